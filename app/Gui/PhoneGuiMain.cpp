@@ -1,0 +1,217 @@
+// Start-up of phonegui: every library is started in one fixed order on the
+// main thread; later steps rely on what earlier ones set up. Libraries that do
+// not exist yet join at their place in the order.
+#include "PhoneGuiMain.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QFont>
+#include <QMetaType>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Autoboard/autoboard_api.h"
+#include "Backlight/backlight_api.h"
+#include "StartupFlag.h"
+#include "config/configParser.h"
+#include "hotDesking/hotdesking_api.h"
+#include "platform/device.h"
+#include "platform/journal.h"
+#include "platform/run_cmd.h"
+#include "qel/trace.h"
+#include "ui/application.h"
+#include "ui/framework.h"
+
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+const char* const kFactoryMac = "0A-1B-2C-00-00-00";
+
+// SIGTERM and SIGINT end the event loop so the teardown runs.
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    ssize_t r = write(g_signalPipe[1], &c, 1);
+    (void)r;
+}
+
+void installSignalHandlers(QSocketNotifier*& notifier)
+{
+    if (g_signalPipe[0] < 0) {
+        if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            app_log(1, APP_LOG_ERR, "phonegui: no signal pipe, SIGTERM ends the process at once");
+            return;
+        }
+    }
+    struct sigaction sa;
+    memset(&sa, 0, sizeof(sa));
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char buf[16];
+        while (read(g_signalPipe[0], buf, sizeof(buf)) > 0) {
+        }
+        app_log(1, APP_LOG_INFO, "phonegui: stop requested, leaving the event loop");
+        QApplication::quit();
+    });
+}
+
+}  // namespace
+
+void PhoneGui_FirstBootChoice()
+{
+    const std::string mac = netGetMACText(0x2D, 0);
+    if (mac == kFactoryMac) {
+        TestMode_TestBegin();
+        return;
+    }
+    if (configParser_GetConfigInt("RedirectEnable") == 1) {
+        zero_Enter(true);
+        return;
+    }
+    if (configParser_GetConfigInt("ForbidZeroSwitch") == 0) {
+        zero_Enter(true);
+        return;
+    }
+    if (hotDesking_Init()) {
+        return;
+    }
+    g_bAfterInit = false;
+    inputHook_SendKey(0x30, true);
+}
+
+void PhoneGui_ApplyLogOptions(int argc, char** argv)
+{
+    run_cmd_log_t record;
+    memset(&record, 0, sizeof(record));
+    run_cmd_parse(&record, argc, argv, 0);
+    run_cmd_log_apply(&record);
+    if (record.word[0] == 0) {
+        char level[32];
+        memset(level, 0, sizeof(level));
+        snprintf(level, sizeof(level), "ANY =%d", configParser_GetConfigInt("ServerLogLevel"));
+        record.word[2] = reinterpret_cast<uintptr_t>(level);
+        run_cmd_log_apply(&record);
+        record.word[2] = 0;
+    }
+}
+
+int PhoneGuiMain(int argc, char** argv)
+{
+    // Each step names its place in the start-up order; a step whose library
+    // is not built yet is marked "joins here" and is absent.
+    // 1: style images (joins here with the icon tables).
+    // 2-5: style, application object, default font, string meta type.
+    QApplication::setStyle(new qP7XStyle);
+    static QDSKApplication app(argc, argv);
+    QFont font;
+    font.setPointSize(18);
+    font.setWeight(75);
+    QApplication::setFont(font, nullptr);
+    qRegisterMetaType<std::string>("std::string");
+
+    // 6: configuration store.
+    configParser_Init();
+    // 7: status list switched off (joins here with the phone services).
+    // 8: backlight.
+    backlight_Init();
+    // 9: LED lamps.
+    ledlamp::ledlamp_Init();
+    // 10: language (joins here with the settings core).
+    // 11: theme.
+    GetThemeManager()->LoadTheme("/phone/resource/theme/P70Image/");
+    // 12: voice channel (joins here).
+    // 13-14: input hook, factory test mode.
+    inputHook_EnableHook(0);
+    TestMode_Init();
+    // 15: screen classes.
+    Idle_RegisterDlgClass();
+    dsskeyUI_RegisterDlgClass();
+    talkUI_Init();
+    BaseUI_RegisterDlgClass();
+    SettingUI_RegisterDlgClass();
+    // 16: setting default icons (joins here).
+    // 17: message and call-log screens.
+    MessageUI_RegisterDlgClass();
+    CallLogUI_RegisterDlgClass();
+    // 18: call-log default icons (joins here).
+    // 19: directory screens load their data.
+    DM_InitData();
+    // 20: directory and common-units default icons (join here).
+    // 21: common units (joins here).
+    // 22: Bluetooth (joins here).
+    // 23: settings (Setting_RegisterMessage, Setting_Init join here), settings screens.
+    SettingUI_Init();
+    // 24: directory pre-load and messages (join here).
+    // 25: CSTA remote control (joins here).
+    // 26: call park (joins here).
+    // 27: LDAP lookup service.
+    Ldap_Init();
+    // 28: call-log messages (join here).
+    // 29: combined search.
+    SuperSearch_PreInit();
+    // 30: action URL (joins here).
+    // 31: line accounts (join here).
+    // 32: call center (joins here).
+    // 33: user-interface manager and main window.
+    UIManager_Init();
+    UIManager_SetMainWnd(GetMainWndInstance());
+    // 34: DSS keys (join here).
+    // 35: shared call appearance (joins here).
+    // 36: XML browser and its default icons (join here).
+    // 37: call completion (joins here).
+    // 38: common-units default icons again (joins here).
+    // 39: XML browser screens (join here).
+    // 40: zero-touch dialog class (joins here).
+    // 41: menu default icons (join here).
+    // 42: menu controller.
+    NS_MENU::CMenuController::GetInstance()->GetTitleByClickAction("");
+    // 43: idle dialog.
+    CBaseDialog* idle = UIManager_CreatePrivateDlg("CDlgIdleScreen", "");
+    if (idle != nullptr) {
+        idle->SetData(nullptr);
+    }
+    // 44-46: power LED, key screens, idle window.
+    powerled_Init();
+    dsskeyUI_Open();
+    UIManager_UpdateWnd(idle);
+    // 47: status list switched on (joins here with the phone services).
+
+    // 48-53: first-boot choice.
+    PhoneGui_FirstBootChoice();
+    // 54-55: log options.
+    PhoneGui_ApplyLogOptions(argc, argv);
+
+    // 56: event loop.
+    QSocketNotifier* stopNotifier = nullptr;
+    installSignalHandlers(stopNotifier);
+    QDSKApplication::exec();
+    delete stopNotifier;
+
+    // Teardown, in this order.
+    // 57: line accounts (join here).
+    // 58: action URL (joins here).
+    // 59: directory (joins here).
+    // 60: settings (joins here).
+    // 61: LDAP lookup service.
+    Ldap_Final();
+    // 62: settings messages (join here).
+    // 63: common units (join here).
+    // 64: configuration store.
+    configParser_Uninit();
+    // 65: backlight.
+    backlight_UnInit();
+    app_log(1, APP_LOG_INFO, "phonegui: stopped");
+    return 0;
+}

@@ -1,0 +1,12 @@
+// Start-up, first-boot choice and teardown of phonegui.
+#pragma once
+
+// The whole program: start-up, event loop, teardown. Returns 0.
+int PhoneGuiMain(int argc, char** argv);
+
+// The first-boot choice: factory test, zero-touch wizard, hot desking or the
+// normal idle boot.
+void PhoneGui_FirstBootChoice();
+// Applies the command-line log options, or the "ServerLogLevel" default when
+// none was given.
+void PhoneGui_ApplyLogOptions(int argc, char** argv);

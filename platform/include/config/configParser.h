@@ -1,0 +1,33 @@
+// Configuration store: named keys with factory defaults, persisted under the
+// root. Per-line keys are named through configParser_GetAccountConfigName.
+#pragma once
+
+#include <string>
+
+// Starts the store: factory defaults, then the values stored on the device.
+bool configParser_Init();
+// Stops the store (every value is already on disk).
+void configParser_Uninit();
+
+// Unset keys read as their factory default; keys without a default read as
+// 0 / "" (logged once per key).
+int configParser_GetConfigInt(const char* key);
+std::string configParser_GetConfigString(const char* key);
+
+// True when the stored value changed (callers send their change message only
+// then); false when it was equal already or could not be stored.
+bool configParser_SetConfigInt(const char* key, int value);
+bool configParser_SetConfigString(const char* key, const char* text);
+
+// Name of the per-line key of a line (0 to 6 SIP lines, -2 the PSTN line).
+std::string configParser_GetAccountConfigName(const char* key, int lineId);
+
+namespace platform {
+// The file that holds the stored values (a device path).
+const char* configStorePath();
+// Tests: forget every stored value and start from the factory defaults
+// (deletes the store file).
+void configResetToFactory();
+// True when a factory default exists for the key.
+bool configHasDefault(const char* key);
+}  // namespace platform

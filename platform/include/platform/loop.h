@@ -1,0 +1,71 @@
+// Driving the queues: the main loop hooks used by phonegui and the
+// deterministic pump, virtual clock and remote-queue journal used by tests.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qel/msgqueue.h"
+
+namespace platform {
+
+// The main thread is the process's initial thread; its queue is "app_phoneCore".
+bool isMainThread();
+QEL_THREAD_HANDLE mainQueue();
+
+// Dispatches what is queued for the main thread now, and the main thread's
+// due timers. Returns the milliseconds until the next main-thread timer is
+// due (-1: none). Messages posted by the handlers wait for the next call.
+int pumpMainQueue();
+// A file descriptor that becomes readable when the main queue has work
+// (phonegui watches it from the Qt event loop).
+int mainQueueNotifyFd();
+
+// Tests: dispatch until the main queue is empty (timers fire only as the
+// clock moves).
+void runUntilIdle();
+// Tests: dispatch main-queue messages as they arrive until pred() holds or the
+// time-out passes (for results that worker threads post back). True when met.
+bool pumpUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
+
+// Virtual clock: when on, time moves only through advanceClock, which fires
+// the due timers of every thread in time order (main-thread ones are
+// dispatched before it returns). Call from the main thread.
+void useVirtualClock(bool on);
+bool isVirtualClock();
+void advanceClock(unsigned long long milliseconds);
+
+// Outside processes. Every message sent to a remote queue is kept in order.
+struct RecordedMessage {
+    unsigned int id = 0;
+    QEL_WPARAM wParam = 0;
+    QEL_LPARAM lParam = 0;
+    std::vector<unsigned char> data;
+    bool synchronous = false;
+    bool broadcast = false;
+};
+// Registers the name of a remote queue (the platform knows the SIP user
+// agent's "app_sipServer", "app_sipClient0".."app_sipClient15", "app_PSTN",
+// the voice engine "vaServer" and the provisioning agent "provAgent").
+void registerRemoteQueue(const std::string& name);
+std::vector<RecordedMessage> remoteMessages(const std::string& name);
+void clearRemoteMessages(const std::string& name = std::string());
+// The answer a remote process gives to a synchronous send (default 0).
+void setRemoteResponder(const std::string& name, std::function<int(const RecordedMessage&)> responder);
+
+// Notifications delivered through QelMsgHandler_NotifyApp(Ex), as the screens
+// see them.
+struct Notification {
+    bool flag = false;
+    unsigned int id = 0;
+    QEL_WPARAM wParam = 0;
+    QEL_LPARAM lParam = 0;
+    std::vector<unsigned char> data;
+};
+std::vector<Notification> notifications();
+// Count of notifications with that id since the last clear.
+int notificationCount(unsigned int id);
+void clearNotifications();
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+// Placement of device paths under the root given by PHONE_ROOT.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The root directory taken from PHONE_ROOT ("" when unset: the real root).
+std::string phoneRoot();
+// Changes the root at run time (tests give every case a fresh one).
+void setPhoneRoot(const std::string& root);
+
+// Maps an absolute device path ("/config/...", "/tmp/...") under the root.
+// A path that already lies under the root, or a relative path, is returned
+// unchanged, so mapping twice is harmless.
+std::string devicePath(const std::string& path);
+
+// Creates the folders of a path's parent (like mkdir -p); true when they exist.
+bool makeParentDirs(const std::string& mappedPath);
+
+// Writes a whole file through a temporary file in the same folder that is
+// renamed over the target: a crash or a full disk never leaves a half-written
+// file. The path is mapped. False (old file kept) when any step fails.
+bool writeFileAtomic(const std::string& path, const std::string& content);
+// Reads a whole file (path mapped). False when it cannot be opened.
+bool readFile(const std::string& path, std::string& content);
+
+}  // namespace platform

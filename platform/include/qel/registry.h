@@ -1,0 +1,73 @@
+// Ini files of the platform base library ("[section]" and "key = value"
+// lines). Paths are device paths and are placed under the root. Writes keep
+// the file's other lines and comments and replace the file atomically.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qel/thread.h"
+
+int qelGetRegistryInt(const char* file, const char* section, const char* key, int defaultValue);
+bool qelSetRegistryString(const char* file, const char* section, const char* key, const char* text);
+bool qelSetRegistryInt(const char* file, const char* section, const char* key, int value);
+
+// The same under the profile names (used for files under /tmp).
+int qelGetProfileInt(const char* file, const char* section, const char* key, int defaultValue);
+bool qelSetProfileString(const char* file, const char* section, const char* key, const char* text);
+
+namespace QEL_SubClass {
+std::string qelGetRegistryString(const char* file, const char* section, const char* key, const char* defaultValue);
+std::string qelGetProfileString(const char* file, const char* section, const char* key, const char* defaultValue);
+}  // namespace QEL_SubClass
+
+// Open handles. A profile handle names a file; a registry handle names one
+// section of a file. Handles are closed with profileClose / registryClose.
+typedef struct qelRegistryTag* QEL_REGISTRY;
+QEL_REGISTRY profileOpen(const char* file);
+void profileClose(QEL_REGISTRY handle);
+// Section names of an open profile, in file order.
+std::vector<std::string> profileGetSections(QEL_REGISTRY handle);
+
+QEL_REGISTRY registryOpen(const char* file, const char* section);
+void registryClose(QEL_REGISTRY handle);
+// Copies the value (or the default) into destination, bounded and
+// NUL-terminated; returns the length copied.
+int registryGetString(QEL_REGISTRY handle, const char* key, char* destination, int size, const char* defaultValue);
+int registryGetInt(QEL_REGISTRY handle, const char* key, int defaultValue);
+bool registrySetString(QEL_REGISTRY handle, const char* key, const char* text);
+bool registrySetInt(QEL_REGISTRY handle, const char* key, int value);
+// Writes are immediate; kept for callers that flush after a batch.
+bool registryFlush(QEL_REGISTRY handle);
+
+namespace QEL_SubClass {
+std::string registryGetString(QEL_REGISTRY handle, const char* key, const char* defaultValue);
+}  // namespace QEL_SubClass
+
+// True when the section exists in the file.
+bool registryHasSection(const char* file, const char* section);
+
+// Calls back on the processor's thread when a section of a file changes
+// (written by this process, or edited by another: checked twice a second).
+class chRegistryMonitor {
+public:
+    template <class T>
+    static bool MonitorSection(const char* file, const char* section, T* processor,
+                               bool (T::*fn)(QEL_MsgQueueHelper::msgObject&))
+    {
+        if (processor == nullptr || fn == nullptr) {
+            return false;
+        }
+        return Add(file, section, processor,
+                   [processor, fn](QEL_MsgQueueHelper::msgObject& m) { return (processor->*fn)(m); });
+    }
+    // Stops every monitor of that processor.
+    static void StopMonitor(chMsgProcesser* processor);
+    // Checks every monitored section now (tests after editing a file by hand).
+    static void CheckNow();
+
+private:
+    static bool Add(const char* file, const char* section, chMsgProcesser* processor,
+                    std::function<bool(QEL_MsgQueueHelper::msgObject&)> fn);
+};

@@ -1,0 +1,203 @@
+// Threads, message processors, timer objects and locks of the platform.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "qel/msgqueue.h"
+
+class chThreadLocal;
+
+// Base of objects that receive proxy messages and own chThreadTimers. A
+// processor belongs to the thread that constructed it; proxy messages for a
+// processor that has been destroyed are dropped, never delivered.
+class chMsgProcesser {
+public:
+    chMsgProcesser();
+    virtual ~chMsgProcesser();
+    chMsgProcesser(const chMsgProcesser&) = delete;
+    chMsgProcesser& operator=(const chMsgProcesser&) = delete;
+
+    // Called for a proxy message sent without a member function.
+    virtual bool TryThreadMessage(QEL_MsgQueueHelper::msgObject& msg);
+
+    QEL_THREAD_HANDLE GetOwnerQueue() const { return m_owner; }
+    unsigned long GetProcesserSerial() const { return m_serial; }
+
+protected:
+    // Rebinds the processor to another queue (a thread object binds itself to
+    // its own queue).
+    void BindOwnerQueue(QEL_THREAD_HANDLE queue) { m_owner = queue; }
+
+private:
+    QEL_THREAD_HANDLE m_owner;
+    unsigned long m_serial;
+};
+
+namespace platform {
+namespace detail {
+// Queues a call of fn on the processor's thread; dropped when the processor is
+// gone by then.
+bool postProxy(QEL_THREAD_HANDLE queue, unsigned long serial, unsigned int id, QEL_WPARAM w, QEL_LPARAM l,
+               std::function<bool(QEL_MsgQueueHelper::msgObject&)> fn, int size, const void* data);
+}  // namespace detail
+}  // namespace platform
+
+// Runs processor->*fn(msg) on the processor's thread (TryThreadMessage when fn
+// is null). True when queued.
+template <class T>
+bool SendProxyMessage(unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam, T* processor,
+                      bool (T::*fn)(QEL_MsgQueueHelper::msgObject&) = nullptr)
+{
+    if (processor == nullptr) {
+        return false;
+    }
+    std::function<bool(QEL_MsgQueueHelper::msgObject&)> call;
+    if (fn != nullptr) {
+        call = [processor, fn](QEL_MsgQueueHelper::msgObject& m) { return (processor->*fn)(m); };
+    } else {
+        chMsgProcesser* base = processor;
+        call = [base](QEL_MsgQueueHelper::msgObject& m) { return base->TryThreadMessage(m); };
+    }
+    return platform::detail::postProxy(processor->GetOwnerQueue(), processor->GetProcesserSerial(), id, wParam,
+                                       lParam, std::move(call), 0, nullptr);
+}
+
+// A repeating timer owned by a processor; expiries call the member function on
+// the processor's thread with TM_TIMER, wParam = argument.
+class chThreadTimer {
+public:
+    chThreadTimer();
+    ~chThreadTimer();
+    chThreadTimer(const chThreadTimer&) = delete;
+    chThreadTimer& operator=(const chThreadTimer&) = delete;
+
+    template <class T>
+    bool SetTimer(int milliseconds, QEL_WPARAM argument, T* processor,
+                  bool (T::*fn)(QEL_MsgQueueHelper::msgObject&))
+    {
+        if (processor == nullptr || fn == nullptr) {
+            return false;
+        }
+        return SetTimerImpl(milliseconds, argument, processor,
+                            [processor, fn](QEL_MsgQueueHelper::msgObject& m) { return (processor->*fn)(m); });
+    }
+    void KillTimer();
+    bool IsTimerRuning() const;
+
+private:
+    bool SetTimerImpl(int milliseconds, QEL_WPARAM argument, chMsgProcesser* processor,
+                      std::function<bool(QEL_MsgQueueHelper::msgObject&)> fn);
+    QEL_THREAD_HANDLE m_queue;
+    bool m_running;
+};
+
+// A thread object: it has a named queue; launched threads run their own loop.
+class chThreadBase : public chMsgProcesser {
+public:
+    explicit chThreadBase(QEL_THREAD_HANDLE queue);
+    ~chThreadBase() override;
+
+    int PostThreadMsg(unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam);
+    int PostThreadMsgEx(unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam, int size, const void* data);
+    QEL_THREAD_HANDLE GetThreadHandle() const { return m_queue; }
+    const char* GetThreadName() const;
+
+protected:
+    QEL_THREAD_HANDLE m_queue;
+};
+
+class chThreadLocal : public chThreadBase {
+public:
+    // The name must be unique among running threads.
+    chThreadLocal(const char* name, void* reserved);
+    ~chThreadLocal() override;
+
+    // Messages of this thread's queue. The base version answers nothing and
+    // returns false; derived classes pass on what they do not handle.
+    bool TryThreadMessage(QEL_MsgQueueHelper::msgObject& msg) override;
+    virtual void AfterThreadLaunched() {}
+    virtual void BeforeThreadShutdown() {}
+    virtual bool DefaultProcessMessage(QEL_MsgQueueHelper::msgObject& msg);
+
+    bool IsRunning() const { return m_running.load(); }
+    QEL_TASK_ID GetTaskId() const { return m_taskId.load(); }
+
+    template <class T>
+    bool SendProxyMessage(unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam, T* processor,
+                          bool (T::*fn)(QEL_MsgQueueHelper::msgObject&) = nullptr)
+    {
+        return ::SendProxyMessage(id, wParam, lParam, processor, fn);
+    }
+
+    // Platform internals.
+    struct Runner;
+
+private:
+    friend class chProcessObject;
+    friend struct chThreadLocalAccess;
+    std::atomic<bool> m_running;
+    std::atomic<QEL_TASK_ID> m_taskId;
+    std::unique_ptr<Runner> m_runner;
+};
+
+// A handle to a queue of another process.
+class chThreadRemote {
+public:
+    chThreadRemote();
+    bool CreateRemoteThread(const char* name);
+    void DestroyRemoteThread();
+    int PostThreadMsg(unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam);
+    int PostThreadMsgEx(unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam, int size, const void* data);
+    QEL_THREAD_HANDLE GetThreadHandle() const { return m_queue; }
+
+private:
+    QEL_THREAD_HANDLE m_queue;
+};
+
+// The process object: the list of the process's threads.
+class chProcessObject {
+public:
+    // Starts the thread's loop; false when it is already running.
+    bool LaunchLocalThread(chThreadLocal* thread);
+    // Stops the loop after the message in hand and waits for the thread
+    // (from the thread itself: the loop ends on return to it).
+    bool ShutdownLocalThread(chThreadLocal* thread);
+    // The thread object of a task (null for a thread without one).
+    chThreadLocal* GetLocalThreadByTaskID(QEL_TASK_ID id);
+};
+chProcessObject* uCSystemShareHelpergetGlobalObject();
+QEL_TASK_ID qelGetCurrentTaskId();
+
+// Plain lock (not re-entrant).
+class chCriticalSection {
+public:
+    void Lock() { m_mutex.lock(); }
+    void Unlock() { m_mutex.unlock(); }
+    bool TryLock() { return m_mutex.try_lock(); }
+
+private:
+    std::mutex m_mutex;
+};
+
+namespace QEL_BaseHelper {
+// Named mutex: every object opened with one name shares one lock (re-entrant
+// on the owning thread).
+class chMutex {
+public:
+    explicit chMutex(const char* name = nullptr);
+    bool Open(const char* name);
+    void Lock();
+    void Unlock();
+
+private:
+    std::shared_ptr<std::recursive_mutex> m_mutex;
+};
+}  // namespace QEL_BaseHelper
+
+// Milliseconds since the platform started (the virtual clock in tests).
+unsigned long long qelGetTickCount();
+void qelSleep(unsigned int milliseconds);

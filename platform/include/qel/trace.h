@@ -1,0 +1,40 @@
+// Logging and non-fatal reports of the platform.
+#pragma once
+
+#include <string>
+
+// Log levels used across the phone.
+enum {
+    APP_LOG_ERR = 3,
+    APP_LOG_WARNING = 4,
+    APP_LOG_NOTICE = 5,
+    APP_LOG_INFO = 6,
+    APP_LOG_DEBUG = 7,
+};
+
+// One line per call, tagged with module and level. Lines above the level set
+// for the module (run_cmd_log_apply) are dropped. Credentials inside URLs
+// ("scheme://user:password@host") are masked before the line is written.
+void app_log(int module, int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+// Broken assumption report: always logged as a warning with source and line.
+void qelWarningMessage(int code, const char* file, int line, const char* text);
+
+namespace QEL_TraceHelper {
+// Non-fatal check: reported only when condition is false; the caller goes on.
+void qelErrorMessage(int condition, const char* file, int line, const char* text);
+}  // namespace QEL_TraceHelper
+
+namespace platform {
+
+// Replaces the password (and user) of every "scheme://user:password@" in text
+// with "***". Used by app_log and by callers that echo URLs.
+std::string maskUrlCredentials(const std::string& text);
+
+// Sets the highest level written for a module (-1: every module).
+void setLogLevel(int module, int level);
+int logLevel(int module);
+// Sends log lines to a file instead of standard error (empty path: stderr).
+bool setLogFile(const std::string& path);
+
+}  // namespace platform

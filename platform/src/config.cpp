@@ -1,0 +1,342 @@
+// The configuration store.
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <unistd.h>
+
+#include "config/configParser.h"
+#include "platform/journal.h"
+#include "qel/paths.h"
+#include "qel/trace.h"
+
+// Generated from platform/data/config_defaults.cfg at build time.
+extern const char* const g_configFactoryDefaults;
+
+namespace {
+
+const int kLog = 1;
+const char* const kStorePath = "/config/system/config_store.cfg";
+
+struct Store {
+    std::mutex mutex;
+    bool loaded = false;
+    bool running = false;
+    std::map<std::string, std::string> defaults;      // exact keys
+    std::map<std::string, std::string> lineDefaults;  // "Key" of "Key.* = v"
+    std::map<std::string, std::string> values;        // stored values
+    std::set<std::string> warned;
+};
+
+Store& S()
+{
+    static Store* s = new Store;
+    return *s;
+}
+
+std::string trim(const std::string& s)
+{
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) {
+        return "";
+    }
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+void parseDefaults(Store& s)
+{
+    const char* text = g_configFactoryDefaults;
+    size_t pos = 0;
+    std::string all = text;
+    while (pos < all.size()) {
+        size_t nl = all.find('\n', pos);
+        std::string line = all.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        pos = nl == std::string::npos ? all.size() : nl + 1;
+        line = trim(line);
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            continue;
+        }
+        std::string key = trim(line.substr(0, eq));
+        std::string value = trim(line.substr(eq + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+            value = value.substr(1, value.size() - 2);
+        }
+        if (key.size() > 2 && key.compare(key.size() - 2, 2, ".*") == 0) {
+            s.lineDefaults[key.substr(0, key.size() - 2)] = value;
+        } else {
+            s.defaults[key] = value;
+        }
+    }
+}
+
+std::string escape(const std::string& v)
+{
+    std::string out;
+    for (char c : v) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+bool unescape(const std::string& v, std::string& out)
+{
+    out.clear();
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] != '\\') {
+            out += v[i];
+            continue;
+        }
+        if (++i >= v.size()) {
+            return false;
+        }
+        switch (v[i]) {
+        case '\\': out += '\\'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+void loadValues(Store& s)
+{
+    std::string text;
+    s.values.clear();
+    if (!platform::readFile(kStorePath, text)) {
+        return;
+    }
+    int lineNo = 0;
+    int damaged = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        pos = nl == std::string::npos ? text.size() : nl + 1;
+        ++lineNo;
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        size_t eq = line.find('=');
+        std::string value;
+        if (eq == std::string::npos || eq == 0 || line.find('\0') != std::string::npos ||
+            !unescape(line.substr(eq + 1), value)) {
+            ++damaged;
+            app_log(kLog, APP_LOG_ERR, "config: line %d of %s is damaged, skipped", lineNo, kStorePath);
+            continue;
+        }
+        s.values[line.substr(0, eq)] = value;
+    }
+    if (damaged > 0) {
+        // Keep the damaged original beside the store for inspection.
+        platform::writeFileAtomic(std::string(kStorePath) + ".damaged", text);
+        app_log(kLog, APP_LOG_ERR, "config: %d damaged line(s) in %s; readable values kept, copy in %s.damaged",
+                damaged, kStorePath, kStorePath);
+    }
+}
+
+void ensureLoaded(Store& s)
+{
+    if (s.loaded) {
+        return;
+    }
+    parseDefaults(s);
+    loadValues(s);
+    s.loaded = true;
+}
+
+bool save(Store& s)
+{
+    std::string text = "# phone configuration store: values that differ from the factory defaults\n";
+    for (const auto& kv : s.values) {
+        text += kv.first + "=" + escape(kv.second) + "\n";
+    }
+    return platform::writeFileAtomic(kStorePath, text);
+}
+
+bool lookupDefault(Store& s, const std::string& key, std::string& value)
+{
+    auto it = s.defaults.find(key);
+    if (it != s.defaults.end()) {
+        value = it->second;
+        return true;
+    }
+    size_t dot = key.rfind('.');
+    if (dot != std::string::npos) {
+        auto lt = s.lineDefaults.find(key.substr(0, dot));
+        if (lt != s.lineDefaults.end()) {
+            value = lt->second;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool getValue(const char* key, std::string& value)
+{
+    if (key == nullptr || *key == '\0') {
+        app_log(kLog, APP_LOG_WARNING, "config: read of an empty key");
+        value.clear();
+        return false;
+    }
+    Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ensureLoaded(s);
+    auto it = s.values.find(key);
+    if (it != s.values.end()) {
+        value = it->second;
+        return true;
+    }
+    if (lookupDefault(s, key, value)) {
+        return true;
+    }
+    if (s.warned.insert(key).second) {
+        app_log(kLog, APP_LOG_WARNING, "config: key \"%s\" is unknown, read as empty", key);
+    }
+    value.clear();
+    return false;
+}
+
+bool setValue(const char* key, const std::string& value)
+{
+    if (key == nullptr || *key == '\0' || strchr(key, '=') != nullptr || strchr(key, '\n') != nullptr) {
+        app_log(kLog, APP_LOG_ERR, "config: write of an empty or malformed key refused");
+        return false;
+    }
+    Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ensureLoaded(s);
+    std::string old;
+    bool hadValue = false;
+    auto it = s.values.find(key);
+    if (it != s.values.end()) {
+        old = it->second;
+        hadValue = true;
+    } else {
+        hadValue = lookupDefault(s, key, old);
+        if (!hadValue && s.warned.insert(key).second) {
+            app_log(kLog, APP_LOG_WARNING, "config: key \"%s\" has no factory default", key);
+        }
+    }
+    if (hadValue && old == value) {
+        return false;
+    }
+    std::map<std::string, std::string> before = s.values;
+    std::string def;
+    if (lookupDefault(s, key, def) && def == value) {
+        s.values.erase(key);
+    } else {
+        s.values[key] = value;
+    }
+    if (!save(s)) {
+        s.values.swap(before);
+        app_log(kLog, APP_LOG_ERR, "config: \"%s\" could not be stored", key);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool configParser_Init()
+{
+    platform::journal::record("configParser_Init()");
+    Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.loaded = false;
+    s.defaults.clear();
+    s.lineDefaults.clear();
+    s.warned.clear();
+    ensureLoaded(s);
+    s.running = true;
+    app_log(kLog, APP_LOG_INFO, "config: store started, %zu stored value(s)", s.values.size());
+    return true;
+}
+
+void configParser_Uninit()
+{
+    platform::journal::record("configParser_Uninit()");
+    Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.running = false;
+}
+
+int configParser_GetConfigInt(const char* key)
+{
+    std::string v;
+    getValue(key, v);
+    return static_cast<int>(strtol(v.c_str(), nullptr, 0));
+}
+
+std::string configParser_GetConfigString(const char* key)
+{
+    std::string v;
+    getValue(key, v);
+    return v;
+}
+
+bool configParser_SetConfigInt(const char* key, int value)
+{
+    return setValue(key, std::to_string(value));
+}
+
+bool configParser_SetConfigString(const char* key, const char* text)
+{
+    return setValue(key, text != nullptr ? text : "");
+}
+
+std::string configParser_GetAccountConfigName(const char* key, int lineId)
+{
+    if (key == nullptr || *key == '\0') {
+        return std::string();
+    }
+    if (lineId != -2 && (lineId < 0 || lineId > 15)) {
+        app_log(kLog, APP_LOG_WARNING, "config: per-line key \"%s\" for line %d", key, lineId);
+    }
+    return std::string(key) + "." + (lineId == -2 ? std::string("pstn") : std::to_string(lineId));
+}
+
+namespace platform {
+
+const char* configStorePath()
+{
+    return kStorePath;
+}
+
+void configResetToFactory()
+{
+    Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    unlink(platform::devicePath(kStorePath).c_str());
+    s.values.clear();
+    s.loaded = false;
+    s.defaults.clear();
+    s.lineDefaults.clear();
+    s.warned.clear();
+    ensureLoaded(s);
+}
+
+bool configHasDefault(const char* key)
+{
+    if (key == nullptr) {
+        return false;
+    }
+    Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ensureLoaded(s);
+    std::string v;
+    return lookupDefault(s, key, v);
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+// Journal of calls to simulated outside components.
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/journal.h"
+
+namespace {
+
+struct JournalState {
+    std::mutex mutex;
+    std::vector<std::string> entries;
+};
+
+JournalState& J()
+{
+    static JournalState* s = new JournalState;
+    return *s;
+}
+
+}  // namespace
+
+namespace platform {
+namespace journal {
+
+void record(const std::string& entry)
+{
+    JournalState& s = J();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.entries.push_back(entry);
+    const char* file = getenv("PHONE_JOURNAL");
+    if (file != nullptr && *file != '\0') {
+        FILE* f = fopen(file, "a");
+        if (f != nullptr) {
+            fprintf(f, "%s\n", entry.c_str());
+            fclose(f);
+        }
+    }
+}
+
+std::vector<std::string> entries()
+{
+    JournalState& s = J();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.entries;
+}
+
+std::vector<std::string> entriesStartingWith(const std::string& prefix)
+{
+    std::vector<std::string> out;
+    for (const auto& e : entries()) {
+        if (e.compare(0, prefix.size(), prefix) == 0) {
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+void clear()
+{
+    JournalState& s = J();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.entries.clear();
+}
+
+}  // namespace journal
+}  // namespace platform

@@ -1,0 +1,1284 @@
+// Queues, handler registry, timers and threads of the platform stand-in.
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/loop.h"
+#include "qel/thread.h"
+#include "qel/trace.h"
+
+using QEL_MsgQueueHelper::msgObject;
+
+namespace {
+const int kLogModule = 1;  // platform
+const int kMaxExtraData = 64 * 1024;
+const int kSendTimeoutMs = 30000;
+}  // namespace
+
+namespace platform {
+namespace detail {
+
+struct ReplySlot {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool replied = false;
+    int value = 0;
+    int lResult = 0;
+};
+
+struct ProxyCall {
+    unsigned long serial = 0;
+    std::function<bool(msgObject&)> fn;
+};
+
+}  // namespace detail
+}  // namespace platform
+
+using platform::detail::ProxyCall;
+using platform::detail::ReplySlot;
+
+struct TimerEntry {
+    unsigned int period = 1;
+    unsigned long long due = 0;
+    unsigned long long order = 0;  // set order, breaks ties between equal deadlines
+    QEL_WPARAM messageParam = 0;
+    unsigned long serial = 0;  // owner processor of a timer object (0: plain timer)
+    std::function<bool(msgObject&)> callback;
+};
+
+struct qelQueueTag {
+    std::string name;
+    bool remote = false;
+    bool isMain = false;
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::deque<msgObject> messages;
+    bool closed = false;
+    std::map<QEL_WPARAM, TimerEntry> timers;
+    chThreadLocal* thread = nullptr;
+    // Remote queues.
+    std::vector<platform::RecordedMessage> journal;
+    std::function<int(const platform::RecordedMessage&)> responder;
+};
+
+namespace {
+
+struct Globals {
+    std::mutex mutex;  // queues, names, task map
+    std::vector<qelQueueTag*> queues;
+    std::unordered_map<std::string, qelQueueTag*> byName;
+    std::unordered_map<QEL_TASK_ID, chThreadLocal*> byTask;
+
+    std::mutex handlerMutex;
+    struct Handler {
+        unsigned int first;
+        unsigned int last;
+        QEL_MSG_HANDLER fn;
+    };
+    std::vector<Handler> handlers;
+
+    std::mutex processorMutex;
+    std::unordered_map<unsigned long, chMsgProcesser*> processors;
+    unsigned long nextSerial = 1;
+
+    std::mutex notifyMutex;
+    std::vector<platform::Notification> notifications;
+
+    std::atomic<bool> virtualClock{false};
+    std::atomic<unsigned long long> virtualNow{0};
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::atomic<unsigned long long> timerOrder{0};
+
+    qelQueueTag* mainQueue = nullptr;
+    std::thread::id mainThread;
+    QEL_TASK_ID mainTask = 0;
+    int notifyFd = -1;
+};
+
+Globals& G()
+{
+    static Globals* g = new Globals;  // never destroyed: threads may outlive static destruction
+    return *g;
+}
+
+std::atomic<QEL_TASK_ID> g_nextTask{1};
+thread_local QEL_TASK_ID t_taskId = 0;
+thread_local qelQueueTag* t_queue = nullptr;
+
+QEL_TASK_ID currentTask()
+{
+    if (t_taskId == 0) {
+        t_taskId = g_nextTask++;
+    }
+    return t_taskId;
+}
+
+qelQueueTag* newQueueLocked(const std::string& name, bool remote)
+{
+    Globals& g = G();
+    auto* q = new qelQueueTag;
+    q->name = name;
+    q->remote = remote;
+    g.queues.push_back(q);
+    g.byName[name] = q;
+    return q;
+}
+
+const char* const kRemoteNames[] = {"app_sipServer", "app_PSTN", "vaServer", "provAgent"};
+
+struct MainInit {
+    MainInit()
+    {
+        Globals& g = G();
+        std::lock_guard<std::mutex> lock(g.mutex);
+        g.mainThread = std::this_thread::get_id();
+        g.mainTask = currentTask();
+        g.mainQueue = newQueueLocked("app_phoneCore", false);
+        g.mainQueue->isMain = true;
+        t_queue = g.mainQueue;
+        g.notifyFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        for (const char* name : kRemoteNames) {
+            newQueueLocked(name, true);
+        }
+        for (int i = 0; i < 16; ++i) {
+            newQueueLocked("app_sipClient" + std::to_string(i), true);
+        }
+    }
+};
+MainInit g_mainInit;
+
+qelQueueTag* currentQueue()
+{
+    if (t_queue == nullptr && std::this_thread::get_id() == G().mainThread) {
+        t_queue = G().mainQueue;
+    }
+    return t_queue;
+}
+
+unsigned long long nowMs()
+{
+    Globals& g = G();
+    if (g.virtualClock.load()) {
+        return g.virtualNow.load();
+    }
+    return static_cast<unsigned long long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g.start).count());
+}
+
+void signalMain()
+{
+    uint64_t one = 1;
+    ssize_t r = write(G().notifyFd, &one, sizeof(one));
+    (void)r;
+}
+
+void drainMainFd()
+{
+    uint64_t value = 0;
+    ssize_t r = read(G().notifyFd, &value, sizeof(value));
+    (void)r;
+}
+
+platform::RecordedMessage recordOf(const msgObject& msg)
+{
+    platform::RecordedMessage rec;
+    rec.id = msg.message;
+    rec.wParam = msg.wParam;
+    rec.lParam = msg.lParam;
+    if (msg.GetExtraData() != nullptr) {
+        const auto* p = static_cast<const unsigned char*>(msg.GetExtraData());
+        rec.data.assign(p, p + msg.GetExtraSize());
+    }
+    rec.synchronous = msg.IsSynchronous();
+    return rec;
+}
+
+// Queues a message. Remote queues record it (and answer synchronous sends
+// through their responder).
+int enqueue(qelQueueTag* q, msgObject&& msg, bool broadcast = false)
+{
+    if (q->remote) {
+        platform::RecordedMessage rec = recordOf(msg);
+        rec.broadcast = broadcast;
+        std::function<int(const platform::RecordedMessage&)> responder;
+        {
+            std::lock_guard<std::mutex> lock(q->mutex);
+            q->journal.push_back(rec);
+            responder = q->responder;
+        }
+        if (msg.IsSynchronous()) {
+            msg.ReplyMessage(responder ? responder(rec) : 0);
+        }
+        return 1;
+    }
+    {
+        std::lock_guard<std::mutex> lock(q->mutex);
+        if (q->closed) {
+            app_log(kLogModule, APP_LOG_WARNING, "msg: queue \"%s\" is not running, message 0x%x dropped",
+                    q->name.c_str(), msg.message);
+            if (msg.IsSynchronous()) {
+                msg.ReplyMessage(0);
+            }
+            return 0;
+        }
+        q->messages.push_back(std::move(msg));
+    }
+    q->cv.notify_all();
+    if (q->isMain) {
+        signalMain();
+    }
+    return 1;
+}
+
+bool processorAlive(unsigned long serial)
+{
+    Globals& g = G();
+    std::lock_guard<std::mutex> lock(g.processorMutex);
+    return g.processors.count(serial) != 0;
+}
+
+int dispatchRegistry(msgObject& msg)
+{
+    std::vector<QEL_MSG_HANDLER> matching;
+    {
+        Globals& g = G();
+        std::lock_guard<std::mutex> lock(g.handlerMutex);
+        for (const auto& h : g.handlers) {
+            if (msg.message >= h.first && msg.message <= h.last) {
+                matching.push_back(h.fn);
+            }
+        }
+    }
+    int handled = 0;
+    for (QEL_MSG_HANDLER fn : matching) {
+        if (fn(msg) != 0) {
+            handled = 1;
+        }
+    }
+    return handled;
+}
+
+// Runs one message on the current thread (the queue's owner).
+void deliver(qelQueueTag* q, msgObject& msg)
+{
+    int result = 0;
+    if (msg.m_proxy) {
+        if (processorAlive(msg.m_proxy->serial)) {
+            result = msg.m_proxy->fn(msg) ? 1 : 0;
+        } else {
+            app_log(kLogModule, APP_LOG_DEBUG, "msg: receiver of message 0x%x on \"%s\" is gone, dropped",
+                    msg.message, q->name.c_str());
+        }
+    } else if (q->isMain) {
+        result = dispatchRegistry(msg);
+    } else if (q->thread != nullptr) {
+        result = q->thread->TryThreadMessage(msg) ? 1 : 0;
+    }
+    if (msg.m_reply) {
+        std::lock_guard<std::mutex> lock(msg.m_reply->mutex);
+        msg.m_reply->lResult = msg.lResult;
+    }
+    if (msg.IsSynchronous() && !msg.IsReplied()) {
+        msg.ReplyMessage(result);
+    }
+}
+
+// Queues the expiries of due timers; the queue's lock is held.
+void fireDueLocked(qelQueueTag* q, unsigned long long now)
+{
+    std::vector<std::pair<QEL_WPARAM, TimerEntry*>> due;
+    for (auto& kv : q->timers) {
+        if (kv.second.due <= now) {
+            due.emplace_back(kv.first, &kv.second);
+        }
+    }
+    if (due.empty()) {
+        return;
+    }
+    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+        return a.second->due != b.second->due ? a.second->due < b.second->due : a.second->order < b.second->order;
+    });
+    for (auto& d : due) {
+        TimerEntry& t = *d.second;
+        msgObject msg(TM_TIMER, t.serial != 0 ? t.messageParam : d.first, 0);
+        if (t.serial != 0) {
+            msg.m_proxy = std::make_shared<ProxyCall>();
+            msg.m_proxy->serial = t.serial;
+            msg.m_proxy->fn = t.callback;
+        }
+        q->messages.push_back(std::move(msg));
+        t.due += t.period;
+        if (t.due <= now) {
+            t.due = now + t.period;
+        }
+    }
+}
+
+long long nextDueLocked(qelQueueTag* q)
+{
+    long long best = -1;
+    for (auto& kv : q->timers) {
+        if (best < 0 || static_cast<long long>(kv.second.due) < best) {
+            best = static_cast<long long>(kv.second.due);
+        }
+    }
+    return best;
+}
+
+bool popMessage(qelQueueTag* q, msgObject& out)
+{
+    std::lock_guard<std::mutex> lock(q->mutex);
+    if (q->messages.empty()) {
+        return false;
+    }
+    out = std::move(q->messages.front());
+    q->messages.pop_front();
+    return true;
+}
+
+bool setTimerOn(qelQueueTag* q, QEL_WPARAM id, unsigned int ms, unsigned long serial, QEL_WPARAM param,
+                std::function<bool(msgObject&)> cb)
+{
+    if (q == nullptr || q->remote) {
+        app_log(kLogModule, APP_LOG_ERR, "timer: thread without a queue cannot own timer %#lx",
+                static_cast<unsigned long>(id));
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(q->mutex);
+        TimerEntry& t = q->timers[id];
+        t.period = ms == 0 ? 1 : ms;
+        t.due = nowMs() + t.period;
+        t.order = G().timerOrder++;
+        t.serial = serial;
+        t.messageParam = param;
+        t.callback = std::move(cb);
+    }
+    q->cv.notify_all();
+    if (q->isMain) {
+        signalMain();
+    }
+    return true;
+}
+
+bool killTimerOn(qelQueueTag* q, QEL_WPARAM id)
+{
+    if (q == nullptr || q->remote) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(q->mutex);
+    return q->timers.erase(id) != 0;
+}
+
+int sendAndWait(qelQueueTag* q, msgObject&& msg, int* lResult)
+{
+    if (q == currentQueue()) {
+        // Own queue: dispatch at once.
+        deliver(q, msg);
+        if (lResult != nullptr) {
+            *lResult = msg.lResult;
+        }
+        std::lock_guard<std::mutex> lock(msg.m_reply->mutex);
+        return msg.m_reply->value;
+    }
+    std::shared_ptr<ReplySlot> slot = msg.m_reply;
+    const unsigned int id = msg.message;
+    if (enqueue(q, std::move(msg)) == 0) {
+        return 0;
+    }
+    std::unique_lock<std::mutex> lock(slot->mutex);
+    if (!slot->cv.wait_for(lock, std::chrono::milliseconds(kSendTimeoutMs), [&] { return slot->replied; })) {
+        app_log(kLogModule, APP_LOG_ERR, "msg: no reply from \"%s\" to message 0x%x", q->name.c_str(), id);
+        return 0;
+    }
+    if (lResult != nullptr) {
+        *lResult = slot->lResult;
+    }
+    return slot->value;
+}
+
+qelQueueTag* queueOf(QEL_THREAD_HANDLE h)
+{
+    return reinterpret_cast<qelQueueTag*>(h);
+}
+
+bool checkPost(QEL_THREAD_HANDLE h, unsigned int id, int size, const void* data)
+{
+    if (h == nullptr) {
+        app_log(kLogModule, APP_LOG_WARNING, "msg: message 0x%x for an unknown queue dropped", id);
+        return false;
+    }
+    if (size < 0 || size > kMaxExtraData || (size > 0 && data == nullptr)) {
+        app_log(kLogModule, APP_LOG_ERR, "msg: message 0x%x to \"%s\" with bad extra data (%d bytes) refused", id,
+                queueOf(h)->name.c_str(), size);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- msgObject
+
+namespace QEL_MsgQueueHelper {
+
+msgObject::msgObject() : message(0), wParam(0), lParam(0), lResult(0) {}
+msgObject::msgObject(unsigned int id, QEL_WPARAM w, QEL_LPARAM l) : message(id), wParam(w), lParam(l), lResult(0) {}
+msgObject::msgObject(const msgObject&) = default;
+msgObject& msgObject::operator=(const msgObject&) = default;
+msgObject::~msgObject() = default;
+
+void* msgObject::GetExtraData()
+{
+    return m_extra.empty() ? nullptr : m_extra.data();
+}
+
+const void* msgObject::GetExtraData() const
+{
+    return m_extra.empty() ? nullptr : m_extra.data();
+}
+
+int msgObject::GetExtraSize() const
+{
+    return static_cast<int>(m_extra.size());
+}
+
+void msgObject::SetExtraData(const void* data, int size)
+{
+    if (data == nullptr || size <= 0) {
+        m_extra.clear();
+        return;
+    }
+    const auto* p = static_cast<const unsigned char*>(data);
+    m_extra.assign(p, p + size);
+}
+
+bool msgObject::ReplyMessage(int result)
+{
+    if (!m_reply) {
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_reply->mutex);
+        if (m_reply->replied) {
+            return false;
+        }
+        m_reply->replied = true;
+        m_reply->value = result;
+        m_reply->lResult = lResult;
+    }
+    m_reply->cv.notify_all();
+    return true;
+}
+
+bool msgObject::IsSynchronous() const
+{
+    return static_cast<bool>(m_reply);
+}
+
+bool msgObject::IsReplied() const
+{
+    if (!m_reply) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_reply->mutex);
+    return m_reply->replied;
+}
+
+}  // namespace QEL_MsgQueueHelper
+
+// ---------------------------------------------------------------- queue API
+
+QEL_THREAD_HANDLE msgGetThreadByName(const char* name)
+{
+    if (name == nullptr || *name == '\0') {
+        app_log(kLogModule, APP_LOG_WARNING, "msg: empty queue name");
+        return nullptr;
+    }
+    Globals& g = G();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    auto it = g.byName.find(name);
+    if (it == g.byName.end()) {
+        app_log(kLogModule, APP_LOG_WARNING, "msg: no queue named \"%s\"", name);
+        return nullptr;
+    }
+    return reinterpret_cast<QEL_THREAD_HANDLE>(it->second);
+}
+
+const char* msgGetThreadName(QEL_THREAD_HANDLE thread)
+{
+    return thread == nullptr ? "" : queueOf(thread)->name.c_str();
+}
+
+int msgPostMsgToThread(QEL_THREAD_HANDLE thread, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam)
+{
+    return msgPostMsgToThreadEx(thread, id, wParam, lParam, 0, nullptr);
+}
+
+int msgPostMsgToThreadEx(QEL_THREAD_HANDLE thread, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam, int size,
+                         const void* data)
+{
+    if (!checkPost(thread, id, size, data)) {
+        return 0;
+    }
+    msgObject msg(id, wParam, lParam);
+    msg.SetExtraData(data, size);
+    return enqueue(queueOf(thread), std::move(msg));
+}
+
+int msgSendMsgToThread(QEL_THREAD_HANDLE thread, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam)
+{
+    return msgSendMsgToThreadEx(thread, id, wParam, lParam, 0, nullptr);
+}
+
+int msgSendMsgToThreadEx(QEL_THREAD_HANDLE thread, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam, int size,
+                         const void* data)
+{
+    if (!checkPost(thread, id, size, data)) {
+        return 0;
+    }
+    msgObject msg(id, wParam, lParam);
+    msg.SetExtraData(data, size);
+    msg.m_reply = std::make_shared<ReplySlot>();
+    return sendAndWait(queueOf(thread), std::move(msg), nullptr);
+}
+
+int msgQueryThreadIdle(QEL_THREAD_HANDLE thread)
+{
+    if (!checkPost(thread, TM_IDLE_QUERY, 0, nullptr)) {
+        return 0;
+    }
+    msgObject msg(TM_IDLE_QUERY, 0, 0);
+    msg.m_reply = std::make_shared<ReplySlot>();
+    int lResult = 0;
+    sendAndWait(queueOf(thread), std::move(msg), &lResult);
+    return lResult;
+}
+
+int msgBroadpostThreadMsg(unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam)
+{
+    std::vector<qelQueueTag*> all;
+    {
+        Globals& g = G();
+        std::lock_guard<std::mutex> lock(g.mutex);
+        all = g.queues;
+    }
+    for (qelQueueTag* q : all) {
+        bool live = q->remote;
+        if (!live) {
+            std::lock_guard<std::mutex> lock(q->mutex);
+            live = !q->closed && (q->isMain || q->thread != nullptr);
+        }
+        if (live) {
+            enqueue(q, msgObject(id, wParam, lParam), true);
+        }
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------- registry
+
+bool QelMsgHandler_RegisterMsgHandle(unsigned int firstId, unsigned int lastId, QEL_MSG_HANDLER handler)
+{
+    if (handler == nullptr || firstId > lastId) {
+        app_log(kLogModule, APP_LOG_ERR, "registry: bad registration [0x%x, 0x%x]", firstId, lastId);
+        return false;
+    }
+    Globals& g = G();
+    std::lock_guard<std::mutex> lock(g.handlerMutex);
+    for (const auto& h : g.handlers) {
+        if (h.first == firstId && h.last == lastId && h.fn == handler) {
+            app_log(kLogModule, APP_LOG_WARNING, "registry: handler already registered for [0x%x, 0x%x]", firstId,
+                    lastId);
+            return false;
+        }
+    }
+    g.handlers.push_back({firstId, lastId, handler});
+    return true;
+}
+
+bool QelMsgHandler_UnregisterMsgHandle(unsigned int firstId, unsigned int lastId, QEL_MSG_HANDLER handler)
+{
+    Globals& g = G();
+    std::lock_guard<std::mutex> lock(g.handlerMutex);
+    for (auto it = g.handlers.begin(); it != g.handlers.end(); ++it) {
+        if (it->first == firstId && it->last == lastId && it->fn == handler) {
+            g.handlers.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+int QelMsgHandler_NotifyApp(bool flag, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam)
+{
+    return QelMsgHandler_NotifyAppEx(flag, id, wParam, lParam, 0, nullptr);
+}
+
+int QelMsgHandler_NotifyAppEx(bool flag, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam, int size,
+                              const void* data)
+{
+    if (!checkPost(reinterpret_cast<QEL_THREAD_HANDLE>(G().mainQueue), id, size, data)) {
+        return 0;
+    }
+    platform::Notification n;
+    n.flag = flag;
+    n.id = id;
+    n.wParam = wParam;
+    n.lParam = lParam;
+    if (data != nullptr && size > 0) {
+        n.data.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size);
+    }
+    {
+        Globals& g = G();
+        std::lock_guard<std::mutex> lock(g.notifyMutex);
+        g.notifications.push_back(n);
+    }
+    msgObject msg(id, wParam, lParam);
+    msg.SetExtraData(data, size);
+    if (platform::isMainThread()) {
+        return dispatchRegistry(msg);
+    }
+    return enqueue(G().mainQueue, std::move(msg));
+}
+
+// ---------------------------------------------------------------- timers
+
+bool timerSetThreadTimer(QEL_WPARAM id, unsigned int milliseconds)
+{
+    return setTimerOn(currentQueue(), id, milliseconds, 0, 0, nullptr);
+}
+
+bool timerKillThreadTimer(QEL_WPARAM id)
+{
+    killTimerOn(currentQueue(), id);
+    return true;
+}
+
+chThreadTimer::chThreadTimer() : m_queue(nullptr), m_running(false) {}
+
+chThreadTimer::~chThreadTimer()
+{
+    KillTimer();
+}
+
+bool chThreadTimer::SetTimerImpl(int milliseconds, QEL_WPARAM argument, chMsgProcesser* processor,
+                                 std::function<bool(msgObject&)> fn)
+{
+    KillTimer();
+    qelQueueTag* q = queueOf(processor->GetOwnerQueue());
+    if (!setTimerOn(q, reinterpret_cast<QEL_WPARAM>(this), milliseconds < 0 ? 0 : milliseconds,
+                    processor->GetProcesserSerial(), argument, std::move(fn))) {
+        return false;
+    }
+    m_queue = processor->GetOwnerQueue();
+    m_running = true;
+    return true;
+}
+
+void chThreadTimer::KillTimer()
+{
+    if (m_running) {
+        killTimerOn(queueOf(m_queue), reinterpret_cast<QEL_WPARAM>(this));
+        m_running = false;
+    }
+}
+
+bool chThreadTimer::IsTimerRuning() const
+{
+    return m_running;
+}
+
+unsigned long long qelGetTickCount()
+{
+    return nowMs();
+}
+
+void qelSleep(unsigned int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// ---------------------------------------------------------------- processors
+
+chMsgProcesser::chMsgProcesser() : m_owner(reinterpret_cast<QEL_THREAD_HANDLE>(currentQueue())), m_serial(0)
+{
+    Globals& g = G();
+    std::lock_guard<std::mutex> lock(g.processorMutex);
+    m_serial = g.nextSerial++;
+    g.processors[m_serial] = this;
+}
+
+chMsgProcesser::~chMsgProcesser()
+{
+    Globals& g = G();
+    std::lock_guard<std::mutex> lock(g.processorMutex);
+    g.processors.erase(m_serial);
+}
+
+bool chMsgProcesser::TryThreadMessage(msgObject&)
+{
+    return false;
+}
+
+namespace platform {
+namespace detail {
+
+bool postProxy(QEL_THREAD_HANDLE queue, unsigned long serial, unsigned int id, QEL_WPARAM w, QEL_LPARAM l,
+               std::function<bool(msgObject&)> fn, int size, const void* data)
+{
+    if (!checkPost(queue, id, size, data)) {
+        return false;
+    }
+    msgObject msg(id, w, l);
+    msg.SetExtraData(data, size);
+    msg.m_proxy = std::make_shared<ProxyCall>();
+    msg.m_proxy->serial = serial;
+    msg.m_proxy->fn = std::move(fn);
+    return enqueue(queueOf(queue), std::move(msg)) != 0;
+}
+
+}  // namespace detail
+}  // namespace platform
+
+// ---------------------------------------------------------------- threads
+
+chThreadBase::chThreadBase(QEL_THREAD_HANDLE queue) : m_queue(queue)
+{
+    BindOwnerQueue(queue);
+}
+
+chThreadBase::~chThreadBase() = default;
+
+int chThreadBase::PostThreadMsg(unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam)
+{
+    return msgPostMsgToThread(m_queue, id, wParam, lParam);
+}
+
+int chThreadBase::PostThreadMsgEx(unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam, int size, const void* data)
+{
+    return msgPostMsgToThreadEx(m_queue, id, wParam, lParam, size, data);
+}
+
+const char* chThreadBase::GetThreadName() const
+{
+    return msgGetThreadName(m_queue);
+}
+
+struct chThreadLocal::Runner {
+    std::thread thread;
+    std::atomic<bool> stop{false};
+};
+
+namespace {
+
+QEL_THREAD_HANDLE queueForThread(const char* name)
+{
+    std::string n = name != nullptr ? name : "";
+    Globals& g = G();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    if (n == "app_phoneCore") {
+        return reinterpret_cast<QEL_THREAD_HANDLE>(g.mainQueue);
+    }
+    auto it = g.byName.find(n);
+    if (it != g.byName.end() && !it->second->remote) {
+        std::lock_guard<std::mutex> qlock(it->second->mutex);
+        if (it->second->thread == nullptr) {
+            it->second->closed = true;  // opened again at launch
+            return reinterpret_cast<QEL_THREAD_HANDLE>(it->second);
+        }
+        app_log(kLogModule, APP_LOG_WARNING, "thread: a second thread named \"%s\"", n.c_str());
+    }
+    qelQueueTag* q = newQueueLocked(n, false);
+    q->closed = true;
+    return reinterpret_cast<QEL_THREAD_HANDLE>(q);
+}
+
+}  // namespace
+
+chThreadLocal::chThreadLocal(const char* name, void*)
+    : chThreadBase(queueForThread(name)), m_running(false), m_taskId(0), m_runner(new Runner)
+{
+    qelQueueTag* q = queueOf(m_queue);
+    if (q->isMain) {
+        m_taskId = G().mainTask;
+        m_running = true;
+        std::lock_guard<std::mutex> glock(G().mutex);
+        G().byTask[G().mainTask] = this;
+    } else {
+        std::lock_guard<std::mutex> lock(q->mutex);
+        q->thread = this;
+    }
+}
+
+chThreadLocal::~chThreadLocal()
+{
+    qelQueueTag* q = queueOf(m_queue);
+    if (q->isMain) {
+        std::lock_guard<std::mutex> glock(G().mutex);
+        auto it = G().byTask.find(G().mainTask);
+        if (it != G().byTask.end() && it->second == this) {
+            G().byTask.erase(it);
+        }
+        return;
+    }
+    uCSystemShareHelpergetGlobalObject()->ShutdownLocalThread(this);
+    std::lock_guard<std::mutex> lock(q->mutex);
+    q->thread = nullptr;
+}
+
+bool chThreadLocal::TryThreadMessage(msgObject& msg)
+{
+    return DefaultProcessMessage(msg);
+}
+
+bool chThreadLocal::DefaultProcessMessage(msgObject&)
+{
+    return false;
+}
+
+chThreadRemote::chThreadRemote() : m_queue(nullptr) {}
+
+bool chThreadRemote::CreateRemoteThread(const char* name)
+{
+    m_queue = msgGetThreadByName(name);
+    return m_queue != nullptr;
+}
+
+void chThreadRemote::DestroyRemoteThread()
+{
+    m_queue = nullptr;
+}
+
+int chThreadRemote::PostThreadMsg(unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam)
+{
+    return msgPostMsgToThread(m_queue, id, wParam, lParam);
+}
+
+int chThreadRemote::PostThreadMsgEx(unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam, int size,
+                                    const void* data)
+{
+    return msgPostMsgToThreadEx(m_queue, id, wParam, lParam, size, data);
+}
+
+namespace {
+
+void threadLoop(chThreadLocal* self, qelQueueTag* q, chThreadLocal::Runner* runner);
+
+}  // namespace
+
+struct chThreadLocalAccess {
+    static chThreadLocal::Runner* runner(chThreadLocal* t) { return t->m_runner.get(); }
+    static void setTask(chThreadLocal* t, QEL_TASK_ID id) { t->m_taskId = id; }
+};
+
+namespace {
+
+void threadLoop(chThreadLocal* self, qelQueueTag* q, chThreadLocal::Runner* runner)
+{
+    t_queue = q;
+    QEL_TASK_ID task = currentTask();
+    chThreadLocalAccess::setTask(self, task);
+    {
+        std::lock_guard<std::mutex> lock(G().mutex);
+        G().byTask[task] = self;
+    }
+    self->AfterThreadLaunched();
+    while (!runner->stop.load()) {
+        msgObject msg;
+        bool have = false;
+        {
+            std::unique_lock<std::mutex> lock(q->mutex);
+            fireDueLocked(q, nowMs());
+            if (q->messages.empty()) {
+                long long due = nextDueLocked(q);
+                if (due >= 0 && !G().virtualClock.load()) {
+                    long long wait = due - static_cast<long long>(nowMs());
+                    q->cv.wait_for(lock, std::chrono::milliseconds(wait > 0 ? wait : 0));
+                } else {
+                    q->cv.wait_for(lock, std::chrono::milliseconds(200));
+                }
+            }
+            if (!q->messages.empty() && !runner->stop.load()) {
+                msg = std::move(q->messages.front());
+                q->messages.pop_front();
+                have = true;
+            }
+        }
+        if (have) {
+            deliver(q, msg);
+        }
+    }
+    self->BeforeThreadShutdown();
+    {
+        std::lock_guard<std::mutex> lock(G().mutex);
+        G().byTask.erase(task);
+    }
+    std::deque<msgObject> rest;
+    {
+        std::lock_guard<std::mutex> lock(q->mutex);
+        q->closed = true;
+        q->timers.clear();
+        rest.swap(q->messages);
+    }
+    for (auto& m : rest) {
+        if (m.IsSynchronous()) {
+            m.ReplyMessage(0);
+        }
+    }
+    t_queue = nullptr;
+}
+
+}  // namespace
+
+bool chProcessObject::LaunchLocalThread(chThreadLocal* thread)
+{
+    if (thread == nullptr) {
+        return false;
+    }
+    qelQueueTag* q = queueOf(thread->GetThreadHandle());
+    if (q->isMain || thread->m_running.load()) {
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(q->mutex);
+        q->closed = false;
+    }
+    chThreadLocal::Runner* runner = thread->m_runner.get();
+    if (runner->thread.joinable()) {
+        runner->thread.join();
+    }
+    runner->stop = false;
+    thread->m_running = true;
+    runner->thread = std::thread(threadLoop, thread, q, runner);
+    return true;
+}
+
+bool chProcessObject::ShutdownLocalThread(chThreadLocal* thread)
+{
+    if (thread == nullptr) {
+        return false;
+    }
+    qelQueueTag* q = queueOf(thread->GetThreadHandle());
+    if (q->isMain) {
+        return false;
+    }
+    chThreadLocal::Runner* runner = thread->m_runner.get();
+    runner->stop = true;
+    q->cv.notify_all();
+    if (runner->thread.joinable()) {
+        if (runner->thread.get_id() == std::this_thread::get_id()) {
+            runner->thread.detach();
+        } else {
+            runner->thread.join();
+        }
+    }
+    thread->m_running = false;
+    return true;
+}
+
+chThreadLocal* chProcessObject::GetLocalThreadByTaskID(QEL_TASK_ID id)
+{
+    Globals& g = G();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    auto it = g.byTask.find(id);
+    return it == g.byTask.end() ? nullptr : it->second;
+}
+
+chProcessObject* uCSystemShareHelpergetGlobalObject()
+{
+    static chProcessObject process;
+    return &process;
+}
+
+QEL_TASK_ID qelGetCurrentTaskId()
+{
+    return currentTask();
+}
+
+// The main thread has a thread object too, so receivers created on it know
+// their thread.
+namespace {
+struct MainThreadObject {
+    MainThreadObject() : thread(new chThreadLocal("app_phoneCore", nullptr)) {}
+    chThreadLocal* thread;  // lives as long as the process
+};
+MainThreadObject g_mainThreadObject;
+}  // namespace
+
+namespace QEL_BaseHelper {
+
+namespace {
+std::mutex g_namedMutexLock;
+std::map<std::string, std::weak_ptr<std::recursive_mutex>> g_namedMutexes;
+}  // namespace
+
+chMutex::chMutex(const char* name)
+{
+    Open(name);
+}
+
+bool chMutex::Open(const char* name)
+{
+    if (name == nullptr || *name == '\0') {
+        m_mutex = std::make_shared<std::recursive_mutex>();
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(g_namedMutexLock);
+    auto& slot = g_namedMutexes[name];
+    m_mutex = slot.lock();
+    if (!m_mutex) {
+        m_mutex = std::make_shared<std::recursive_mutex>();
+        slot = m_mutex;
+    }
+    return true;
+}
+
+void chMutex::Lock()
+{
+    m_mutex->lock();
+}
+
+void chMutex::Unlock()
+{
+    m_mutex->unlock();
+}
+
+}  // namespace QEL_BaseHelper
+
+// ---------------------------------------------------------------- loop control
+
+namespace platform {
+
+bool isMainThread()
+{
+    return std::this_thread::get_id() == G().mainThread;
+}
+
+QEL_THREAD_HANDLE mainQueue()
+{
+    return reinterpret_cast<QEL_THREAD_HANDLE>(G().mainQueue);
+}
+
+int mainQueueNotifyFd()
+{
+    return G().notifyFd;
+}
+
+int pumpMainQueue()
+{
+    qelQueueTag* q = G().mainQueue;
+    drainMainFd();
+    size_t count = 0;
+    {
+        std::lock_guard<std::mutex> lock(q->mutex);
+        if (!G().virtualClock.load()) {
+            fireDueLocked(q, nowMs());
+        }
+        count = q->messages.size();
+    }
+    for (size_t i = 0; i < count; ++i) {
+        msgObject msg;
+        if (!popMessage(q, msg)) {
+            break;
+        }
+        deliver(q, msg);
+    }
+    std::lock_guard<std::mutex> lock(q->mutex);
+    if (!q->messages.empty()) {
+        signalMain();
+        return 0;
+    }
+    long long due = nextDueLocked(q);
+    if (due < 0 || G().virtualClock.load()) {
+        return -1;
+    }
+    long long wait = due - static_cast<long long>(nowMs());
+    return wait > 0 ? static_cast<int>(wait) : 0;
+}
+
+void runUntilIdle()
+{
+    qelQueueTag* q = G().mainQueue;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(q->mutex);
+            if (!G().virtualClock.load()) {
+                fireDueLocked(q, nowMs());
+            }
+        }
+        msgObject msg;
+        if (!popMessage(q, msg)) {
+            break;
+        }
+        deliver(q, msg);
+    }
+    drainMainFd();
+}
+
+bool pumpUntil(const std::function<bool()>& pred, int timeoutMs)
+{
+    qelQueueTag* q = G().mainQueue;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        runUntilIdle();
+        if (pred()) {
+            return true;
+        }
+        std::unique_lock<std::mutex> lock(q->mutex);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            lock.unlock();
+            return pred();
+        }
+        q->cv.wait_for(lock, std::chrono::milliseconds(10), [&] { return !q->messages.empty(); });
+    }
+}
+
+void useVirtualClock(bool on)
+{
+    Globals& g = G();
+    if (on && !g.virtualClock.load()) {
+        g.virtualNow = static_cast<unsigned long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g.start).count());
+    }
+    g.virtualClock = on;
+}
+
+bool isVirtualClock()
+{
+    return G().virtualClock.load();
+}
+
+void advanceClock(unsigned long long milliseconds)
+{
+    Globals& g = G();
+    if (!g.virtualClock.load()) {
+        app_log(kLogModule, APP_LOG_WARNING, "clock: advanceClock needs the virtual clock");
+        return;
+    }
+    const unsigned long long target = g.virtualNow.load() + milliseconds;
+    runUntilIdle();
+    for (;;) {
+        std::vector<qelQueueTag*> all;
+        {
+            std::lock_guard<std::mutex> lock(g.mutex);
+            all = g.queues;
+        }
+        qelQueueTag* next = nullptr;
+        long long best = -1;
+        for (qelQueueTag* q : all) {
+            if (q->remote) {
+                continue;
+            }
+            std::lock_guard<std::mutex> lock(q->mutex);
+            long long due = nextDueLocked(q);
+            if (due >= 0 && static_cast<unsigned long long>(due) <= target && (best < 0 || due < best)) {
+                best = due;
+                next = q;
+            }
+        }
+        if (next == nullptr) {
+            break;
+        }
+        if (static_cast<unsigned long long>(best) > g.virtualNow.load()) {
+            g.virtualNow = static_cast<unsigned long long>(best);
+        }
+        {
+            std::lock_guard<std::mutex> lock(next->mutex);
+            fireDueLocked(next, g.virtualNow.load());
+        }
+        next->cv.notify_all();
+        if (next->isMain) {
+            runUntilIdle();
+        }
+    }
+    g.virtualNow = target;
+    runUntilIdle();
+}
+
+void registerRemoteQueue(const std::string& name)
+{
+    Globals& g = G();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    auto it = g.byName.find(name);
+    if (it == g.byName.end()) {
+        newQueueLocked(name, true);
+    }
+}
+
+std::vector<RecordedMessage> remoteMessages(const std::string& name)
+{
+    Globals& g = G();
+    qelQueueTag* q = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g.mutex);
+        auto it = g.byName.find(name);
+        if (it == g.byName.end() || !it->second->remote) {
+            return {};
+        }
+        q = it->second;
+    }
+    std::lock_guard<std::mutex> lock(q->mutex);
+    return q->journal;
+}
+
+void clearRemoteMessages(const std::string& name)
+{
+    Globals& g = G();
+    std::vector<qelQueueTag*> all;
+    {
+        std::lock_guard<std::mutex> lock(g.mutex);
+        all = g.queues;
+    }
+    for (qelQueueTag* q : all) {
+        if (q->remote && (name.empty() || q->name == name)) {
+            std::lock_guard<std::mutex> lock(q->mutex);
+            q->journal.clear();
+        }
+    }
+}
+
+void setRemoteResponder(const std::string& name, std::function<int(const RecordedMessage&)> responder)
+{
+    registerRemoteQueue(name);
+    QEL_THREAD_HANDLE h = msgGetThreadByName(name.c_str());
+    qelQueueTag* q = queueOf(h);
+    if (q == nullptr || !q->remote) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(q->mutex);
+    q->responder = std::move(responder);
+}
+
+std::vector<Notification> notifications()
+{
+    Globals& g = G();
+    std::lock_guard<std::mutex> lock(g.notifyMutex);
+    return g.notifications;
+}
+
+int notificationCount(unsigned int id)
+{
+    Globals& g = G();
+    std::lock_guard<std::mutex> lock(g.notifyMutex);
+    return static_cast<int>(
+        std::count_if(g.notifications.begin(), g.notifications.end(), [id](const Notification& n) { return n.id == id; }));
+}
+
+void clearNotifications()
+{
+    Globals& g = G();
+    std::lock_guard<std::mutex> lock(g.notifyMutex);
+    g.notifications.clear();
+}
+
+}  // namespace platform

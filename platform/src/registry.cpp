@@ -1,0 +1,481 @@
+// Ini files and their section monitors.
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "qel/paths.h"
+#include "qel/registry.h"
+#include "qel/trace.h"
+
+namespace {
+
+std::string trim(const std::string& s)
+{
+    size_t b = 0;
+    size_t e = s.size();
+    while (b < e && isspace(static_cast<unsigned char>(s[b]))) {
+        ++b;
+    }
+    while (e > b && isspace(static_cast<unsigned char>(s[e - 1]))) {
+        --e;
+    }
+    return s.substr(b, e - b);
+}
+
+struct IniLine {
+    std::string raw;
+    std::string section;  // section this line belongs to
+    bool isSection = false;
+    bool isKey = false;
+    std::string key;
+    std::string value;
+};
+
+struct IniFile {
+    std::vector<IniLine> lines;
+};
+
+std::mutex g_fileMutex;  // serialises read-modify-write of ini files
+
+IniFile parse(const std::string& text)
+{
+    IniFile ini;
+    std::string current;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        std::string raw = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        pos = nl == std::string::npos ? text.size() : nl + 1;
+        if (!raw.empty() && raw.back() == '\r') {
+            raw.pop_back();
+        }
+        IniLine line;
+        line.raw = raw;
+        std::string t = trim(raw);
+        if (!t.empty() && t[0] == '[') {
+            size_t close = t.find(']');
+            if (close != std::string::npos) {
+                current = trim(t.substr(1, close - 1));
+                line.isSection = true;
+            }
+        } else if (!t.empty() && t[0] != ';' && t[0] != '#') {
+            size_t eq = t.find('=');
+            if (eq != std::string::npos) {
+                line.isKey = true;
+                line.key = trim(t.substr(0, eq));
+                std::string v = trim(t.substr(eq + 1));
+                if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
+                    v = v.substr(1, v.size() - 2);
+                }
+                line.value = v;
+            }
+        }
+        line.section = current;
+        ini.lines.push_back(line);
+    }
+    return ini;
+}
+
+bool load(const std::string& file, IniFile& ini)
+{
+    std::string text;
+    if (!platform::readFile(file, text)) {
+        ini = IniFile();
+        return false;
+    }
+    ini = parse(text);
+    return true;
+}
+
+bool lookup(const IniFile& ini, const std::string& section, const std::string& key, std::string& value)
+{
+    for (const auto& l : ini.lines) {
+        if (l.isKey && l.section == section && l.key == key) {
+            value = l.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string sectionContent(const IniFile& ini, const std::string& section, bool& present)
+{
+    std::string out;
+    present = false;
+    for (const auto& l : ini.lines) {
+        if (l.section != section) {
+            continue;
+        }
+        if (l.isSection) {
+            present = true;
+        } else if (l.isKey) {
+            out += l.key + "=" + l.value + "\n";
+        }
+    }
+    return out;
+}
+
+bool needsQuotes(const std::string& v)
+{
+    return !v.empty() && (isspace(static_cast<unsigned char>(v.front())) || isspace(static_cast<unsigned char>(v.back())));
+}
+
+void notifyMonitors(const std::string& mappedFile);
+
+bool setValue(const char* file, const char* section, const char* key, const std::string& value)
+{
+    if (file == nullptr || section == nullptr || key == nullptr || *key == '\0') {
+        app_log(1, APP_LOG_ERR, "ini: write with an empty file, section or key refused");
+        return false;
+    }
+    if (value.find('\n') != std::string::npos || value.find('\r') != std::string::npos) {
+        app_log(1, APP_LOG_ERR, "ini: value of [%s] %s holds a line break, refused", section, key);
+        return false;
+    }
+    const std::string mapped = platform::devicePath(file);
+    {
+        std::lock_guard<std::mutex> lock(g_fileMutex);
+        IniFile ini;
+        load(mapped, ini);
+        std::string written = needsQuotes(value) ? "\"" + value + "\"" : value;
+        std::string newLine = std::string(key) + " = " + written;
+        bool done = false;
+        int lastOfSection = -1;
+        for (size_t i = 0; i < ini.lines.size(); ++i) {
+            IniLine& l = ini.lines[i];
+            if (l.section == section && (l.isSection || l.isKey)) {
+                lastOfSection = static_cast<int>(i);
+            }
+            if (l.isKey && l.section == section && l.key == key) {
+                if (l.value == value) {
+                    return true;
+                }
+                l.raw = newLine;
+                done = true;
+                break;
+            }
+        }
+        if (!done) {
+            IniLine l;
+            l.raw = newLine;
+            if (lastOfSection >= 0) {
+                ini.lines.insert(ini.lines.begin() + lastOfSection + 1, l);
+            } else {
+                if (!ini.lines.empty() && !trim(ini.lines.back().raw).empty()) {
+                    ini.lines.push_back(IniLine());
+                }
+                IniLine head;
+                head.raw = "[" + std::string(section) + "]";
+                ini.lines.push_back(head);
+                ini.lines.push_back(l);
+            }
+        }
+        std::string text;
+        for (const auto& l : ini.lines) {
+            text += l.raw + "\n";
+        }
+        if (!platform::writeFileAtomic(mapped, text)) {
+            return false;
+        }
+    }
+    notifyMonitors(mapped);
+    return true;
+}
+
+std::string getValue(const char* file, const char* section, const char* key, const char* def, bool* found = nullptr)
+{
+    if (found != nullptr) {
+        *found = false;
+    }
+    if (file == nullptr || section == nullptr || key == nullptr) {
+        return def != nullptr ? def : "";
+    }
+    IniFile ini;
+    {
+        std::lock_guard<std::mutex> lock(g_fileMutex);
+        load(platform::devicePath(file), ini);
+    }
+    std::string v;
+    if (lookup(ini, section, key, v)) {
+        if (found != nullptr) {
+            *found = true;
+        }
+        return v;
+    }
+    return def != nullptr ? def : "";
+}
+
+int toInt(const std::string& v, int def)
+{
+    std::string t = trim(v);
+    if (t.empty()) {
+        return def;
+    }
+    char* end = nullptr;
+    long n = strtol(t.c_str(), &end, 0);
+    if (end == t.c_str()) {
+        return def;
+    }
+    return static_cast<int>(n);
+}
+
+// ------------------------------------------------------------ monitors
+
+struct Monitor {
+    std::string file;  // mapped
+    std::string section;
+    std::string content;
+    bool present = false;
+    QEL_THREAD_HANDLE queue = nullptr;
+    unsigned long serial = 0;
+    std::function<bool(QEL_MsgQueueHelper::msgObject&)> fn;
+};
+
+std::mutex g_monitorMutex;
+std::vector<Monitor> g_monitors;
+std::atomic<bool> g_pollStarted{false};
+
+void checkMonitors(const std::string* onlyFile)
+{
+    std::vector<Monitor> fire;
+    {
+        std::lock_guard<std::mutex> lock(g_monitorMutex);
+        for (auto& m : g_monitors) {
+            if (onlyFile != nullptr && m.file != *onlyFile) {
+                continue;
+            }
+            IniFile ini;
+            {
+                std::lock_guard<std::mutex> flock(g_fileMutex);
+                load(m.file, ini);
+            }
+            bool present = false;
+            std::string content = sectionContent(ini, m.section, present);
+            if (content != m.content || present != m.present) {
+                m.content = content;
+                m.present = present;
+                fire.push_back(m);
+            }
+        }
+    }
+    for (auto& m : fire) {
+        platform::detail::postProxy(m.queue, m.serial, 0, 0, 0, m.fn, 0, nullptr);
+    }
+}
+
+void notifyMonitors(const std::string& mappedFile)
+{
+    checkMonitors(&mappedFile);
+}
+
+void pollLoop()
+{
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        checkMonitors(nullptr);
+    }
+}
+
+}  // namespace
+
+struct qelRegistryTag {
+    std::string file;
+    std::string section;
+};
+
+int qelGetRegistryInt(const char* file, const char* section, const char* key, int defaultValue)
+{
+    bool found = false;
+    std::string v = getValue(file, section, key, nullptr, &found);
+    return found ? toInt(v, defaultValue) : defaultValue;
+}
+
+bool qelSetRegistryString(const char* file, const char* section, const char* key, const char* text)
+{
+    return setValue(file, section, key, text != nullptr ? text : "");
+}
+
+bool qelSetRegistryInt(const char* file, const char* section, const char* key, int value)
+{
+    return setValue(file, section, key, std::to_string(value));
+}
+
+int qelGetProfileInt(const char* file, const char* section, const char* key, int defaultValue)
+{
+    return qelGetRegistryInt(file, section, key, defaultValue);
+}
+
+bool qelSetProfileString(const char* file, const char* section, const char* key, const char* text)
+{
+    return qelSetRegistryString(file, section, key, text);
+}
+
+namespace QEL_SubClass {
+
+std::string qelGetRegistryString(const char* file, const char* section, const char* key, const char* defaultValue)
+{
+    return getValue(file, section, key, defaultValue);
+}
+
+std::string qelGetProfileString(const char* file, const char* section, const char* key, const char* defaultValue)
+{
+    return getValue(file, section, key, defaultValue);
+}
+
+std::string registryGetString(QEL_REGISTRY handle, const char* key, const char* defaultValue)
+{
+    if (handle == nullptr) {
+        return defaultValue != nullptr ? defaultValue : "";
+    }
+    return getValue(handle->file.c_str(), handle->section.c_str(), key, defaultValue);
+}
+
+}  // namespace QEL_SubClass
+
+QEL_REGISTRY profileOpen(const char* file)
+{
+    if (file == nullptr || *file == '\0') {
+        return nullptr;
+    }
+    auto* h = new qelRegistryTag;
+    h->file = platform::devicePath(file);
+    return h;
+}
+
+void profileClose(QEL_REGISTRY handle)
+{
+    delete handle;
+}
+
+std::vector<std::string> profileGetSections(QEL_REGISTRY handle)
+{
+    std::vector<std::string> out;
+    if (handle == nullptr) {
+        return out;
+    }
+    IniFile ini;
+    {
+        std::lock_guard<std::mutex> lock(g_fileMutex);
+        load(handle->file, ini);
+    }
+    for (const auto& l : ini.lines) {
+        if (l.isSection && std::find(out.begin(), out.end(), l.section) == out.end()) {
+            out.push_back(l.section);
+        }
+    }
+    return out;
+}
+
+QEL_REGISTRY registryOpen(const char* file, const char* section)
+{
+    if (file == nullptr || *file == '\0' || section == nullptr) {
+        return nullptr;
+    }
+    auto* h = new qelRegistryTag;
+    h->file = platform::devicePath(file);
+    h->section = section;
+    return h;
+}
+
+void registryClose(QEL_REGISTRY handle)
+{
+    delete handle;
+}
+
+int registryGetString(QEL_REGISTRY handle, const char* key, char* destination, int size, const char* defaultValue)
+{
+    if (destination == nullptr || size <= 0) {
+        return 0;
+    }
+    std::string v = QEL_SubClass::registryGetString(handle, key, defaultValue);
+    size_t n = std::min(v.size(), static_cast<size_t>(size - 1));
+    memcpy(destination, v.data(), n);
+    destination[n] = '\0';
+    return static_cast<int>(n);
+}
+
+int registryGetInt(QEL_REGISTRY handle, const char* key, int defaultValue)
+{
+    if (handle == nullptr) {
+        return defaultValue;
+    }
+    return qelGetRegistryInt(handle->file.c_str(), handle->section.c_str(), key, defaultValue);
+}
+
+bool registrySetString(QEL_REGISTRY handle, const char* key, const char* text)
+{
+    return handle != nullptr && qelSetRegistryString(handle->file.c_str(), handle->section.c_str(), key, text);
+}
+
+bool registrySetInt(QEL_REGISTRY handle, const char* key, int value)
+{
+    return handle != nullptr && qelSetRegistryInt(handle->file.c_str(), handle->section.c_str(), key, value);
+}
+
+bool registryFlush(QEL_REGISTRY handle)
+{
+    return handle != nullptr;
+}
+
+bool registryHasSection(const char* file, const char* section)
+{
+    if (file == nullptr || section == nullptr) {
+        return false;
+    }
+    IniFile ini;
+    {
+        std::lock_guard<std::mutex> lock(g_fileMutex);
+        load(platform::devicePath(file), ini);
+    }
+    bool present = false;
+    sectionContent(ini, section, present);
+    return present;
+}
+
+bool chRegistryMonitor::Add(const char* file, const char* section, chMsgProcesser* processor,
+                            std::function<bool(QEL_MsgQueueHelper::msgObject&)> fn)
+{
+    if (file == nullptr || section == nullptr) {
+        return false;
+    }
+    Monitor m;
+    m.file = platform::devicePath(file);
+    m.section = section;
+    m.queue = processor->GetOwnerQueue();
+    m.serial = processor->GetProcesserSerial();
+    m.fn = std::move(fn);
+    IniFile ini;
+    {
+        std::lock_guard<std::mutex> lock(g_fileMutex);
+        load(m.file, ini);
+    }
+    m.content = sectionContent(ini, m.section, m.present);
+    {
+        std::lock_guard<std::mutex> lock(g_monitorMutex);
+        g_monitors.push_back(std::move(m));
+    }
+    bool expected = false;
+    if (g_pollStarted.compare_exchange_strong(expected, true)) {
+        std::thread(pollLoop).detach();
+    }
+    return true;
+}
+
+void chRegistryMonitor::StopMonitor(chMsgProcesser* processor)
+{
+    std::lock_guard<std::mutex> lock(g_monitorMutex);
+    unsigned long serial = processor->GetProcesserSerial();
+    g_monitors.erase(std::remove_if(g_monitors.begin(), g_monitors.end(),
+                                    [serial](const Monitor& m) { return m.serial == serial; }),
+                     g_monitors.end());
+}
+
+void chRegistryMonitor::CheckNow()
+{
+    checkMonitors(nullptr);
+}

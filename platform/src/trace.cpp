@@ -1,0 +1,213 @@
+// Log output of the platform stand-in.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/time.h>
+
+#include "platform/log_capture.h"
+#include "qel/trace.h"
+
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    int anyLevel = 6;
+    std::map<int, int> moduleLevels;
+    FILE* file = nullptr;
+    std::vector<platform::LogCapture*> captures;
+};
+
+LogState& L()
+{
+    static LogState* s = new LogState;
+    return *s;
+}
+
+void emit(int module, int level, const std::string& text)
+{
+    LogState& s = L();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (platform::LogCapture* c : s.captures) {
+        c->add(module, level, text);
+    }
+    auto it = s.moduleLevels.find(module);
+    int limit = it != s.moduleLevels.end() ? it->second : s.anyLevel;
+    if (level > limit) {
+        return;
+    }
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    struct tm tmv;
+    localtime_r(&tv.tv_sec, &tmv);
+    char stamp[32];
+    strftime(stamp, sizeof(stamp), "%H:%M:%S", &tmv);
+    std::string line = text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.pop_back();
+    }
+    FILE* out = s.file != nullptr ? s.file : stderr;
+    fprintf(out, "%s.%03d <%d:%d> %s\n", stamp, static_cast<int>(tv.tv_usec / 1000), module, level, line.c_str());
+    fflush(out);
+}
+
+}  // namespace
+
+namespace platform {
+
+std::string maskUrlCredentials(const std::string& text)
+{
+    std::string out;
+    size_t pos = 0;
+    for (;;) {
+        size_t scheme = text.find("://", pos);
+        if (scheme == std::string::npos) {
+            out.append(text, pos, std::string::npos);
+            break;
+        }
+        size_t authStart = scheme + 3;
+        out.append(text, pos, authStart - pos);
+        size_t end = text.find_first_of("/?# \t\r\n\"'<>", authStart);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        size_t at = text.rfind('@', end == 0 ? 0 : end - 1);
+        if (at != std::string::npos && at >= authStart && at < end) {
+            out.append("***@");
+            pos = at + 1;
+        } else {
+            pos = authStart;
+        }
+    }
+    return out;
+}
+
+void setLogLevel(int module, int level)
+{
+    LogState& s = L();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (module < 0) {
+        s.anyLevel = level;
+        s.moduleLevels.clear();
+    } else {
+        s.moduleLevels[module] = level;
+    }
+}
+
+int logLevel(int module)
+{
+    LogState& s = L();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto it = s.moduleLevels.find(module);
+    return it != s.moduleLevels.end() ? it->second : s.anyLevel;
+}
+
+bool setLogFile(const std::string& path)
+{
+    LogState& s = L();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.file != nullptr) {
+        fclose(s.file);
+        s.file = nullptr;
+    }
+    if (path.empty()) {
+        return true;
+    }
+    s.file = fopen(path.c_str(), "a");
+    return s.file != nullptr;
+}
+
+LogCapture::LogCapture()
+{
+    LogState& s = L();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.captures.push_back(this);
+}
+
+LogCapture::~LogCapture()
+{
+    LogState& s = L();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (auto it = s.captures.begin(); it != s.captures.end(); ++it) {
+        if (*it == this) {
+            s.captures.erase(it);
+            break;
+        }
+    }
+}
+
+void LogCapture::add(int module, int level, const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lines.push_back({module, level, text});
+}
+
+std::vector<LogCapture::Line> LogCapture::lines() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lines;
+}
+
+bool LogCapture::contains(const std::string& fragment) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& l : m_lines) {
+        if (l.text.find(fragment) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string LogCapture::all() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string out;
+    for (const auto& l : m_lines) {
+        out += l.text;
+        if (out.empty() || out.back() != '\n') {
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+}  // namespace platform
+
+void app_log(int module, int level, const char* format, ...)
+{
+    if (format == nullptr) {
+        return;
+    }
+    char buffer[2048];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(buffer, sizeof(buffer), format, ap);
+    va_end(ap);
+    emit(module, level, platform::maskUrlCredentials(buffer));
+}
+
+void qelWarningMessage(int code, const char* file, int line, const char* text)
+{
+    char buffer[1024];
+    snprintf(buffer, sizeof(buffer), "WARNING(%d) %s:%d: %s", code, file != nullptr ? file : "?", line,
+             text != nullptr ? text : "");
+    emit(0, APP_LOG_WARNING, platform::maskUrlCredentials(buffer));
+}
+
+namespace QEL_TraceHelper {
+
+void qelErrorMessage(int condition, const char* file, int line, const char* text)
+{
+    if (condition) {
+        return;
+    }
+    char buffer[1024];
+    snprintf(buffer, sizeof(buffer), "ERROR %s:%d: %s", file != nullptr ? file : "?", line, text != nullptr ? text : "");
+    emit(0, APP_LOG_ERR, buffer);
+}
+
+}  // namespace QEL_TraceHelper

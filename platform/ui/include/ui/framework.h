@@ -1,0 +1,121 @@
+// Calls into the screens framework and the user-interface devices (LED lamps,
+// power LED, input hook, test mode, key guard). The stand-in journals every
+// call with its arguments (platform/journal.h) and answers queries with the
+// values tests set through platform::ui.
+#pragma once
+
+#include <string>
+
+// ---- dialogs and the user-interface manager
+class CBaseDialog {
+public:
+    explicit CBaseDialog(const std::string& className);
+    virtual ~CBaseDialog();
+    virtual void SetData(void* data);
+    const std::string& GetClassName() const { return m_className; }
+
+private:
+    std::string m_className;
+};
+
+class CMainWnd;
+CMainWnd* GetMainWndInstance();
+
+void UIManager_Init();
+void UIManager_SetMainWnd(CMainWnd* wnd);
+CBaseDialog* UIManager_CreatePrivateDlg(const std::string& className, const std::string& name);
+void UIManager_UpdateWnd(CBaseDialog* dialog);
+bool UIManager_IsInIdle();
+bool UIManager_IsInTalk();
+void UIManager_ReturnToIdle(bool flag);
+bool LogicUIManager_IsTopWndIdle();
+
+namespace NS_MENU {
+class CMenuController {
+public:
+    static CMenuController* GetInstance();
+    std::string GetTitleByClickAction(const std::string& action);
+    bool EnterPageByType(int page, int index, bool flag);
+    bool DoAction(const std::string& action);
+    int GetIndexByPageEnum(int page);
+};
+}  // namespace NS_MENU
+
+// ---- screen classes and outside screen libraries
+void Idle_RegisterDlgClass();
+void dsskeyUI_RegisterDlgClass();
+void talkUI_Init();
+void BaseUI_RegisterDlgClass();
+void SettingUI_RegisterDlgClass();
+void MessageUI_RegisterDlgClass();
+void CallLogUI_RegisterDlgClass();
+void DM_InitData();
+void SettingUI_Init();
+void SettingUI_OpenStatus();
+void SuperSearch_PreInit();
+void dsskeyUI_Open();
+void talkUI_UpdateChannelIcon();
+
+// ---- outside LDAP lookup service
+void Ldap_Init();
+void Ldap_Final();
+
+// ---- idle-screen popups
+void IdleScreenUI_PopupNetWorkMessage(int kind);
+void IdleScreenUI_PopupMissCall(int count);
+void IdleScreenUI_PopupVoiceMailMessageBox(int count);
+void IdleScreenUI_PopupNewMessage(int count);
+void IdleScreenUI_PopupCallForward(int count);
+void IdleScreenUI_PopupRemoteFailedMissionMessage();
+void IdleScreenUI_PopupRemoteControlMessage(const std::string& text);
+
+// ---- devices of the user interface
+namespace ledlamp {
+void ledlamp_Init();
+void ledlamp_PostEvent(int event, bool on);
+}  // namespace ledlamp
+void powerled_Init();
+void inputHook_EnableHook(int type);
+// Injects a key event. Handling the key press on the normal boot path, the
+// screens set the start-up flag g_bAfterInit back to true, as on the device.
+void inputHook_SendKey(int keyCode, bool pressed);
+void TestMode_Init();
+void TestMode_TestBegin();
+bool TestMode_IsTestRunning();
+bool keyGuard_IsEnable();
+bool keyGuard_IsLock();
+void keyGuard_Lock(bool lock);
+
+// ---- language and theme services
+class CLanguageHelper {
+public:
+    void InitializeLangHelper(const std::string& language);
+    const std::string& GetLanguage() const { return m_language; }
+
+private:
+    std::string m_language;
+};
+CLanguageHelper* GetLanguageHelper();
+
+class CThemeManager {
+public:
+    void LoadTheme(const std::string& path);
+    const std::string& GetThemePath() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+CThemeManager* GetThemeManager();
+
+namespace platform {
+namespace ui {
+// Answers of the screens' queries (tests set them).
+void setInIdle(bool idle);
+void setInTalk(bool talk);
+void setTopWndIdle(bool idle);
+void setKeyGuard(bool enabled, bool locked);
+void setTestRunning(bool running);
+// Whether the idle dialog can be created (false: CreatePrivateDlg gives null).
+void setDialogCreation(bool ok);
+}  // namespace ui
+}  // namespace platform

@@ -1,0 +1,294 @@
+// Screens framework stand-in: journals calls, answers queries.
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/journal.h"
+#include "ui/framework.h"
+
+extern bool g_bAfterInit;
+
+namespace {
+
+std::atomic<bool> g_inIdle{true};
+std::atomic<bool> g_inTalk{false};
+std::atomic<bool> g_topIdle{true};
+std::atomic<bool> g_keyGuardEnabled{false};
+std::atomic<bool> g_keyGuardLocked{false};
+std::atomic<bool> g_testRunning{false};
+std::atomic<bool> g_dialogCreation{true};
+
+void rec(const std::string& s)
+{
+    platform::journal::record(s);
+}
+
+std::string q(const std::string& s)
+{
+    return "\"" + s + "\"";
+}
+
+}  // namespace
+
+class CMainWnd {};
+
+CBaseDialog::CBaseDialog(const std::string& className) : m_className(className) {}
+CBaseDialog::~CBaseDialog() = default;
+void CBaseDialog::SetData(void* data)
+{
+    rec(m_className + "::SetData(" + (data == nullptr ? "null" : "data") + ")");
+}
+
+CMainWnd* GetMainWndInstance()
+{
+    static CMainWnd wnd;
+    return &wnd;
+}
+
+void UIManager_Init()
+{
+    rec("UIManager_Init()");
+}
+
+void UIManager_SetMainWnd(CMainWnd* wnd)
+{
+    rec(std::string("UIManager_SetMainWnd(") + (wnd != nullptr ? "main" : "null") + ")");
+}
+
+CBaseDialog* UIManager_CreatePrivateDlg(const std::string& className, const std::string& name)
+{
+    rec("UIManager_CreatePrivateDlg(" + q(className) + ", " + q(name) + ")");
+    if (!g_dialogCreation.load()) {
+        return nullptr;
+    }
+    static std::vector<std::unique_ptr<CBaseDialog>> dialogs;
+    dialogs.emplace_back(new CBaseDialog(className));
+    return dialogs.back().get();
+}
+
+void UIManager_UpdateWnd(CBaseDialog* dialog)
+{
+    rec("UIManager_UpdateWnd(" + (dialog != nullptr ? dialog->GetClassName() : std::string("null")) + ")");
+}
+
+bool UIManager_IsInIdle()
+{
+    return g_inIdle.load();
+}
+
+bool UIManager_IsInTalk()
+{
+    return g_inTalk.load();
+}
+
+void UIManager_ReturnToIdle(bool flag)
+{
+    rec(std::string("UIManager_ReturnToIdle(") + (flag ? "true" : "false") + ")");
+    g_inIdle = true;
+    g_topIdle = true;
+}
+
+bool LogicUIManager_IsTopWndIdle()
+{
+    return g_topIdle.load();
+}
+
+namespace NS_MENU {
+
+CMenuController* CMenuController::GetInstance()
+{
+    static CMenuController controller;
+    return &controller;
+}
+
+std::string CMenuController::GetTitleByClickAction(const std::string& action)
+{
+    rec("CMenuController::GetTitleByClickAction(" + q(action) + ")");
+    return std::string();
+}
+
+bool CMenuController::EnterPageByType(int page, int index, bool flag)
+{
+    rec("CMenuController::EnterPageByType(" + std::to_string(page) + ", " + std::to_string(index) + ", " +
+        (flag ? "true" : "false") + ")");
+    return true;
+}
+
+bool CMenuController::DoAction(const std::string& action)
+{
+    rec("CMenuController::DoAction(" + q(action) + ")");
+    return true;
+}
+
+int CMenuController::GetIndexByPageEnum(int page)
+{
+    rec("CMenuController::GetIndexByPageEnum(" + std::to_string(page) + ")");
+    return 0;
+}
+
+}  // namespace NS_MENU
+
+#define JOURNALED(name)     \
+    void name()             \
+    {                       \
+        rec(#name "()");    \
+    }
+
+JOURNALED(Idle_RegisterDlgClass)
+JOURNALED(dsskeyUI_RegisterDlgClass)
+JOURNALED(talkUI_Init)
+JOURNALED(BaseUI_RegisterDlgClass)
+JOURNALED(SettingUI_RegisterDlgClass)
+JOURNALED(MessageUI_RegisterDlgClass)
+JOURNALED(CallLogUI_RegisterDlgClass)
+JOURNALED(DM_InitData)
+JOURNALED(SettingUI_Init)
+JOURNALED(SettingUI_OpenStatus)
+JOURNALED(SuperSearch_PreInit)
+JOURNALED(dsskeyUI_Open)
+JOURNALED(talkUI_UpdateChannelIcon)
+JOURNALED(Ldap_Init)
+JOURNALED(Ldap_Final)
+JOURNALED(IdleScreenUI_PopupRemoteFailedMissionMessage)
+JOURNALED(powerled_Init)
+JOURNALED(TestMode_Init)
+
+void IdleScreenUI_PopupNetWorkMessage(int kind)
+{
+    rec("IdleScreenUI_PopupNetWorkMessage(" + std::to_string(kind) + ")");
+}
+
+void IdleScreenUI_PopupMissCall(int count)
+{
+    rec("IdleScreenUI_PopupMissCall(" + std::to_string(count) + ")");
+}
+
+void IdleScreenUI_PopupVoiceMailMessageBox(int count)
+{
+    rec("IdleScreenUI_PopupVoiceMailMessageBox(" + std::to_string(count) + ")");
+}
+
+void IdleScreenUI_PopupNewMessage(int count)
+{
+    rec("IdleScreenUI_PopupNewMessage(" + std::to_string(count) + ")");
+}
+
+void IdleScreenUI_PopupCallForward(int count)
+{
+    rec("IdleScreenUI_PopupCallForward(" + std::to_string(count) + ")");
+}
+
+void IdleScreenUI_PopupRemoteControlMessage(const std::string& text)
+{
+    rec("IdleScreenUI_PopupRemoteControlMessage(" + q(text) + ")");
+}
+
+namespace ledlamp {
+void ledlamp_Init()
+{
+    rec("ledlamp::ledlamp_Init()");
+}
+
+void ledlamp_PostEvent(int event, bool on)
+{
+    rec("ledlamp::ledlamp_PostEvent(" + std::to_string(event) + ", " + (on ? "true" : "false") + ")");
+}
+}  // namespace ledlamp
+
+void inputHook_EnableHook(int type)
+{
+    rec("inputHook_EnableHook(" + std::to_string(type) + ")");
+}
+
+void inputHook_SendKey(int keyCode, bool pressed)
+{
+    char code[16];
+    snprintf(code, sizeof(code), "0x%x", keyCode);
+    rec(std::string("inputHook_SendKey(") + code + ", " + (pressed ? "true" : "false") + ")");
+    // The idle screen handles the injected press and ends the start-up state.
+    if (pressed) {
+        g_bAfterInit = true;
+    }
+}
+
+void TestMode_TestBegin()
+{
+    rec("TestMode_TestBegin()");
+    g_testRunning = true;
+}
+
+bool TestMode_IsTestRunning()
+{
+    return g_testRunning.load();
+}
+
+bool keyGuard_IsEnable()
+{
+    return g_keyGuardEnabled.load();
+}
+
+bool keyGuard_IsLock()
+{
+    return g_keyGuardLocked.load();
+}
+
+void keyGuard_Lock(bool lock)
+{
+    rec(std::string("keyGuard_Lock(") + (lock ? "true" : "false") + ")");
+    g_keyGuardLocked = lock;
+}
+
+void CLanguageHelper::InitializeLangHelper(const std::string& language)
+{
+    m_language = language;
+    rec("CLanguageHelper::InitializeLangHelper(" + q(language) + ")");
+}
+
+CLanguageHelper* GetLanguageHelper()
+{
+    static CLanguageHelper helper;
+    return &helper;
+}
+
+void CThemeManager::LoadTheme(const std::string& path)
+{
+    m_path = path;
+    rec("CThemeManager::LoadTheme(" + q(path) + ")");
+}
+
+CThemeManager* GetThemeManager()
+{
+    static CThemeManager manager;
+    return &manager;
+}
+
+namespace platform {
+namespace ui {
+void setInIdle(bool idle)
+{
+    g_inIdle = idle;
+}
+void setInTalk(bool talk)
+{
+    g_inTalk = talk;
+}
+void setTopWndIdle(bool idle)
+{
+    g_topIdle = idle;
+}
+void setKeyGuard(bool enabled, bool locked)
+{
+    g_keyGuardEnabled = enabled;
+    g_keyGuardLocked = locked;
+}
+void setTestRunning(bool running)
+{
+    g_testRunning = running;
+}
+void setDialogCreation(bool ok)
+{
+    g_dialogCreation = ok;
+}
+}  // namespace ui
+}  // namespace platform

@@ -1,0 +1,2 @@
+// Test programs stand in for phonegui, which owns the start-up flag.
+bool g_bAfterInit = true;

@@ -1,0 +1,76 @@
+#include "test_root.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "config/configParser.h"
+#include "platform/journal.h"
+#include "platform/loop.h"
+#include "qel/paths.h"
+
+namespace phonetest {
+
+TestRoot::TestRoot()
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "phone-root-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()) == nullptr) {
+        ADD_FAILURE() << "cannot create a temporary root";
+    }
+    m_path = buf.data();
+    platform::setPhoneRoot(m_path);
+    platform::configResetToFactory();
+    platform::runUntilIdle();
+    platform::journal::clear();
+    platform::clearNotifications();
+    platform::clearRemoteMessages();
+    platform::useVirtualClock(true);
+}
+
+TestRoot::~TestRoot()
+{
+    platform::runUntilIdle();
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+std::string TestRoot::file(const std::string& devicePath) const
+{
+    return m_path + devicePath;
+}
+
+void TestRoot::write(const std::string& devicePath, const std::string& content) const
+{
+    std::string p = file(devicePath);
+    platform::makeParentDirs(p);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::string TestRoot::read(const std::string& devicePath) const
+{
+    std::ifstream in(file(devicePath), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool TestRoot::exists(const std::string& devicePath) const
+{
+    struct stat st;
+    return stat(file(devicePath).c_str(), &st) == 0;
+}
+
+std::string sourceDir()
+{
+    const char* env = getenv("PHONE_SOURCE_DIR");
+    return env != nullptr ? env : ".";
+}
+
+}  // namespace phonetest

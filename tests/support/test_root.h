@@ -1,0 +1,40 @@
+// A fresh device root for one test: PHONE_ROOT points at a new temporary
+// folder, the configuration store starts from the factory defaults, the
+// journals are empty and the virtual clock is on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace phonetest {
+
+class TestRoot {
+public:
+    TestRoot();
+    ~TestRoot();
+    TestRoot(const TestRoot&) = delete;
+    TestRoot& operator=(const TestRoot&) = delete;
+
+    const std::string& path() const { return m_path; }
+    // Mapped path of a device path under this root.
+    std::string file(const std::string& devicePath) const;
+    // Writes a file under the root (folders created).
+    void write(const std::string& devicePath, const std::string& content) const;
+    std::string read(const std::string& devicePath) const;
+    bool exists(const std::string& devicePath) const;
+
+private:
+    std::string m_path;
+};
+
+// Fixture base: one fresh root per test.
+class RootedTest : public ::testing::Test {
+protected:
+    TestRoot root;
+};
+
+// The source tree (for fixtures in tests/data).
+std::string sourceDir();
+
+}  // namespace phonetest
