@@ -603,6 +603,7 @@ int toFile(const Request& req, const char* localPath, char* redirect, dl_respons
         return DL_ERR_BAD_ARGUMENT;
     }
     const std::string mapped = platform::devicePath(localPath);
+    platform::makeParentDirs(mapped);
     FILE* file = nullptr;
     std::string temp = makeTempBeside(mapped, &file);
     if (temp.empty()) {
