@@ -1,0 +1,3 @@
+target_link_libraries(PhoneUtil PRIVATE crypt)
+# Calls into the screens framework (idle-screen question, return to idle).
+target_link_libraries(PhoneUtil PRIVATE PlatformUI)
