@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "Account/AccountManager.h"
 #include "Autoboard/autoboard_api.h"
 #include "Backlight/backlight_api.h"
 #include "CommonUnits/commonunits_api.h"
@@ -166,7 +167,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 29: combined search.
     SuperSearch_PreInit();
     // 30: action URL (joins here).
-    // 31: line accounts (join here).
+    // 31: line accounts.
+    CAccountManager::GetInstance()->InitializeObject();
     // 32: call center (joins here).
     // 33: user-interface manager and main window.
     UIManager_Init();
@@ -205,7 +207,8 @@ int PhoneGuiMain(int argc, char** argv)
     delete stopNotifier;
 
     // Teardown, in this order.
-    // 57: line accounts (join here).
+    // 57: line accounts.
+    CAccountManager::GetInstance()->UninitializeObject();
     // 58: action URL (joins here).
     // 59: directory (joins here).
     // 60: settings (joins here).

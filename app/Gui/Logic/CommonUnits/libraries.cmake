@@ -1,2 +1,4 @@
-# The status list opens the idle-screen popups of the screens framework.
+target_link_libraries(PhoneUtil PRIVATE crypt)
+# Calls into the screens framework (idle-screen question, return to idle,
+# idle-screen popups of the status list).
 target_link_libraries(PhoneUtil PRIVATE PlatformUI)
