@@ -1,3 +1,5 @@
 target_link_libraries(PhoneUtil PRIVATE crypt)
 # Calls into the screens framework (idle-screen question, return to idle).
 target_link_libraries(PhoneUtil PRIVATE PlatformUI)
+# The media folder-list files are XML.
+target_link_libraries(PhoneUtil PRIVATE PkgConfig::PUGIXML)
