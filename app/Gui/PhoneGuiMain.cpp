@@ -15,8 +15,11 @@
 #include <cstring>
 #include <string>
 
+#include "Account/AccountManager.h"
 #include "Autoboard/autoboard_api.h"
 #include "Backlight/backlight_api.h"
+#include "CommonUnits/commonunits_api.h"
+#include "CommonUnits/commonunits_status.h"
 #include "StartupFlag.h"
 #include "config/configParser.h"
 #include "hotDesking/hotdesking_api.h"
@@ -123,7 +126,8 @@ int PhoneGuiMain(int argc, char** argv)
 
     // 6: configuration store.
     configParser_Init();
-    // 7: status list switched off (joins here with the phone services).
+    // 7: status list switched off until the idle screen exists.
+    CommonUnits_TurnOffStatusMgr();
     // 8: backlight.
     backlight_Init();
     // 9: LED lamps.
@@ -149,7 +153,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 19: directory screens load their data.
     DM_InitData();
     // 20: directory and common-units default icons (join here).
-    // 21: common units (joins here).
+    // 21: phone services.
+    CommonUnits_Init();
     // 22: Bluetooth (joins here).
     // 23: settings (Setting_RegisterMessage, Setting_Init join here), settings screens.
     SettingUI_Init();
@@ -162,7 +167,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 29: combined search.
     SuperSearch_PreInit();
     // 30: action URL (joins here).
-    // 31: line accounts (join here).
+    // 31: line accounts.
+    CAccountManager::GetInstance()->InitializeObject();
     // 32: call center (joins here).
     // 33: user-interface manager and main window.
     UIManager_Init();
@@ -186,7 +192,8 @@ int PhoneGuiMain(int argc, char** argv)
     powerled_Init();
     dsskeyUI_Open();
     UIManager_UpdateWnd(idle);
-    // 47: status list switched on (joins here with the phone services).
+    // 47: status list switched on.
+    CommonUnits_TurnOnStatusMgr();
 
     // 48-53: first-boot choice.
     PhoneGui_FirstBootChoice();
@@ -200,14 +207,16 @@ int PhoneGuiMain(int argc, char** argv)
     delete stopNotifier;
 
     // Teardown, in this order.
-    // 57: line accounts (join here).
+    // 57: line accounts.
+    CAccountManager::GetInstance()->UninitializeObject();
     // 58: action URL (joins here).
     // 59: directory (joins here).
     // 60: settings (joins here).
     // 61: LDAP lookup service.
     Ldap_Final();
     // 62: settings messages (join here).
-    // 63: common units (join here).
+    // 63: phone services.
+    CommonUnits_Final();
     // 64: configuration store.
     configParser_Uninit();
     // 65: backlight.
