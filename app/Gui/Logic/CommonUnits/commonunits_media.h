@@ -120,8 +120,10 @@ bool CommonUnits_IsContactImageCanRemove(const std::string& path);
 int CommonUnits_GetImageType(const std::string& path);
 
 // ---- keypad search
-// Key string of a UTF-8 name: the keypad digit of each letter (both cases,
-// a-umlaut, o-umlaut and u-umlaut on the key of their base letter), 0 for a
-// space; other ASCII characters (digits, "*", "#", "+") are copied; one byte
-// per character.
+// Key string of a UTF-8 name, one byte per character: the keypad digit of
+// each letter (both cases; a-, o- and u-umlaut on the key of their base
+// letter), '0' for a space; other ASCII characters (digits, "*", "#", "+")
+// are copied, other characters up to U+00FF give their own byte, and every
+// character above U+00FF outside the map gives '?', so that no name in another
+// script matches typed digits by accident.
 std::string CommonUnits_ToKeyString(const std::string& text);
