@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "CommonUnits/commonunits_media.h"
 #include "media_fixture.h"
 #include "platform/log_capture.h"
@@ -75,6 +77,39 @@ TEST_F(MediaInterfaceTest, ThemesWithoutDefaultOrRoot)
     ASSERT_TRUE(CommonUnits_GetThemeList(&themes));
     EXPECT_THAT(themes.m_listPath, ElementsAre("/phone/resource/theme/blue", "/phone/resource/theme/red"));
     EXPECT_EQ(CommonUnits_GetDefThemePath(), "/phone/resource/theme/default");
+}
+
+}  // namespace
+
+namespace {
+
+class FactoryRootTest : public mediatest::MediaTest {};
+
+TEST_F(FactoryRootTest, ShippedFolderListsAndMediaAreListed)
+{
+    std::error_code ec;
+    std::filesystem::copy(phonetest::sourceDir() + "/rootfs", root.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          ec);
+    ASSERT_FALSE(ec) << ec.message();
+    const std::string sound = "/phone/resource/sysdata/sound/";
+    EXPECT_THAT(RingList(), ElementsAre(sound + "Ring1.wav", sound + "Ring2.wav", sound + "Ring3.wav",
+                                        sound + "Silent.wav"));
+    EXPECT_TRUE(CommonUnits_IsRingExist(CommonUnits_GetDefaultRingPath()));
+    EXPECT_EQ(CommonUnits_GetDefaultRingFolder(), sound);
+    EXPECT_EQ(CommonUnits_GetUserUploadRingFolder(), "/data/userdata/sound/");
+    const std::list<std::string> wallpapers = WallpaperList();
+    ASSERT_EQ(wallpapers.size(), 4u);
+    EXPECT_EQ(wallpapers.front(), "/phone/resource/sys-res/image/Default.jpg");
+    EXPECT_TRUE(root.exists(wallpapers.front()));
+    EXPECT_EQ(PhotoList().size(), 1u);
+    ContactImageListData images;
+    ASSERT_TRUE(CommonUnits_GetContactImageList(&images));
+    EXPECT_EQ(images.m_listPath.size(), 4u);
+    ThemeListData themes;
+    ASSERT_TRUE(CommonUnits_GetThemeList(&themes));
+    ASSERT_FALSE(themes.m_listPath.empty());
+    EXPECT_EQ(themes.m_listPath.front(), "/phone/resource/theme/default");
 }
 
 }  // namespace
