@@ -88,7 +88,7 @@ class FactoryRootTest : public mediatest::MediaTest {};
 TEST_F(FactoryRootTest, ShippedFolderListsAndMediaAreListed)
 {
     std::error_code ec;
-    std::filesystem::copy(phonetest::sourceDir() + "/rootfs", root.path(),
+    std::filesystem::copy(MEDIA_FACTORY_ROOT, root.path(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
                           ec);
     ASSERT_FALSE(ec) << ec.message();
