@@ -1128,6 +1128,8 @@ private:
         } else if (nActualSize < 0) {
             nActualSize = 0;
         }
+        // A 0 character formatted with %c ends the text there.
+        nActualSize = static_cast<int>(strnlen(m_lpszStringData, static_cast<size_t>(nActualSize)));
         PrepareTextBuffer(nActualSize);
         getStringData()->m_nDataLength = nActualSize;
     }
