@@ -150,7 +150,7 @@ inline int chWord<char>(const char* szText)
         return 0;
     }
     const unsigned char* u = reinterpret_cast<const unsigned char*>(szText);
-    if (chIsLeadbyte(szText)) {
+    if (u[0] >= 0x80 && chIsLeadbyte(szText)) {  // ASCII is never a lead byte
         return u[0] | (u[1] << 8);
     }
     return u[0];
@@ -347,6 +347,12 @@ inline int formattedLength(const char* lpszFormat, va_list args, const void* lo,
     const char* p = lpszFormat;
     while (*p != '\0' && total < kLimit) {
         if (*p != '%') {
+            if (static_cast<unsigned char>(*p) < 0x80) {
+                // ASCII is never a lead byte in any code page: one step.
+                ++total;
+                ++p;
+                continue;
+            }
             total += chIsLeadbyte(p) ? 2 : 1;
             p = chStrinc(p);
             continue;
@@ -549,6 +555,8 @@ struct chStringDataT {
 
     T* data() { return reinterpret_cast<T*>(this + 1); }
 };
+static_assert(sizeof(chStringDataT<char>) == 12 && sizeof(chStringDataT<unsigned short>) == 12,
+              "a text block starts with three 32-bit fields");
 
 template <class T = char>
 class chReferenceStringT {
@@ -1120,6 +1128,8 @@ private:
         } else if (nActualSize < 0) {
             nActualSize = 0;
         }
+        // A 0 character formatted with %c ends the text there.
+        nActualSize = static_cast<int>(strnlen(m_lpszStringData, static_cast<size_t>(nActualSize)));
         PrepareTextBuffer(nActualSize);
         getStringData()->m_nDataLength = nActualSize;
     }

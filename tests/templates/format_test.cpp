@@ -191,6 +191,10 @@ TEST_F(FormatTest, FormatReplacesTheText)
     EXPECT_STREQ("50%", s);
     s.Format("%S", U16(u"ab\u00e9").get());
     EXPECT_STREQ("ab\xC3\xA9", s);
+    s.Format("ab%cxyz", 0);  // the text ends at the 0 character
+    EXPECT_EQ(2, s.GetLength());
+    s += 'c';
+    EXPECT_STREQ("abc", s);
     EXPECT_EQ(0, allReports());
 
     s.Format(nullptr);
