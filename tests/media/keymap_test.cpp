@@ -3,10 +3,13 @@
 
 #include "CommonUnits/CharMap.h"
 #include "CommonUnits/commonunits_media.h"
+#include "test_root.h"
 
 namespace {
 
-TEST(KeyString, LatinNamesDigitsAndSymbols)
+class KeyString : public phonetest::RootedTest {};
+
+TEST_F(KeyString, LatinNamesDigitsAndSymbols)
 {
     const std::pair<const char*, std::string> cases[] = {
         {"abc", "222"},
@@ -26,7 +29,7 @@ TEST(KeyString, LatinNamesDigitsAndSymbols)
     }
 }
 
-TEST(KeyString, OtherScriptsNeverTurnIntoKeys)
+TEST_F(KeyString, OtherScriptsNeverTurnIntoKeys)
 {
     // Each of these has a low byte that is a digit, "*", "#", "+" or 0
     // (U+4E32, U+0431, U+0660 Arabic-Indic zero, U+4E00, U+042A, U+0123).
@@ -41,7 +44,7 @@ TEST(KeyString, OtherScriptsNeverTurnIntoKeys)
     EXPECT_EQ(CommonUnits_ToKeyString("a\x80" "b"), std::string("2\x80" "2"));
 }
 
-TEST(KeyString, MapHoldsExactlyTheKeypadLettersUmlautsAndSpace)
+TEST_F(KeyString, MapHoldsExactlyTheKeypadLettersUmlautsAndSpace)
 {
     const NS_CU::CCharMap* map = NS_CU::CCharMap::GetInstance();
     int mapped = 0;
