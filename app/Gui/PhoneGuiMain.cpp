@@ -18,6 +18,8 @@
 #include "Account/AccountManager.h"
 #include "Autoboard/autoboard_api.h"
 #include "Backlight/backlight_api.h"
+#include "CommonUnits/commonunits_api.h"
+#include "CommonUnits/commonunits_status.h"
 #include "StartupFlag.h"
 #include "config/configParser.h"
 #include "hotDesking/hotdesking_api.h"
@@ -124,7 +126,8 @@ int PhoneGuiMain(int argc, char** argv)
 
     // 6: configuration store.
     configParser_Init();
-    // 7: status list switched off (joins here with the phone services).
+    // 7: status list switched off until the idle screen exists.
+    CommonUnits_TurnOffStatusMgr();
     // 8: backlight.
     backlight_Init();
     // 9: LED lamps.
@@ -150,7 +153,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 19: directory screens load their data.
     DM_InitData();
     // 20: directory and common-units default icons (join here).
-    // 21: common units (joins here).
+    // 21: phone services.
+    CommonUnits_Init();
     // 22: Bluetooth (joins here).
     // 23: settings (Setting_RegisterMessage, Setting_Init join here), settings screens.
     SettingUI_Init();
@@ -188,7 +192,8 @@ int PhoneGuiMain(int argc, char** argv)
     powerled_Init();
     dsskeyUI_Open();
     UIManager_UpdateWnd(idle);
-    // 47: status list switched on (joins here with the phone services).
+    // 47: status list switched on.
+    CommonUnits_TurnOnStatusMgr();
 
     // 48-53: first-boot choice.
     PhoneGui_FirstBootChoice();
@@ -210,7 +215,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 61: LDAP lookup service.
     Ldap_Final();
     // 62: settings messages (join here).
-    // 63: common units (join here).
+    // 63: phone services.
+    CommonUnits_Final();
     // 64: configuration store.
     configParser_Uninit();
     // 65: backlight.

@@ -1,3 +1,4 @@
 target_link_libraries(PhoneUtil PRIVATE crypt)
-# Calls into the screens framework (idle-screen question, return to idle).
+# Calls into the screens framework (idle-screen question, return to idle,
+# idle-screen popups of the status list).
 target_link_libraries(PhoneUtil PRIVATE PlatformUI)

@@ -9,3 +9,6 @@ int dnd_ResetSyncStatus(int lineId);
 // synchronised with the server. A line id outside 0 to 6 is ignored with a log
 // line.
 void fwd_ResetSyncStatus(int lineId);
+// Creates the forward and DND managers on first use and starts them (forward
+// first): each loads its configuration and registers its handlers. True.
+bool fwd_dnd_Init();
