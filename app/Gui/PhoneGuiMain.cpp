@@ -21,6 +21,7 @@
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_status.h"
 #include "StartupFlag.h"
+#include "VoiceChannel/voicechannel_api.h"
 #include "config/configParser.h"
 #include "hotDesking/hotdesking_api.h"
 #include "platform/device.h"
@@ -135,7 +136,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 10: language (joins here with the settings core).
     // 11: theme.
     GetThemeManager()->LoadTheme("/phone/resource/theme/P70Image/");
-    // 12: voice channel (joins here).
+    // 12: voice channel.
+    voice_Init();
     // 13-14: input hook, factory test mode.
     inputHook_EnableHook(0);
     TestMode_Init();

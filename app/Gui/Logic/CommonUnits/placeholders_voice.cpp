@@ -1,7 +1,7 @@
 // Bluetooth headset ring commands, until the Bluetooth manager is built (see
 // docs/placeholders.md): they are posted to the manager's thread as the
 // Bluetooth interface does; without that thread nothing receives them.
-#include "CommonUnits/commonunits_bluetooth.h"
+#include "CommonUnits/commonunits_api.h"
 #include "platform/journal.h"
 #include "qel/msgqueue.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "CommonUnits/commonunits_bluetooth.h"
+#include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_media.h"
 #include "Talk/talk_api.h"
 #include "VoiceChannel/VoiceManager.h"
@@ -194,7 +194,8 @@ std::string CVoiceManager::GetDefaultRingPath() const
         }
     }
     CommonUnits_Hide2Real(ring, PHFILE_RING);
-    if (ring.empty()) {
+    // Nothing configured resolves to a bare media folder, which is no ring.
+    if (ring.empty() || ring.back() == '/' || ring.back() == ':') {
         ring = kBuiltInRing;
     }
     return ring;
