@@ -1,4 +1,5 @@
 // Screens framework stand-in: journals calls, answers queries.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -18,6 +19,25 @@ std::atomic<bool> g_keyGuardEnabled{false};
 std::atomic<bool> g_keyGuardLocked{false};
 std::atomic<bool> g_testRunning{false};
 std::atomic<bool> g_dialogCreation{true};
+std::atomic<bool> g_returnBlocked{false};
+
+// Hooks of the idle screen; used on the main thread only.
+std::vector<IdleScreenUI_ShownHook>& shownHooks()
+{
+    static std::vector<IdleScreenUI_ShownHook> hooks;
+    return hooks;
+}
+
+// The idle screen has become the top screen again.
+void idleScreenShown()
+{
+    platform::journal::record("IdleScreenUI_Shown()");
+    // A hook may add or remove hooks: run over a copy.
+    std::vector<IdleScreenUI_ShownHook> hooks = shownHooks();
+    for (IdleScreenUI_ShownHook hook : hooks) {
+        hook();
+    }
+}
 
 void rec(const std::string& s)
 {
@@ -85,8 +105,14 @@ bool UIManager_IsInTalk()
 void UIManager_ReturnToIdle(bool flag)
 {
     rec(std::string("UIManager_ReturnToIdle(") + (flag ? "true" : "false") + ")");
-    g_inIdle = true;
+    if (g_returnBlocked.load()) {
+        return;
+    }
+    bool wasIdle = g_inIdle.exchange(true);
     g_topIdle = true;
+    if (!wasIdle) {
+        idleScreenShown();
+    }
 }
 
 bool LogicUIManager_IsTopWndIdle()
@@ -184,6 +210,23 @@ void IdleScreenUI_PopupRemoteControlMessage(const std::string& text)
     rec("IdleScreenUI_PopupRemoteControlMessage(" + q(text) + ")");
 }
 
+void IdleScreenUI_AddShownHook(IdleScreenUI_ShownHook hook)
+{
+    if (hook == nullptr) {
+        return;
+    }
+    auto& hooks = shownHooks();
+    if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) {
+        hooks.push_back(hook);
+    }
+}
+
+void IdleScreenUI_RemoveShownHook(IdleScreenUI_ShownHook hook)
+{
+    auto& hooks = shownHooks();
+    hooks.erase(std::remove(hooks.begin(), hooks.end(), hook), hooks.end());
+}
+
 namespace ledlamp {
 void ledlamp_Init()
 {
@@ -267,7 +310,14 @@ namespace platform {
 namespace ui {
 void setInIdle(bool idle)
 {
-    g_inIdle = idle;
+    bool wasIdle = g_inIdle.exchange(idle);
+    if (idle && !wasIdle) {
+        idleScreenShown();
+    }
+}
+void setReturnToIdleBlocked(bool blocked)
+{
+    g_returnBlocked = blocked;
 }
 void setInTalk(bool talk)
 {

@@ -61,13 +61,26 @@ void Ldap_Init();
 void Ldap_Final();
 
 // ---- idle-screen popups
-void IdleScreenUI_PopupNetWorkMessage(int kind);
-void IdleScreenUI_PopupMissCall(int count);
-void IdleScreenUI_PopupVoiceMailMessageBox(int count);
-void IdleScreenUI_PopupNewMessage(int count);
-void IdleScreenUI_PopupCallForward(int count);
+// The status list calls them without arguments (the screens find the kind and
+// the counts themselves).
+void IdleScreenUI_PopupNetWorkMessage(int kind = 0);
+void IdleScreenUI_PopupMissCall(int count = 0);
+void IdleScreenUI_PopupVoiceMailMessageBox(int count = 0);
+void IdleScreenUI_PopupNewMessage(int count = 0);
+void IdleScreenUI_PopupCallForward(int count = 0);
 void IdleScreenUI_PopupRemoteFailedMissionMessage();
+// Asks the user whether a remote request (a call request or an action-URI
+// command from a server) may run; the answer comes back through
+// accessCtr_SetPermissions. text names the request's sender when it is known
+// (empty otherwise).
 void IdleScreenUI_PopupRemoteControlMessage(const std::string& text);
+
+// Hooks the idle screen calls, on the main thread, each time it becomes the
+// top screen again (after UIManager_ReturnToIdle, or when the screen in front
+// of it closes). Adding a hook twice keeps one entry.
+typedef void (*IdleScreenUI_ShownHook)();
+void IdleScreenUI_AddShownHook(IdleScreenUI_ShownHook hook);
+void IdleScreenUI_RemoveShownHook(IdleScreenUI_ShownHook hook);
 
 // ---- devices of the user interface
 namespace ledlamp {
@@ -110,7 +123,11 @@ CThemeManager* GetThemeManager();
 namespace platform {
 namespace ui {
 // Answers of the screens' queries (tests set them).
+// Becoming idle after not being idle runs the idle screen's shown hooks.
 void setInIdle(bool idle);
+// While blocked, UIManager_ReturnToIdle leaves the screen in front open (as a
+// screen that cannot be left at once would).
+void setReturnToIdleBlocked(bool blocked);
 void setInTalk(bool talk);
 void setTopWndIdle(bool idle);
 void setKeyGuard(bool enabled, bool locked);

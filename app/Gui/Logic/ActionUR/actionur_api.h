@@ -1,0 +1,30 @@
+// Action URL: HTTP notifications of phone events.
+#pragma once
+
+#include <string>
+
+// Action-URL events.
+enum {
+    ACTION_URL_LOG_ON = 2,           // "AULogOn"
+    ACTION_URL_LOG_OFF = 3,          // "AULogOff"
+    ACTION_URL_REGISTER_FAILED = 4,  // "AURegisterFailed"
+    ACTION_URL_IP_CHANGED = 38,
+};
+
+// The values put in for the variables of an action URL: fourteen texts. The
+// line accounts fill the first three; the call data of the other events
+// follows them.
+struct ActionUrlData {
+    std::string active_url;   // "sip:" + user name + "@" + server name
+    std::string active_user;  // user name
+    std::string active_host;  // server name
+    std::string call_data[11];
+};
+
+// Sends the action URL configured for the event with the record's texts put
+// in for its variables; nothing before start-up has finished (g_bAfterInit).
+// False when the action-URL object is missing or the event has no URL.
+bool ActionUR_SendUrlAndData(int event, const ActionUrlData& data);
+// Sends the action URL configured for the event with empty call data; false
+// when the action-URL object does not exist or the event has no URL.
+bool ActionUR_SendUrl(int event);

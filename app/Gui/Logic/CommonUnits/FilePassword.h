@@ -1,0 +1,34 @@
+// The user password file: user names with password hashes, one
+// "name:hash" a line, as Apache's htpasswd writes it. Hashes are checked with
+// the system's crypt, so the file may use every scheme it supports
+// (bcrypt "$2y$"/"$2b$", SHA-512 "$6$", SHA-256 "$5$", yescrypt "$y$",
+// MD5 "$1$" and traditional DES). htpasswd's Apache MD5 ("$apr1$"), its
+// unsalted SHA-1 ("{SHA}") and plain text are not supported: such a line never
+// matches, and the check logs which scheme the line uses.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class filePassword {
+public:
+    // Reads the file (a device path). An unreadable or oversized file leaves
+    // no users, so no check matches.
+    explicit filePassword(const std::string& path);
+    // Wipes the hashes held in memory.
+    ~filePassword();
+    filePassword(const filePassword&) = delete;
+    filePassword& operator=(const filePassword&) = delete;
+
+    // Non-zero when the file holds the user and the password matches its
+    // hash; 0 otherwise (unknown user, wrong password, unsupported scheme).
+    int IsRightUserPassword(const std::string& user, const std::string& password) const;
+
+    bool IsLoaded() const { return m_bLoaded; }
+    size_t GetUserCount() const { return m_entries.size(); }
+
+private:
+    bool m_bLoaded;
+    std::vector<std::pair<std::string, std::string>> m_entries;  // name, hash (file order)
+};

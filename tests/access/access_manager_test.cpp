@@ -1,0 +1,346 @@
+// Remote-control confirmation: requests that run, wait for the user or are
+// dropped, and what an answer does.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CommonUnits/AccessManager.h"
+#include "Talk/talk_api.h"
+#include "config/configParser.h"
+#include "platform/journal.h"
+#include "platform/log_capture.h"
+#include "platform/loop.h"
+#include "test_root.h"
+#include "ui/framework.h"
+
+namespace {
+
+struct Ran {
+    unsigned int id;
+    QEL_WPARAM wParam;
+    QEL_LPARAM lParam;
+    bool hasData;
+    std::string data;
+};
+
+// The requests that passed the access check, as their handler saw them.
+std::vector<Ran> g_ran;
+
+// Stands for the talk logic and the action-URI handler: every remote request
+// is checked first, and runs only when the check lets it.
+int remoteRequestHandler(QEL_MsgQueueHelper::msgObject& msg)
+{
+    if (msg.message != ACCESS_MSG_MAKE_CALL && msg.message != ACCESS_MSG_ACTION_URI &&
+        msg.message != ACCESS_MSG_ACTION_URI_NOTIFY && msg.message != ACCESS_MSG_ACTION_URI_EXT) {
+        return 0;
+    }
+    if (accessCtr_Process(&msg)) {
+        const void* d = msg.GetExtraData();
+        g_ran.push_back({msg.message, msg.wParam, msg.lParam, d != nullptr,
+                         d != nullptr ? std::string(static_cast<const char*>(d), msg.GetExtraSize()) : std::string()});
+    }
+    return 1;
+}
+
+class AccessManagerTest : public phonetest::RootedTest {
+protected:
+    void SetUp() override
+    {
+        g_ran.clear();
+        platform::ui::setInIdle(true);
+        platform::ui::setReturnToIdleBlocked(false);
+        talk_placeholder::SetSessions(0, 0);
+        accessCtr_SetPermissions(false);
+        accessCtr_ClearDelayNotifyFlag();
+        QelMsgHandler_RegisterMsgHandle(ACCESS_MSG_MAKE_CALL, ACCESS_MSG_MAKE_CALL, remoteRequestHandler);
+        QelMsgHandler_RegisterMsgHandle(ACCESS_MSG_ACTION_URI, ACCESS_MSG_ACTION_URI_EXT, remoteRequestHandler);
+        platform::journal::clear();
+    }
+
+    void TearDown() override
+    {
+        platform::runUntilIdle();
+        QelMsgHandler_UnregisterMsgHandle(ACCESS_MSG_MAKE_CALL, ACCESS_MSG_MAKE_CALL, remoteRequestHandler);
+        QelMsgHandler_UnregisterMsgHandle(ACCESS_MSG_ACTION_URI, ACCESS_MSG_ACTION_URI_EXT, remoteRequestHandler);
+        accessCtr_SetPermissions(false);
+        platform::ui::setInIdle(true);
+        platform::ui::setReturnToIdleBlocked(false);
+        talk_placeholder::SetSessions(0, 0);
+    }
+
+    // A request arriving from outside, dispatched on the main queue.
+    static void arrive(unsigned int id, QEL_WPARAM w, QEL_LPARAM l, const std::string& data = std::string(),
+                       bool withData = true)
+    {
+        msgPostMsgToThreadEx(msgGetThreadByName("app_phoneCore"), id, w, l, withData ? static_cast<int>(data.size()) : 0,
+                             withData && !data.empty() ? data.data() : nullptr);
+        platform::runUntilIdle();
+    }
+
+    static int popups()
+    {
+        return static_cast<int>(platform::journal::entriesStartingWith("IdleScreenUI_PopupRemoteControlMessage").size());
+    }
+};
+
+TEST_F(AccessManagerTest, OtherMessagesPassWithoutALogLine)
+{
+    platform::LogCapture log;
+    QEL_MsgQueueHelper::msgObject msg(0x30005, 1, 2);
+    EXPECT_TRUE(accessCtr_Process(&msg));
+    EXPECT_FALSE(accessCtr_Process(nullptr));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// Each way a request can go (runs at once, waits for the user, dropped), with
+// either answer of the user afterwards.
+struct ModeCase {
+    const char* name;
+    int showOption;     // "ShowActionURIOption"
+    int msgBoxEnable;   // "AURIShowMsgBoxEnable"
+    int sessions;       // call sessions at arrival
+    bool allow;         // the user's answer
+    bool passesAtOnce;  // ran without asking
+    int asked;          // questions shown
+    int ranAfterAnswer; // requests run after the answer
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AccessModeTest : public AccessManagerTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(AccessModeTest, RequestAndAnswer)
+{
+    const ModeCase& c = GetParam();
+    configParser_SetConfigInt("ShowActionURIOption", c.showOption);
+    configParser_SetConfigInt("AURIShowMsgBoxEnable", c.msgBoxEnable);
+    talk_placeholder::SetSessions(c.sessions, 0);
+    for (unsigned int id : {ACCESS_MSG_MAKE_CALL, ACCESS_MSG_ACTION_URI, ACCESS_MSG_ACTION_URI_NOTIFY,
+                            ACCESS_MSG_ACTION_URI_EXT}) {
+        SCOPED_TRACE(id);
+        g_ran.clear();
+        platform::journal::clear();
+        arrive(id, 7, 8, std::string("number=123", 11));
+        EXPECT_EQ(g_ran.size(), c.passesAtOnce ? 1u : 0u);
+        EXPECT_EQ(popups(), c.asked);
+        g_ran.clear();
+        accessCtr_SetPermissions(c.allow);
+        platform::runUntilIdle();
+        ASSERT_EQ(static_cast<int>(g_ran.size()), c.ranAfterAnswer);
+        if (c.ranAfterAnswer == 1) {
+            EXPECT_EQ(g_ran[0].id, id);
+            EXPECT_EQ(g_ran[0].wParam, 7u);
+            EXPECT_EQ(g_ran[0].lParam, 8);
+        }
+        // An answer never switches the question off or opens the sender limit.
+        EXPECT_EQ(configParser_GetConfigInt("AURIShowMsgBoxEnable"), c.msgBoxEnable);
+        EXPECT_EQ(configParser_GetConfigString("AURILimitIP"), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AccessModeTest,
+    ::testing::Values(ModeCase{"AlwaysAllowedAllow", 0, 1, 0, true, true, 0, 0},
+                      ModeCase{"AlwaysAllowedDeny", 0, 1, 0, false, true, 0, 0},
+                      ModeCase{"QuestionOffAllow", 1, 0, 0, true, true, 0, 0},
+                      ModeCase{"QuestionOffDeny", 1, 0, 0, false, true, 0, 0},
+                      ModeCase{"HeldAllow", 1, 1, 0, true, false, 1, 1},
+                      ModeCase{"HeldDeny", 1, 1, 0, false, false, 1, 0},
+                      ModeCase{"DroppedInCallAllow", 1, 1, 1, true, false, 0, 0},
+                      ModeCase{"DroppedInCallDeny", 1, 1, 1, false, false, 0, 0}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AccessManagerTest, AllowRunsTheRequestOnceAndTheNextOneIsAskedAgain)
+{
+    arrive(ACCESS_MSG_MAKE_CALL, 101, 0, "1234");
+    accessCtr_SetPermissions(true);
+    platform::runUntilIdle();
+    ASSERT_EQ(g_ran.size(), 1u);
+
+    // The very same request again: it is asked about, not let through.
+    arrive(ACCESS_MSG_MAKE_CALL, 101, 0, "1234");
+    EXPECT_EQ(g_ran.size(), 1u);
+    EXPECT_EQ(popups(), 2);
+    accessCtr_SetPermissions(false);
+    platform::runUntilIdle();
+    EXPECT_EQ(g_ran.size(), 1u);
+}
+
+TEST_F(AccessManagerTest, ConsentNotUsedInTimeLapses)
+{
+    arrive(ACCESS_MSG_MAKE_CALL, 101, 0, "1234");
+    // Nobody checks the request when it comes back (its handler is gone).
+    QelMsgHandler_UnregisterMsgHandle(ACCESS_MSG_MAKE_CALL, ACCESS_MSG_MAKE_CALL, remoteRequestHandler);
+    accessCtr_SetPermissions(true);
+    platform::runUntilIdle();
+    QelMsgHandler_RegisterMsgHandle(ACCESS_MSG_MAKE_CALL, ACCESS_MSG_MAKE_CALL, remoteRequestHandler);
+    platform::advanceClock(10001);
+
+    arrive(ACCESS_MSG_MAKE_CALL, 101, 0, "1234");
+    EXPECT_TRUE(g_ran.empty());
+    EXPECT_EQ(popups(), 2);
+}
+
+TEST_F(AccessManagerTest, SecondRequestWhileAskingIsDroppedAndOnlyTheFirstRuns)
+{
+    arrive(ACCESS_MSG_ACTION_URI, 1, 0, std::string("key=OK", 7));
+    arrive(ACCESS_MSG_ACTION_URI, 2, 0, std::string("key=F1", 7));
+    EXPECT_EQ(popups(), 1);
+    accessCtr_SetPermissions(true);
+    platform::runUntilIdle();
+    ASSERT_EQ(g_ran.size(), 1u);
+    EXPECT_EQ(g_ran[0].wParam, 1u);
+    EXPECT_EQ(g_ran[0].data, std::string("key=OK", 7));
+}
+
+TEST_F(AccessManagerTest, ExtraDataIsPostedAgainWhole)
+{
+    // A binary record with NUL bytes inside and no NUL at its end.
+    const std::string record("\x05\x00\x00\x00" "1234\x00\x00" "Alice\xff", 16);
+    arrive(ACCESS_MSG_MAKE_CALL, 5, 6, record);
+    accessCtr_SetPermissions(true);
+    platform::runUntilIdle();
+    ASSERT_EQ(g_ran.size(), 1u);
+    EXPECT_TRUE(g_ran[0].hasData);
+    EXPECT_EQ(g_ran[0].data, record);
+
+    // Without extra data it comes back without extra data.
+    g_ran.clear();
+    arrive(ACCESS_MSG_MAKE_CALL, 5, 6, std::string(), false);
+    accessCtr_SetPermissions(true);
+    platform::runUntilIdle();
+    ASSERT_EQ(g_ran.size(), 1u);
+    EXPECT_FALSE(g_ran[0].hasData);
+}
+
+TEST_F(AccessManagerTest, RequestHeldOffTheIdleScreenIsAskedWhenThePhoneReturns)
+{
+    platform::ui::setInIdle(false);
+    platform::ui::setReturnToIdleBlocked(true);
+    arrive(ACCESS_MSG_ACTION_URI, 3, 0, std::string("key=OK", 7));
+    EXPECT_EQ(platform::journal::entriesStartingWith("UIManager_ReturnToIdle(false)").size(), 1u);
+    EXPECT_EQ(popups(), 0);
+    EXPECT_TRUE(accessCtr_NeedRequest());
+    EXPECT_FALSE(CAccessManager::GetInstance()->IsWaitingAnswer());
+
+    // The screen in front closes: the idle screen asks now, and the answer
+    // counts.
+    platform::ui::setReturnToIdleBlocked(false);
+    platform::ui::setInIdle(true);
+    EXPECT_EQ(popups(), 1);
+    accessCtr_SetPermissions(true);
+    platform::runUntilIdle();
+    ASSERT_EQ(g_ran.size(), 1u);
+    EXPECT_EQ(g_ran[0].wParam, 3u);
+}
+
+TEST_F(AccessManagerTest, ReturnToIdleAsksRightAway)
+{
+    platform::ui::setInIdle(false);
+    arrive(ACCESS_MSG_MAKE_CALL, 4, 0, "55");
+    EXPECT_EQ(popups(), 1);
+    EXPECT_EQ(platform::journal::entriesStartingWith("UIManager_ReturnToIdle").size(), 1u);
+    accessCtr_SetPermissions(true);
+    platform::runUntilIdle();
+    EXPECT_EQ(g_ran.size(), 1u);
+}
+
+TEST_F(AccessManagerTest, NewRequestReplacesOneHeldOffIdleAndAnAnswerWithoutQuestionRunsNothing)
+{
+    platform::ui::setInIdle(false);
+    platform::ui::setReturnToIdleBlocked(true);
+    arrive(ACCESS_MSG_ACTION_URI, 1, 0, "a");
+    arrive(ACCESS_MSG_ACTION_URI, 2, 0, "b");
+    // Nobody has been asked: an answer now only forgets the request.
+    accessCtr_SetPermissions(true);
+    platform::runUntilIdle();
+    EXPECT_TRUE(g_ran.empty());
+    EXPECT_FALSE(CAccessManager::GetInstance()->HasHeldRequest());
+
+    arrive(ACCESS_MSG_ACTION_URI, 3, 0, "c");
+    arrive(ACCESS_MSG_ACTION_URI, 4, 0, "d");
+    platform::ui::setReturnToIdleBlocked(false);
+    platform::ui::setInIdle(true);
+    accessCtr_SetPermissions(true);
+    platform::runUntilIdle();
+    ASSERT_EQ(g_ran.size(), 1u);
+    EXPECT_EQ(g_ran[0].wParam, 4u);
+}
+
+struct SenderCase {
+    const char* name;
+    unsigned int id;
+    const char* text;
+    const char* limitBefore;
+    const char* popupText;
+    const char* limitAfter;
+};
+
+void PrintTo(const SenderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AccessSenderTest : public AccessManagerTest, public ::testing::WithParamInterface<SenderCase> {};
+
+TEST_P(AccessSenderTest, AllowLimitsRemoteControlToTheAllowedSender)
+{
+    const SenderCase& c = GetParam();
+    configParser_SetConfigString("AURILimitIP", c.limitBefore);
+    arrive(c.id, 0, 0, std::string(c.text) + '\0');
+    ASSERT_EQ(popups(), 1);
+    EXPECT_EQ(platform::journal::entriesStartingWith("IdleScreenUI_PopupRemoteControlMessage")[0],
+              std::string("IdleScreenUI_PopupRemoteControlMessage(\"") + c.popupText + "\")");
+    accessCtr_SetPermissions(true);
+    platform::runUntilIdle();
+    EXPECT_EQ(g_ran.size(), 1u);
+    EXPECT_EQ(configParser_GetConfigString("AURILimitIP"), c.limitAfter);
+    EXPECT_EQ(configParser_GetConfigInt("AURIShowMsgBoxEnable"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Senders, AccessSenderTest,
+    ::testing::Values(
+        SenderCase{"Ipv4", ACCESS_MSG_ACTION_URI, "key=OK&RIP=10.1.2.3", "", "10.1.2.3", "10.1.2.3"},
+        SenderCase{"Ipv6", ACCESS_MSG_ACTION_URI_EXT, "key=OK&RIP=fe80::1", "", "fe80::1", "fe80::1"},
+        SenderCase{"LimitKept", ACCESS_MSG_ACTION_URI, "key=OK&RIP=10.1.2.3", "192.168.0.9", "10.1.2.3",
+                   "192.168.0.9"},
+        SenderCase{"NoSender", ACCESS_MSG_ACTION_URI, "key=OK", "", "", ""},
+        SenderCase{"NotAnAddress", ACCESS_MSG_ACTION_URI, "key=OK&RIP=any", "", "", ""},
+        SenderCase{"AddressWithTail", ACCESS_MSG_ACTION_URI, "key=OK&RIP=10.1.2.3;reboot", "", "", ""},
+        SenderCase{"CallRequest", ACCESS_MSG_MAKE_CALL, "key=OK&RIP=10.1.2.3", "", "", ""}),
+    [](const ::testing::TestParamInfo<SenderCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AccessManagerTest, DisplayNameOfTheArrivalIsRestoredForCallRequestsThatUseIt)
+{
+    struct {
+        QEL_WPARAM wParam;
+        const char* expected;
+    } cases[] = {{1100, "At arrival"}, {91, "At arrival"}, {1999, "At arrival"},
+                 {1000, "Changed"},    {90, "Changed"},    {2000, "Changed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wParam);
+        configParser_SetConfigString("DisplayNameValue", "At arrival");
+        arrive(ACCESS_MSG_MAKE_CALL, c.wParam, 0, "1234");
+        configParser_SetConfigString("DisplayNameValue", "Changed");
+        accessCtr_SetPermissions(true);
+        EXPECT_EQ(configParser_GetConfigString("DisplayNameValue"), c.expected);
+        platform::runUntilIdle();
+    }
+}
+
+TEST_F(AccessManagerTest, LogLinesCarryNoExtraData)
+{
+    platform::LogCapture log;
+    arrive(ACCESS_MSG_ACTION_URI, 9, 1, std::string("key=secret-token&RIP=10.0.0.1") + '\0');
+    accessCtr_SetPermissions(true);
+    platform::runUntilIdle();
+    EXPECT_TRUE(log.contains("CAccessManager::ProcessMsg:0X30017, wParam:9, lParam:1"));
+    EXPECT_FALSE(log.contains("secret-token"));
+}
+
+}  // namespace
