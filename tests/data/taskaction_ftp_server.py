@@ -32,6 +32,7 @@ def main():
     handler = FTPHandler
     handler.authorizer = authorizer
     handler.passive_ports = None
+    handler.auth_failed_timeout = 0
     server = FTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=watch_stdin, daemon=True).start()
     print("PORT %d" % server.address[1], flush=True)

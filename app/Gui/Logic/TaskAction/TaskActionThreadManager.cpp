@@ -8,6 +8,7 @@
 #include <random>
 
 #include "TaskAction/TaskActionCallbackBase.h"
+#include "common/commonapi.h"
 #include "config/configParser.h"
 #include "dl/download.h"
 #include "platform/device.h"
@@ -26,15 +27,6 @@ std::recursive_mutex& InstanceLock()
 {
     static std::recursive_mutex* m = new std::recursive_mutex;  // never destroyed
     return *m;
-}
-
-// Replaces the first occurrence of a variable (searched from the start).
-void ReplaceFirst(std::string& text, const std::string& name, const std::string& value)
-{
-    size_t pos = text.find(name);
-    if (pos != std::string::npos) {
-        text.replace(pos, name.size(), value);
-    }
 }
 
 void SetIntOption(int option, int value, const char* errorText, int level = APP_LOG_WARNING)
@@ -305,12 +297,15 @@ void CTaskActionThreadManager::SetDownloadLibUserAgent()
 {
     std::string agent = configParser_GetConfigString("HttpUserAgent");
     const std::string mac = netGetMACText(':', 0);
+    // Every ':' removed (the platform's replacement takes only the first).
     std::string macNoColon = mac;
     macNoColon.erase(std::remove(macNoColon.begin(), macNoColon.end(), ':'), macNoColon.end());
-    ReplaceFirst(agent, "$FW_VER", configParser_GetConfigString("PhoneFirmware"));
-    ReplaceFirst(agent, "$HW_VER", str_dev_get_hardware_version());
-    ReplaceFirst(agent, "$MAC_NO_COLON", macNoColon);
-    ReplaceFirst(agent, "$MAC", mac);
+    // Each variable once, from the start; the longer MAC name before the
+    // shorter one.
+    agent = CommonAPI_TranslateString(agent, "$FW_VER", configParser_GetConfigString("PhoneFirmware"));
+    agent = CommonAPI_TranslateString(agent, "$HW_VER", str_dev_get_hardware_version());
+    agent = CommonAPI_TranslateString(agent, "$MAC_NO_COLON", macNoColon);
+    agent = CommonAPI_TranslateString(agent, "$MAC", mac);
     SetTextOption(DL_OPTIONS_USER_AGENT, agent.c_str(), "set DL_OPTIONS_USER_AGENT ERR!\n");
 }
 
