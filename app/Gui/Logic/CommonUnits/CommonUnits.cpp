@@ -5,6 +5,8 @@
 // registered before the library's own dispatcher.
 #include "CommonUnits/CommonUnits.h"
 
+#include "CommonUnits/FeatureCode.h"
+#include "CommonUnits/ProgrammableKey.h"
 #include "CommonUnits/StatusManager.h"
 #include "CommonUnits/WatchDog.h"
 #include "CommonUnits/commonunits_api.h"
@@ -20,8 +22,7 @@ int ProcessConfigChangeMSG(QEL_MsgQueueHelper::msgObject& msg)
 {
     switch (msg.wParam) {
     case CONFIG_GROUP_CALL_WAITING:
-        // Call-waiting code state (joins here with the feature codes; its result is ours).
-        return 0;
+        return OnCallWaitingConfigChange(msg);
     case CONFIG_GROUP_FEATURE_SYNC:
         // Feature synchronisation manager's OnConfigChange (joins here).
         return 0;
@@ -36,10 +37,9 @@ int ProcessConfigChangeMSG(QEL_MsgQueueHelper::msgObject& msg)
     }
 }
 
-int ProcessAccountMSG(QEL_MsgQueueHelper::msgObject&)
+int ProcessAccountMSG(QEL_MsgQueueHelper::msgObject& msg)
 {
-    // Call-waiting code of the line (joins here with the feature codes).
-    return 0;
+    return CallWaiting_OnLineStateChanged(msg);
 }
 
 int CommonUnits_Init()
@@ -57,7 +57,8 @@ int CommonUnits_Init()
     // 4: forward and DND logic; its result is not looked at.
     fwd_dnd_Init();
     // 5: contact-image list and its own 0x10007 handler (joins here with the media lists).
-    // 6: programmable keys (join here).
+    // 6: programmable keys.
+    NS_CU::CProgrammableKeyManager::GetInstance();
     // 7, 8: the dispatcher, then the line-state handler.
     QelMsgHandler_RegisterMsgHandle(CONFIG_MSG_BCAST_CHANGED, CONFIG_MSG_BCAST_CHANGED, ProcessConfigChangeMSG);
     return QelMsgHandler_RegisterMsgHandle(ACCOUNT_MSG_STATE_CHANGED, ACCOUNT_MSG_STATE_CHANGED, ProcessAccountMSG)

@@ -12,3 +12,7 @@ void fwd_ResetSyncStatus(int lineId);
 // Creates the forward and DND managers on first use and starts them (forward
 // first): each loads its configuration and registers its handlers. True.
 bool fwd_dnd_Init();
+// The forward and DND toggles of a programmable key (no line or target of
+// their own).
+void fwd_OnProgrammableKeyPress();
+void dnd_OnProgrammableKeyPress();

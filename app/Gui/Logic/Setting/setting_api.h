@@ -8,3 +8,12 @@
 // role word itself when its setting is empty; any other text is returned
 // unchanged.
 std::string Setting_GetUserDisplayName(std::string user);
+
+// Unread text messages over all lines; 0 while there is no text-message
+// controller.
+int Setting_GetTotalUnReadMessage();
+
+namespace setting_placeholder {
+// Unread messages the placeholder reports (tests).
+void SetTotalUnReadMessage(int count);
+}  // namespace setting_placeholder
