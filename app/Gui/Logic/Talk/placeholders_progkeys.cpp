@@ -1,9 +1,9 @@
 // Talk logic: call-out, dial screen and call return, and the call-id query,
 // until the session manager is built (see docs/placeholders.md). Each call is
 // journaled; main thread only.
-#include <algorithm>
+#include <functional>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "Talk/talk_api.h"
 #include "platform/journal.h"
@@ -11,7 +11,7 @@
 
 namespace {
 const int kLogModule = 8;
-std::vector<int> g_callIds;
+std::function<bool(int)> g_callIdInUse;
 }  // namespace
 
 bool talkLogic_CallOut(const std::string& number, const std::string& name, int lineId, CallOut_Param* param)
@@ -40,12 +40,12 @@ void talkLogic_CallReturn()
 
 bool talkLogic_IsCallIdInUse(int callId)
 {
-    return std::find(g_callIds.begin(), g_callIds.end(), callId) != g_callIds.end();
+    return g_callIdInUse && g_callIdInUse(callId);
 }
 
 namespace talk_placeholder {
-void SetCallIds(const std::vector<int>& ids)
+void SetCallIdInUse(std::function<bool(int)> inUse)
 {
-    g_callIds = ids;
+    g_callIdInUse = std::move(inUse);
 }
 }  // namespace talk_placeholder

@@ -1,8 +1,8 @@
 // Call sessions and control (talk logic).
 #pragma once
 
+#include <functional>
 #include <string>
-#include <vector>
 
 // Whether the session manager holds at least one visible call session; with
 // true, a list that holds only auto-redial sessions counts as empty.
@@ -44,6 +44,7 @@ namespace talk_placeholder {
 // Sessions the placeholder session manager reports, until the talk logic is
 // built: visible call sessions and, among them, auto-redial sessions.
 void SetSessions(int visible, int autoRedial);
-// Call ids of the placeholder's sessions (talkLogic_IsCallIdInUse).
-void SetCallIds(const std::vector<int>& ids);
+// Which call ids the placeholder's sessions use (talkLogic_IsCallIdInUse);
+// none at start.
+void SetCallIdInUse(std::function<bool(int)> inUse);
 }  // namespace talk_placeholder
