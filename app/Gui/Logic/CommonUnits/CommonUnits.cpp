@@ -5,9 +5,12 @@
 // registered before the library's own dispatcher.
 #include "CommonUnits/CommonUnits.h"
 
+#include "CommonUnits/ContactImageManager.h"
 #include "CommonUnits/FeatureCode.h"
 #include "CommonUnits/ProgrammableKey.h"
+#include "CommonUnits/RingFileManager.h"
 #include "CommonUnits/StatusManager.h"
+#include "CommonUnits/WallpaperManager.h"
 #include "CommonUnits/WatchDog.h"
 #include "CommonUnits/commonunits_api.h"
 #include "FWD_DND/fwd_dnd_api.h"
@@ -27,10 +30,10 @@ int ProcessConfigChangeMSG(QEL_MsgQueueHelper::msgObject& msg)
         // Feature synchronisation manager's OnConfigChange (joins here).
         return 0;
     case CONFIG_GROUP_RING_FILES:
-        // Ring list manager's OnConfigChange (joins here with the media lists).
+        NS_CU::CRingFileManager::GetInstance()->OnConfigChange(msg);
         return 0;
     case CONFIG_GROUP_WALLPAPER:
-        // Wallpaper list manager's OnConfigChange (joins here with the media lists).
+        NS_CU::CWallpaperManager::GetInstance()->OnConfigChange(msg);
         return 0;
     default:
         return 0;
@@ -56,7 +59,8 @@ int CommonUnits_Init()
     NS_CU::CStatusManager::GetInstance();
     // 4: forward and DND logic; its result is not looked at.
     fwd_dnd_Init();
-    // 5: contact-image list and its own 0x10007 handler (joins here with the media lists).
+    // 5: contact-image list and its own 0x10007 handler.
+    NS_CU::CContactImageManager::GetInstance();
     // 6: programmable keys.
     NS_CU::CProgrammableKeyManager::GetInstance();
     // 7, 8: the dispatcher, then the line-state handler.
@@ -76,7 +80,8 @@ void CommonUnits_Final()
     QelMsgHandler_UnregisterMsgHandle(CONFIG_MSG_BCAST_CHANGED, CONFIG_MSG_BCAST_CHANGED, ProcessConfigChangeMSG);
     QelMsgHandler_UnregisterMsgHandle(ACCOUNT_MSG_STATE_CHANGED, ACCOUNT_MSG_STATE_CHANGED, ProcessAccountMSG);
     // 3: feature synchronisation manager (joins here).
-    // 4: contact-image list, which unregisters its handler (joins here with the media lists).
+    // 4: contact-image list, which unregisters its handler.
+    NS_CU::CContactImageManager::ReleaseInstance();
     // 5: status list.
     NS_CU::CStatusManager::ReleaseInstance();
     // 6: watchdog feeder, last.
