@@ -22,6 +22,7 @@
 #include "CommonUnits/commonunits_status.h"
 #include "DefaultIcons.h"
 #include "StartupFlag.h"
+#include "VoiceChannel/voicechannel_api.h"
 #include "config/configParser.h"
 #include "hotDesking/hotdesking_api.h"
 #include "platform/device.h"
@@ -137,7 +138,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 10: language (joins here with the settings core).
     // 11: theme.
     GetThemeManager()->LoadTheme("/phone/resource/theme/P70Image/");
-    // 12: voice channel (joins here).
+    // 12: voice channel.
+    voice_Init();
     // 13-14: input hook, factory test mode.
     inputHook_EnableHook(0);
     TestMode_Init();

@@ -7,6 +7,7 @@
 
 #include "CommonUnits/ContactImageManager.h"
 #include "CommonUnits/FeatureCode.h"
+#include "CommonUnits/FeatureSyncManager.h"
 #include "CommonUnits/ProgrammableKey.h"
 #include "CommonUnits/RingFileManager.h"
 #include "CommonUnits/StatusManager.h"
@@ -27,7 +28,7 @@ int ProcessConfigChangeMSG(QEL_MsgQueueHelper::msgObject& msg)
     case CONFIG_GROUP_CALL_WAITING:
         return OnCallWaitingConfigChange(msg);
     case CONFIG_GROUP_FEATURE_SYNC:
-        // Feature synchronisation manager's OnConfigChange (joins here).
+        NS_CU::CFeatureSyncManager::GetInstance()->OnConfigChange(msg);
         return 0;
     case CONFIG_GROUP_RING_FILES:
         NS_CU::CRingFileManager::GetInstance()->OnConfigChange(msg);
@@ -54,7 +55,8 @@ int CommonUnits_Init()
     g_bInitialised = true;
     // 1: watchdog feeder.
     CWatchDog::CreateWatchDogThread();
-    // 2: feature synchronisation manager (joins here).
+    // 2: feature synchronisation manager.
+    NS_CU::CFeatureSyncManager::GetInstance();
     // 3: status list (main created it already by switching it off).
     NS_CU::CStatusManager::GetInstance();
     // 4: forward and DND logic; its result is not looked at.
@@ -79,7 +81,8 @@ void CommonUnits_Final()
     // 1, 2: the dispatcher and the line-state handler.
     QelMsgHandler_UnregisterMsgHandle(CONFIG_MSG_BCAST_CHANGED, CONFIG_MSG_BCAST_CHANGED, ProcessConfigChangeMSG);
     QelMsgHandler_UnregisterMsgHandle(ACCOUNT_MSG_STATE_CHANGED, ACCOUNT_MSG_STATE_CHANGED, ProcessAccountMSG);
-    // 3: feature synchronisation manager (joins here).
+    // 3: feature synchronisation manager.
+    NS_CU::CFeatureSyncManager::ReleaseInstance();
     // 4: contact-image list, which unregisters its handler.
     NS_CU::CContactImageManager::ReleaseInstance();
     // 5: status list.
