@@ -20,6 +20,7 @@ std::atomic<bool> g_keyGuardLocked{false};
 std::atomic<bool> g_testRunning{false};
 std::atomic<bool> g_dialogCreation{true};
 std::atomic<bool> g_returnBlocked{false};
+std::atomic<bool> g_menuPageOpens{true};
 
 // Hooks of the idle screen; used on the main thread only.
 std::vector<IdleScreenUI_ShownHook>& shownHooks()
@@ -138,7 +139,7 @@ bool CMenuController::EnterPageByType(int page, int index, bool flag)
 {
     rec("CMenuController::EnterPageByType(" + std::to_string(page) + ", " + std::to_string(index) + ", " +
         (flag ? "true" : "false") + ")");
-    return true;
+    return g_menuPageOpens.load();
 }
 
 bool CMenuController::DoAction(const std::string& action)
@@ -339,6 +340,10 @@ void setTestRunning(bool running)
 void setDialogCreation(bool ok)
 {
     g_dialogCreation = ok;
+}
+void setMenuPageOpens(bool opens)
+{
+    g_menuPageOpens = opens;
 }
 }  // namespace ui
 }  // namespace platform

@@ -134,5 +134,8 @@ void setKeyGuard(bool enabled, bool locked);
 void setTestRunning(bool running);
 // Whether the idle dialog can be created (false: CreatePrivateDlg gives null).
 void setDialogCreation(bool ok);
+// Whether the menu controller opens the pages asked for (EnterPageByType's
+// answer; true at start).
+void setMenuPageOpens(bool opens);
 }  // namespace ui
 }  // namespace platform
