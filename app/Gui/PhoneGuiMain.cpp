@@ -18,7 +18,11 @@
 #include "Account/AccountManager.h"
 #include "Autoboard/autoboard_api.h"
 #include "Backlight/backlight_api.h"
+#include "CommonUnits/commonunits_api.h"
+#include "CommonUnits/commonunits_status.h"
+#include "DefaultIcons.h"
 #include "StartupFlag.h"
+#include "VoiceChannel/voicechannel_api.h"
 #include "config/configParser.h"
 #include "hotDesking/hotdesking_api.h"
 #include "platform/device.h"
@@ -134,7 +138,8 @@ int PhoneGuiMain(int argc, char** argv)
 {
     // Each step names its place in the start-up order; a step whose library
     // is not built yet is marked "joins here" and is absent.
-    // 1: style images (joins here with the icon tables).
+    // 1: style images.
+    RegisterStyleImages();
     // 2-5: style, application object, default font, string meta type.
     QApplication::setStyle(new qP7XStyle);
     // The application object keeps references to the argument count and
@@ -153,7 +158,8 @@ int PhoneGuiMain(int argc, char** argv)
 
     // 6: configuration store.
     configParser_Init();
-    // 7: status list switched off (joins here with the phone services).
+    // 7: status list switched off until the idle screen exists.
+    CommonUnits_TurnOffStatusMgr();
     // 8: backlight.
     backlight_Init();
     // 9: LED lamps.
@@ -161,7 +167,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 10: language (joins here with the settings core).
     // 11: theme.
     GetThemeManager()->LoadTheme("/phone/resource/theme/P70Image/");
-    // 12: voice channel (joins here).
+    // 12: voice channel.
+    voice_Init();
     // 13-14: input hook, factory test mode.
     inputHook_EnableHook(0);
     TestMode_Init();
@@ -171,15 +178,20 @@ int PhoneGuiMain(int argc, char** argv)
     talkUI_Init();
     BaseUI_RegisterDlgClass();
     SettingUI_RegisterDlgClass();
-    // 16: setting default icons (joins here).
+    // 16: setting default icons.
+    RegisterSettingDefaultIcons();
     // 17: message and call-log screens.
     MessageUI_RegisterDlgClass();
     CallLogUI_RegisterDlgClass();
-    // 18: call-log default icons (joins here).
+    // 18: call-log default icons.
+    RegisterCallLogDefaultIcons();
     // 19: directory screens load their data.
     DM_InitData();
-    // 20: directory and common-units default icons (join here).
-    // 21: common units (joins here).
+    // 20: directory and common-units default icons.
+    RegisterDirectoryDefaultIcons();
+    RegisterCommonUnitsDefaultIcons();
+    // 21: phone services.
+    CommonUnits_Init();
     // 22: Bluetooth (joins here).
     // 23: settings (Setting_RegisterMessage, Setting_Init join here), settings screens.
     SettingUI_Init();
@@ -200,12 +212,15 @@ int PhoneGuiMain(int argc, char** argv)
     UIManager_SetMainWnd(GetMainWndInstance());
     // 34: DSS keys (join here).
     // 35: shared call appearance (joins here).
-    // 36: XML browser and its default icons (join here).
+    // 36: XML browser (xmlbrowser_Init joins here), then its default icons.
+    RegisterXmlBrowserDefaultIcons();
     // 37: call completion (joins here).
-    // 38: common-units default icons again (joins here).
+    // 38: common-units default icons again.
+    RegisterCommonUnitsDefaultIcons();
     // 39: XML browser screens (join here).
     // 40: zero-touch dialog class (joins here).
-    // 41: menu default icons (join here).
+    // 41: menu default icons.
+    RegisterMenuDefaultIcons();
     // 42: menu controller.
     NS_MENU::CMenuController::GetInstance()->GetTitleByClickAction("");
     // 43: idle dialog.
@@ -217,7 +232,8 @@ int PhoneGuiMain(int argc, char** argv)
     powerled_Init();
     dsskeyUI_Open();
     UIManager_UpdateWnd(idle);
-    // 47: status list switched on (joins here with the phone services).
+    // 47: status list switched on.
+    CommonUnits_TurnOnStatusMgr();
 
     // 48-53: first-boot choice.
     PhoneGui_FirstBootChoice();
@@ -236,7 +252,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 61: LDAP lookup service.
     Ldap_Final();
     // 62: settings messages (join here).
-    // 63: common units (join here).
+    // 63: phone services.
+    CommonUnits_Final();
     // 64: configuration store.
     configParser_Uninit();
     // 65: backlight.

@@ -170,6 +170,21 @@ TEST_F(AccessManagerTest, AllowRunsTheRequestOnceAndTheNextOneIsAskedAgain)
     EXPECT_EQ(g_ran.size(), 1u);
 }
 
+TEST_F(AccessManagerTest, ConsentNotUsedInTimeLapses)
+{
+    arrive(ACCESS_MSG_MAKE_CALL, 101, 0, "1234");
+    // Nobody checks the request when it comes back (its handler is gone).
+    QelMsgHandler_UnregisterMsgHandle(ACCESS_MSG_MAKE_CALL, ACCESS_MSG_MAKE_CALL, remoteRequestHandler);
+    accessCtr_SetPermissions(true);
+    platform::runUntilIdle();
+    QelMsgHandler_RegisterMsgHandle(ACCESS_MSG_MAKE_CALL, ACCESS_MSG_MAKE_CALL, remoteRequestHandler);
+    platform::advanceClock(10001);
+
+    arrive(ACCESS_MSG_MAKE_CALL, 101, 0, "1234");
+    EXPECT_TRUE(g_ran.empty());
+    EXPECT_EQ(popups(), 2);
+}
+
 TEST_F(AccessManagerTest, SecondRequestWhileAskingIsDroppedAndOnlyTheFirstRuns)
 {
     arrive(ACCESS_MSG_ACTION_URI, 1, 0, std::string("key=OK", 7));

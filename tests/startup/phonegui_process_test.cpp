@@ -115,9 +115,9 @@ TEST_F(PhoneguiProcessTest, SigtermEndsTheLoopAndTheTeardownRuns)
     const std::vector<std::string> lines = ReadLines(journal);
     auto loop = std::find(lines.begin(), lines.end(), "QApplication::exec()");
     ASSERT_NE(loop, lines.end());
-    const std::vector<std::string> teardown(loop + 1, lines.end());
-    EXPECT_THAT(teardown, testing::ElementsAreArray(startuptest::ExpectedTeardown()));
-    EXPECT_THAT(std::vector<std::string>(lines.begin(), loop + 1),
+    EXPECT_THAT(startuptest::StartUpCalls(std::vector<std::string>(loop + 1, lines.end())),
+                testing::ElementsAreArray(startuptest::ExpectedTeardown()));
+    EXPECT_THAT(startuptest::StartUpCalls(std::vector<std::string>(lines.begin(), loop + 1)),
                 testing::ElementsAreArray(startuptest::ExpectedStartUp()));
 }
 

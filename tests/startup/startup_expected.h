@@ -1,9 +1,12 @@
-// The journal of one whole start-up of phonegui on a phone that boots to the
-// idle screen (no factory MAC, no zero-touch wizard, no hot-desking logon),
-// then the teardown. A library that joins the start-up adds what its start
-// function journals at its place here.
+// The outside calls of one whole start-up of phonegui on a phone that boots to
+// the idle screen (no factory MAC, no zero-touch wizard, no hot-desking
+// logon), then of its teardown, in their order. The libraries' own start
+// functions journal what they do inside; only these calls are compared. A
+// start or stop call that joins and journals its own name goes in at its
+// place here.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,22 @@ inline std::vector<std::string> ExpectedTeardown()
         "configParser_Uninit()",  // 64
         "backlight_UnInit()",     // 65
     };
+}
+
+// The entries of a journal that are start-up or teardown calls, in order.
+inline std::vector<std::string> StartUpCalls(const std::vector<std::string>& journal)
+{
+    std::vector<std::string> known = ExpectedStartUp();
+    for (const std::string& step : ExpectedTeardown()) {
+        known.push_back(step);
+    }
+    std::vector<std::string> calls;
+    for (const std::string& entry : journal) {
+        if (std::find(known.begin(), known.end(), entry) != known.end()) {
+            calls.push_back(entry);
+        }
+    }
+    return calls;
 }
 
 }  // namespace startuptest

@@ -56,7 +56,7 @@ TEST_F(StartupTest, WholeStartUpRunsInItsOrderAndTheTeardownFollowsTheLoop)
     for (const std::string& step : startuptest::ExpectedTeardown()) {
         expected.push_back(step);
     }
-    EXPECT_THAT(platform::journal::entries(), ElementsAreArray(expected));
+    EXPECT_THAT(startuptest::StartUpCalls(platform::journal::entries()), ElementsAreArray(expected));
 
     // Toolkit set-up of the first steps.
     EXPECT_NE(dynamic_cast<qP7XStyle*>(QApplication::style()), nullptr);

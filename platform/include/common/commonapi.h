@@ -9,3 +9,49 @@
 // are kept as empty strings; blanks are not removed. An empty text appends
 // nothing. True when at least one piece was appended.
 bool CommonAPI_ParseStringBySeparator(const std::string& text, char separator, std::list<std::string>& out);
+
+// The text with the first occurrence of `from` replaced by `to`; the text
+// unchanged when `from` is empty or does not occur.
+std::string CommonAPI_TranslateString(const std::string& text, const std::string& from, const std::string& to);
+
+// Files directly inside a directory (a device path, mapped under the root).
+// filter: patterns separated by '|', ',', ';' or blanks, each a shell
+// wildcard ("*.wav") matched against the file name without regard to case;
+// an empty filter takes every file. Hidden files (a name starting with '.')
+// and everything that is not a regular file are skipped.
+// fullPath: true appends the directory joined with the name ("/" put between
+// them when the directory does not end with one), false the name alone.
+// recursive: true also walks the sub-folders (hidden ones skipped).
+// Names are appended in byte order of their paths. False when the directory
+// cannot be read (nothing appended).
+bool CommonAPI_FindFilesInDirectory(std::list<std::string>* files, const std::string& directory,
+                                    const std::string& filter, bool fullPath, bool recursive);
+
+// Sub-folders directly inside a directory (mapped under the root), hidden ones
+// skipped, in byte order. fullPath: true gives the directory joined with the
+// folder's name, without a trailing "/"; false the name alone. False when the
+// directory cannot be read.
+bool CommonAPI_FindDirectoryInDirectory(std::list<std::string>* folders, const std::string& directory,
+                                        bool fullPath);
+
+// Paging window over a list of `total` entries: the window starts at `begin`
+// and holds `count` entries (count 0 or below: up to the end), cut at the end
+// of the list. Sets from and to (both included). False, leaving both as they
+// were, when the list is empty or begin is not a position of the list.
+bool CommonAPI_GetFromAndToIndex(int* from, int* to, int begin, int count, int total);
+
+// Text matching used for file names. matchType:
+//   0: the whole text equals the pattern;
+//   1: file-name match: the file name of the text (what follows its last '/'
+//      or ':') equals the pattern ("/a/b/Silent.wav" and "Resource:Silent.wav"
+//      both match "Silent.wav");
+//   2: the text starts with the pattern;
+//   3: the text contains the pattern.
+// caseSensitive false compares ASCII letters without regard to case. An empty
+// pattern matches nothing; another match type matches nothing.
+bool CommonAPI_StringMatch(const std::string& text, const std::string& pattern, bool caseSensitive,
+                           int matchType);
+
+// Converted copy of a text. convertType 1: ASCII letters to lower case;
+// 2: to upper case; any other type: the text unchanged.
+std::string CommonAPI_StringConvert(const std::string& text, int convertType);

@@ -21,6 +21,7 @@ std::atomic<bool> g_testRunning{false};
 std::atomic<bool> g_dialogCreation{true};
 std::atomic<bool> g_keyRestoresAfterInit{true};
 std::atomic<bool> g_returnBlocked{false};
+std::atomic<bool> g_menuPageOpens{true};
 
 // Hooks of the idle screen; used on the main thread only.
 std::vector<IdleScreenUI_ShownHook>& shownHooks()
@@ -139,7 +140,7 @@ bool CMenuController::EnterPageByType(int page, int index, bool flag)
 {
     rec("CMenuController::EnterPageByType(" + std::to_string(page) + ", " + std::to_string(index) + ", " +
         (flag ? "true" : "false") + ")");
-    return true;
+    return g_menuPageOpens.load();
 }
 
 bool CMenuController::DoAction(const std::string& action)
@@ -344,6 +345,10 @@ void setDialogCreation(bool ok)
 void setKeyPressRestoresAfterInit(bool restores)
 {
     g_keyRestoresAfterInit = restores;
+}
+void setMenuPageOpens(bool opens)
+{
+    g_menuPageOpens = opens;
 }
 }  // namespace ui
 }  // namespace platform

@@ -143,6 +143,9 @@ public:
     static std::string WrapIPv6HostInBrackets(const std::string& target);
 
 private:
+    // Lookups compare the stored server name without copying it.
+    friend class CAccountManager;
+
     int LineInt(const char* key) const;
     std::string LineString(const char* key) const;
     bool PostTargetRequest(unsigned int id, unsigned int wParam, int lParam, const char* target) const;

@@ -307,7 +307,7 @@ CAccount* CAccountManager::GetAccountByAccountId(int id)
 {
     for (CAccount& account : m_listAccount) {
         if (account.GetAccountId() == id) {
-            if (account.IsDirectIPAccount() && !IsAllowIPCall()) {
+            if (!IsAllowIPCall() && account.IsDirectIPAccount()) {
                 return nullptr;
             }
             return &account;
@@ -322,7 +322,9 @@ CAccount* CAccountManager::GetAccountBySIPName(const char* user, const char* ser
         return nullptr;
     }
     for (CAccount& account : m_listAccount) {
-        if (account.GetUserName() == user && (server == nullptr || account.GetServerName() == server)) {
+        // The server name is held by the record; the user name is read from
+        // the store, so it is compared last.
+        if ((server == nullptr || account.m_strServerName == server) && account.GetUserName() == user) {
             return &account;
         }
     }
@@ -335,7 +337,7 @@ CAccount* CAccountManager::GetAccountByServerName(const char* server)
         return nullptr;
     }
     for (CAccount& account : m_listAccount) {
-        if (account.GetServerName() == server) {
+        if (account.m_strServerName == server) {
             return &account;
         }
     }
@@ -347,8 +349,13 @@ CAccount* CAccountManager::GetAccountByFullName(const char* text)
     if (text == nullptr) {
         return nullptr;
     }
+    const size_t length = strlen(text);
     for (CAccount& account : m_listAccount) {
-        if (account.GetUserName() + "@" + account.GetServerName() == text) {
+        const std::string tail = "@" + account.m_strServerName;
+        if (length < tail.size() || tail.compare(0, std::string::npos, text + length - tail.size()) != 0) {
+            continue;
+        }
+        if (account.GetUserName() + tail == text) {
             return &account;
         }
     }
@@ -363,7 +370,7 @@ CAccount* CAccountManager::GetAccountByUserInfo(const sipua_user_info_t* record)
     const std::string user = sipua_FieldText(record->user_name, sizeof(record->user_name));
     const std::string server = sipua_FieldText(record->server, sizeof(record->server));
     for (CAccount& account : m_listAccount) {
-        if (account.GetUserName() == user && account.GetServerName() == server) {
+        if (account.m_strServerName == server && account.GetUserName() == user) {
             return &account;
         }
     }
@@ -526,7 +533,13 @@ bool CAccountManager::SetDefaultAccount(CAccount* account)
     }
     if (account == nullptr || !account->IsAccountUsable()) {
         if (m_pDefaultAccount != nullptr) {
+            // Only the default line is in state 5: a line that is still
+            // registered steps down to 2 with the reference.
+            CAccount* old = m_pDefaultAccount;
             m_pDefaultAccount = nullptr;
+            if (old->GetAccountState() == LS_DEFAULT) {
+                old->SetAccountState(LS_REGISTERED);
+            }
             NotifyDefaultAccountChanged();
         }
         return false;

@@ -8,6 +8,7 @@ enum {
     ACTION_URL_LOG_ON = 2,           // "AULogOn"
     ACTION_URL_LOG_OFF = 3,          // "AULogOff"
     ACTION_URL_REGISTER_FAILED = 4,  // "AURegisterFailed"
+    ACTION_URL_IP_CHANGED = 38,
 };
 
 // The values put in for the variables of an action URL: fourteen texts. The
@@ -24,3 +25,6 @@ struct ActionUrlData {
 // in for its variables; nothing before start-up has finished (g_bAfterInit).
 // False when the action-URL object is missing or the event has no URL.
 bool ActionUR_SendUrlAndData(int event, const ActionUrlData& data);
+// Sends the action URL configured for the event with empty call data; false
+// when the action-URL object does not exist or the event has no URL.
+bool ActionUR_SendUrl(int event);

@@ -61,11 +61,13 @@ void Ldap_Init();
 void Ldap_Final();
 
 // ---- idle-screen popups
-void IdleScreenUI_PopupNetWorkMessage(int kind);
-void IdleScreenUI_PopupMissCall(int count);
-void IdleScreenUI_PopupVoiceMailMessageBox(int count);
-void IdleScreenUI_PopupNewMessage(int count);
-void IdleScreenUI_PopupCallForward(int count);
+// The status list calls them without arguments (the screens find the kind and
+// the counts themselves).
+void IdleScreenUI_PopupNetWorkMessage(int kind = 0);
+void IdleScreenUI_PopupMissCall(int count = 0);
+void IdleScreenUI_PopupVoiceMailMessageBox(int count = 0);
+void IdleScreenUI_PopupNewMessage(int count = 0);
+void IdleScreenUI_PopupCallForward(int count = 0);
 void IdleScreenUI_PopupRemoteFailedMissionMessage();
 // Asks the user whether a remote request (a call request or an action-URI
 // command from a server) may run; the answer comes back through
@@ -136,5 +138,8 @@ void setDialogCreation(bool ok);
 // the screens do on the device (default true; tests turn it off to see what
 // the caller left in the flag).
 void setKeyPressRestoresAfterInit(bool restores);
+// Whether the menu controller opens the pages asked for (EnterPageByType's
+// answer; true at start).
+void setMenuPageOpens(bool opens);
 }  // namespace ui
 }  // namespace platform

@@ -1,0 +1,28 @@
+// Local directory.
+#pragma once
+
+#include <string>
+
+// Default icons of the directory screens, by index.
+enum EDirectoryDefaultIconType : int {
+    DIRECTORY_ICON_CONTACT = 0,
+    DIRECTORY_ICON_GROUP = 1,
+    DIRECTORY_ICON_PHOTO = 2,
+};
+// Stores the path under the index, replacing an earlier one.
+void Directory_SetDefaultIcon(EDirectoryDefaultIconType type, const std::string& path);
+// The path stored under the index; "" when none.
+std::string Directory_GetDefaultIcon(EDirectoryDefaultIconType type);
+
+// The local contact's name for the number; "" without a directory model or a
+// match.
+std::string Directory_GetContactNameByNumber(const char* number);
+// Whether LDAP is switched on.
+bool Directory_IsLdapContactConfigured();
+
+namespace directory_placeholder {
+// Contacts and LDAP switch the placeholder reports (tests).
+void AddContact(const std::string& number, const std::string& name);
+void ClearContacts();
+void SetLdapConfigured(bool on);
+}  // namespace directory_placeholder

@@ -1,0 +1,261 @@
+// One line's life: the SIP client's reports and what each one leaves behind
+// (state, notifications, action URLs, the line-state file).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/configParser.h"
+#include "lines_fixture.h"
+#include "platform/journal.h"
+#include "platform/log_capture.h"
+
+namespace {
+
+using linestest::LinesTest;
+using linestest::Note;
+
+const unsigned kDef = ACCOUNT_DEFAULT_CHANGED;
+const unsigned kState = ACCOUNT_STATUS_CHANGED;
+const unsigned kVoice = ACCOUNT_VOICE_MAIL_CHANGED;
+const char* const kLogOn = "ActionUR_SendUrlAndData(2, sip:100@sip.example.net, 100, sip.example.net)";
+const char* const kLogOff = "ActionUR_SendUrlAndData(3, sip:100@sip.example.net, 100, sip.example.net)";
+const char* const kFailed = "ActionUR_SendUrlAndData(4, sip:100@sip.example.net, 100, sip.example.net)";
+
+struct Step {
+    const char* what;
+    int reported;
+    bool cable;
+    int state;
+    std::vector<Note> notes;
+    std::vector<std::string> urls;
+    const char* stateFile;
+};
+
+TEST_F(LinesTest, LifeOfOneLineAsTableOfReports)
+{
+    writeLine(0);
+    start(false);
+    EXPECT_EQ(state(0), LS_REGISTERING);
+    EXPECT_EQ(lineNotes(), (std::vector<Note>{{kState, 0, LS_REGISTERING}}));
+    ASSERT_EQ(posted("app_sipClient0").size(), 1u);  // asked for its registration
+    EXPECT_EQ(posted("app_sipClient0")[0].id, 0x40002u);
+    EXPECT_EQ(stateFile(), "4");
+
+    const std::vector<Step> steps = {
+        {"registered: logs on and becomes the default line", 2, true, LS_DEFAULT,
+         {{kState, 0, LS_REGISTERING}, {kState, 0, LS_REGISTERED}, {kDef, 0, 0}}, {kLogOn}, "5"},
+        {"registered again: drops to 2 and is promoted back, no log-on", 2, true, LS_DEFAULT,
+         {{kState, 0, LS_DEFAULT}, {kState, 0, LS_REGISTERED}}, {}, "5"},
+        {"failed: default cleared, voice mail reset", 3, true, LS_REGISTER_FAILED,
+         {{kState, 0, LS_DEFAULT}, {kDef, 0, 0}, {kVoice, 0, 0}}, {kFailed}, "3"},
+        {"same state again: nothing announced", 3, true, LS_REGISTER_FAILED, {{kVoice, 0, 0}}, {}, "3"},
+        {"unregistered (enabled line): no log-off", 0, true, LS_DISABLE,
+         {{kState, 0, LS_REGISTER_FAILED}, {kVoice, 0, 0}}, {}, "0"},
+        {"registered while the cable is out: stored as failed", 2, false, LS_REGISTER_FAILED,
+         {{kState, 0, LS_DISABLE}, {kVoice, 0, 0}}, {kFailed}, "3"},
+        {"registered", 2, true, LS_DEFAULT,
+         {{kState, 0, LS_REGISTER_FAILED}, {kState, 0, LS_REGISTERED}, {kDef, 0, 0}}, {kLogOn}, "5"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        clearSeen();
+        setNetwork(true, s.cable);
+        report(0, s.reported);
+        EXPECT_EQ(state(0), s.state);
+        EXPECT_EQ(lineNotes(), s.notes);
+        EXPECT_EQ(actionUrls(), s.urls);
+        EXPECT_EQ(stateFile(), s.stateFile);
+        EXPECT_EQ(platform::journal::entriesStartingWith("dnd_ResetSyncStatus(0)").size(), 1u);
+        EXPECT_EQ(platform::journal::entriesStartingWith("fwd_ResetSyncStatus(0)").size(), 1u);
+    }
+}
+
+TEST_F(LinesTest, DisabledLineKeepsItsStateAndOnlyLogsOff)
+{
+    writeLine(0);
+    setLine(0, "AccountEnable", 0);
+    start(false);
+    EXPECT_EQ(state(0), LS_DISABLE);
+    EXPECT_EQ(lineNotes(), (std::vector<Note>{{kState, 0, LS_DISABLE}}));
+    EXPECT_TRUE(posted("app_sipClient0").empty());  // a line in state 0 is not refreshed
+
+    clearSeen();
+    report(0, 0);
+    EXPECT_EQ(actionUrls(), (std::vector<std::string>{kLogOff}));
+    report(0, 2);
+    EXPECT_EQ(state(0), LS_DISABLE);
+    EXPECT_EQ(actionUrls().size(), 1u);
+    EXPECT_TRUE(platform::journal::entriesStartingWith("dnd_ResetSyncStatus").empty());
+}
+
+TEST_F(LinesTest, FailureReasonOfAReport)
+{
+    writeLine(0);
+    start();
+    CAccount* line = mgr()->GetAccountByAccountId(0);
+    ASSERT_NE(line, nullptr);
+    line->SetSyncSubscribeResult(true);
+
+    const std::string forbidden = "<info failid=\"403\" failreason=\"Forbidden\"/>";
+    report(0, 3, &forbidden);
+    EXPECT_EQ(line->GetRegisterFailId(), 403);
+    EXPECT_EQ(line->GetRegisterFailInfo(), "Forbidden");
+    EXPECT_FALSE(line->GetSyncSubscribeResult());
+
+    // Not the expected text: the id stays, the reason goes.
+    const std::string other = "timeout";
+    report(0, 3, &other);
+    EXPECT_EQ(line->GetRegisterFailId(), 403);
+    EXPECT_EQ(line->GetRegisterFailInfo(), "");
+
+    const std::string longReason = "<info failid=\"500\" failreason=\"" + std::string(300, 'x') + "\"/>";
+    report(0, 3, &longReason);
+    EXPECT_EQ(line->GetRegisterFailId(), 500);
+    EXPECT_EQ(line->GetRegisterFailInfo(), std::string(255, 'x'));
+
+    report(0, 3);
+    EXPECT_EQ(line->GetRegisterFailId(), 0);
+    EXPECT_EQ(line->GetRegisterFailInfo(), "");
+
+    // A block without a terminating NUL is read within its size only.
+    const char unterminated[] = {'<', 'i', 'n'};
+    post(0x10006, 0, 3, unterminated, sizeof(unterminated));
+    EXPECT_EQ(line->GetRegisterFailInfo(), "");
+}
+
+TEST_F(LinesTest, ReportsForUnknownLinesAreIgnored)
+{
+    writeLine(0);
+    start();
+    report(4, 2);
+    report(-2, 2);
+    EXPECT_TRUE(lineNotes().empty());
+    EXPECT_EQ(state(0), LS_REGISTERING);
+}
+
+TEST_F(LinesTest, DirectIPLineIsRegisteredAtOnceAndSilent)
+{
+    writeLine(0);
+    writeLine(1);
+    setLine(1, "AccountDirectIP", 1);
+    start(false);
+    EXPECT_EQ(state(1), LS_REGISTERED);
+    for (const Note& n : lineNotes()) {
+        EXPECT_NE(n.wParam, 1) << n;
+    }
+    EXPECT_TRUE(posted("app_sipClient1").empty());
+    EXPECT_EQ(mgr()->GetDirectIPAccount(), mgr()->GetAccountByAccountId(1));
+
+    // Hidden while direct-IP calls are off, but still listed.
+    configParser_SetConfigInt("EnableDirectIPCall", 0);
+    EXPECT_EQ(mgr()->GetAccountByAccountId(1), nullptr);
+    EXPECT_EQ(mgr()->GetDirectIPAccount(), nullptr);
+    EXPECT_EQ(mgr()->GetAccountNum(false), 2);
+    EXPECT_EQ(mgr()->GetAccountNum(true), 1);
+}
+
+TEST_F(LinesTest, LoadedSettingsOfALine)
+{
+    writeLine(0, "0.0.0.0", "backup.example.net");
+    writeLine(1, nullptr, nullptr);
+    setLine(1, "AccountSIPServerHost", "store.example.net");
+    writeLine(2);
+    setLine(2, "AccountUserName", "");
+    configParser_SetConfigInt("CorrectAccount", 1);
+    writeLine(3);
+    setLine(3, "AccountSIPServerType", 2);
+    setLine(3, "AccountEnableACD", 1);
+    setLine(3, "AccountBalanceEnable", 1);
+    setLine(3, "AccountPassword", "secret");
+    configParser_SetConfigInt("GetBalanceEnable", 1);
+    start(false);
+
+    EXPECT_EQ(mgr()->GetAccountByAccountId(0)->GetServerName(), "backup.example.net");
+    EXPECT_EQ(mgr()->GetAccountByAccountId(1)->GetServerName(), "store.example.net");
+    EXPECT_EQ(mgr()->GetAccountByAccountId(0)->GetLineThreadName(), "app_sipClient0");
+    EXPECT_EQ(mgr()->GetAccountByAccountId(0)->GetConfigPath(), "/config/user/voip/sipAccount0.cfg");
+
+    // An enabled line without a user name is switched off, once.
+    EXPECT_EQ(state(2), LS_DISABLE);
+    EXPECT_EQ(configParser_GetConfigInt(configParser_GetAccountConfigName("AccountEnable", 2).c_str()), 0);
+
+    // Server type 2 needs "BSFTActive"; without it no feature-key sync.
+    EXPECT_EQ(mgr()->GetAccountByAccountId(3)->GetServerType(), 0);
+    EXPECT_TRUE(platform::journal::entriesStartingWith("ACD_Sync_On").empty());
+    EXPECT_TRUE(mgr()->GetAccountByAccountId(3)->GetBalanceSwtich());
+    EXPECT_EQ(mgr()->GetAccountByAccountId(3)->GetPasswd(), "secret");
+
+    configParser_SetConfigInt("BSFTActive", 1);
+    post(0x10007, 3, 3);
+    EXPECT_EQ(mgr()->GetAccountByAccountId(3)->GetServerType(), 2);
+    EXPECT_EQ(platform::journal::entriesStartingWith("ACD_Sync_On").size(), 1u);
+    EXPECT_EQ(configParser_GetConfigInt("BroadsoftFeatureKeySync"), 1);
+}
+
+TEST_F(LinesTest, PerLineGetters)
+{
+    writeLine(0);
+    start();
+    CAccount* line = mgr()->GetAccountByAccountId(0);
+    ASSERT_NE(line, nullptr);
+
+    setLine(0, "AccountAutoAnswerTimeout", 0);
+    EXPECT_EQ(line->GetAutoAnswerTime(), 0);  // switched off
+    setLine(0, "AccountAutoAnswerSwitch", 1);
+    EXPECT_EQ(line->GetAutoAnswerTime(), 100);
+    setLine(0, "AccountAutoAnswerTimeout", 3);
+    EXPECT_EQ(line->GetAutoAnswerTime(), 3000);
+    setLine(0, "AccountAutoAnswerTimeout", 5000000);
+    EXPECT_GT(line->GetAutoAnswerTime(), 0);  // no overflow
+
+    EXPECT_EQ(line->GetDefaultCallMode(), 1);  // -1 in the store
+    setLine(0, "AccountCallMode", 2);
+    EXPECT_EQ(line->GetDefaultCallMode(), 2);
+
+    EXPECT_EQ(line->GetDisplayName(), "100");
+    EXPECT_EQ(line->GetLabel(), "100");
+    setLine(0, "AccountDisplayName", "Alice");
+    EXPECT_EQ(line->GetLabel(), "Alice");
+    setLine(0, "AccountLabel", "Desk");
+    EXPECT_EQ(line->GetLabel(), "Desk");
+    setLine(0, "AccountLabel", "");
+    setLine(0, "AccountUserName", "");
+    EXPECT_EQ(line->GetDisplayName(), "");
+    EXPECT_EQ(line->GetLabel(), "");
+
+    setLine(0, "AccountGPickupCode", "*8");
+    setLine(0, "AccountDPickupCode", "*97");
+    EXPECT_EQ(line->GetPickupCode(0), "*8");
+    EXPECT_EQ(line->GetPickupCode(1), "*97");
+    EXPECT_EQ(line->GetPickupCode(2), "");
+    setLine(0, "AccountTransport", 2);
+    EXPECT_TRUE(line->IsTLSEncrypt());
+
+    CAccount pstn;
+    EXPECT_TRUE(pstn.LoadAccountFromConfig(nullptr, PSTN_ACCOUNT_ID));
+    EXPECT_EQ(pstn.GetAccountState(), LS_REGISTERED);
+    EXPECT_EQ(pstn.GetLineThreadName(), "app_PSTN");
+    EXPECT_TRUE(pstn.IsSpecialAccount());
+    EXPECT_TRUE(pstn.IsAccountEnable());
+    EXPECT_EQ(pstn.GetUserName(), "PSTN");
+    EXPECT_EQ(pstn.GetLabel(), "PSTN");
+    EXPECT_EQ(pstn.GetServerName(), "PSTN");
+    EXPECT_EQ(pstn.GetDefaultCallMode(), 3);
+    EXPECT_EQ(pstn.GetDTMFType(), 2);
+    EXPECT_FALSE(pstn.IsTLSEncrypt());
+}
+
+TEST_F(LinesTest, LogDumpLeavesThePasswordOut)
+{
+    writeLine(0);
+    setLine(0, "AccountPassword", "Top$ecret");
+    platform::LogCapture log;
+    start();
+    EXPECT_TRUE(log.contains("$$$$$$$$PrintAccoutInfo$$$$$$$$"));
+    EXPECT_TRUE(log.contains("Account Name[100]"));
+    EXPECT_TRUE(log.contains("Server Name[sip.example.net]"));
+    EXPECT_FALSE(log.contains("Top$ecret"));
+}
+
+}  // namespace

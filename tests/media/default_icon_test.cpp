@@ -1,0 +1,22 @@
+// Store of default icon paths.
+#include <gtest/gtest.h>
+
+#include "CommonUnits/commonunits_media.h"
+#include "test_root.h"
+
+namespace {
+
+class DefaultIconStore : public phonetest::RootedTest {};
+
+TEST_F(DefaultIconStore, LastSetWinsAndUnsetKeysAreEmpty)
+{
+    const auto freeKey = static_cast<ECommonUnitsDefaultIconType>(41);
+    EXPECT_EQ("", CommonUnits_GetDefaultIcon(freeKey));
+    EXPECT_EQ("", CommonUnits_GetDefaultIcon(freeKey)) << "asking stores nothing";
+    CommonUnits_SetDefaultIcon(freeKey, "/a.png");
+    CommonUnits_SetDefaultIcon(freeKey, "/b.png");
+    EXPECT_EQ("/b.png", CommonUnits_GetDefaultIcon(freeKey));
+    EXPECT_EQ("", CommonUnits_GetDefaultIcon(static_cast<ECommonUnitsDefaultIconType>(42)));
+}
+
+}  // namespace
