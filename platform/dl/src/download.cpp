@@ -1029,7 +1029,6 @@ int dl_distinctive_ringtone_download(const char* url, const char* alertInfo, int
             clean = "ring.wav";
         }
         const std::string device = std::string(kRingFolder) + clean;
-        platform::makeParentDirs(platform::devicePath(device));
         Request req;
         req.url = u;
         dl_response_t resp;

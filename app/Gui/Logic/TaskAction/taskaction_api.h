@@ -11,6 +11,7 @@
 // the matching TaskAction_Destroy... (usually inside OnTaskActionCallback).
 #pragma once
 
+#include "TaskAction/BaseHelper.h"
 #include "TaskAction/LdapAction.h"
 #include "TaskAction/LocalFileAction.h"
 #include "TaskAction/NetworkFileAction.h"
