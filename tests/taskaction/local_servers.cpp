@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -452,24 +451,29 @@ bool TftpServer::Answers()
 
 StartResult TftpServer::Start(std::string& why)
 {
+    m_root = MakeTempDir("ta-tftp");
+    if (getuid() != 0) {
+        // in.tftpd drops its privileges for every request, which only root
+        // can do: a small TFTP server of the tests' own serves instead.
+        std::string python = FindPython("socket");
+        if (python.empty()) {
+            why = "python3 is not installed";
+            return kMissing;
+        }
+        if (!m_process.Start({python, DataFile("taskaction_tftp_server.py"), "--root", m_root})) {
+            why = "cannot start python3";
+            return kFailed;
+        }
+        return ReadPortLine(m_process, m_port, why) ? kStarted : kFailed;
+    }
     std::string tftpd = FindProgram({"/usr/sbin/in.tftpd", "/usr/bin/in.tftpd", "/sbin/in.tftpd"});
     if (tftpd.empty()) {
         why = "tftpd-hpa (in.tftpd) is not installed";
         return kMissing;
     }
-    m_root = MakeTempDir("ta-tftp");
-    struct passwd* pw = getpwuid(getuid());
-    const std::string user = pw != nullptr ? pw->pw_name : "root";
-    m_chroot = getuid() == 0;
     for (int attempt = 0; attempt < 5; ++attempt) {
         m_port = FreePort(SOCK_DGRAM);
-        std::vector<std::string> argv = {tftpd, "-L", "-a", "127.0.0.1:" + std::to_string(m_port), "-u", user};
-        if (m_chroot) {
-            argv.insert(argv.end(), {"-s", m_root});
-        } else {
-            argv.push_back(m_root);
-        }
-        if (!m_process.Start(argv)) {
+        if (!m_process.Start({tftpd, "-L", "-a", "127.0.0.1:" + std::to_string(m_port), "-u", "root", "-s", m_root})) {
             why = "cannot start in.tftpd";
             return kFailed;
         }
@@ -499,7 +503,7 @@ void TftpServer::AddFile(const std::string& name, const std::string& content)
 
 std::string TftpServer::UrlPath(const std::string& name) const
 {
-    return m_chroot ? name : m_root + "/" + name;
+    return name;
 }
 
 // ---------------------------------------------------------------- LDAP

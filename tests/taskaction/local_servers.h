@@ -1,6 +1,7 @@
 // Real servers on 127.0.0.1 for the task-action tests, started and stopped by
-// the test itself: HTTP(S) and FTP through python3, TFTP through in.tftpd,
-// LDAP through slapd with a temporary database.
+// the test itself: HTTP(S) and FTP through python3, TFTP through in.tftpd
+// (a small python3 server when not run as root), LDAP through slapd with a
+// temporary database.
 #pragma once
 
 #include <sys/types.h>
@@ -102,8 +103,7 @@ public:
     void Stop();
     int Port() const { return m_port; }
     void AddFile(const std::string& name, const std::string& content);
-    // The path part of a URL for a file of the server (relative when the
-    // server runs in its folder, absolute otherwise).
+    // The path part of a URL for a file of the server.
     std::string UrlPath(const std::string& name) const;
 
 private:
@@ -111,7 +111,6 @@ private:
     ChildProcess m_process;
     std::string m_root;
     int m_port = 0;
-    bool m_chroot = true;
 };
 
 struct LdapEntry {
