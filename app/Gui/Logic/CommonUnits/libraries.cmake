@@ -2,3 +2,5 @@ target_link_libraries(PhoneUtil PRIVATE crypt)
 # Calls into the screens framework (idle-screen question, return to idle,
 # idle-screen popups of the status list).
 target_link_libraries(PhoneUtil PRIVATE PlatformUI)
+# The Bluetooth library (adapter of the headset manager).
+target_link_libraries(PhoneUtil PUBLIC PlatformBT)
