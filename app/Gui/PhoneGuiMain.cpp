@@ -20,7 +20,9 @@
 #include "Backlight/backlight_api.h"
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_status.h"
+#include "DefaultIcons.h"
 #include "StartupFlag.h"
+#include "VoiceChannel/voicechannel_api.h"
 #include "config/configParser.h"
 #include "hotDesking/hotdesking_api.h"
 #include "platform/device.h"
@@ -114,7 +116,8 @@ int PhoneGuiMain(int argc, char** argv)
 {
     // Each step names its place in the start-up order; a step whose library
     // is not built yet is marked "joins here" and is absent.
-    // 1: style images (joins here with the icon tables).
+    // 1: style images.
+    RegisterStyleImages();
     // 2-5: style, application object, default font, string meta type.
     QApplication::setStyle(new qP7XStyle);
     static QDSKApplication app(argc, argv);
@@ -135,7 +138,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 10: language (joins here with the settings core).
     // 11: theme.
     GetThemeManager()->LoadTheme("/phone/resource/theme/P70Image/");
-    // 12: voice channel (joins here).
+    // 12: voice channel.
+    voice_Init();
     // 13-14: input hook, factory test mode.
     inputHook_EnableHook(0);
     TestMode_Init();
@@ -145,14 +149,18 @@ int PhoneGuiMain(int argc, char** argv)
     talkUI_Init();
     BaseUI_RegisterDlgClass();
     SettingUI_RegisterDlgClass();
-    // 16: setting default icons (joins here).
+    // 16: setting default icons.
+    RegisterSettingDefaultIcons();
     // 17: message and call-log screens.
     MessageUI_RegisterDlgClass();
     CallLogUI_RegisterDlgClass();
-    // 18: call-log default icons (joins here).
+    // 18: call-log default icons.
+    RegisterCallLogDefaultIcons();
     // 19: directory screens load their data.
     DM_InitData();
-    // 20: directory and common-units default icons (join here).
+    // 20: directory and common-units default icons.
+    RegisterDirectoryDefaultIcons();
+    RegisterCommonUnitsDefaultIcons();
     // 21: phone services.
     CommonUnits_Init();
     // 22: Bluetooth (joins here).
@@ -175,12 +183,15 @@ int PhoneGuiMain(int argc, char** argv)
     UIManager_SetMainWnd(GetMainWndInstance());
     // 34: DSS keys (join here).
     // 35: shared call appearance (joins here).
-    // 36: XML browser and its default icons (join here).
+    // 36: XML browser (xmlbrowser_Init joins here), then its default icons.
+    RegisterXmlBrowserDefaultIcons();
     // 37: call completion (joins here).
-    // 38: common-units default icons again (joins here).
+    // 38: common-units default icons again.
+    RegisterCommonUnitsDefaultIcons();
     // 39: XML browser screens (join here).
     // 40: zero-touch dialog class (joins here).
-    // 41: menu default icons (join here).
+    // 41: menu default icons.
+    RegisterMenuDefaultIcons();
     // 42: menu controller.
     NS_MENU::CMenuController::GetInstance()->GetTitleByClickAction("");
     // 43: idle dialog.

@@ -1,15 +1,20 @@
 // Journal of calls to simulated outside components.
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 
 #include "platform/journal.h"
 
 namespace {
 
+// The journal keeps the newest entries only, so a long-running phonegui does
+// not grow without bound (tests look at far fewer).
+const size_t kMaxEntries = 20000;
+
 struct JournalState {
     std::mutex mutex;
-    std::vector<std::string> entries;
+    std::deque<std::string> entries;
 };
 
 JournalState& J()
@@ -28,6 +33,9 @@ void record(const std::string& entry)
     JournalState& s = J();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.entries.push_back(entry);
+    if (s.entries.size() > kMaxEntries) {
+        s.entries.pop_front();
+    }
     const char* file = getenv("PHONE_JOURNAL");
     if (file != nullptr && *file != '\0') {
         FILE* f = fopen(file, "a");
@@ -42,7 +50,7 @@ std::vector<std::string> entries()
 {
     JournalState& s = J();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return s.entries;
+    return std::vector<std::string>(s.entries.begin(), s.entries.end());
 }
 
 std::vector<std::string> entriesStartingWith(const std::string& prefix)

@@ -22,6 +22,17 @@ namespace {
 const int kLogModule = 1;  // platform
 const int kMaxExtraData = 64 * 1024;
 const int kSendTimeoutMs = 30000;
+// Journals of remote queues and notifications keep their newest entries only,
+// so a long-running phonegui does not grow without bound.
+const size_t kMaxJournal = 10000;
+
+template <class T>
+void trimJournal(std::vector<T>& journal)
+{
+    if (journal.size() > kMaxJournal + kMaxJournal / 4) {
+        journal.erase(journal.begin(), journal.begin() + static_cast<long>(journal.size() - kMaxJournal));
+    }
+}
 }  // namespace
 
 namespace platform {
@@ -213,6 +224,7 @@ int enqueue(qelQueueTag* q, msgObject&& msg, bool broadcast = false)
         {
             std::lock_guard<std::mutex> lock(q->mutex);
             q->journal.push_back(rec);
+            trimJournal(q->journal);
             responder = q->responder;
         }
         if (msg.IsSynchronous()) {
@@ -642,6 +654,7 @@ int QelMsgHandler_NotifyAppEx(bool flag, unsigned int id, QEL_WPARAM wParam, QEL
         Globals& g = G();
         std::lock_guard<std::mutex> lock(g.notifyMutex);
         g.notifications.push_back(n);
+        trimJournal(g.notifications);
     }
     msgObject msg(id, wParam, lParam);
     msg.SetExtraData(data, size);

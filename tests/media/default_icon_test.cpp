@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "CommonUnits/commonunits_media.h"
+#include "test_root.h"
 
 namespace {
 
-TEST(DefaultIconStore, LastSetWinsAndUnsetKeysAreEmpty)
+class DefaultIconStore : public phonetest::RootedTest {};
+
+TEST_F(DefaultIconStore, LastSetWinsAndUnsetKeysAreEmpty)
 {
     const auto freeKey = static_cast<ECommonUnitsDefaultIconType>(41);
     EXPECT_EQ("", CommonUnits_GetDefaultIcon(freeKey));

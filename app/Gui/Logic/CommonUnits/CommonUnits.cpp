@@ -5,7 +5,11 @@
 // registered before the library's own dispatcher.
 #include "CommonUnits/CommonUnits.h"
 
+#include "CommonUnits/ContactImageManager.h"
+#include "CommonUnits/FeatureSyncManager.h"
+#include "CommonUnits/RingFileManager.h"
 #include "CommonUnits/StatusManager.h"
+#include "CommonUnits/WallpaperManager.h"
 #include "CommonUnits/WatchDog.h"
 #include "CommonUnits/commonunits_api.h"
 #include "FWD_DND/fwd_dnd_api.h"
@@ -23,13 +27,13 @@ int ProcessConfigChangeMSG(QEL_MsgQueueHelper::msgObject& msg)
         // Call-waiting code state (joins here with the feature codes; its result is ours).
         return 0;
     case CONFIG_GROUP_FEATURE_SYNC:
-        // Feature synchronisation manager's OnConfigChange (joins here).
+        NS_CU::CFeatureSyncManager::GetInstance()->OnConfigChange(msg);
         return 0;
     case CONFIG_GROUP_RING_FILES:
-        // Ring list manager's OnConfigChange (joins here with the media lists).
+        NS_CU::CRingFileManager::GetInstance()->OnConfigChange(msg);
         return 0;
     case CONFIG_GROUP_WALLPAPER:
-        // Wallpaper list manager's OnConfigChange (joins here with the media lists).
+        NS_CU::CWallpaperManager::GetInstance()->OnConfigChange(msg);
         return 0;
     default:
         return 0;
@@ -51,12 +55,14 @@ int CommonUnits_Init()
     g_bInitialised = true;
     // 1: watchdog feeder.
     CWatchDog::CreateWatchDogThread();
-    // 2: feature synchronisation manager (joins here).
+    // 2: feature synchronisation manager.
+    NS_CU::CFeatureSyncManager::GetInstance();
     // 3: status list (main created it already by switching it off).
     NS_CU::CStatusManager::GetInstance();
     // 4: forward and DND logic; its result is not looked at.
     fwd_dnd_Init();
-    // 5: contact-image list and its own 0x10007 handler (joins here with the media lists).
+    // 5: contact-image list and its own 0x10007 handler.
+    NS_CU::CContactImageManager::GetInstance();
     // 6: programmable keys (join here).
     // 7, 8: the dispatcher, then the line-state handler.
     QelMsgHandler_RegisterMsgHandle(CONFIG_MSG_BCAST_CHANGED, CONFIG_MSG_BCAST_CHANGED, ProcessConfigChangeMSG);
@@ -74,8 +80,10 @@ void CommonUnits_Final()
     // 1, 2: the dispatcher and the line-state handler.
     QelMsgHandler_UnregisterMsgHandle(CONFIG_MSG_BCAST_CHANGED, CONFIG_MSG_BCAST_CHANGED, ProcessConfigChangeMSG);
     QelMsgHandler_UnregisterMsgHandle(ACCOUNT_MSG_STATE_CHANGED, ACCOUNT_MSG_STATE_CHANGED, ProcessAccountMSG);
-    // 3: feature synchronisation manager (joins here).
-    // 4: contact-image list, which unregisters its handler (joins here with the media lists).
+    // 3: feature synchronisation manager.
+    NS_CU::CFeatureSyncManager::ReleaseInstance();
+    // 4: contact-image list, which unregisters its handler.
+    NS_CU::CContactImageManager::ReleaseInstance();
     // 5: status list.
     NS_CU::CStatusManager::ReleaseInstance();
     // 6: watchdog feeder, last.

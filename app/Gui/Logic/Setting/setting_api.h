@@ -8,3 +8,16 @@
 // role word itself when its setting is empty; any other text is returned
 // unchanged.
 std::string Setting_GetUserDisplayName(std::string user);
+
+// Default icons of the text-message screens, by index.
+enum ESettingDefaultIconType : int {
+    SETTING_ICON_MESSAGE_IN_UNREAD = 0,
+    SETTING_ICON_MESSAGE_IN_READ = 1,
+    SETTING_ICON_MESSAGE_OUT_DRAFT = 2,
+    SETTING_ICON_MESSAGE_OUT_SENDING = 3,
+    SETTING_ICON_MESSAGE_OUT_SENT = 4,
+};
+// Stores the path under the index, replacing an earlier one.
+void Setting_SetDefaultIcon(ESettingDefaultIconType type, const std::string& path);
+// The path stored under the index; "" when none.
+std::string Setting_GetDefaultIcon(ESettingDefaultIconType type);

@@ -5,8 +5,33 @@
 // true, a list that holds only auto-redial sessions counts as empty.
 bool talkLogic_SessionExist(bool ignoreAutoRedial);
 
+// Whether the focused call is talking: false without sessions; true when the
+// focused session is not a single-call session or is in its talking routine.
+bool talkLogic_IsSessionInTalking();
+// Whether every call session is ringing (false without sessions).
+bool talkLogic_IsAllSessionRinging();
+// The user's microphone mute state (true when muted).
+bool talkLogic_GetMuteStatus();
+// Whether the focused single-call session is dialling and wants a key tone
+// for the key.
+bool talkLogic_IsPlayKeyDTMF(int key);
+// Talking and colour-ringback state of the focused session; the caller sets
+// both to false beforehand, they are only ever set here.
+void talkLogic_GetTalkAndColorRingbackStatus(bool& talking, bool& colorRingback);
+// True for the dial digits: '0' to '9', 'A' to 'D', '*' and '#'.
+bool IsDigitKey(int key);
+
 namespace talk_placeholder {
 // Sessions the placeholder session manager reports, until the talk logic is
 // built: visible call sessions and, among them, auto-redial sessions.
 void SetSessions(int visible, int autoRedial);
+// State of the placeholder's sessions that the queries above report (each
+// only while a session exists): focused call talking, every session ringing,
+// colour ringback playing, dialling routine wanting key tones; and the user's
+// mute state.
+void SetTalking(bool talking);
+void SetAllRinging(bool ringing);
+void SetColorRingback(bool on);
+void SetPlayKeyDTMF(bool on);
+void SetMuted(bool muted);
 }  // namespace talk_placeholder

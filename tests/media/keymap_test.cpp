@@ -1,0 +1,62 @@
+// Keypad key strings of names.
+#include <gtest/gtest.h>
+
+#include "CommonUnits/CharMap.h"
+#include "CommonUnits/commonunits_media.h"
+#include "test_root.h"
+
+namespace {
+
+class KeyString : public phonetest::RootedTest {};
+
+TEST_F(KeyString, LatinNamesDigitsAndSymbols)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"abc", "222"},
+        {"Main Office", "62460633423"},
+        {"B\xC3\xA4" "cker", "222537"},  // Bäcker
+        {"\xC3\x96L", "65"},             // ÖL
+        {"\xC3\xBC\xC3\x9C", "88"},      // üÜ
+        {"+49 30", "+49030"},
+        {"*#0123456789", "*#0123456789"},
+        {"", ""},
+        // A Latin-1 letter outside the map gives its own byte, not its UTF-8 bytes.
+        {"Caf\xC3\xA9", std::string("223\xE9")},
+        {"Stra\xC3\x9F" "e", std::string("7872\xDF" "3")},  // Straße
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CommonUnits_ToKeyString(c.first), c.second) << c.first;
+    }
+}
+
+TEST_F(KeyString, OtherScriptsNeverTurnIntoKeys)
+{
+    // Each of these has a low byte that is a digit, "*", "#", "+" or 0
+    // (U+4E32, U+0431, U+0660 Arabic-Indic zero, U+4E00, U+042A, U+0123).
+    const char* const names[] = {"\xE4\xB8\xB2", "\xD0\xB1", "\xD9\xA0", "\xE4\xB8\x80", "\xD0\xAA", "\xC4\xA3"};
+    for (const char* name : names) {
+        const std::string keys = CommonUnits_ToKeyString(name);
+        EXPECT_EQ(keys, "?") << name;
+    }
+    // One byte per character, also in mixed names; emoji (four bytes) too.
+    EXPECT_EQ(CommonUnits_ToKeyString("Li \xE6\x9D\x8E 3 \xF0\x9F\x98\x80"), "540?030?");
+    // A stray byte that starts no character stands alone.
+    EXPECT_EQ(CommonUnits_ToKeyString("a\x80" "b"), std::string("2\x80" "2"));
+}
+
+TEST_F(KeyString, MapHoldsExactlyTheKeypadLettersUmlautsAndSpace)
+{
+    const NS_CU::CCharMap* map = NS_CU::CCharMap::GetInstance();
+    int mapped = 0;
+    for (wchar_t c = 0; c < 0x3000; ++c) {
+        if (map->MyFind(c) != '\0') {
+            ++mapped;
+        }
+    }
+    EXPECT_EQ(mapped, 59);
+    EXPECT_EQ(map->MyFind(L'S'), '7');
+    EXPECT_EQ(map->MyFind(L'z'), '9');
+    EXPECT_EQ(map->MyFind(L'1'), '\0');
+}
+
+}  // namespace
