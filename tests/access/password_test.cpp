@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,56 @@ TEST_F(PasswordTest, MissingFileMatchesNothing)
     filePassword pw("/config/data/htpasswd");
     EXPECT_FALSE(pw.IsLoaded());
     EXPECT_FALSE(CommonUnits_IsPasswordMatched("admin", "Adm1n pass"));
+}
+
+TEST_F(PasswordTest, EncryptedTextInBlocksOfEight)
+{
+    struct Case {
+        const char* text;
+        size_t size;
+    };
+    const Case cases[] = {{"", 13}, {nullptr, 13}, {"12345678", 13}, {"123456789", 26},
+                          {"1234567890123456", 26}, {"12345678901234567", 39}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text != nullptr ? c.text : "(null)");
+        const std::string out = CommonUnits_EncryptedText(c.text, "ab");
+        ASSERT_EQ(out.size(), c.size);
+        for (size_t i = 0; i < out.size(); i += 13) {
+            EXPECT_EQ(out.compare(i, 2, "ab"), 0) << out;
+        }
+    }
+    EXPECT_EQ(CommonUnits_EncryptedText(nullptr, "ab"), CommonUnits_EncryptedText("", "ab"));
+
+    // Each block is the traditional crypt of its eight characters: the second
+    // block of a text is the text's tail on its own, and a one-block result is
+    // a hash the password file accepts.
+    const std::string two = CommonUnits_EncryptedText("abcdefghXYZ", "ab");
+    EXPECT_EQ(two.substr(0, 13), CommonUnits_EncryptedText("abcdefgh", "ab"));
+    EXPECT_EQ(two.substr(13), CommonUnits_EncryptedText("XYZ", "ab"));
+    root.write("/config/data/htpasswd", "enc:" + CommonUnits_EncryptedText("v4rPass", "Zq") + "\n");
+    EXPECT_TRUE(CommonUnits_IsPasswordMatched("enc", "v4rPass"));
+    EXPECT_FALSE(CommonUnits_IsPasswordMatched("enc", "v4rPast"));
+
+    // An earlier result as the salt gives that result again.
+    const std::string first = CommonUnits_EncryptedText("a longer secret text", nullptr);
+    ASSERT_EQ(first.size(), 39u);
+    EXPECT_EQ(CommonUnits_EncryptedText("a longer secret text", first.c_str()), first);
+
+    // Missing salt characters are drawn at random from the salt alphabet, and
+    // every block of one call uses the same two.
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789./";
+    for (const char* salt : {"", "x"}) {
+        const std::string out = CommonUnits_EncryptedText("0123456789abcdefXY", salt);
+        ASSERT_EQ(out.size(), 39u) << salt;
+        EXPECT_EQ(out.compare(0, strlen(salt), salt), 0) << out;
+        EXPECT_NE(alphabet.find(out[0]), std::string::npos) << out;
+        EXPECT_NE(alphabet.find(out[1]), std::string::npos) << out;
+        EXPECT_EQ(out.compare(13, 2, out, 0, 2), 0) << out;
+        EXPECT_EQ(out.compare(26, 2, out, 0, 2), 0) << out;
+    }
+
+    // A salt the traditional scheme cannot use gives no text, not a part of one.
+    EXPECT_EQ(CommonUnits_EncryptedText("12345678", "$1$abc"), "");
 }
 
 }  // namespace
