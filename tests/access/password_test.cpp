@@ -86,16 +86,17 @@ TEST_F(PasswordTest, RolesAndUsersAgainstTheFile)
         {"boss", std::string("B0ss\0x", 6), false},
         {"nobody", "B0ss", false},
         {"", "", false},
-        {"md5", "md5pass", false},   // Apache MD5: not supported
-        {"sha1", "sha1pass", false}, // unsalted SHA-1: not supported
+        {"md5", "md5pass", true},    // Apache MD5, htpasswd's default
+        {"md5", "md5pas", false},
+        {"md5", "md5passs", false},
+        {"sha1", "sha1pass", true},  // unsalted SHA-1
+        {"sha1", "Sha1pass", false},
     };
     platform::LogCapture log;
     for (const PasswordCase& c : cases) {
         SCOPED_TRACE(std::string(c.user) + " / " + c.password);
         EXPECT_EQ(CommonUnits_IsPasswordMatched(c.user, c.password), c.expected);
     }
-    EXPECT_TRUE(log.contains("the hash of md5 is Apache MD5 ($apr1$)"));
-    EXPECT_TRUE(log.contains("the hash of sha1 is unsalted SHA-1 ({SHA})"));
     for (const PasswordCase& c : cases) {
         if (c.password.size() > 3) {
             EXPECT_FALSE(log.contains(c.password)) << c.password;
@@ -115,6 +116,40 @@ TEST_F(PasswordTest, RolesAreCheckedUnderTheirConfiguredNames)
     EXPECT_TRUE(CommonUnits_IsPasswordMatched("admin", "Adm1n pass"));
     configParser_SetConfigString("UserNameVar", "user");
     EXPECT_TRUE(CommonUnits_IsPasswordMatched("var", "us\xc3\xa9r:pw"));
+}
+
+// htpasswd's default scheme (Apache MD5) and its SHA-1 lines, over password
+// lengths around the digests' block sizes.
+TEST_F(PasswordTest, DefaultAndShaLinesOfEveryLength)
+{
+    root.write("/config/data/htpasswd", "");
+    const size_t lengths[] = {0, 1, 7, 8, 15, 16, 17, 31, 33, 55, 56, 64, 100};
+    auto passwordOf = [](size_t n) {
+        std::string pw;
+        for (size_t i = 0; i < n; ++i) {
+            pw += static_cast<char>('!' + (i * 7) % 90);
+        }
+        return pw;
+    };
+    for (size_t n : lengths) {
+        const std::string pw = passwordOf(n);
+        ASSERT_TRUE(htpasswd({"-b", file, "m" + std::to_string(n), pw})) << n;  // the default scheme
+        ASSERT_TRUE(htpasswd({"-b", "-s", file, "s" + std::to_string(n), pw})) << n;
+    }
+    ASSERT_NE(root.read("/config/data/htpasswd").find("m16:$apr1$"), std::string::npos);
+    filePassword pw("/config/data/htpasswd");
+    for (size_t n : lengths) {
+        SCOPED_TRACE(n);
+        const std::string right = passwordOf(n);
+        for (const char* scheme : {"m", "s"}) {
+            const std::string user = scheme + std::to_string(n);
+            EXPECT_NE(pw.IsRightUserPassword(user, right), 0) << user;
+            EXPECT_EQ(pw.IsRightUserPassword(user, right + "x"), 0) << user;
+            if (n > 0) {
+                EXPECT_EQ(pw.IsRightUserPassword(user, right.substr(0, n - 1)), 0) << user;
+            }
+        }
+    }
 }
 
 TEST_F(PasswordTest, FileFormatDetails)
