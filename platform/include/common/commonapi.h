@@ -39,3 +39,19 @@ bool CommonAPI_FindDirectoryInDirectory(std::list<std::string>* folders, const s
 // of the list. Sets from and to (both included). False, leaving both as they
 // were, when the list is empty or begin is not a position of the list.
 bool CommonAPI_GetFromAndToIndex(int* from, int* to, int begin, int count, int total);
+
+// Text matching used for file names. matchType:
+//   0: the whole text equals the pattern;
+//   1: file-name match: the file name of the text (what follows its last '/'
+//      or ':') equals the pattern ("/a/b/Silent.wav" and "Resource:Silent.wav"
+//      both match "Silent.wav");
+//   2: the text starts with the pattern;
+//   3: the text contains the pattern.
+// caseSensitive false compares ASCII letters without regard to case. An empty
+// pattern matches nothing; another match type matches nothing.
+bool CommonAPI_StringMatch(const std::string& text, const std::string& pattern, bool caseSensitive,
+                           int matchType);
+
+// Converted copy of a text. convertType 1: ASCII letters to lower case;
+// 2: to upper case; any other type: the text unchanged.
+std::string CommonAPI_StringConvert(const std::string& text, int convertType);

@@ -16,3 +16,17 @@ int Hoteling_GetAccountId();
 int CallCenter_GetHotelingStatus();
 // The hoteling display name (empty without a model).
 void Hoteling_GetDisplayName(std::string& name);
+// The agent logged on at the server: when the agent model exists and is of
+// the CSTA type, its after-login step and that step's result; otherwise false
+// and nothing done.
+bool ACD_ProcessAfterLogin();
+
+// Notification of the agent state reported by the server: wParam line id,
+// lParam CC_AGENT_* state, extra data the NUL-terminated reason text.
+enum { CALLCENTER_MSG_AGENT_STATE = 2536 };
+enum {
+    CC_AGENT_LOGGED_OFF = 0,
+    CC_AGENT_READY = 1,
+    CC_AGENT_NOT_READY = 2,
+    CC_AGENT_WRAP_UP = 3,
+};

@@ -6,6 +6,9 @@
 #include "CommonUnits/CommonUnits.h"
 
 #include "CommonUnits/ContactImageManager.h"
+#include "CommonUnits/FeatureCode.h"
+#include "CommonUnits/FeatureSyncManager.h"
+#include "CommonUnits/ProgrammableKey.h"
 #include "CommonUnits/RingFileManager.h"
 #include "CommonUnits/StatusManager.h"
 #include "CommonUnits/WallpaperManager.h"
@@ -23,10 +26,9 @@ int ProcessConfigChangeMSG(QEL_MsgQueueHelper::msgObject& msg)
 {
     switch (msg.wParam) {
     case CONFIG_GROUP_CALL_WAITING:
-        // Call-waiting code state (joins here with the feature codes; its result is ours).
-        return 0;
+        return OnCallWaitingConfigChange(msg);
     case CONFIG_GROUP_FEATURE_SYNC:
-        // Feature synchronisation manager's OnConfigChange (joins here).
+        NS_CU::CFeatureSyncManager::GetInstance()->OnConfigChange(msg);
         return 0;
     case CONFIG_GROUP_RING_FILES:
         NS_CU::CRingFileManager::GetInstance()->OnConfigChange(msg);
@@ -39,10 +41,9 @@ int ProcessConfigChangeMSG(QEL_MsgQueueHelper::msgObject& msg)
     }
 }
 
-int ProcessAccountMSG(QEL_MsgQueueHelper::msgObject&)
+int ProcessAccountMSG(QEL_MsgQueueHelper::msgObject& msg)
 {
-    // Call-waiting code of the line (joins here with the feature codes).
-    return 0;
+    return CallWaiting_OnLineStateChanged(msg);
 }
 
 int CommonUnits_Init()
@@ -54,14 +55,16 @@ int CommonUnits_Init()
     g_bInitialised = true;
     // 1: watchdog feeder.
     CWatchDog::CreateWatchDogThread();
-    // 2: feature synchronisation manager (joins here).
+    // 2: feature synchronisation manager.
+    NS_CU::CFeatureSyncManager::GetInstance();
     // 3: status list (main created it already by switching it off).
     NS_CU::CStatusManager::GetInstance();
     // 4: forward and DND logic; its result is not looked at.
     fwd_dnd_Init();
     // 5: contact-image list and its own 0x10007 handler.
     NS_CU::CContactImageManager::GetInstance();
-    // 6: programmable keys (join here).
+    // 6: programmable keys.
+    NS_CU::CProgrammableKeyManager::GetInstance();
     // 7, 8: the dispatcher, then the line-state handler.
     QelMsgHandler_RegisterMsgHandle(CONFIG_MSG_BCAST_CHANGED, CONFIG_MSG_BCAST_CHANGED, ProcessConfigChangeMSG);
     return QelMsgHandler_RegisterMsgHandle(ACCOUNT_MSG_STATE_CHANGED, ACCOUNT_MSG_STATE_CHANGED, ProcessAccountMSG)
@@ -78,7 +81,8 @@ void CommonUnits_Final()
     // 1, 2: the dispatcher and the line-state handler.
     QelMsgHandler_UnregisterMsgHandle(CONFIG_MSG_BCAST_CHANGED, CONFIG_MSG_BCAST_CHANGED, ProcessConfigChangeMSG);
     QelMsgHandler_UnregisterMsgHandle(ACCOUNT_MSG_STATE_CHANGED, ACCOUNT_MSG_STATE_CHANGED, ProcessAccountMSG);
-    // 3: feature synchronisation manager (joins here).
+    // 3: feature synchronisation manager.
+    NS_CU::CFeatureSyncManager::ReleaseInstance();
     // 4: contact-image list, which unregisters its handler.
     NS_CU::CContactImageManager::ReleaseInstance();
     // 5: status list.

@@ -1,0 +1,72 @@
+// Text matching and conversion of the common utilities.
+#include <cctype>
+
+#include "common/commonapi.h"
+
+namespace {
+
+bool equalChars(char a, char b, bool caseSensitive)
+{
+    if (caseSensitive) {
+        return a == b;
+    }
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+bool equalAt(const std::string& text, size_t pos, const std::string& pattern, bool caseSensitive)
+{
+    if (pos > text.size() || text.size() - pos < pattern.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (!equalChars(text[pos + i], pattern[i], caseSensitive)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CommonAPI_StringMatch(const std::string& text, const std::string& pattern, bool caseSensitive,
+                           int matchType)
+{
+    if (pattern.empty()) {
+        return false;
+    }
+    switch (matchType) {
+    case 0:
+        return text.size() == pattern.size() && equalAt(text, 0, pattern, caseSensitive);
+    case 1: {
+        size_t cut = text.find_last_of("/:");
+        size_t start = cut == std::string::npos ? 0 : cut + 1;
+        return text.size() - start == pattern.size() && equalAt(text, start, pattern, caseSensitive);
+    }
+    case 2:
+        return equalAt(text, 0, pattern, caseSensitive);
+    case 3:
+        for (size_t pos = 0; pos + pattern.size() <= text.size(); ++pos) {
+            if (equalAt(text, pos, pattern, caseSensitive)) {
+                return true;
+            }
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+std::string CommonAPI_StringConvert(const std::string& text, int convertType)
+{
+    std::string out = text;
+    if (convertType == 1) {
+        for (char& c : out) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    } else if (convertType == 2) {
+        for (char& c : out) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    return out;
+}

@@ -1,0 +1,141 @@
+// Fixture of the voice channel tests: a fresh root, the voice engine's queue
+// read back as (id, wParam, lParam) triples, the keypad device file and the
+// placeholder call sessions.
+//
+// The voice manager is a process-wide singleton: every test starts from a
+// fresh one because CTest runs each test case in a process of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "StartupFlag.h"
+#include "Talk/talk_api.h"
+#include "VoiceChannel/VoiceManager.h"
+#include "VoiceChannel/voicechannel_api.h"
+#include "config/configParser.h"
+#include "platform/journal.h"
+#include "platform/loop.h"
+#include "test_root.h"
+#include "ui/framework.h"
+
+namespace voicetest {
+
+struct Msg {
+    unsigned int id;
+    int w;
+    long l;
+    bool operator==(const Msg& o) const { return id == o.id && w == o.w && l == o.l; }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Msg& m)
+{
+    return os << "{0x" << std::hex << m.id << std::dec << ", " << m.w << ", " << m.l << "}";
+}
+
+typedef std::vector<Msg> Msgs;
+
+// Everything posted to the voice engine since the last clear.
+inline Msgs engine()
+{
+    Msgs out;
+    for (const platform::RecordedMessage& r : platform::remoteMessages("vaServer")) {
+        out.push_back({r.id, static_cast<int>(static_cast<intptr_t>(r.wParam)), static_cast<long>(r.lParam)});
+    }
+    return out;
+}
+
+inline std::vector<platform::RecordedMessage> engineRaw()
+{
+    return platform::remoteMessages("vaServer");
+}
+
+inline void clearEngine()
+{
+    platform::clearRemoteMessages("vaServer");
+}
+
+// Messages with one id only.
+inline Msgs engineWithId(unsigned int id)
+{
+    Msgs out;
+    for (const Msg& m : engine()) {
+        if (m.id == id) {
+            out.push_back(m);
+        }
+    }
+    return out;
+}
+
+// The engine volume of the last volume message; -1 when none was sent.
+inline int lastVolume()
+{
+    int v = -1;
+    for (const Msg& m : engine()) {
+        if (m.id == 0x70014) {
+            v = static_cast<int>(m.l);
+        }
+    }
+    return v;
+}
+
+inline CVoiceManager& vm()
+{
+    return CVoiceManager::GetInstance();
+}
+
+inline REAL_CHANNEL realChannel()
+{
+    return vm().GetHandler()->GetRealChannel();
+}
+
+class VoiceTest : public phonetest::RootedTest {
+protected:
+    void SetUp() override
+    {
+        g_bAfterInit = true;
+        talk_placeholder::SetSessions(0, 0);
+        talk_placeholder::SetTalking(false);
+        talk_placeholder::SetAllRinging(false);
+        talk_placeholder::SetColorRingback(false);
+        talk_placeholder::SetPlayKeyDTMF(false);
+        talk_placeholder::SetMuted(false);
+        platform::ui::setInIdle(true);
+        platform::ui::setInTalk(false);
+        platform::ui::setTestRunning(false);
+    }
+
+    void TearDown() override
+    {
+        g_bAfterInit = true;
+        platform::runUntilIdle();
+    }
+
+    // The keypad's key bitmap: the handset switch (key 89) reads 1 while the
+    // handset lies on its hook.
+    void writeKeypad(bool handsetOnHook)
+    {
+        std::string bitmap(256, '\0');
+        if (handsetOnHook) {
+            bitmap[89 / 8] = static_cast<char>(1 << (89 % 8));
+        }
+        root.write("/dev/keypad0", bitmap);
+    }
+
+    // Start-up of the voice channel with the handset on its hook; the engine
+    // queue is emptied afterwards.
+    void init(bool handsetOnHook = true)
+    {
+        writeKeypad(handsetOnHook);
+        voice_Init();
+        clearEngine();
+        platform::journal::clear();
+    }
+
+    void sessions(int count) { talk_placeholder::SetSessions(count, 0); }
+};
+
+}  // namespace voicetest
