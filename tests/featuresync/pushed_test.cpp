@@ -24,7 +24,7 @@ std::string DndEvent(const std::string& on)
            "</doNotDisturbOn></DoNotDisturbEvent>";
 }
 
-// Children of a ForwardingEvent as given (each "name=value" pair an element).
+// A ForwardingEvent with the children given as XML text.
 std::string FwdEvent(const std::string& children)
 {
     return "<ForwardingEvent" + kNsAttr + "><device>100</device>" + children + "</ForwardingEvent>";

@@ -19,7 +19,9 @@ std::atomic<bool> g_keyGuardEnabled{false};
 std::atomic<bool> g_keyGuardLocked{false};
 std::atomic<bool> g_testRunning{false};
 std::atomic<bool> g_dialogCreation{true};
+std::atomic<bool> g_keyRestoresAfterInit{true};
 std::atomic<bool> g_returnBlocked{false};
+std::atomic<bool> g_menuPageOpens{true};
 
 // Hooks of the idle screen; used on the main thread only.
 std::vector<IdleScreenUI_ShownHook>& shownHooks()
@@ -138,7 +140,7 @@ bool CMenuController::EnterPageByType(int page, int index, bool flag)
 {
     rec("CMenuController::EnterPageByType(" + std::to_string(page) + ", " + std::to_string(index) + ", " +
         (flag ? "true" : "false") + ")");
-    return true;
+    return g_menuPageOpens.load();
 }
 
 bool CMenuController::DoAction(const std::string& action)
@@ -250,7 +252,7 @@ void inputHook_SendKey(int keyCode, bool pressed)
     snprintf(code, sizeof(code), "0x%x", keyCode);
     rec(std::string("inputHook_SendKey(") + code + ", " + (pressed ? "true" : "false") + ")");
     // The idle screen handles the injected press and ends the start-up state.
-    if (pressed) {
+    if (pressed && g_keyRestoresAfterInit.load()) {
         g_bAfterInit = true;
     }
 }
@@ -339,6 +341,14 @@ void setTestRunning(bool running)
 void setDialogCreation(bool ok)
 {
     g_dialogCreation = ok;
+}
+void setKeyPressRestoresAfterInit(bool restores)
+{
+    g_keyRestoresAfterInit = restores;
+}
+void setMenuPageOpens(bool opens)
+{
+    g_menuPageOpens = opens;
 }
 }  // namespace ui
 }  // namespace platform

@@ -6,7 +6,9 @@
 #include "CommonUnits/CommonUnits.h"
 
 #include "CommonUnits/ContactImageManager.h"
+#include "CommonUnits/FeatureCode.h"
 #include "CommonUnits/FeatureSyncManager.h"
+#include "CommonUnits/ProgrammableKey.h"
 #include "CommonUnits/RingFileManager.h"
 #include "CommonUnits/StatusManager.h"
 #include "CommonUnits/WallpaperManager.h"
@@ -24,8 +26,7 @@ int ProcessConfigChangeMSG(QEL_MsgQueueHelper::msgObject& msg)
 {
     switch (msg.wParam) {
     case CONFIG_GROUP_CALL_WAITING:
-        // Call-waiting code state (joins here with the feature codes; its result is ours).
-        return 0;
+        return OnCallWaitingConfigChange(msg);
     case CONFIG_GROUP_FEATURE_SYNC:
         NS_CU::CFeatureSyncManager::GetInstance()->OnConfigChange(msg);
         return 0;
@@ -40,10 +41,9 @@ int ProcessConfigChangeMSG(QEL_MsgQueueHelper::msgObject& msg)
     }
 }
 
-int ProcessAccountMSG(QEL_MsgQueueHelper::msgObject&)
+int ProcessAccountMSG(QEL_MsgQueueHelper::msgObject& msg)
 {
-    // Call-waiting code of the line (joins here with the feature codes).
-    return 0;
+    return CallWaiting_OnLineStateChanged(msg);
 }
 
 int CommonUnits_Init()
@@ -63,7 +63,8 @@ int CommonUnits_Init()
     fwd_dnd_Init();
     // 5: contact-image list and its own 0x10007 handler.
     NS_CU::CContactImageManager::GetInstance();
-    // 6: programmable keys (join here).
+    // 6: programmable keys.
+    NS_CU::CProgrammableKeyManager::GetInstance();
     // 7, 8: the dispatcher, then the line-state handler.
     QelMsgHandler_RegisterMsgHandle(CONFIG_MSG_BCAST_CHANGED, CONFIG_MSG_BCAST_CHANGED, ProcessConfigChangeMSG);
     return QelMsgHandler_RegisterMsgHandle(ACCOUNT_MSG_STATE_CHANGED, ACCOUNT_MSG_STATE_CHANGED, ProcessAccountMSG)

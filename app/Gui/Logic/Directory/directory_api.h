@@ -13,3 +13,16 @@ enum EDirectoryDefaultIconType : int {
 void Directory_SetDefaultIcon(EDirectoryDefaultIconType type, const std::string& path);
 // The path stored under the index; "" when none.
 std::string Directory_GetDefaultIcon(EDirectoryDefaultIconType type);
+
+// The local contact's name for the number; "" without a directory model or a
+// match.
+std::string Directory_GetContactNameByNumber(const char* number);
+// Whether LDAP is switched on.
+bool Directory_IsLdapContactConfigured();
+
+namespace directory_placeholder {
+// Contacts and LDAP switch the placeholder reports (tests).
+void AddContact(const std::string& number, const std::string& name);
+void ClearContacts();
+void SetLdapConfigured(bool on);
+}  // namespace directory_placeholder

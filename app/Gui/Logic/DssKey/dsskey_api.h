@@ -13,6 +13,48 @@ enum {
 // or -14 when the expansion-module device is not open.
 int dsskey_EHSCtrl(int port, int command);
 
+// Key-function numbers of the DSS keys and the programmable keys.
+enum DssKey_Type : int {
+    DT_NA = 0,
+    DT_FWD = 2,
+    DT_DND = 5,
+    DT_REDIAL = 6,
+    DT_CALLRETURN = 7,
+    DT_SMS = 8,
+    DT_PICKUP = 9,
+    DT_SPEEDDIAL = 13,
+    DT_INTERCOM = 14,
+    DT_BLF = 16,
+    DT_XMLGROUP = 22,
+    DT_GROUPPICKUP = 23,
+    DT_XMLBROWSER = 27,
+    DT_HISTORY = 28,
+    DT_DIRECTORY = 29,
+    DT_MENU = 30,
+    DT_SWITCHACCOUNT = 31,
+    DT_NEWSMS = 32,
+    DT_STATUS = 33,
+    DT_HOTDESKING = 34,
+    DT_LDAP = 38,
+    DT_PREFIX = 40,
+    DT_LOCALDIR_MENU = 43,
+    DT_BSFTDIR_MENU = 44,
+    DT_LOCALGROUP = 45,
+    DT_BSFTGROUP = 46,
+    DT_XMLPHONEBOOK_MENU = 47,
+    DT_KEYPADLOCK = 50,
+    DT_SWITCHACCOUNT_UP = 51,
+    DT_SWITCHACCOUNT_DOWN = 52,
+    DT_NETWORK_CALLLOG = 53,
+    DT_NETWORK_CALLLOG_GROUP = 54,
+    DT_MEET_ME = 55,
+    DT_RETRIEVE_PARK = 56,
+    DT_DIRECTORIES = 61,
+};
+
+// Refreshes the lights of the forward keys from the forward state.
+void dsskey_UpdateFWDLight();
+
 namespace QEL_MsgQueueHelper {
 class msgObject;
 }

@@ -59,3 +59,8 @@ namespace fwd_dnd_placeholder {
 void SetFeatureActive(bool dnd, bool forward);
 void Reset();
 }  // namespace fwd_dnd_placeholder
+
+// The forward and DND toggles of a programmable key (no line or target of
+// their own).
+void fwd_OnProgrammableKeyPress();
+void dnd_OnProgrammableKeyPress();

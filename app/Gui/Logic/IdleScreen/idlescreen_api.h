@@ -13,6 +13,10 @@ public:
     // configured code (wParam 0), with the matched code's 620-byte autop_info
     // otherwise (wParam 2); nothing when that code's data is missing.
     void LaunchAutoProvision();
+    // Opens the main menu.
+    void EnterMainMenu();
+    // Makes the next (true) or previous (false) usable line the default line.
+    void SwitchDefaultAccount(bool next);
 
 private:
     CIdleScreenController() = default;

@@ -21,3 +21,12 @@ enum ESettingDefaultIconType : int {
 void Setting_SetDefaultIcon(ESettingDefaultIconType type, const std::string& path);
 // The path stored under the index; "" when none.
 std::string Setting_GetDefaultIcon(ESettingDefaultIconType type);
+
+// Unread text messages over all lines; 0 while there is no text-message
+// controller.
+int Setting_GetTotalUnReadMessage();
+
+namespace setting_placeholder {
+// Unread messages the placeholder reports (tests).
+void SetTotalUnReadMessage(int count);
+}  // namespace setting_placeholder

@@ -16,3 +16,6 @@ enum EXMLBrowserDefaultIconType : int {
 void xmlbrowser_SetDefaultIcon(EXMLBrowserDefaultIconType type, const std::string& path);
 // Always "".
 std::string xmlbrowser_GetDefaultIcon(EXMLBrowserDefaultIconType type);
+
+// Opens the XML browser on the URL.
+void xmlbrowser_Enter(const std::string& url, bool flag);

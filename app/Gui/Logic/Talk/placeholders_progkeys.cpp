@@ -1,0 +1,51 @@
+// Talk logic: call-out, dial screen and call return, and the call-id query,
+// until the session manager is built (see docs/placeholders.md). Each call is
+// journaled; main thread only.
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "Talk/talk_api.h"
+#include "platform/journal.h"
+#include "qel/trace.h"
+
+namespace {
+const int kLogModule = 8;
+std::function<bool(int)> g_callIdInUse;
+}  // namespace
+
+bool talkLogic_CallOut(const std::string& number, const std::string& name, int lineId, CallOut_Param* param)
+{
+    app_log(kLogModule, APP_LOG_INFO, "talk_CallOut [%s][%s][%d]\n", number.c_str(), name.c_str(), lineId);
+    std::string entry = "talkLogic_CallOut(" + number + ", " + name + ", " + std::to_string(lineId);
+    if (param != nullptr) {
+        entry += ", type=" + std::to_string(param->eCallOutType) + ", mode=" + std::to_string(param->iCallMode) +
+                 ", extra=" + param->strExtra;
+    }
+    platform::journal::record(entry + ")");
+    // No session manager yet: a call to nothing cannot start.
+    return !number.empty();
+}
+
+void talkLogic_EnterDialUI(const std::string& number, int lineId, TALK_CALLOUT_TYPE kind)
+{
+    platform::journal::record("talkLogic_EnterDialUI(" + number + ", " + std::to_string(lineId) + ", " +
+                              std::to_string(static_cast<int>(kind)) + ")");
+}
+
+void talkLogic_CallReturn()
+{
+    platform::journal::record("talkLogic_CallReturn()");
+}
+
+bool talkLogic_IsCallIdInUse(int callId)
+{
+    return g_callIdInUse && g_callIdInUse(callId);
+}
+
+namespace talk_placeholder {
+void SetCallIdInUse(std::function<bool(int)> inUse)
+{
+    g_callIdInUse = std::move(inUse);
+}
+}  // namespace talk_placeholder
