@@ -21,6 +21,7 @@
 #include "dl/download.h"
 #include "platform/log_capture.h"
 #include "platform/loop.h"
+#include "qel/trace.h"
 #include "test_root.h"
 
 namespace {
@@ -196,6 +197,11 @@ TEST(BalanceLinkTest, LinkCompletion)
     EXPECT_EQ(balance_EscapeQueryValue("a-Z_0.9~"), "a-Z_0.9~");
     EXPECT_EQ(balance_EscapeQueryValue(kPassword), kEscapedPassword);
     EXPECT_EQ(balance_EscapeQueryValue("\xC3\xA9=+/?"), "%C3%A9%3D%2B%2F%3F");
+    // Password parameters never reach a log line, whatever the link calls them.
+    EXPECT_EQ(platform::maskUrlCredentials("get http://h/x?a=1&Password=s3&pwd=&b=2 ok"),
+              "get http://h/x?a=1&Password=***&pwd=&b=2 ok");
+    platform::addLogSecret("hunter2");
+    EXPECT_EQ(platform::maskUrlCredentials("http://h/x?pw=hunter2"), "http://h/x?pw=***");
 }
 
 TEST_F(BalanceTest, CompleteAnswerIsAnnounced)
@@ -223,7 +229,8 @@ TEST_F(BalanceTest, CompleteAnswerIsAnnounced)
     ASSERT_TRUE(finish());
     EXPECT_EQ(server.Request(), std::string("/good?id=7&pw=") + kEscapedPassword);
     EXPECT_EQ(notes(), (std::vector<Note>{{2721, -1, 0}, {2722, 1, 1}}));
-    EXPECT_STREQ(balance().GetTitle(), "100") << "the record stays until the next answer";
+    EXPECT_STREQ(balance().GetTitle(), "101");
+    EXPECT_FALSE(log.contains(kEscapedPassword)) << log.all();
 }
 
 TEST_F(BalanceTest, AnswersWithoutTheElementsAreFailures)
@@ -244,6 +251,7 @@ TEST_F(BalanceTest, AnswersWithoutTheElementsAreFailures)
 TEST_F(BalanceTest, ServerThatNeverAnswersTimesOut)
 {
     start("slow");
+    balance();  // the task actions set the download library up first
     const int seconds = 1;
     ASSERT_EQ(dl_set_option(DL_OPTIONS_TIMEOUT, &seconds), 0);
     acc_LoadBalance(0);

@@ -36,7 +36,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         print("REQ " + self.path, flush=True)
-        kind = self.path.split("/")[1] if self.path.count("/") >= 1 else ""
+        kind = self.path.split("?")[0].split("/")[1]
         if kind == "slow":
             time.sleep(30)
             return

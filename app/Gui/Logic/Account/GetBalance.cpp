@@ -19,10 +19,9 @@ namespace {
 const int kLog = 11;
 const char* const kAnswerFile = "/tmp/XmlBalanceFile.xml";
 const char* const kQueryPart = "sip_balance?sipuid=$sipuid&password=$password";
-// CDATA, character references, end-of-line and attribute white-space
-// normalisation, as for every XML data file.
-const unsigned int kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
-                                   pugi::parse_wconv_attribute | pugi::parse_wnorm_attribute;
+// The answer's attributes keep their blanks: each field is trimmed as its
+// own rule says (the title is not).
+const unsigned int kParseOptions = pugi::parse_default;
 
 void replaceAll(std::string& text, const std::string& what, const std::string& with)
 {
@@ -112,7 +111,13 @@ bool CGetBalance::LoadBalance(int id)
     replaceAll(link, "$session_id", "");
     replaceAll(link, "$sipuid",
                balance_EscapeQueryValue(line->GetUserName()) + "@" + balance_EscapeQueryValue(line->GetServerName()));
-    replaceAll(link, "$password", balance_EscapeQueryValue(line->GetPasswd()));
+    const std::string password = balance_EscapeQueryValue(line->GetPasswd());
+    if (link.find("$password") != std::string::npos) {
+        // The request is logged on its way (download library, task actions).
+        platform::addLogSecret(line->GetPasswd());
+        platform::addLogSecret(password);
+    }
+    replaceAll(link, "$password", password);
 
     NS_TA::CNetworkFileAction* job = TaskAction_CreateNetworkFileAction(kAnswerFile, link.c_str());
     if (job == nullptr) {
