@@ -125,6 +125,28 @@ TEST_F(EnableTest, AdapterPluggedInAgainListsEachDeviceOnce)
     EXPECT_EQ(BT_STATE_PAIRED, StateOf(kHeadsetA));
 }
 
+TEST_F(EnableTest, UnpluggingTheAdapterEndsTheHeadsetConnection)
+{
+    bt_sim::AddKnownDevice(Headset(kHeadsetA, "Alpha"), true);
+    Start(true);
+    ConnectPaired(kHeadsetA);
+    platform::clearNotifications();
+
+    bt_sim::RemoveAdapter();
+    Settle();
+    EXPECT_EQ(DEVICE_STATE_NONE, Bluetooth_GetDeviceState());
+    EXPECT_EQ(BT_STATE_DISCONNECT, StateOf(kHeadsetA));
+    EXPECT_FALSE(Bluetooth_IsConnected());
+    EXPECT_THAT(Notified(BLUETOOTH_MSG_HEADSET_STATUS), ElementsAre(std::make_pair(0L, 0L)));
+    EXPECT_FALSE(HasStatus(PHONE_STATUS_BLUETOOTH_HEADSET));
+    EXPECT_TRUE(HasStatus(PHONE_STATUS_BLUETOOTH_ON));
+
+    // Plugged in again, the paired headset comes back by auto-connect.
+    bt_sim::AddAdapter();
+    Advance(5000);
+    EXPECT_EQ(BT_STATE_CONNECTED, StateOf(kHeadsetA));
+}
+
 TEST_F(EnableTest, SwitchingWhileTheAdapterRaisesEventsNeverBlocks)
 {
     bt_sim::AddKnownDevice(Headset(kHeadsetA, "Alpha"), true);

@@ -2,7 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "StartupFlag.h"
 #include "Talk/talk_api.h"
+#include "VoiceChannel/voicechannel_api.h"
 #include "bluetooth_fixture.h"
 #include "platform/journal.h"
 #include "platform/loop.h"
@@ -32,6 +34,37 @@ TEST_F(HeadsetTest, ButtonsReachTheTalkAndKeyLogic)
     Settle();
     EXPECT_EQ((std::vector<std::string>{"talk_ProcessPhoneMsg(0x3002b, 0, 0)", "talk_ProcessPhoneMsg(0x3002c, 0, 0)"}),
               platform::journal::entriesStartingWith("talk_ProcessPhoneMsg"));
+}
+
+TEST_F(HeadsetTest, WithTheCallOnTheBluetoothHeadsetTheButtonHangsUp)
+{
+    // The voice channel with the handset on its hook, a call on the headset path.
+    g_bAfterInit = true;
+    root.write("/dev/keypad0", std::string(11, '\0') + std::string(1, static_cast<char>(1 << (89 % 8))) +
+                                   std::string(244, '\0'));
+    voice_Init();
+    talk_placeholder::SetSessions(1, 0);
+    voice_SwitchChannel(CHANNEL_HEADSET);
+
+    bt_sim::AddKnownDevice(Headset(kHeadsetA, "Alpha"), true);
+    bt_sim::AddKnownDevice(Headset(kHeadsetB, "Beta"), true);
+    Start(true);
+    ConnectPaired(kHeadsetA);
+    ASSERT_TRUE(voice_IsBluetoothMode()) << "2646 reached the voice channel";
+    platform::journal::clear();
+
+    bt_sim::Press(kHeadsetA, BT_PF_HS_ANSWER_REQUEST);
+    Settle();
+    EXPECT_EQ(1u, Journal("inputHook_SendKey(0x2000085, true)"));
+
+    // Another headset takes over: the audio moves over to it and stays on
+    // the Bluetooth headset path.
+    platform::clearRemoteMessages("vaServer");
+    ConnectPaired(kHeadsetB);
+    EXPECT_FALSE(platform::remoteMessages("vaServer").empty());
+    EXPECT_EQ(CHANNEL_HEADSET, voice_GetCurrentChannel());
+    EXPECT_TRUE(voice_IsBluetoothMode());
+    talk_placeholder::SetSessions(0, 0);
 }
 
 TEST_F(HeadsetTest, RingAndCallCommandsGoToTheConnectedHeadset)

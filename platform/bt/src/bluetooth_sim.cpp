@@ -680,10 +680,15 @@ void RemoveAdapter()
     Sim& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.adapterPresent = false;
+    // The event names the headset whose link went with the adapter, if any.
+    std::string addr = AdapterAddress();
     for (auto& kv : s.devices) {
-        kv.second.connected = false;
+        if (kv.second.connected) {
+            addr = kv.first;
+            kv.second.connected = false;
+        }
     }
-    queueAddrEventLocked(BT_ADAPTER_REMOVED, AdapterAddress());
+    queueAddrEventLocked(BT_ADAPTER_REMOVED, addr);
 }
 
 void AddAdapter()

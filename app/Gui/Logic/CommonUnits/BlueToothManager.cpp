@@ -415,7 +415,10 @@ bool CBlueToothManager::InitDongle()
         app_log(kBluetoothLog, APP_LOG_ERR, "Create dongle failed\n");
         return false;
     }
-    m_BTDongleInstance = handle;
+    {
+        LockGuard guard(m_lock);  // GetDeviceInfo uses the handle from other threads
+        m_BTDongleInstance = handle;
+    }
     app_log(kBluetoothLog, APP_LOG_INFO, "Init dongle successful\n");
     bt_power(handle, 1);
     m_eDeviceState = DEVICE_STATE_READY;
@@ -428,9 +431,14 @@ void CBlueToothManager::DestroyDongle(bool removed)
     if (handle == 0) {
         return;
     }
-    bt_power(handle, 0);
-    bt_destroy(handle);
-    m_BTDongleInstance = 0;
+    {
+        // GetDeviceInfo uses the handle from other threads: it never sees one
+        // that is being destroyed.
+        LockGuard guard(m_lock);
+        bt_power(handle, 0);
+        bt_destroy(handle);
+        m_BTDongleInstance = 0;
+    }
     app_log(kBluetoothLog, APP_LOG_INFO, "Destroy dongle\n");
     m_eDeviceState = removed ? DEVICE_STATE_NONE : DEVICE_STATE_DISABLED;
 }
@@ -926,6 +934,14 @@ bool CBlueToothManager::ProcessEventAdapterRemoved(const BT_MSG* msg)
     if (info != nullptr) {
         if (info->state == BT_STATE_CONNECTED) {
             QelMsgHandler_NotifyApp(false, BLUETOOTH_MSG_HEADSET_STATUS, 0, 0);
+            // The headset went with the adapter, as if it had disconnected: the
+            // idle screen stops showing it, and auto-connect may bring it back
+            // once an adapter is there again.
+            CommonUnits_RemoveStatus(PHONE_STATUS_BLUETOOTH_HEADSET);
+            if (m_bEnable.load()) {
+                CommonUnits_AddStatus(PHONE_STATUS_BLUETOOTH_ON, "");
+            }
+            m_bAutoConnectAllowed = true;
         }
         ChangeBTState(mac.c_str(), IsPairedState(info->state) ? BT_STATE_DISCONNECT : BT_STATE_INIT);
     }

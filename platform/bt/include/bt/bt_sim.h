@@ -45,7 +45,8 @@ void RequestPin(const std::string& addr);
 // A headset button: BT_PF_HS_ANSWER_REQUEST, BT_PF_HS_CALL_ANSWER,
 // BT_PF_HS_CALL_REDIAL, BT_PF_HS_CALL_TERMINATED.
 void Press(const std::string& addr, int event);
-// The adapter is unplugged or plugged in again.
+// The adapter is unplugged (the event names the connected headset, if any)
+// or plugged in again.
 void RemoveAdapter();
 void AddAdapter();
 // Any event with an address (or empty data) for an instance.
