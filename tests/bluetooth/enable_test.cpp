@@ -40,6 +40,14 @@ TEST_F(EnableTest, SwitchingOnAndOffTakesEffectBeforeTheCallReturns)
     ASSERT_TRUE(Bluetooth_GetDeviceInfo(own));
     EXPECT_EQ(bt_sim::AdapterAddress(), own.mac);
     EXPECT_EQ("Desk Phone", own.name) << "factory adapter name";
+    EXPECT_EQ(500, msgQueryThreadIdle(msgGetThreadByName("bluetooththread")));
+
+    EXPECT_FALSE(Bluetooth_SetDeviceName(nullptr));
+    Bluetooth_SetDeviceName("");
+    Bluetooth_SetDeviceName("Reception");
+    Settle();
+    EXPECT_EQ("Reception", bt_sim::AdapterName());
+    EXPECT_EQ("Reception", configParser_GetConfigString("BluetoothAdapterName"));
 
     // Switching on again changes nothing.
     platform::journal::clear();
