@@ -309,7 +309,7 @@ def icons():
 
 
 RINGS = {
-    # name: sox synth arguments (8 kHz, 16-bit mono: what the voice engine plays)
+    # name: sox synth arguments (8 kHz G.711 mu-law mono: what the voice engine plays)
     "Ring1.wav": ["0.4", "sine", "440", "sine", "480", "remix", "-", "fade", "0.02", "0.4", "0.05"],
     "Ring2.wav": ["0.4", "sine", "660:880", "fade", "0.02", "0.4", "0.05"],
     "Ring3.wav": ["0.4", "square", "523", "vol", "0.3", "fade", "0.02", "0.4", "0.05"],
@@ -319,7 +319,7 @@ RINGS = {
 
 def rings():
     for name, synth in RINGS.items():
-        subprocess.run(["sox", "-n", "-r", "8000", "-c", "1", "-b", "16", "-e", "signed-integer",
+        subprocess.run(["sox", "-n", "-r", "8000", "-c", "1", "-e", "u-law",
                         out("/phone/resource/sysdata/sound/" + name), "synth"] + synth, check=True)
 
 

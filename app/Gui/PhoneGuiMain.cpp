@@ -48,29 +48,51 @@ void onSignal(int)
     (void)r;
 }
 
-void installSignalHandlers(QSocketNotifier*& notifier)
-{
-    if (g_signalPipe[0] < 0) {
-        if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+// Installed once the application object exists, so a stop requested during
+// the start-up ends the loop as soon as it runs; the previous handlers come
+// back when the loop has returned.
+class StopSignals {
+public:
+    StopSignals()
+    {
+        if (g_signalPipe[0] < 0 && pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
             app_log(1, APP_LOG_ERR, "phonegui: no signal pipe, SIGTERM ends the process at once");
             return;
         }
+        struct sigaction sa;
+        memset(&sa, 0, sizeof(sa));
+        sa.sa_handler = onSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &sa, &m_oldTerm);
+        sigaction(SIGINT, &sa, &m_oldInt);
+        m_installed = true;
+        m_notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, [] {
+            char buf[16];
+            while (read(g_signalPipe[0], buf, sizeof(buf)) > 0) {
+            }
+            app_log(1, APP_LOG_INFO, "phonegui: stop requested, leaving the event loop");
+            QApplication::quit();
+        });
     }
-    struct sigaction sa;
-    memset(&sa, 0, sizeof(sa));
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-    notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier, &QSocketNotifier::activated, [] {
-        char buf[16];
-        while (read(g_signalPipe[0], buf, sizeof(buf)) > 0) {
+    ~StopSignals()
+    {
+        delete m_notifier;
+        if (m_installed) {
+            sigaction(SIGTERM, &m_oldTerm, nullptr);
+            sigaction(SIGINT, &m_oldInt, nullptr);
         }
-        app_log(1, APP_LOG_INFO, "phonegui: stop requested, leaving the event loop");
-        QApplication::quit();
-    });
-}
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    QSocketNotifier* m_notifier = nullptr;
+    bool m_installed = false;
+    struct sigaction m_oldTerm;
+    struct sigaction m_oldInt;
+};
 
 }  // namespace
 
@@ -120,7 +142,14 @@ int PhoneGuiMain(int argc, char** argv)
     RegisterStyleImages();
     // 2-5: style, application object, default font, string meta type.
     QApplication::setStyle(new qP7XStyle);
-    static QDSKApplication app(argc, argv);
+    // The application object keeps references to the argument count and
+    // vector for its whole life (it outlives this function), and removes the
+    // toolkit's own options from them.
+    static int s_argc = argc;
+    static char** s_argv = argv;
+    static QDSKApplication app(s_argc, s_argv);
+    const int optionCount = argv == s_argv ? s_argc : argc;
+    StopSignals stopSignals;
     QFont font;
     font.setPointSize(18);
     font.setWeight(75);
@@ -209,13 +238,10 @@ int PhoneGuiMain(int argc, char** argv)
     // 48-53: first-boot choice.
     PhoneGui_FirstBootChoice();
     // 54-55: log options.
-    PhoneGui_ApplyLogOptions(argc, argv);
+    PhoneGui_ApplyLogOptions(optionCount, argv);
 
-    // 56: event loop.
-    QSocketNotifier* stopNotifier = nullptr;
-    installSignalHandlers(stopNotifier);
+    // 56: event loop (SIGTERM and SIGINT end it); its result is not used.
     QDSKApplication::exec();
-    delete stopNotifier;
 
     // Teardown, in this order.
     // 57: line accounts.

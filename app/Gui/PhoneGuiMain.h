@@ -1,7 +1,9 @@
 // Start-up, first-boot choice and teardown of phonegui.
 #pragma once
 
-// The whole program: start-up, event loop, teardown. Returns 0.
+// The whole program: start-up, event loop, teardown. Returns 0. argv must
+// stay valid for the rest of the process (the application object, created on
+// the first call, keeps it).
 int PhoneGuiMain(int argc, char** argv);
 
 // The first-boot choice: factory test, zero-touch wizard, hot desking or the

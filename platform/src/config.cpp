@@ -1,4 +1,6 @@
 // The configuration store.
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -23,6 +25,9 @@ struct Store {
     std::mutex mutex;
     bool loaded = false;
     bool running = false;
+    // The store file exists but could not be read: writing now would replace
+    // the values in it, so nothing is written until it can be read.
+    bool unreadable = false;
     std::map<std::string, std::string> defaults;      // exact keys
     std::map<std::string, std::string> lineDefaults;  // "Key" of "Key.* = v"
     std::map<std::string, std::string> values;        // stored values
@@ -110,13 +115,35 @@ bool unescape(const std::string& v, std::string& out)
     return true;
 }
 
+// A key the store can write and read back as the same key.
+bool validKey(const char* key)
+{
+    if (key == nullptr || *key == '\0' || *key == '#') {
+        return false;
+    }
+    for (const char* p = key; *p != '\0'; ++p) {
+        if (*p == '=' || static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f) {
+            return false;
+        }
+    }
+    return trim(key) == key;
+}
+
 void loadValues(Store& s)
 {
     std::string text;
     s.values.clear();
+    s.unreadable = false;
+    errno = 0;
     if (!platform::readFile(kStorePath, text)) {
+        if (errno != ENOENT) {
+            s.unreadable = true;
+            app_log(kLog, APP_LOG_ERR, "config: %s cannot be read (%s): factory defaults used, nothing is stored "
+                    "until it can be read", kStorePath, strerror(errno));
+        }
         return;
     }
+    const int kDetailedLines = 5;
     int lineNo = 0;
     int damaged = 0;
     size_t pos = 0;
@@ -125,24 +152,44 @@ void loadValues(Store& s)
         std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
         pos = nl == std::string::npos ? text.size() : nl + 1;
         ++lineNo;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();  // edited on another system
+        }
         if (line.empty() || line[0] == '#') {
             continue;
         }
         size_t eq = line.find('=');
         std::string value;
-        if (eq == std::string::npos || eq == 0 || line.find('\0') != std::string::npos ||
+        std::string key = eq == std::string::npos ? std::string() : trim(line.substr(0, eq));
+        if (eq == std::string::npos || !validKey(key.c_str()) || line.find('\0') != std::string::npos ||
             !unescape(line.substr(eq + 1), value)) {
-            ++damaged;
-            app_log(kLog, APP_LOG_ERR, "config: line %d of %s is damaged, skipped", lineNo, kStorePath);
+            if (++damaged <= kDetailedLines) {
+                app_log(kLog, APP_LOG_ERR, "config: line %d of %s is damaged, skipped", lineNo, kStorePath);
+            }
             continue;
         }
-        s.values[line.substr(0, eq)] = value;
+        s.values[key] = value;
     }
     if (damaged > 0) {
         // Keep the damaged original beside the store for inspection.
         platform::writeFileAtomic(std::string(kStorePath) + ".damaged", text);
         app_log(kLog, APP_LOG_ERR, "config: %d damaged line(s) in %s; readable values kept, copy in %s.damaged",
                 damaged, kStorePath, kStorePath);
+    }
+}
+
+// Reads the store file again after it could not be read; on success the
+// values set meanwhile (in memory only) go over the ones read.
+void loadValuesKeeping(Store& s)
+{
+    std::map<std::string, std::string> pending = s.values;
+    loadValues(s);
+    if (s.unreadable) {
+        s.values = pending;
+        return;
+    }
+    for (const auto& kv : pending) {
+        s.values[kv.first] = kv.second;
     }
 }
 
@@ -158,6 +205,12 @@ void ensureLoaded(Store& s)
 
 bool save(Store& s)
 {
+    if (s.unreadable) {
+        loadValuesKeeping(s);
+        if (s.unreadable) {
+            return false;
+        }
+    }
     std::string text = "# phone configuration store: values that differ from the factory defaults\n";
     for (const auto& kv : s.values) {
         text += kv.first + "=" + escape(kv.second) + "\n";
@@ -210,8 +263,9 @@ bool getValue(const char* key, std::string& value)
 
 bool setValue(const char* key, const std::string& value)
 {
-    if (key == nullptr || *key == '\0' || strchr(key, '=') != nullptr || strchr(key, '\n') != nullptr) {
-        app_log(kLog, APP_LOG_ERR, "config: write of an empty or malformed key refused");
+    if (!validKey(key)) {
+        app_log(kLog, APP_LOG_ERR, "config: write of an empty or malformed key \"%s\" refused",
+                key != nullptr ? key : "");
         return false;
     }
     Store& s = S();
@@ -276,7 +330,17 @@ int configParser_GetConfigInt(const char* key)
 {
     std::string v;
     getValue(key, v);
-    return static_cast<int>(strtol(v.c_str(), nullptr, 0));
+    // Decimal, or hexadecimal with "0x" (a leading 0 is not octal); text that
+    // is no number reads as 0.
+    const std::string t = trim(v);
+    const bool hex = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
+    errno = 0;
+    long long n = strtoll(t.c_str(), nullptr, hex ? 16 : 10);
+    if (errno == ERANGE || n > INT_MAX || n < INT_MIN) {
+        app_log(kLog, APP_LOG_WARNING, "config: \"%s\" = \"%s\" is out of range, read as 0", key, v.c_str());
+        return 0;
+    }
+    return static_cast<int>(n);
 }
 
 std::string configParser_GetConfigString(const char* key)

@@ -6,6 +6,7 @@
 
 #include "platform/device.h"
 #include "qel/registry.h"
+#include "qel/trace.h"
 
 namespace {
 const char* const kDeviceFile = "/config/system/device.ini";
@@ -23,16 +24,46 @@ const char* deviceFilePath()
 }
 }  // namespace platform
 
+namespace {
+
+// The six bytes of a MAC text as 12 upper-case hex digits: "001565A1B2C3",
+// or bytes joined by one separator, ':' or '-' ("00:15:65:A1:B2:C3"). Empty
+// for anything else.
+std::string parseMac(const std::string& raw)
+{
+    std::string hex;
+    const bool joined = raw.size() == 17;
+    if (!joined && raw.size() != 12) {
+        return std::string();
+    }
+    const char sep = joined ? raw[2] : 0;
+    if (joined && sep != ':' && sep != '-') {
+        return std::string();
+    }
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(raw[i]);
+        if (joined && i % 3 == 2) {
+            if (c != static_cast<unsigned char>(sep)) {
+                return std::string();
+            }
+            continue;
+        }
+        if (!isxdigit(c)) {
+            return std::string();
+        }
+        hex += static_cast<char>(toupper(c));
+    }
+    return hex;
+}
+
+}  // namespace
+
 std::string netGetMACText(char separator, int)
 {
-    std::string raw = QEL_SubClass::qelGetRegistryString(kDeviceFile, "net", "mac", "");
-    std::string hex;
-    for (char c : raw) {
-        if (isxdigit(static_cast<unsigned char>(c))) {
-            hex += static_cast<char>(toupper(static_cast<unsigned char>(c)));
-        }
-    }
-    if (hex.size() != 12) {
+    const std::string raw = QEL_SubClass::qelGetRegistryString(kDeviceFile, "net", "mac", "");
+    const std::string hex = parseMac(raw);
+    if (hex.empty()) {
+        app_log(1, APP_LOG_WARNING, "net: no readable MAC address in %s (\"%s\")", kDeviceFile, raw.c_str());
         return std::string();
     }
     std::string out;

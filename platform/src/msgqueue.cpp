@@ -20,8 +20,8 @@ using QEL_MsgQueueHelper::msgObject;
 
 namespace {
 const int kLogModule = 1;  // platform
-const int kMaxExtraData = 64 * 1024;
 const int kSendTimeoutMs = 30000;
+const uint32_t kQueueMagic = 0x51554555;  // "QUEU"
 // Journals of remote queues and notifications keep their newest entries only,
 // so a long-running phonegui does not grow without bound.
 const size_t kMaxJournal = 10000;
@@ -41,9 +41,12 @@ namespace detail {
 struct ReplySlot {
     std::mutex mutex;
     std::condition_variable cv;
-    bool replied = false;
+    std::atomic<bool> replied{false};
     int value = 0;
     int lResult = 0;
+    // Queue of a sender that waits for the reply (woken with it, so it can
+    // also dispatch what is sent to it meanwhile); null for other senders.
+    qelQueueTag* waiter = nullptr;
 };
 
 struct ProxyCall {
@@ -60,13 +63,14 @@ using platform::detail::ReplySlot;
 struct TimerEntry {
     unsigned int period = 1;
     unsigned long long due = 0;
-    unsigned long long order = 0;  // set order, breaks ties between equal deadlines
+    unsigned long long order = 0;  // unique per setting: breaks ties, tags the expiries
     QEL_WPARAM messageParam = 0;
     unsigned long serial = 0;  // owner processor of a timer object (0: plain timer)
     std::function<bool(msgObject&)> callback;
 };
 
 struct qelQueueTag {
+    uint32_t magic = kQueueMagic;
     std::string name;
     bool remote = false;
     bool isMain = false;
@@ -94,8 +98,13 @@ struct Globals {
         unsigned int first;
         unsigned int last;
         QEL_MSG_HANDLER fn;
+        unsigned long long serial;
     };
     std::vector<Handler> handlers;
+    unsigned long long nextHandlerSerial = 1;
+    // Bumped by every unregistration: a dispatch in progress re-checks its
+    // handlers only when it moved.
+    std::atomic<unsigned long long> unregisterCount{0};
 
     std::mutex processorMutex;
     std::unordered_map<unsigned long, chMsgProcesser*> processors;
@@ -107,12 +116,14 @@ struct Globals {
     std::atomic<bool> virtualClock{false};
     std::atomic<unsigned long long> virtualNow{0};
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    std::atomic<unsigned long long> timerOrder{0};
+    std::atomic<unsigned long long> timerOrder{1};
 
     qelQueueTag* mainQueue = nullptr;
     std::thread::id mainThread;
     QEL_TASK_ID mainTask = 0;
     int notifyFd = -1;
+    // True while the wake-up descriptor has been written and not drained.
+    std::atomic<bool> mainSignalled{false};
 };
 
 Globals& G()
@@ -136,7 +147,7 @@ QEL_TASK_ID currentTask()
 qelQueueTag* newQueueLocked(const std::string& name, bool remote)
 {
     Globals& g = G();
-    auto* q = new qelQueueTag;
+    auto* q = new qelQueueTag;  // never freed: handles stay valid for the process's life
     q->name = name;
     q->remote = remote;
     g.queues.push_back(q);
@@ -185,17 +196,25 @@ unsigned long long nowMs()
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g.start).count());
 }
 
+// Wakes the Qt loop of phonegui. One write per drain: posts that find the
+// descriptor already signalled skip the system call.
 void signalMain()
 {
+    Globals& g = G();
+    if (g.mainSignalled.exchange(true)) {
+        return;
+    }
     uint64_t one = 1;
-    ssize_t r = write(G().notifyFd, &one, sizeof(one));
+    ssize_t r = write(g.notifyFd, &one, sizeof(one));
     (void)r;
 }
 
 void drainMainFd()
 {
+    Globals& g = G();
+    g.mainSignalled = false;
     uint64_t value = 0;
-    ssize_t r = read(G().notifyFd, &value, sizeof(value));
+    ssize_t r = read(g.notifyFd, &value, sizeof(value));
     (void)r;
 }
 
@@ -228,21 +247,29 @@ int enqueue(qelQueueTag* q, msgObject&& msg, bool broadcast = false)
             responder = q->responder;
         }
         if (msg.IsSynchronous()) {
-            msg.ReplyMessage(responder ? responder(rec) : 0);
+            // The other process's answer is both the reply and the result word.
+            const int answer = responder ? responder(rec) : 0;
+            msg.lResult = answer;
+            msg.ReplyMessage(answer);
         }
         return 1;
     }
+    bool refused = false;
     {
         std::lock_guard<std::mutex> lock(q->mutex);
         if (q->closed) {
-            app_log(kLogModule, APP_LOG_WARNING, "msg: queue \"%s\" is not running, message 0x%x dropped",
-                    q->name.c_str(), msg.message);
-            if (msg.IsSynchronous()) {
-                msg.ReplyMessage(0);
-            }
-            return 0;
+            refused = true;
+        } else {
+            q->messages.push_back(std::move(msg));
         }
-        q->messages.push_back(std::move(msg));
+    }
+    if (refused) {
+        app_log(kLogModule, APP_LOG_WARNING, "msg: queue \"%s\" is not running, message 0x%x dropped",
+                q->name.c_str(), msg.message);
+        if (msg.IsSynchronous()) {
+            msg.ReplyMessage(0);
+        }
+        return 0;
     }
     q->cv.notify_all();
     if (q->isMain) {
@@ -258,21 +285,40 @@ bool processorAlive(unsigned long serial)
     return g.processors.count(serial) != 0;
 }
 
+bool handlerStillRegistered(unsigned long long serial)
+{
+    Globals& g = G();
+    std::lock_guard<std::mutex> lock(g.handlerMutex);
+    for (const auto& h : g.handlers) {
+        if (h.serial == serial) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int dispatchRegistry(msgObject& msg)
 {
-    std::vector<QEL_MSG_HANDLER> matching;
+    Globals& g = G();
+    std::vector<std::pair<QEL_MSG_HANDLER, unsigned long long>> matching;
+    unsigned long long unregisters = 0;
     {
-        Globals& g = G();
         std::lock_guard<std::mutex> lock(g.handlerMutex);
+        unregisters = g.unregisterCount.load();
         for (const auto& h : g.handlers) {
             if (msg.message >= h.first && msg.message <= h.last) {
-                matching.push_back(h.fn);
+                matching.emplace_back(h.fn, h.serial);
             }
         }
     }
     int handled = 0;
-    for (QEL_MSG_HANDLER fn : matching) {
-        if (fn(msg) != 0) {
+    for (const auto& m : matching) {
+        // A handler may unregister another one (its library is stopping):
+        // that one must not be called any more.
+        if (g.unregisterCount.load() != unregisters && !handlerStillRegistered(m.second)) {
+            continue;
+        }
+        if (m.first(msg) != 0) {
             handled = 1;
         }
     }
@@ -297,11 +343,22 @@ void deliver(qelQueueTag* q, msgObject& msg)
     }
     if (msg.m_reply) {
         std::lock_guard<std::mutex> lock(msg.m_reply->mutex);
-        msg.m_reply->lResult = msg.lResult;
+        if (!msg.m_reply->replied.load()) {
+            msg.m_reply->lResult = msg.lResult;
+        }
     }
     if (msg.IsSynchronous() && !msg.IsReplied()) {
         msg.ReplyMessage(result);
     }
+}
+
+// Removes the expiries of one timer setting still waiting in the queue; the
+// queue's lock is held.
+void dropExpiriesLocked(qelQueueTag* q, unsigned long long tag)
+{
+    q->messages.erase(std::remove_if(q->messages.begin(), q->messages.end(),
+                                     [tag](const msgObject& m) { return m.m_timerTag == tag; }),
+                      q->messages.end());
 }
 
 // Queues the expiries of due timers; the queue's lock is held.
@@ -322,6 +379,7 @@ void fireDueLocked(qelQueueTag* q, unsigned long long now)
     for (auto& d : due) {
         TimerEntry& t = *d.second;
         msgObject msg(TM_TIMER, t.serial != 0 ? t.messageParam : d.first, 0);
+        msg.m_timerTag = t.order;
         if (t.serial != 0) {
             msg.m_proxy = std::make_shared<ProxyCall>();
             msg.m_proxy->serial = t.serial;
@@ -367,6 +425,10 @@ bool setTimerOn(qelQueueTag* q, QEL_WPARAM id, unsigned int ms, unsigned long se
     }
     {
         std::lock_guard<std::mutex> lock(q->mutex);
+        auto it = q->timers.find(id);
+        if (it != q->timers.end()) {
+            dropExpiriesLocked(q, it->second.order);
+        }
         TimerEntry& t = q->timers[id];
         t.period = ms == 0 ? 1 : ms;
         t.due = nowMs() + t.period;
@@ -388,30 +450,77 @@ bool killTimerOn(qelQueueTag* q, QEL_WPARAM id)
         return false;
     }
     std::lock_guard<std::mutex> lock(q->mutex);
-    return q->timers.erase(id) != 0;
+    auto it = q->timers.find(id);
+    if (it == q->timers.end()) {
+        return false;
+    }
+    dropExpiriesLocked(q, it->second.order);
+    q->timers.erase(it);
+    return true;
+}
+
+// Waits for the reply to a message already queued. A waiting thread with a
+// queue of its own dispatches what is sent to it synchronously meanwhile.
+bool waitForReply(qelQueueTag* self, const std::shared_ptr<ReplySlot>& slot)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendTimeoutMs);
+    if (self == nullptr) {
+        std::unique_lock<std::mutex> lock(slot->mutex);
+        return slot->cv.wait_until(lock, deadline, [&] { return slot->replied.load(); });
+    }
+    for (;;) {
+        msgObject incoming;
+        {
+            std::unique_lock<std::mutex> lock(self->mutex);
+            auto firstSent = self->messages.end();
+            auto ready = [&] {
+                if (slot->replied.load()) {
+                    return true;
+                }
+                firstSent = std::find_if(self->messages.begin(), self->messages.end(),
+                                         [](const msgObject& m) { return m.IsSynchronous(); });
+                return firstSent != self->messages.end();
+            };
+            if (!self->cv.wait_until(lock, deadline, ready)) {
+                return false;
+            }
+            if (slot->replied.load()) {
+                return true;
+            }
+            incoming = std::move(*firstSent);
+            self->messages.erase(firstSent);
+        }
+        deliver(self, incoming);
+    }
 }
 
 int sendAndWait(qelQueueTag* q, msgObject&& msg, int* lResult)
 {
-    if (q == currentQueue()) {
+    qelQueueTag* self = currentQueue();
+    if (q == self) {
         // Own queue: dispatch at once.
         deliver(q, msg);
-        if (lResult != nullptr) {
-            *lResult = msg.lResult;
-        }
         std::lock_guard<std::mutex> lock(msg.m_reply->mutex);
+        if (lResult != nullptr) {
+            *lResult = msg.m_reply->lResult;
+        }
         return msg.m_reply->value;
     }
     std::shared_ptr<ReplySlot> slot = msg.m_reply;
+    if (self != nullptr && !self->remote) {
+        slot->waiter = self;
+    } else {
+        self = nullptr;
+    }
     const unsigned int id = msg.message;
     if (enqueue(q, std::move(msg)) == 0) {
         return 0;
     }
-    std::unique_lock<std::mutex> lock(slot->mutex);
-    if (!slot->cv.wait_for(lock, std::chrono::milliseconds(kSendTimeoutMs), [&] { return slot->replied; })) {
+    if (!waitForReply(self, slot)) {
         app_log(kLogModule, APP_LOG_ERR, "msg: no reply from \"%s\" to message 0x%x", q->name.c_str(), id);
         return 0;
     }
+    std::lock_guard<std::mutex> lock(slot->mutex);
     if (lResult != nullptr) {
         *lResult = slot->lResult;
     }
@@ -429,7 +538,11 @@ bool checkPost(QEL_THREAD_HANDLE h, unsigned int id, int size, const void* data)
         app_log(kLogModule, APP_LOG_WARNING, "msg: message 0x%x for an unknown queue dropped", id);
         return false;
     }
-    if (size < 0 || size > kMaxExtraData || (size > 0 && data == nullptr)) {
+    if (queueOf(h)->magic != kQueueMagic) {
+        app_log(kLogModule, APP_LOG_ERR, "msg: message 0x%x for an invalid queue handle dropped", id);
+        return false;
+    }
+    if (size < 0 || size > kMaxExtraDataSize || (size > 0 && data == nullptr)) {
         app_log(kLogModule, APP_LOG_ERR, "msg: message 0x%x to \"%s\" with bad extra data (%d bytes) refused", id,
                 queueOf(h)->name.c_str(), size);
         return false;
@@ -481,14 +594,20 @@ bool msgObject::ReplyMessage(int result)
     }
     {
         std::lock_guard<std::mutex> lock(m_reply->mutex);
-        if (m_reply->replied) {
+        if (m_reply->replied.load()) {
             return false;
         }
-        m_reply->replied = true;
         m_reply->value = result;
         m_reply->lResult = lResult;
+        m_reply->replied = true;
     }
     m_reply->cv.notify_all();
+    if (qelQueueTag* waiter = m_reply->waiter) {
+        // The sender waits on its own queue: taking its lock orders this
+        // wake-up after its check of the reply.
+        { std::lock_guard<std::mutex> lock(waiter->mutex); }
+        waiter->cv.notify_all();
+    }
     return true;
 }
 
@@ -499,11 +618,7 @@ bool msgObject::IsSynchronous() const
 
 bool msgObject::IsReplied() const
 {
-    if (!m_reply) {
-        return false;
-    }
-    std::lock_guard<std::mutex> lock(m_reply->mutex);
-    return m_reply->replied;
+    return m_reply && m_reply->replied.load();
 }
 
 }  // namespace QEL_MsgQueueHelper
@@ -614,7 +729,7 @@ bool QelMsgHandler_RegisterMsgHandle(unsigned int firstId, unsigned int lastId, 
             return false;
         }
     }
-    g.handlers.push_back({firstId, lastId, handler});
+    g.handlers.push_back({firstId, lastId, handler, g.nextHandlerSerial++});
     return true;
 }
 
@@ -625,9 +740,11 @@ bool QelMsgHandler_UnregisterMsgHandle(unsigned int firstId, unsigned int lastId
     for (auto it = g.handlers.begin(); it != g.handlers.end(); ++it) {
         if (it->first == firstId && it->last == lastId && it->fn == handler) {
             g.handlers.erase(it);
+            ++g.unregisterCount;
             return true;
         }
     }
+    app_log(kLogModule, APP_LOG_DEBUG, "registry: no handler registered for [0x%x, 0x%x] to remove", firstId, lastId);
     return false;
 }
 
@@ -746,6 +863,11 @@ bool chMsgProcesser::TryThreadMessage(msgObject&)
 namespace platform {
 namespace detail {
 
+bool processorExists(unsigned long serial)
+{
+    return processorAlive(serial);
+}
+
 bool postProxy(QEL_THREAD_HANDLE queue, unsigned long serial, unsigned int id, QEL_WPARAM w, QEL_LPARAM l,
                std::function<bool(msgObject&)> fn, int size, const void* data)
 {
@@ -788,15 +910,23 @@ const char* chThreadBase::GetThreadName() const
 }
 
 struct chThreadLocal::Runner {
+    std::mutex control;            // launch and shutdown
+    std::condition_variable done;  // the loop has ended
     std::thread thread;
     std::atomic<bool> stop{false};
+    bool active = false;  // the loop runs (guarded by control)
 };
 
 namespace {
 
-QEL_THREAD_HANDLE queueForThread(const char* name)
+// The queue of a new thread object, bound to it. A name whose thread object is
+// gone gets its old queue back (handles others hold stay valid).
+QEL_THREAD_HANDLE queueForThread(const char* name, chThreadLocal* self)
 {
     std::string n = name != nullptr ? name : "";
+    if (n.empty()) {
+        app_log(kLogModule, APP_LOG_WARNING, "thread: a thread without a name");
+    }
     Globals& g = G();
     std::lock_guard<std::mutex> lock(g.mutex);
     if (n == "app_phoneCore") {
@@ -807,19 +937,24 @@ QEL_THREAD_HANDLE queueForThread(const char* name)
         std::lock_guard<std::mutex> qlock(it->second->mutex);
         if (it->second->thread == nullptr) {
             it->second->closed = true;  // opened again at launch
+            it->second->thread = self;
             return reinterpret_cast<QEL_THREAD_HANDLE>(it->second);
         }
         app_log(kLogModule, APP_LOG_WARNING, "thread: a second thread named \"%s\"", n.c_str());
+    } else if (it != g.byName.end()) {
+        app_log(kLogModule, APP_LOG_WARNING, "thread: \"%s\" is the queue of another process; this thread hides it",
+                n.c_str());
     }
     qelQueueTag* q = newQueueLocked(n, false);
     q->closed = true;
+    q->thread = self;
     return reinterpret_cast<QEL_THREAD_HANDLE>(q);
 }
 
 }  // namespace
 
 chThreadLocal::chThreadLocal(const char* name, void*)
-    : chThreadBase(queueForThread(name)), m_running(false), m_taskId(0), m_runner(new Runner)
+    : chThreadBase(queueForThread(name, this)), m_running(false), m_taskId(0), m_runner(new Runner)
 {
     qelQueueTag* q = queueOf(m_queue);
     if (q->isMain) {
@@ -827,9 +962,6 @@ chThreadLocal::chThreadLocal(const char* name, void*)
         m_running = true;
         std::lock_guard<std::mutex> glock(G().mutex);
         G().byTask[G().mainTask] = this;
-    } else {
-        std::lock_guard<std::mutex> lock(q->mutex);
-        q->thread = this;
     }
 }
 
@@ -845,8 +977,18 @@ chThreadLocal::~chThreadLocal()
         return;
     }
     uCSystemShareHelpergetGlobalObject()->ShutdownLocalThread(this);
+    {
+        std::lock_guard<std::mutex> lock(m_runner->control);
+        if (m_runner->thread.joinable()) {
+            // Only when destroyed from its own thread, which cannot wait for itself.
+            app_log(kLogModule, APP_LOG_ERR, "thread: \"%s\" destroyed from its own thread", q->name.c_str());
+            m_runner->thread.detach();
+        }
+    }
     std::lock_guard<std::mutex> lock(q->mutex);
-    q->thread = nullptr;
+    if (q->thread == this) {
+        q->thread = nullptr;
+    }
 }
 
 bool chThreadLocal::TryThreadMessage(msgObject& msg)
@@ -883,15 +1025,10 @@ int chThreadRemote::PostThreadMsgEx(unsigned int id, QEL_WPARAM wParam, QEL_LPAR
     return msgPostMsgToThreadEx(m_queue, id, wParam, lParam, size, data);
 }
 
-namespace {
-
-void threadLoop(chThreadLocal* self, qelQueueTag* q, chThreadLocal::Runner* runner);
-
-}  // namespace
-
 struct chThreadLocalAccess {
     static chThreadLocal::Runner* runner(chThreadLocal* t) { return t->m_runner.get(); }
     static void setTask(chThreadLocal* t, QEL_TASK_ID id) { t->m_taskId = id; }
+    static void setRunning(chThreadLocal* t, bool running) { t->m_running = running; }
 };
 
 namespace {
@@ -943,12 +1080,25 @@ void threadLoop(chThreadLocal* self, qelQueueTag* q, chThreadLocal::Runner* runn
         q->timers.clear();
         rest.swap(q->messages);
     }
+    size_t dropped = 0;
     for (auto& m : rest) {
+        if (m.m_timerTag == 0) {
+            ++dropped;
+        }
         if (m.IsSynchronous()) {
             m.ReplyMessage(0);
         }
     }
+    if (dropped > 0) {
+        app_log(kLogModule, APP_LOG_WARNING, "thread: \"%s\" stopped with %zu message(s) unhandled",
+                q->name.c_str(), dropped);
+    }
     t_queue = nullptr;
+    chThreadLocalAccess::setRunning(self, false);
+    // Last touch of the thread object: once the loop is seen ended, it may go.
+    std::lock_guard<std::mutex> lock(runner->control);
+    runner->active = false;
+    runner->done.notify_all();
 }
 
 }  // namespace
@@ -959,19 +1109,26 @@ bool chProcessObject::LaunchLocalThread(chThreadLocal* thread)
         return false;
     }
     qelQueueTag* q = queueOf(thread->GetThreadHandle());
-    if (q->isMain || thread->m_running.load()) {
+    if (q->isMain) {
         return false;
     }
-    {
-        std::lock_guard<std::mutex> lock(q->mutex);
-        q->closed = false;
+    chThreadLocal::Runner* runner = chThreadLocalAccess::runner(thread);
+    std::unique_lock<std::mutex> lock(runner->control);
+    if (runner->active) {
+        return false;
     }
-    chThreadLocal::Runner* runner = thread->m_runner.get();
     if (runner->thread.joinable()) {
+        // Stopped from inside its own loop and not waited for yet; its loop
+        // has ended (not active), so this returns at once.
         runner->thread.join();
     }
+    {
+        std::lock_guard<std::mutex> qlock(q->mutex);
+        q->closed = false;
+    }
     runner->stop = false;
-    thread->m_running = true;
+    runner->active = true;
+    chThreadLocalAccess::setRunning(thread, true);
     runner->thread = std::thread(threadLoop, thread, q, runner);
     return true;
 }
@@ -985,17 +1142,26 @@ bool chProcessObject::ShutdownLocalThread(chThreadLocal* thread)
     if (q->isMain) {
         return false;
     }
-    chThreadLocal::Runner* runner = thread->m_runner.get();
-    runner->stop = true;
-    q->cv.notify_all();
-    if (runner->thread.joinable()) {
-        if (runner->thread.get_id() == std::this_thread::get_id()) {
-            runner->thread.detach();
-        } else {
-            runner->thread.join();
+    chThreadLocal::Runner* runner = chThreadLocalAccess::runner(thread);
+    std::thread toJoin;
+    {
+        std::unique_lock<std::mutex> lock(runner->control);
+        runner->stop = true;
+        {
+            std::lock_guard<std::mutex> qlock(q->mutex);  // the loop is waiting or will see the flag
         }
+        q->cv.notify_all();
+        if (runner->active && thread->GetTaskId() == qelGetCurrentTaskId()) {
+            return true;  // from its own loop: it ends when the message in hand returns
+        }
+        if (!runner->thread.joinable()) {
+            // Not running, or another caller is waiting for it: wait for the end too.
+            runner->done.wait(lock, [runner] { return !runner->active; });
+            return true;
+        }
+        toJoin = std::move(runner->thread);
     }
-    thread->m_running = false;
+    toJoin.join();
     return true;
 }
 
@@ -1031,8 +1197,15 @@ MainThreadObject g_mainThreadObject;
 namespace QEL_BaseHelper {
 
 namespace {
-std::mutex g_namedMutexLock;
-std::map<std::string, std::weak_ptr<std::recursive_mutex>> g_namedMutexes;
+struct NamedMutexes {
+    std::mutex lock;
+    std::map<std::string, std::weak_ptr<std::recursive_mutex>> byName;
+};
+NamedMutexes& namedMutexes()
+{
+    static NamedMutexes* n = new NamedMutexes;  // never destroyed: threads may outlive static destruction
+    return *n;
+}
 }  // namespace
 
 chMutex::chMutex(const char* name)
@@ -1046,8 +1219,9 @@ bool chMutex::Open(const char* name)
         m_mutex = std::make_shared<std::recursive_mutex>();
         return true;
     }
-    std::lock_guard<std::mutex> lock(g_namedMutexLock);
-    auto& slot = g_namedMutexes[name];
+    NamedMutexes& n = namedMutexes();
+    std::lock_guard<std::mutex> lock(n.lock);
+    auto& slot = n.byName[name];
     m_mutex = slot.lock();
     if (!m_mutex) {
         m_mutex = std::make_shared<std::recursive_mutex>();
@@ -1089,6 +1263,10 @@ int mainQueueNotifyFd()
 
 int pumpMainQueue()
 {
+    if (!isMainThread()) {
+        app_log(kLogModule, APP_LOG_ERR, "loop: pumpMainQueue is for the main thread only");
+        return -1;
+    }
     qelQueueTag* q = G().mainQueue;
     drainMainFd();
     size_t count = 0;
@@ -1119,8 +1297,22 @@ int pumpMainQueue()
     return wait > 0 ? static_cast<int>(wait) : 0;
 }
 
+namespace {
+bool onMainThread(const char* what)
+{
+    if (isMainThread()) {
+        return true;
+    }
+    app_log(kLogModule, APP_LOG_ERR, "loop: %s is for the main thread only", what);
+    return false;
+}
+}  // namespace
+
 void runUntilIdle()
 {
+    if (!onMainThread("runUntilIdle")) {
+        return;
+    }
     qelQueueTag* q = G().mainQueue;
     for (;;) {
         {
@@ -1140,6 +1332,9 @@ void runUntilIdle()
 
 bool pumpUntil(const std::function<bool()>& pred, int timeoutMs)
 {
+    if (!onMainThread("pumpUntil")) {
+        return pred();
+    }
     qelQueueTag* q = G().mainQueue;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -1176,6 +1371,9 @@ void advanceClock(unsigned long long milliseconds)
     Globals& g = G();
     if (!g.virtualClock.load()) {
         app_log(kLogModule, APP_LOG_WARNING, "clock: advanceClock needs the virtual clock");
+        return;
+    }
+    if (!onMainThread("advanceClock")) {
         return;
     }
     const unsigned long long target = g.virtualNow.load() + milliseconds;

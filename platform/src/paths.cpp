@@ -123,6 +123,15 @@ bool writeFileAtomic(const std::string& path, const std::string& content)
         if (rename(name.data(), target.c_str()) != 0) {
             savedErrno = errno;
             ok = false;
+        } else {
+            // The rename itself reaches the disk with the folder.
+            const size_t slash = target.rfind('/');
+            const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+            int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dfd >= 0) {
+                fsync(dfd);
+                close(dfd);
+            }
         }
     }
     if (!ok) {

@@ -2,10 +2,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "qel/paths.h"
@@ -38,9 +42,22 @@ struct IniLine {
 
 struct IniFile {
     std::vector<IniLine> lines;
+    int firstBadLine = 0;  // 1-based number of the first line that is no section, key or comment
+    int badLines = 0;
 };
 
-std::mutex g_fileMutex;  // serialises read-modify-write of ini files
+// State shared with the monitor thread; never destroyed, as that thread runs
+// until the process ends.
+struct RegistryState {
+    std::mutex fileMutex;  // serialises read-modify-write of ini files
+    std::set<std::string> reported;  // "<file>\n<content hash>" of damage already logged, and missing files
+};
+
+RegistryState& R()
+{
+    static RegistryState* r = new RegistryState;
+    return *r;
+}
 
 IniFile parse(const std::string& text)
 {
@@ -75,20 +92,41 @@ IniFile parse(const std::string& text)
                 line.value = v;
             }
         }
+        if (!line.isSection && !line.isKey && !t.empty() && t[0] != ';' && t[0] != '#') {
+            ++ini.badLines;
+            if (ini.firstBadLine == 0) {
+                ini.firstBadLine = static_cast<int>(ini.lines.size()) + 1;
+            }
+        }
         line.section = current;
         ini.lines.push_back(line);
     }
     return ini;
 }
 
+// Loads an ini file; the file lock is held. A missing file reads as empty; a
+// damaged one keeps every readable line (and its damaged lines are kept when
+// the file is written). Both are logged once per file state.
 bool load(const std::string& file, IniFile& ini)
 {
     std::string text;
     if (!platform::readFile(file, text)) {
         ini = IniFile();
+        if (R().reported.insert(file + "\n-").second) {
+            app_log(1, APP_LOG_INFO, "ini: %s cannot be read (%s), defaults used", file.c_str(),
+                    errno == ENOENT ? "missing" : strerror(errno));
+        }
         return false;
     }
     ini = parse(text);
+    R().reported.erase(file + "\n-");
+    if (ini.badLines > 0 || text.find('\0') != std::string::npos) {
+        const std::string key = file + "\n" + std::to_string(std::hash<std::string>()(text));
+        if (R().reported.insert(key).second) {
+            app_log(1, APP_LOG_WARNING, "ini: %s is damaged: %d line(s) unreadable (first: line %d), readable values used",
+                    file.c_str(), ini.badLines, ini.firstBadLine);
+        }
+    }
     return true;
 }
 
@@ -120,17 +158,42 @@ std::string sectionContent(const IniFile& ini, const std::string& section, bool&
     return out;
 }
 
+// Values with blanks at either end, or that would lose their own quotes when
+// read back, are written in quotes.
 bool needsQuotes(const std::string& v)
 {
-    return !v.empty() && (isspace(static_cast<unsigned char>(v.front())) || isspace(static_cast<unsigned char>(v.back())));
+    if (v.empty()) {
+        return false;
+    }
+    return isspace(static_cast<unsigned char>(v.front())) || isspace(static_cast<unsigned char>(v.back())) ||
+           (v.size() >= 2 && v.front() == '"' && v.back() == '"');
+}
+
+// A key or section that would read back as something else is refused.
+bool validName(const char* text, bool isSection)
+{
+    const std::string s = text;
+    if (s.find_first_of("\r\n") != std::string::npos || s.find('\0') != std::string::npos) {
+        return false;
+    }
+    if (isSection) {
+        return s.find(']') == std::string::npos && trim(s) == s;
+    }
+    return !s.empty() && trim(s) == s && s.find('=') == std::string::npos && s[0] != '[' && s[0] != ';' &&
+           s[0] != '#';
 }
 
 void notifyMonitors(const std::string& mappedFile);
 
 bool setValue(const char* file, const char* section, const char* key, const std::string& value)
 {
-    if (file == nullptr || section == nullptr || key == nullptr || *key == '\0') {
+    if (file == nullptr || *file == '\0' || section == nullptr || key == nullptr || *key == '\0') {
         app_log(1, APP_LOG_ERR, "ini: write with an empty file, section or key refused");
+        return false;
+    }
+    if (!validName(section, true) || !validName(key, false)) {
+        app_log(1, APP_LOG_ERR, "ini: write of [%s] %s to %s refused: malformed section or key name", section, key,
+                file);
         return false;
     }
     if (value.find('\n') != std::string::npos || value.find('\r') != std::string::npos) {
@@ -139,7 +202,7 @@ bool setValue(const char* file, const char* section, const char* key, const std:
     }
     const std::string mapped = platform::devicePath(file);
     {
-        std::lock_guard<std::mutex> lock(g_fileMutex);
+        std::lock_guard<std::mutex> lock(R().fileMutex);
         IniFile ini;
         load(mapped, ini);
         std::string written = needsQuotes(value) ? "\"" + value + "\"" : value;
@@ -192,12 +255,13 @@ std::string getValue(const char* file, const char* section, const char* key, con
     if (found != nullptr) {
         *found = false;
     }
-    if (file == nullptr || section == nullptr || key == nullptr) {
+    if (file == nullptr || *file == '\0' || section == nullptr || key == nullptr || *key == '\0') {
+        app_log(1, APP_LOG_WARNING, "ini: read with an empty file, section or key, default used");
         return def != nullptr ? def : "";
     }
     IniFile ini;
     {
-        std::lock_guard<std::mutex> lock(g_fileMutex);
+        std::lock_guard<std::mutex> lock(R().fileMutex);
         load(platform::devicePath(file), ini);
     }
     std::string v;
@@ -216,9 +280,12 @@ int toInt(const std::string& v, int def)
     if (t.empty()) {
         return def;
     }
+    // Decimal, or hexadecimal with "0x" (a leading 0 is not octal).
+    const bool hex = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
     char* end = nullptr;
-    long n = strtol(t.c_str(), &end, 0);
-    if (end == t.c_str()) {
+    errno = 0;
+    long long n = strtoll(t.c_str(), &end, hex ? 16 : 10);
+    if (end == t.c_str() || errno == ERANGE || n < INT_MIN || n > INT_MAX) {
         return def;
     }
     return static_cast<int>(n);
@@ -236,22 +303,36 @@ struct Monitor {
     std::function<bool(QEL_MsgQueueHelper::msgObject&)> fn;
 };
 
-std::mutex g_monitorMutex;
-std::vector<Monitor> g_monitors;
+struct Monitors {
+    std::mutex mutex;
+    std::vector<Monitor> list;
+};
+
+Monitors& M()
+{
+    static Monitors* m = new Monitors;  // never destroyed: the poll thread runs until the process ends
+    return *m;
+}
+
 std::atomic<bool> g_pollStarted{false};
 
 void checkMonitors(const std::string* onlyFile)
 {
     std::vector<Monitor> fire;
     {
-        std::lock_guard<std::mutex> lock(g_monitorMutex);
-        for (auto& m : g_monitors) {
+        std::lock_guard<std::mutex> lock(M().mutex);
+        auto& monitors = M().list;
+        // Monitors of processors that are gone end with them.
+        monitors.erase(std::remove_if(monitors.begin(), monitors.end(),
+                                      [](const Monitor& m) { return !platform::detail::processorExists(m.serial); }),
+                       monitors.end());
+        for (auto& m : monitors) {
             if (onlyFile != nullptr && m.file != *onlyFile) {
                 continue;
             }
             IniFile ini;
             {
-                std::lock_guard<std::mutex> flock(g_fileMutex);
+                std::lock_guard<std::mutex> flock(R().fileMutex);
                 load(m.file, ini);
             }
             bool present = false;
@@ -360,7 +441,7 @@ std::vector<std::string> profileGetSections(QEL_REGISTRY handle)
     }
     IniFile ini;
     {
-        std::lock_guard<std::mutex> lock(g_fileMutex);
+        std::lock_guard<std::mutex> lock(R().fileMutex);
         load(handle->file, ini);
     }
     for (const auto& l : ini.lines) {
@@ -429,7 +510,7 @@ bool registryHasSection(const char* file, const char* section)
     }
     IniFile ini;
     {
-        std::lock_guard<std::mutex> lock(g_fileMutex);
+        std::lock_guard<std::mutex> lock(R().fileMutex);
         load(platform::devicePath(file), ini);
     }
     bool present = false;
@@ -440,7 +521,12 @@ bool registryHasSection(const char* file, const char* section)
 bool chRegistryMonitor::Add(const char* file, const char* section, chMsgProcesser* processor,
                             std::function<bool(QEL_MsgQueueHelper::msgObject&)> fn)
 {
-    if (file == nullptr || section == nullptr) {
+    if (file == nullptr || *file == '\0' || section == nullptr) {
+        app_log(1, APP_LOG_ERR, "ini: monitor without a file or section refused");
+        return false;
+    }
+    if (processor->GetOwnerQueue() == nullptr) {
+        app_log(1, APP_LOG_ERR, "ini: monitor of [%s] in %s refused: its receiver has no thread queue", section, file);
         return false;
     }
     Monitor m;
@@ -451,13 +537,13 @@ bool chRegistryMonitor::Add(const char* file, const char* section, chMsgProcesse
     m.fn = std::move(fn);
     IniFile ini;
     {
-        std::lock_guard<std::mutex> lock(g_fileMutex);
+        std::lock_guard<std::mutex> lock(R().fileMutex);
         load(m.file, ini);
     }
     m.content = sectionContent(ini, m.section, m.present);
     {
-        std::lock_guard<std::mutex> lock(g_monitorMutex);
-        g_monitors.push_back(std::move(m));
+        std::lock_guard<std::mutex> lock(M().mutex);
+        M().list.push_back(std::move(m));
     }
     bool expected = false;
     if (g_pollStarted.compare_exchange_strong(expected, true)) {
@@ -468,11 +554,15 @@ bool chRegistryMonitor::Add(const char* file, const char* section, chMsgProcesse
 
 void chRegistryMonitor::StopMonitor(chMsgProcesser* processor)
 {
-    std::lock_guard<std::mutex> lock(g_monitorMutex);
+    if (processor == nullptr) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(M().mutex);
     unsigned long serial = processor->GetProcesserSerial();
-    g_monitors.erase(std::remove_if(g_monitors.begin(), g_monitors.end(),
-                                    [serial](const Monitor& m) { return m.serial == serial; }),
-                     g_monitors.end());
+    auto& monitors = M().list;
+    monitors.erase(std::remove_if(monitors.begin(), monitors.end(),
+                                  [serial](const Monitor& m) { return m.serial == serial; }),
+                   monitors.end());
 }
 
 void chRegistryMonitor::CheckNow()

@@ -11,9 +11,9 @@
 
 namespace {
 
-bool parseSpec(const char* spec, bool apply)
+bool parseLevels(const char* text, bool apply)
 {
-    std::string s = spec != nullptr ? spec : "";
+    std::string s = text != nullptr ? text : "";
     // Items are "MODULE=LEVEL"; blanks around '=' are allowed ("ANY =3").
     std::string norm;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -105,7 +105,7 @@ int run_cmd_parse(run_cmd_log_t* record, int argc, char** argv, int)
             record->word[1] = reinterpret_cast<uintptr_t>(value);
             continue;
         }
-        if (!parseSpec(value, false)) {
+        if (!parseLevels(value, false)) {
             fprintf(stderr, "phonegui: bad log option \"%s\" (expected e.g. ANY=6 or 11=7,38=6)\n", value);
             rc = -1;
             continue;
@@ -128,9 +128,9 @@ int run_cmd_log_apply(run_cmd_log_t* record)
         }
     }
     if (record->word[2] != 0) {
-        const char* spec = reinterpret_cast<const char*>(record->word[2]);
-        if (!parseSpec(spec, true)) {
-            app_log(1, APP_LOG_ERR, "log: bad level text \"%s\"", spec);
+        const char* levels = reinterpret_cast<const char*>(record->word[2]);
+        if (!parseLevels(levels, true)) {
+            app_log(1, APP_LOG_ERR, "log: bad level text \"%s\"", levels);
             return -1;
         }
     }

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 #include <sys/time.h>
 
 #include "platform/log_capture.h"
@@ -18,6 +19,7 @@ struct LogState {
     int anyLevel = 6;
     std::map<int, int> moduleLevels;
     FILE* file = nullptr;
+    std::string filePath;
     std::vector<platform::LogCapture*> captures;
 };
 
@@ -109,14 +111,21 @@ bool setLogFile(const std::string& path)
 {
     LogState& s = L();
     std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.file != nullptr && path == s.filePath) {
+        return true;  // already writing there
+    }
     if (s.file != nullptr) {
         fclose(s.file);
         s.file = nullptr;
+        s.filePath.clear();
     }
     if (path.empty()) {
         return true;
     }
-    s.file = fopen(path.c_str(), "a");
+    s.file = fopen(path.c_str(), "ae");
+    if (s.file != nullptr) {
+        s.filePath = path;
+    }
     return s.file != nullptr;
 }
 
@@ -207,7 +216,7 @@ void qelErrorMessage(int condition, const char* file, int line, const char* text
     }
     char buffer[1024];
     snprintf(buffer, sizeof(buffer), "ERROR %s:%d: %s", file != nullptr ? file : "?", line, text != nullptr ? text : "");
-    emit(0, APP_LOG_ERR, buffer);
+    emit(0, APP_LOG_ERR, platform::maskUrlCredentials(buffer));
 }
 
 }  // namespace QEL_TraceHelper

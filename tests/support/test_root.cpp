@@ -70,7 +70,7 @@ bool TestRoot::exists(const std::string& devicePath) const
 std::string sourceDir()
 {
     const char* env = getenv("PHONE_SOURCE_DIR");
-    return env != nullptr ? env : ".";
+    return env != nullptr && *env != '\0' ? env : PHONE_SOURCE_TREE;
 }
 
 }  // namespace phonetest

@@ -2,6 +2,8 @@
 // mirroring), key tones and the ring file check.
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "voice_fixture.h"
 
@@ -495,6 +497,21 @@ TEST_F(ToneTest, RingFilesMadeBySox)
     const std::string made = root.read("/data/userdata/sound/ulaw216.wav");
     ASSERT_GE(made.size(), 8u);
     EXPECT_EQ('\x0a', made[4]) << "the RIFF size field holds a newline byte";
+}
+
+// The rings shipped in the factory root must be ones the phone itself plays.
+TEST_F(ToneTest, FactoryRingsPassTheRingCheck)
+{
+    const std::string source = phonetest::sourceDir() + "/rootfs";
+    const char* const rings[] = {"Ring1.wav", "Ring2.wav", "Ring3.wav", "Silent.wav"};
+    for (const char* ring : rings) {
+        std::ifstream in(source + "/phone/resource/sysdata/sound/" + ring, std::ios::binary);
+        ASSERT_TRUE(in.good()) << ring;
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        root.write(std::string("/phone/resource/sysdata/sound/") + ring, bytes.str());
+        EXPECT_TRUE(voice_IsRingFile(std::string("/phone/resource/sysdata/sound/") + ring)) << ring;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Device and network queries. The stand-in reads them from the device file
 // "/config/system/device.ini" (under the root), which tests and the factory
 // root write:
-//   [net]  mac = 001565A1B2C3, network_ready = 1, cable = 1, ip_conflict = 0,
+//   [net]  mac = 001565A1B2C3 (or 00:15:65:A1:B2:C3 / 00-15-...), network_ready = 1, cable = 1, ip_conflict = 0,
 //          network_status = 0, ipv6_status = 0, wan_ip = 192.168.0.10
 //   [hw]   version = 1.0.0.0, type = 0
 #pragma once

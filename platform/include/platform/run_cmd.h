@@ -1,11 +1,14 @@
 // Command-line log options of phonegui.
 //
-//   --log SPEC | -l SPEC     levels: "ANY=7", "11=6,38=7" or "ANY=3 22=7"
+//   --log LEVELS | -l LEVELS levels: "ANY=7", "11=6,38=7" or "ANY=3 22=7"
 //                            (module number or ANY, '=' and a level 0..7;
-//                            items separated by ',' or blanks)
+//                            items separated by ',' or blanks, applied in
+//                            order: ANY sets every module)
 //   --log-file PATH          write the log to PATH instead of standard error
 //
-// Other arguments are left for the toolkit.
+// A malformed option is reported on standard error and ignored. Other
+// arguments are left for the toolkit. Without a level option phonegui applies
+// "ANY =<ServerLogLevel>".
 #pragma once
 
 #include <cstdint>

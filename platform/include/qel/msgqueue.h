@@ -51,6 +51,7 @@ public:
     // Platform internals.
     std::shared_ptr<platform::detail::ReplySlot> m_reply;
     std::shared_ptr<platform::detail::ProxyCall> m_proxy;
+    unsigned long long m_timerTag = 0;  // expiry of that timer setting (0: not a timer expiry)
 
 private:
     std::vector<unsigned char> m_extra;
@@ -68,14 +69,20 @@ enum {
     CONFIG_MSG_BCAST_CHANGED = 0x10007,
 };
 
-// Queue functions. Every function is safe to call from any thread.
+// Queue functions. Every function is safe to call from any thread. A null
+// handle (unknown queue) or bad extra data is refused with a log line and 0.
 QEL_THREAD_HANDLE msgGetThreadByName(const char* name);
+// Non-zero when queued. Messages of one sender to one queue arrive in order.
 int msgPostMsgToThread(QEL_THREAD_HANDLE thread, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam);
-// The block is copied before the call returns; at most 64 KiB.
+// The block is copied before the call returns; at most kMaxExtraDataSize bytes.
+enum { kMaxExtraDataSize = 64 * 1024 };
 int msgPostMsgToThreadEx(QEL_THREAD_HANDLE thread, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam,
                          int size, const void* data);
-// Waits for the receiver's reply. A send to the caller's own queue is
-// dispatched at once (no deadlock).
+// Waits for the receiver's reply (0 when the receiver is not running or does
+// not answer within 30 s). A send to the caller's own queue is dispatched at
+// once (no deadlock); while a thread with a queue waits, messages sent to it
+// synchronously are dispatched, so two threads sending to each other do not
+// lock up.
 int msgSendMsgToThread(QEL_THREAD_HANDLE thread, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam);
 int msgSendMsgToThreadEx(QEL_THREAD_HANDLE thread, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam,
                          int size, const void* data);
@@ -84,7 +91,11 @@ int msgBroadpostThreadMsg(unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam)
 // Name of a queue ("" for a null handle).
 const char* msgGetThreadName(QEL_THREAD_HANDLE thread);
 
-// Handler registry (handlers run on the main thread).
+// Handler registry (handlers run on the main thread). A message goes to every
+// handler whose closed range holds its id, in registration order, whatever
+// each returns; the dispatch result is 1 when any returned non-zero. A handler
+// unregistered while a message is being dispatched is not called for it.
+// Registering the same triple twice is refused.
 bool QelMsgHandler_RegisterMsgHandle(unsigned int firstId, unsigned int lastId, QEL_MSG_HANDLER handler);
 bool QelMsgHandler_UnregisterMsgHandle(unsigned int firstId, unsigned int lastId, QEL_MSG_HANDLER handler);
 // Delivers a notification to the registered handlers and to the screens. On
@@ -95,7 +106,9 @@ int QelMsgHandler_NotifyAppEx(bool flag, unsigned int id, QEL_WPARAM wParam, QEL
                               const void* data);
 
 // Thread timers of the calling thread: repeating, keyed by id; each expiry
-// arrives as TM_TIMER with wParam = id. Setting a running timer restarts it.
+// arrives as TM_TIMER with wParam = id. Setting a running timer restarts it
+// (a full period from now); killing or restarting a timer also drops its
+// expiries still waiting in the queue. Killing a stopped timer is harmless.
 bool timerSetThreadTimer(QEL_WPARAM id, unsigned int milliseconds);
 bool timerKillThreadTimer(QEL_WPARAM id);
 

@@ -1,6 +1,10 @@
 // Ini files of the platform base library ("[section]" and "key = value"
-// lines). Paths are device paths and are placed under the root. Writes keep
-// the file's other lines and comments and replace the file atomically.
+// lines; ';' or '#' starts a comment line; a value in double quotes keeps its
+// blanks). Paths are device paths and are placed under the root. Writes keep
+// the file's other lines and comments and replace the file atomically. A
+// missing file reads as empty; a damaged one (lines that are no section, key
+// or comment) keeps every readable value and is logged. Integers are decimal,
+// or hexadecimal with "0x"; anything else reads as the default.
 #pragma once
 
 #include <functional>
@@ -35,6 +39,12 @@ void registryClose(QEL_REGISTRY handle);
 // Copies the value (or the default) into destination, bounded and
 // NUL-terminated; returns the length copied.
 int registryGetString(QEL_REGISTRY handle, const char* key, char* destination, int size, const char* defaultValue);
+// The same into a character array (its size bounds the copy).
+template <int N>
+int registryGetString(QEL_REGISTRY handle, const char* key, char (&destination)[N], const char* defaultValue)
+{
+    return registryGetString(handle, key, destination, N, defaultValue);
+}
 int registryGetInt(QEL_REGISTRY handle, const char* key, int defaultValue);
 bool registrySetString(QEL_REGISTRY handle, const char* key, const char* text);
 bool registrySetInt(QEL_REGISTRY handle, const char* key, int value);

@@ -41,6 +41,8 @@ namespace platform {
 namespace detail {
 // Queues a call of fn on the processor's thread; dropped when the processor is
 // gone by then.
+// Whether the processor of that serial still exists.
+bool processorExists(unsigned long serial);
 bool postProxy(QEL_THREAD_HANDLE queue, unsigned long serial, unsigned int id, QEL_WPARAM w, QEL_LPARAM l,
                std::function<bool(QEL_MsgQueueHelper::msgObject&)> fn, int size, const void* data);
 }  // namespace detail
@@ -110,6 +112,11 @@ protected:
     QEL_THREAD_HANDLE m_queue;
 };
 
+// A thread of this process with a named queue. The loop runs between
+// LaunchLocalThread and ShutdownLocalThread; messages posted while it does not
+// run are refused (0). A derived class shuts its thread down in its own
+// destructor (the base destructor does it too, but by then the derived part is
+// gone), and the object is destroyed from another thread than its own.
 class chThreadLocal : public chThreadBase {
 public:
     // The name must be unique among running threads.
@@ -164,7 +171,8 @@ public:
     // Starts the thread's loop; false when it is already running.
     bool LaunchLocalThread(chThreadLocal* thread);
     // Stops the loop after the message in hand and waits for the thread
-    // (from the thread itself: the loop ends on return to it).
+    // (from the thread itself: the loop ends on return to it). Messages still
+    // queued are dropped (logged); their synchronous senders get 0.
     bool ShutdownLocalThread(chThreadLocal* thread);
     // The thread object of a task (null for a thread without one).
     chThreadLocal* GetLocalThreadByTaskID(QEL_TASK_ID id);

@@ -19,6 +19,7 @@ std::atomic<bool> g_keyGuardEnabled{false};
 std::atomic<bool> g_keyGuardLocked{false};
 std::atomic<bool> g_testRunning{false};
 std::atomic<bool> g_dialogCreation{true};
+std::atomic<bool> g_keyRestoresAfterInit{true};
 std::atomic<bool> g_returnBlocked{false};
 std::atomic<bool> g_menuPageOpens{true};
 
@@ -251,7 +252,7 @@ void inputHook_SendKey(int keyCode, bool pressed)
     snprintf(code, sizeof(code), "0x%x", keyCode);
     rec(std::string("inputHook_SendKey(") + code + ", " + (pressed ? "true" : "false") + ")");
     // The idle screen handles the injected press and ends the start-up state.
-    if (pressed) {
+    if (pressed && g_keyRestoresAfterInit.load()) {
         g_bAfterInit = true;
     }
 }
@@ -340,6 +341,10 @@ void setTestRunning(bool running)
 void setDialogCreation(bool ok)
 {
     g_dialogCreation = ok;
+}
+void setKeyPressRestoresAfterInit(bool restores)
+{
+    g_keyRestoresAfterInit = restores;
 }
 void setMenuPageOpens(bool opens)
 {

@@ -134,6 +134,10 @@ void setKeyGuard(bool enabled, bool locked);
 void setTestRunning(bool running);
 // Whether the idle dialog can be created (false: CreatePrivateDlg gives null).
 void setDialogCreation(bool ok);
+// Whether handling an injected key press sets g_bAfterInit back to true, as
+// the screens do on the device (default true; tests turn it off to see what
+// the caller left in the flag).
+void setKeyPressRestoresAfterInit(bool restores);
 // Whether the menu controller opens the pages asked for (EnterPageByType's
 // answer; true at start).
 void setMenuPageOpens(bool opens);

@@ -1,0 +1,236 @@
+// Thread timers and timer objects on the virtual clock.
+#include <gmock/gmock.h>
+
+#include "platform/log_capture.h"
+#include "platform_fixture.h"
+
+using QEL_MsgQueueHelper::msgObject;
+using platformtest::PlatformTest;
+using platformtest::seen;
+using platformtest::Worker;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+
+namespace {
+
+// Timer ids are the addresses of int members holding the period.
+int g_periodA = 30;
+int g_periodB = 70;
+const QEL_WPARAM kA = reinterpret_cast<QEL_WPARAM>(&g_periodA);
+const QEL_WPARAM kB = reinterpret_cast<QEL_WPARAM>(&g_periodB);
+
+int OnTimer(msgObject& m)
+{
+    EXPECT_EQ(m.message, static_cast<unsigned int>(TM_TIMER));
+    platformtest::record("T", m);
+    return 1;
+}
+
+// What OnTimerActing does to timer B when timer A expires.
+enum class OnA { Nothing, KillB, RestartB };
+OnA g_onA = OnA::Nothing;
+
+int OnTimerActing(msgObject& m)
+{
+    platformtest::record("T", m);
+    if (m.wParam == kA && g_onA == OnA::KillB) {
+        timerKillThreadTimer(kB);
+    } else if (m.wParam == kA && g_onA == OnA::RestartB) {
+        timerSetThreadTimer(kB, 50);
+    }
+    return 1;
+}
+
+std::vector<QEL_WPARAM> Expiries()
+{
+    std::vector<QEL_WPARAM> ids;
+    for (const auto& s : seen()) {
+        ids.push_back(s.w);
+    }
+    return ids;
+}
+
+class TimerTest : public PlatformTest {
+protected:
+    void TearDown() override
+    {
+        timerKillThreadTimer(kA);
+        timerKillThreadTimer(kB);
+        PlatformTest::TearDown();
+    }
+};
+
+TEST_F(TimerTest, RepeatingTimerExpiresEveryPeriodWithItsId)
+{
+    ASSERT_TRUE(Register(TM_TIMER, TM_TIMER, OnTimer));
+    const unsigned long long start = qelGetTickCount();
+    ASSERT_TRUE(timerSetThreadTimer(kA, 100));
+    platform::advanceClock(99);
+    EXPECT_THAT(seen(), IsEmpty());
+    platform::advanceClock(1);
+    EXPECT_THAT(Expiries(), ElementsAre(kA));
+    platform::advanceClock(250);
+    EXPECT_THAT(Expiries(), ElementsAre(kA, kA, kA));
+    EXPECT_EQ(qelGetTickCount() - start, 350u);
+}
+
+TEST_F(TimerTest, SettingARunningTimerStartsItsPeriodAgain)
+{
+    ASSERT_TRUE(Register(TM_TIMER, TM_TIMER, OnTimer));
+    timerSetThreadTimer(kA, 100);
+    platform::advanceClock(60);
+    timerSetThreadTimer(kA, 100);
+    platform::advanceClock(99);
+    EXPECT_THAT(seen(), IsEmpty());
+    platform::advanceClock(1);
+    EXPECT_THAT(Expiries(), ElementsAre(kA));
+
+    // A new period takes effect from the new setting.
+    timerSetThreadTimer(kA, 30);
+    platform::advanceClock(90);
+    EXPECT_EQ(seen().size(), 4u);
+}
+
+TEST_F(TimerTest, KilledTimerStaysQuietAndKillingAgainIsHarmless)
+{
+    ASSERT_TRUE(Register(TM_TIMER, TM_TIMER, OnTimer));
+    timerSetThreadTimer(kA, 100);
+    platform::advanceClock(100);
+    EXPECT_TRUE(timerKillThreadTimer(kA));
+    platform::advanceClock(1000);
+    EXPECT_EQ(seen().size(), 1u);
+    EXPECT_TRUE(timerKillThreadTimer(kA));
+    EXPECT_TRUE(timerKillThreadTimer(12345));  // never set
+}
+
+TEST_F(TimerTest, TimersOfOneThreadExpireInTimeOrder)
+{
+    ASSERT_TRUE(Register(TM_TIMER, TM_TIMER, OnTimer));
+    timerSetThreadTimer(kA, g_periodA);
+    timerSetThreadTimer(kB, g_periodB);
+    platform::advanceClock(210);
+    // 30 60 70 90 120 140 150 180 210 210: equal deadlines in the order set.
+    EXPECT_THAT(Expiries(), ElementsAreArray({kA, kA, kB, kA, kA, kB, kA, kA, kA, kB}));
+}
+
+TEST_F(TimerTest, KillingOrRestartingDropsAnExpiryAlreadyWaitingInTheQueue)
+{
+    ASSERT_TRUE(Register(TM_TIMER, TM_TIMER, OnTimerActing));
+    // A and B expire together; A's handler runs while B's expiry waits.
+    g_onA = OnA::KillB;
+    timerSetThreadTimer(kA, 50);
+    timerSetThreadTimer(kB, 50);
+    platform::advanceClock(100);
+    EXPECT_THAT(Expiries(), ElementsAre(kA, kA));
+
+    seen().clear();
+    g_onA = OnA::RestartB;
+    timerSetThreadTimer(kA, 50);
+    timerSetThreadTimer(kB, 50);
+    platform::advanceClock(50);  // A restarts B: B's waiting expiry goes
+    EXPECT_THAT(Expiries(), ElementsAre(kA));
+    g_onA = OnA::Nothing;
+    platform::advanceClock(50);  // both due again: B's new period ends now
+    EXPECT_THAT(Expiries(), ElementsAre(kA, kA, kB));
+}
+
+class TimerOwner : public chMsgProcesser {
+public:
+    bool OnExpiry(msgObject& m)
+    {
+        arguments.push_back(m.wParam);
+        EXPECT_EQ(m.message, static_cast<unsigned int>(TM_TIMER));
+        return true;
+    }
+    int period = 40;
+    chThreadTimer timer;
+    std::vector<QEL_WPARAM> arguments;
+};
+
+TEST_F(TimerTest, TimerObjectCallsItsOwnerWithTheArgument)
+{
+    ASSERT_TRUE(Register(TM_TIMER, TM_TIMER, OnTimer));
+    auto owner = std::make_unique<TimerOwner>();
+    const QEL_WPARAM argument = reinterpret_cast<QEL_WPARAM>(&owner->period);
+    EXPECT_FALSE(owner->timer.IsTimerRuning());
+    ASSERT_TRUE(owner->timer.SetTimer(owner->period, argument, owner.get(), &TimerOwner::OnExpiry));
+    EXPECT_TRUE(owner->timer.IsTimerRuning());
+    platform::advanceClock(80);
+    EXPECT_THAT(owner->arguments, ElementsAre(argument, argument));
+    EXPECT_THAT(seen(), IsEmpty());  // delivered to the owner, not to the registry
+
+    owner->timer.KillTimer();
+    EXPECT_FALSE(owner->timer.IsTimerRuning());
+    owner->timer.KillTimer();
+    platform::advanceClock(200);
+    EXPECT_EQ(owner->arguments.size(), 2u);
+
+    // An owner that goes takes its timer with it.
+    owner->timer.SetTimer(10, 0, owner.get(), &TimerOwner::OnExpiry);
+    owner.reset();
+    platform::advanceClock(100);
+    EXPECT_THAT(seen(), IsEmpty());
+}
+
+TEST_F(TimerTest, WorkerTimersExpireOnTheWorkersThread)
+{
+    Worker worker("timerWorker");
+    std::vector<std::thread::id> timerThreads;
+    worker.onMessage = [&](msgObject& m) {
+        switch (m.message) {
+        case 1:
+            return timerSetThreadTimer(7, 100);
+        case 2:
+            return timerKillThreadTimer(7);
+        case TM_TIMER:
+            timerThreads.push_back(std::this_thread::get_id());
+            return true;
+        default:
+            return false;
+        }
+    };
+    ASSERT_TRUE(worker.Launch());
+    msgPostMsgToThread(worker.GetThreadHandle(), 1, 0, 0);
+    worker.Barrier();
+    platform::advanceClock(250);
+    worker.Barrier();
+    std::vector<QEL_WPARAM> ids;
+    for (const auto& m : worker.Messages()) {
+        if (m.id == TM_TIMER) {
+            ids.push_back(m.w);
+        }
+    }
+    EXPECT_THAT(ids, ElementsAre(7u, 7u));
+    EXPECT_THAT(timerThreads, testing::Each(worker.launchedOn));
+
+    msgPostMsgToThread(worker.GetThreadHandle(), 2, 0, 0);
+    worker.Barrier();
+    platform::advanceClock(500);
+    worker.Barrier();
+    EXPECT_EQ(timerThreads.size(), 2u);
+}
+
+TEST_F(TimerTest, AThreadWithoutAQueueCannotOwnATimer)
+{
+    platform::LogCapture log;
+    bool set = true;
+    std::thread plain([&] { set = timerSetThreadTimer(kA, 10); });
+    plain.join();
+    EXPECT_FALSE(set);
+    EXPECT_TRUE(log.contains("cannot own timer"));
+}
+
+TEST_F(TimerTest, OnTheRealClockThePumpTellsHowLongToWait)
+{
+    platform::useVirtualClock(false);
+    timerSetThreadTimer(kA, 5000);
+    const int wait = platform::pumpMainQueue();
+    EXPECT_GT(wait, 0);
+    EXPECT_LE(wait, 5000);
+    timerKillThreadTimer(kA);
+    EXPECT_EQ(platform::pumpMainQueue(), -1);
+    platform::useVirtualClock(true);
+}
+
+}  // namespace

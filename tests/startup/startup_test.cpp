@@ -1,0 +1,156 @@
+// phonegui's start-up, first-boot choice, log options and teardown, run in
+// this process (the event loop returns as soon as it has started).
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QFont>
+#include <QMetaType>
+
+#include <unistd.h>
+
+#include "PhoneGuiMain.h"
+#include "StartupFlag.h"
+#include "config/configParser.h"
+#include "platform/device.h"
+#include "platform/journal.h"
+#include "qel/trace.h"
+#include "startup_expected.h"
+#include "test_root.h"
+#include "ui/application.h"
+#include "ui/framework.h"
+
+using testing::ElementsAreArray;
+
+namespace {
+
+class StartupTest : public phonetest::RootedTest {
+protected:
+    void SetUp() override
+    {
+        g_bAfterInit = true;
+        platform::ui::setKeyPressRestoresAfterInit(true);
+    }
+    void TearDown() override
+    {
+        platform::ui::setKeyPressRestoresAfterInit(true);
+        platform::setLogLevel(-1, 6);
+        platform::setLogFile("");
+    }
+    void SetMac(const std::string& mac) const
+    {
+        root.write(platform::deviceFilePath(), "[net]\nmac = " + mac + "\n");
+    }
+};
+
+// The application object keeps its arguments for the life of the process.
+char g_arg0[] = "phonegui";
+char* g_argv[] = {g_arg0, nullptr};
+
+TEST_F(StartupTest, WholeStartUpRunsInItsOrderAndTheTeardownFollowsTheLoop)
+{
+    SetMac("00:15:65:A1:B2:C3");
+    QDSKApplication::SetQuitOnExec(true);
+    EXPECT_EQ(PhoneGuiMain(1, g_argv), 0);
+
+    std::vector<std::string> expected = startuptest::ExpectedStartUp();
+    for (const std::string& step : startuptest::ExpectedTeardown()) {
+        expected.push_back(step);
+    }
+    EXPECT_THAT(startuptest::StartUpCalls(platform::journal::entries()), ElementsAreArray(expected));
+
+    // Toolkit set-up of the first steps.
+    EXPECT_NE(dynamic_cast<qP7XStyle*>(QApplication::style()), nullptr);
+    EXPECT_EQ(QApplication::font().pointSize(), 18);
+    EXPECT_EQ(QApplication::font().weight(), 75);
+    EXPECT_NE(QMetaType::type("std::string"), 0);
+    // The screens handled the injected key press.
+    EXPECT_TRUE(g_bAfterInit);
+    // Default level: "ANY =%d" with "ServerLogLevel".
+    EXPECT_EQ(platform::logLevel(99), configParser_GetConfigInt("ServerLogLevel"));
+}
+
+struct BootCase {
+    const char* name;
+    const char* mac;  // null: no device file
+    int redirectEnable;
+    int forbidZeroSwitch;
+    int logonWizard;  // 1 with every line disabled: the hot-desking wizard opens
+    std::vector<std::string> journal;
+    bool afterInit;
+};
+
+TEST_F(StartupTest, FirstBootChoice)
+{
+    const std::vector<std::string> normalBoot = {"hotDesking_Init()", "inputHook_SendKey(0x30, true)"};
+    const BootCase cases[] = {
+        // The factory address starts the test mode; the configuration is not consulted.
+        {"factory MAC", "0A-1B-2C-00-00-00", 1, 0, 1, {"TestMode_TestBegin()"}, true},
+        {"factory MAC without separators", "0a1b2c000000", 0, 1, 0, {"TestMode_TestBegin()"}, true},
+        {"redirect whatever the switch", "00:15:65:A1:B2:C3", 1, 1, 1, {"zero_Enter(true)"}, true},
+        {"redirect 1, switch 0", "00:15:65:A1:B2:C3", 1, 0, 0, {"zero_Enter(true)"}, true},
+        {"switch 0", "00:15:65:A1:B2:C3", 0, 0, 1, {"zero_Enter(true)"}, true},
+        {"redirect 2 is not 1", "00:15:65:A1:B2:C3", 2, 0, 0, {"zero_Enter(true)"}, true},
+        {"hot-desking logon", "00:15:65:A1:B2:C3", 0, 1, 1, {"hotDesking_Init()"}, true},
+        {"normal boot", "00:15:65:A1:B2:C3", 0, 1, 0, normalBoot, false},
+        {"switch 5 is not 0", "00:15:65:A1:B2:C3", 0, 5, 0, normalBoot, false},
+        // A MAC that cannot be read is no factory address.
+        {"no device file", nullptr, 0, 1, 0, normalBoot, false},
+        {"damaged MAC", "0A1B2C00000G0", 0, 1, 0, normalBoot, false},
+        {"factory MAC and more", "0A-1B-2C-00-00-00-00", 0, 0, 0, {"zero_Enter(true)"}, true},
+    };
+    // Keep the flag as main leaves it.
+    platform::ui::setKeyPressRestoresAfterInit(false);
+    for (const BootCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.mac != nullptr) {
+            SetMac(c.mac);
+        } else {
+            unlink(root.file(platform::deviceFilePath()).c_str());
+        }
+        configParser_SetConfigInt("RedirectEnable", c.redirectEnable);
+        configParser_SetConfigInt("ForbidZeroSwitch", c.forbidZeroSwitch);
+        configParser_SetConfigInt("LogonWizard", c.logonWizard);
+        g_bAfterInit = true;
+        platform::journal::clear();
+
+        PhoneGui_FirstBootChoice();
+        EXPECT_THAT(platform::journal::entries(), ElementsAreArray(c.journal));
+        EXPECT_EQ(g_bAfterInit, c.afterInit);
+    }
+}
+
+TEST_F(StartupTest, ServerLogLevelIsTheDefaultOnlyWithoutALogOption)
+{
+    struct Case {
+        std::vector<const char*> args;
+        int serverLogLevel;
+        int any, module11;
+    };
+    const Case cases[] = {
+        {{}, 5, 5, 5},
+        {{}, 0, 0, 0},
+        {{"-platform", "offscreen"}, 7, 7, 7},
+        {{"--log", "ANY=2"}, 5, 2, 2},
+        {{"--log", "11=7"}, 5, 6, 7},       // the option's levels only
+        {{"--log", "loud"}, 4, 4, 4},       // malformed: ignored, the default applies
+        {{"--log-file", "/dev/null"}, 1, 1, 1},
+        {{}, 9, 6, 6},                      // no level 9: reported, levels unchanged
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv{g_arg0};
+        std::string shown;
+        for (const char* a : c.args) {
+            argv.push_back(const_cast<char*>(a));
+            shown += std::string(" ") + a;
+        }
+        SCOPED_TRACE(shown + " / ServerLogLevel " + std::to_string(c.serverLogLevel));
+        platform::setLogLevel(-1, 6);
+        configParser_SetConfigInt("ServerLogLevel", c.serverLogLevel);
+        PhoneGui_ApplyLogOptions(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(platform::logLevel(99), c.any);
+        EXPECT_EQ(platform::logLevel(11), c.module11);
+        platform::setLogFile("");
+    }
+}
+
+}  // namespace
