@@ -5,9 +5,9 @@
 // start-up skip of the forward, DND and anonymous-call codes. Main thread only.
 #pragma once
 
-#include <list>
 #include <string>
 
+#include "KRList.h"
 #include "qel/msgqueue.h"
 
 class CCodeInfo {
@@ -98,8 +98,8 @@ private:
     static int OnSipMessage(QEL_MsgQueueHelper::msgObject& msg);
     static int OnTimerMessage(QEL_MsgQueueHelper::msgObject& msg);
 
-    std::list<Code_CallInfo*> m_listCodeCall;
-    std::list<CodeSendFlag*> m_listSendFlag;
+    KRList<Code_CallInfo*> m_listCodeCall;
+    KRList<CodeSendFlag*> m_listSendFlag;
 };
 
 // Seeds the C library's generator from the time of day and returns rand().
