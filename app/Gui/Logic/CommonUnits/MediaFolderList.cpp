@@ -217,8 +217,9 @@ bool MediaPath_RemoveFile(const std::string& path, const std::string& folder)
     }
     // The file deleted is the one the path names as the system resolves it
     // (links and ".." included), which need not be the one of the normal form
-    // above. Its folder is opened once; the check and the deletion both work
-    // on that opened folder, so a folder swapped for a link in between cannot
+    // above. Its folder is opened once, checked to be the folder found at its
+    // real place inside the media folder, and the name is deleted through the
+    // opened folder, so a folder swapped for a link after the check cannot
     // redirect the deletion.
     const std::string mapped = platform::devicePath(path);
     const size_t slash = mapped.rfind('/');
@@ -227,18 +228,23 @@ bool MediaPath_RemoveFile(const std::string& path, const std::string& folder)
         app_log(22, APP_LOG_WARNING, "media path %s is not a file, not deleted", path.c_str());
         return false;
     }
-    const int dir = open(slash == 0 ? "/" : mapped.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string parent = slash == 0 ? std::string("/") : mapped.substr(0, slash);
+    const int dir = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) {
         return false;
     }
     // The folder that really holds the file must be the media folder or lie
-    // below it, also when a sub-folder is a link to somewhere else.
-    const std::string holder = realFolder("/proc/self/fd/" + std::to_string(dir));
+    // below it, also when a sub-folder is a link to somewhere else; and the
+    // folder opened must be the one found there.
+    const std::string holder = realFolder(parent);
     const std::string mediaFolder = realFolder(platform::devicePath(folderAbs));
+    struct stat opened;
+    struct stat found;
+    const bool sameFolder = !holder.empty() && fstat(dir, &opened) == 0 && stat(holder.c_str(), &found) == 0 &&
+                            opened.st_dev == found.st_dev && opened.st_ino == found.st_ino;
     bool removed = false;
     struct stat st;
-    if (holder.empty() || mediaFolder.empty() ||
-        !(holder == mediaFolder || isInside(holder, mediaFolder + "/"))) {
+    if (!sameFolder || mediaFolder.empty() || !(holder == mediaFolder || isInside(holder, mediaFolder + "/"))) {
         app_log(22, APP_LOG_WARNING, "media file %s lies outside /%s, not deleted", path.c_str(), folder.c_str());
     } else if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         // Gone already.
