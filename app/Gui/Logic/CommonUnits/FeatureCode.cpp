@@ -156,14 +156,19 @@ void CFeatureCode::AddInitSendType(int sendType)
     }
 }
 
-bool CFeatureCode::IsCallIdTaken(int callId) const
+bool CFeatureCode::IsCodeCallId(int callId) const
 {
     for (const auto* n = m_listCodeCall.begin(); n != m_listCodeCall.end(); n = n->next) {
         if (n->value->iCallId == callId) {
             return true;
         }
     }
-    return talkLogic_IsCallIdInUse(callId);
+    return false;
+}
+
+bool CFeatureCode::IsCallIdTaken(int callId) const
+{
+    return IsCodeCallId(callId) || talkLogic_IsCallIdInUse(callId);
 }
 
 int CFeatureCode::NewCallId() const

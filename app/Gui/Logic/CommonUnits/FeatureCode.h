@@ -82,6 +82,10 @@ public:
 
     // Code calls not hung up yet.
     int GetPendingCallCount() const { return static_cast<int>(m_listCodeCall.size()); }
+    // Whether a code call not hung up yet has the call id: the talk logic
+    // gives its own calls none of these ids, or their SIP messages would be
+    // taken for the code call's (and the call hung up with it).
+    bool IsCodeCallId(int callId) const;
 
 private:
     CFeatureCode();
