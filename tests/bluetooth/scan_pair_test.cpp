@@ -86,6 +86,23 @@ TEST_F(ScanTest, ScanFindsTheTwoHeadsetsAndDropsOtherDevices)
     EXPECT_THAT(Scanned(), ElementsAre(kHeadsetA));
 }
 
+TEST_F(ScanTest, AFailedStopIsTriedAgain)
+{
+    bt_sim::AddDevice(Headset(kHeadsetA, "Alpha"));
+    Start(true);
+    bt_sim::FailNext("bt_scan_device_stop");
+    Bluetooth_StartScanDevice();
+    Advance(5000);
+    EXPECT_EQ(DEVICE_STATE_SCANING, Bluetooth_GetDeviceState());
+    EXPECT_THAT(Notified(BLUETOOTH_MSG_OPERATION_RESULT), IsEmpty());
+    Advance(5000);
+    EXPECT_EQ(DEVICE_STATE_READY, Bluetooth_GetDeviceState());
+    EXPECT_THAT(Notified(BLUETOOTH_MSG_OPERATION_RESULT), ElementsAre(std::make_pair(1L, 1L)));
+    Bluetooth_ConnectDevice(kHeadsetA);
+    Settle();
+    EXPECT_EQ(BT_STATE_CONNECTED, StateOf(kHeadsetA));
+}
+
 class PairTest : public BluetoothTest {};
 
 TEST_F(PairTest, RightPinPairsAndConnectsWithoutTheLogSeeingIt)

@@ -808,6 +808,9 @@ bool CBlueToothManager::StopScan()
     }
     if (bt_scan_device_stop(handle) != 0) {
         app_log(kBluetoothLog, APP_LOG_ERR, "Stop scan error\n");
+        // The scan goes on as far as the adapter knows: the stop is tried again
+        // at the next expiry (or by the user), so the scan cannot stay on for good.
+        StartTimer(m_iScanTimer);
         return false;
     }
     app_log(kBluetoothLog, APP_LOG_INFO, "Stop scan bluetooth\n");
