@@ -192,7 +192,8 @@ int PhoneGuiMain(int argc, char** argv)
     RegisterCommonUnitsDefaultIcons();
     // 21: phone services.
     CommonUnits_Init();
-    // 22: Bluetooth (joins here).
+    // 22: Bluetooth.
+    Bluetooth_Init();
     // 23: settings (Setting_RegisterMessage, Setting_Init join here), settings screens.
     SettingUI_Init();
     // 24: directory pre-load and messages (join here).

@@ -300,25 +300,40 @@ bool handlerStillRegistered(unsigned long long serial)
 int dispatchRegistry(msgObject& msg)
 {
     Globals& g = G();
-    std::vector<std::pair<QEL_MSG_HANDLER, unsigned long long>> matching;
+    // The handlers of one id, taken under the lock and called without it (a
+    // handler may register, unregister or dispatch). Most ids have a few.
+    struct Match {
+        QEL_MSG_HANDLER fn;
+        unsigned long long serial;
+    };
+    const size_t kInline = 8;
+    Match inlineMatches[kInline];
+    std::vector<Match> moreMatches;
+    size_t count = 0;
     unsigned long long unregisters = 0;
     {
         std::lock_guard<std::mutex> lock(g.handlerMutex);
         unregisters = g.unregisterCount.load();
         for (const auto& h : g.handlers) {
             if (msg.message >= h.first && msg.message <= h.last) {
-                matching.emplace_back(h.fn, h.serial);
+                if (count < kInline) {
+                    inlineMatches[count] = {h.fn, h.serial};
+                } else {
+                    moreMatches.push_back({h.fn, h.serial});
+                }
+                ++count;
             }
         }
     }
     int handled = 0;
-    for (const auto& m : matching) {
+    for (size_t i = 0; i < count; ++i) {
+        const Match& m = i < kInline ? inlineMatches[i] : moreMatches[i - kInline];
         // A handler may unregister another one (its library is stopping):
         // that one must not be called any more.
-        if (g.unregisterCount.load() != unregisters && !handlerStillRegistered(m.second)) {
+        if (g.unregisterCount.load() != unregisters && !handlerStillRegistered(m.serial)) {
             continue;
         }
-        if (m.first(msg) != 0) {
+        if (m.fn(msg) != 0) {
             handled = 1;
         }
     }
@@ -364,6 +379,9 @@ void dropExpiriesLocked(qelQueueTag* q, unsigned long long tag)
 // Queues the expiries of due timers; the queue's lock is held.
 void fireDueLocked(qelQueueTag* q, unsigned long long now)
 {
+    if (q->timers.empty()) {
+        return;
+    }
     std::vector<std::pair<QEL_WPARAM, TimerEntry*>> due;
     for (auto& kv : q->timers) {
         if (kv.second.due <= now) {
@@ -560,6 +578,8 @@ msgObject::msgObject() : message(0), wParam(0), lParam(0), lResult(0) {}
 msgObject::msgObject(unsigned int id, QEL_WPARAM w, QEL_LPARAM l) : message(id), wParam(w), lParam(l), lResult(0) {}
 msgObject::msgObject(const msgObject&) = default;
 msgObject& msgObject::operator=(const msgObject&) = default;
+msgObject::msgObject(msgObject&&) noexcept = default;
+msgObject& msgObject::operator=(msgObject&&) noexcept = default;
 msgObject::~msgObject() = default;
 
 void* msgObject::GetExtraData()
@@ -1048,7 +1068,9 @@ void threadLoop(chThreadLocal* self, qelQueueTag* q, chThreadLocal::Runner* runn
         bool have = false;
         {
             std::unique_lock<std::mutex> lock(q->mutex);
-            fireDueLocked(q, nowMs());
+            if (!q->timers.empty()) {
+                fireDueLocked(q, nowMs());
+            }
             if (q->messages.empty()) {
                 long long due = nextDueLocked(q);
                 if (due >= 0 && !G().virtualClock.load()) {
@@ -1272,7 +1294,7 @@ int pumpMainQueue()
     size_t count = 0;
     {
         std::lock_guard<std::mutex> lock(q->mutex);
-        if (!G().virtualClock.load()) {
+        if (!G().virtualClock.load() && !q->timers.empty()) {
             fireDueLocked(q, nowMs());
         }
         count = q->messages.size();
@@ -1315,15 +1337,17 @@ void runUntilIdle()
     }
     qelQueueTag* q = G().mainQueue;
     for (;;) {
+        msgObject msg;
         {
             std::lock_guard<std::mutex> lock(q->mutex);
-            if (!G().virtualClock.load()) {
+            if (!G().virtualClock.load() && !q->timers.empty()) {
                 fireDueLocked(q, nowMs());
             }
-        }
-        msgObject msg;
-        if (!popMessage(q, msg)) {
-            break;
+            if (q->messages.empty()) {
+                break;
+            }
+            msg = std::move(q->messages.front());
+            q->messages.pop_front();
         }
         deliver(q, msg);
     }

@@ -107,16 +107,24 @@ IniFile parse(const std::string& text)
 // Loads an ini file; the file lock is held. A missing file reads as empty; a
 // damaged one keeps every readable line (and its damaged lines are kept when
 // the file is written). Both are logged once per file state.
-bool load(const std::string& file, IniFile& ini)
+bool load(const std::string& file, IniFile& ini, bool* missing = nullptr)
 {
     std::string text;
+    errno = 0;
     if (!platform::readFile(file, text)) {
+        const int error = errno;
         ini = IniFile();
+        if (missing != nullptr) {
+            *missing = error == ENOENT;
+        }
         if (R().reported.insert(file + "\n-").second) {
             app_log(1, APP_LOG_INFO, "ini: %s cannot be read (%s), defaults used", file.c_str(),
-                    errno == ENOENT ? "missing" : strerror(errno));
+                    error == ENOENT ? "missing" : strerror(error));
         }
         return false;
+    }
+    if (missing != nullptr) {
+        *missing = false;
     }
     ini = parse(text);
     R().reported.erase(file + "\n-");
@@ -204,7 +212,13 @@ bool setValue(const char* file, const char* section, const char* key, const std:
     {
         std::lock_guard<std::mutex> lock(R().fileMutex);
         IniFile ini;
-        load(mapped, ini);
+        bool missing = false;
+        if (!load(mapped, ini, &missing) && !missing) {
+            // Writing now would replace what the file holds.
+            app_log(1, APP_LOG_ERR, "ini: %s exists but cannot be read: [%s] %s not written", mapped.c_str(), section,
+                    key);
+            return false;
+        }
         std::string written = needsQuotes(value) ? "\"" + value + "\"" : value;
         std::string newLine = std::string(key) + " = " + written;
         bool done = false;

@@ -5,7 +5,9 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <strings.h>
 #include <vector>
 #include <sys/time.h>
 
@@ -21,6 +23,7 @@ struct LogState {
     FILE* file = nullptr;
     std::string filePath;
     std::vector<platform::LogCapture*> captures;
+    std::set<std::string> secrets;
 };
 
 LogState& L()
@@ -29,10 +32,21 @@ LogState& L()
     return *s;
 }
 
-void emit(int module, int level, const std::string& text)
+void maskSecretsLocked(const LogState& s, std::string& text)
+{
+    for (const std::string& secret : s.secrets) {
+        for (size_t pos = text.find(secret); pos != std::string::npos; pos = text.find(secret, pos + 3)) {
+            text.replace(pos, secret.size(), "***");
+        }
+    }
+}
+
+void emit(int module, int level, const std::string& raw)
 {
     LogState& s = L();
     std::lock_guard<std::mutex> lock(s.mutex);
+    std::string text = raw;
+    maskSecretsLocked(s, text);
     for (platform::LogCapture* c : s.captures) {
         c->add(module, level, text);
     }
@@ -60,6 +74,49 @@ void emit(int module, int level, const std::string& text)
 
 namespace platform {
 
+namespace {
+// Values of query parameters that carry a password ("password", "passwd",
+// "pwd", any case) become "***".
+std::string maskQueryPasswords(const std::string& text)
+{
+    static const char* const names[] = {"password=", "passwd=", "pwd="};
+    std::string out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t best = std::string::npos;
+        size_t bestLen = 0;
+        for (const char* name : names) {
+            const size_t len = strlen(name);
+            for (size_t i = pos; i + len <= text.size(); ++i) {
+                const char before = i == 0 ? '\0' : text[i - 1];
+                if ((before == '?' || before == '&' || before == ';') && strncasecmp(text.c_str() + i, name, len) == 0) {
+                    if (i < best) {
+                        best = i;
+                        bestLen = len;
+                    }
+                    break;
+                }
+            }
+        }
+        if (best == std::string::npos) {
+            break;
+        }
+        const size_t valueStart = best + bestLen;
+        size_t valueEnd = text.find_first_of("&#; \t\r\n\"'<>", valueStart);
+        if (valueEnd == std::string::npos) {
+            valueEnd = text.size();
+        }
+        out.append(text, pos, valueStart - pos);
+        if (valueEnd > valueStart) {
+            out.append("***");
+        }
+        pos = valueEnd;
+    }
+    out.append(text, pos, std::string::npos);
+    return out;
+}
+}  // namespace
+
 std::string maskUrlCredentials(const std::string& text)
 {
     std::string out;
@@ -84,7 +141,21 @@ std::string maskUrlCredentials(const std::string& text)
             pos = authStart;
         }
     }
+    out = maskQueryPasswords(out);
+    LogState& s = L();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    maskSecretsLocked(s, out);
     return out;
+}
+
+void addLogSecret(const std::string& secret)
+{
+    if (secret.size() < 3) {
+        return;  // too short to tell apart from ordinary text
+    }
+    LogState& s = L();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.secrets.insert(secret);
 }
 
 void setLogLevel(int module, int level)

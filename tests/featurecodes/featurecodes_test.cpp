@@ -180,6 +180,7 @@ TEST_F(FeatureCodeTest, CodeCallIsHungUpOnTime)
     EXPECT_THAT(sent(0), ElementsAre(Sent{SIP_REQ_CALL_INVITE, quiet, uri("*70", 0)},
                                      Sent{SIP_REQ_CALL_HANGUP, quiet, ""}));
     EXPECT_EQ(codes()->GetPendingCallCount(), 0);
+    EXPECT_FALSE(codes()->IsCodeCallId(quiet));
     platform::advanceClock(30000);
     EXPECT_EQ(sent(0).size(), 2u) << "hung up once, the timer is gone";
 
@@ -231,6 +232,9 @@ TEST_F(FeatureCodeTest, CallIdsStayApartFromLiveAndPendingCalls)
         ids.insert(s.callId);
     }
     EXPECT_EQ(ids.size(), 40u);
+    for (int id : ids) {
+        EXPECT_TRUE(codes()->IsCodeCallId(id));
+    }
 
     // Ids the talk logic uses are never taken: the first ones asked are live.
     std::set<int> live;

@@ -164,6 +164,15 @@ TEST_F(MediaManagersTest, RemovalNeverDeletesOutsideTheMediaFolders)
         const std::string linked = User(m, "link/victim.cfg");
         EXPECT_GE(m.add(linked), 0);
         EXPECT_EQ(m.remove(linked), 2);
+        // ".." after that link leads on from where the link points (here the
+        // root), not back into the user folder: neither file is deleted.
+        Touch(User(m, "twin.x"));
+        Touch("/twin.x");
+        const std::string beyondLink = User(m, "link/../twin.x");
+        EXPECT_GE(m.add(beyondLink), 0);
+        EXPECT_EQ(m.remove(beyondLink), 2);
+        EXPECT_TRUE(root.exists(User(m, "twin.x")));
+        EXPECT_TRUE(root.exists("/twin.x"));
         // A folder is never deleted, even an empty one.
         mkdir(root.file(User(m, "sub")).c_str(), 0755);
         EXPECT_GE(m.add(User(m, "sub")), 0);

@@ -1,6 +1,8 @@
 // Ini files of the platform and their section monitors.
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 #include "platform/log_capture.h"
 #include "platform_fixture.h"
 #include "qel/paths.h"
@@ -134,6 +136,11 @@ TEST_F(IniTest, NamesThatWouldReadBackAsSomethingElseAreRefused)
     EXPECT_FALSE(qelSetRegistryString(nullptr, "s", "k", "1"));
     EXPECT_EQ(root.read(kFile), "[s]\nk = 1\n");
     EXPECT_TRUE(log.contains("refused"));
+
+    // A file that exists but cannot be read is not replaced.
+    ASSERT_EQ(mkdir(root.file("/config/user/folder.ini").c_str(), 0755), 0);
+    EXPECT_FALSE(qelSetRegistryString("/config/user/folder.ini", "s", "k", "1"));
+    EXPECT_TRUE(log.contains("exists but cannot be read"));
 }
 
 // A receiver of section changes living on a worker thread.

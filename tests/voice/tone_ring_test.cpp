@@ -210,8 +210,20 @@ TEST_F(ToneTest, MenuPreviewWithoutCallsStops)
     EXPECT_EQ(CHANNEL_IDLE, voice_GetCurrentChannel());
 }
 
+// The headset ring commands the Bluetooth interface posts (the manager's
+// thread is not running in these tests: its queue name records them).
+size_t headsetRings(QEL_WPARAM play)
+{
+    size_t n = 0;
+    for (const auto& m : platform::remoteMessages("bluetooththread")) {
+        n += (m.id == 2650 && m.wParam == play) ? 1 : 0;
+    }
+    return n;
+}
+
 void injectBluetoothConnected()
 {
+    platform::registerRemoteQueue("bluetooththread");
     msgPostMsgToThread(platform::mainQueue(), VOICE_MSG_BTHS_STATUS, 1, 0);
     platform::runUntilIdle();
 }
@@ -226,19 +238,21 @@ TEST_F(ToneTest, SilentRingRingsThePhoneButNoHeadset)
     for (const char* silent : {"/phone/resource/sysdata/sound/Silent.wav", "Resource:Silence.wav",
                                "/data/userdata/sound/silent.WAV"}) {
         platform::journal::clear();
+        platform::clearRemoteMessages("bluetooththread");
         clearEngine();
         voice_PlayRing(silent);
         EXPECT_EQ(std::vector<std::string>{silent}, ringsSent());
         EXPECT_TRUE(platform::journal::entriesStartingWith("dsskey_EHSCtrl(2, 2)").empty()) << silent;
-        EXPECT_TRUE(platform::journal::entriesStartingWith("Bluetooth_HSPlayRing").empty()) << silent;
+        EXPECT_EQ(0u, headsetRings(1)) << silent;
         voice_StopRing();
     }
     platform::journal::clear();
+    platform::clearRemoteMessages("bluetooththread");
     voice_PlayRing(kRing2);
     EXPECT_EQ(1u, platform::journal::entriesStartingWith("dsskey_EHSCtrl(2, 2)").size());
-    EXPECT_EQ(1u, platform::journal::entriesStartingWith("Bluetooth_HSPlayRing()").size());
+    EXPECT_EQ(1u, headsetRings(1));
     voice_StopRing();
-    EXPECT_EQ(1u, platform::journal::entriesStartingWith("Bluetooth_HSStopRing()").size());
+    EXPECT_EQ(1u, headsetRings(0));
 }
 
 TEST_F(ToneTest, RingPathLongerThanTheEngineTakesPlaysTheDefaultRing)

@@ -28,6 +28,8 @@ public:
     msgObject(unsigned int id, QEL_WPARAM w, QEL_LPARAM l);
     msgObject(const msgObject&);
     msgObject& operator=(const msgObject&);
+    msgObject(msgObject&&) noexcept;
+    msgObject& operator=(msgObject&&) noexcept;
     ~msgObject();
 
     unsigned int message;

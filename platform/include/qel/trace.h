@@ -14,7 +14,9 @@ enum {
 
 // One line per call, tagged with module and level. Lines above the level set
 // for the module (run_cmd_log_apply) are dropped. Credentials inside URLs
-// ("scheme://user:password@host") are masked before the line is written.
+// ("scheme://user:password@host") and the values of password query
+// parameters ("?password=...", "&passwd=...", "&pwd=...") are masked before
+// the line is written.
 void app_log(int module, int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 // Broken assumption report: always logged as a warning with source and line.
@@ -27,9 +29,14 @@ void qelErrorMessage(int condition, const char* file, int line, const char* text
 
 namespace platform {
 
-// Replaces the password (and user) of every "scheme://user:password@" in text
-// with "***". Used by app_log and by callers that echo URLs.
+// Replaces the password (and user) of every "scheme://user:password@" in text,
+// and the value of every password query parameter, with "***". Used by
+// app_log and by callers that echo URLs.
 std::string maskUrlCredentials(const std::string& text);
+// A secret (a password put into a request) that no log line may show: from
+// now on every occurrence is written as "***". Texts shorter than three
+// characters are not taken.
+void addLogSecret(const std::string& secret);
 
 // Sets the highest level written for a module (-1: every module).
 void setLogLevel(int module, int level);

@@ -125,12 +125,12 @@ CFeatureCode::~CFeatureCode()
 {
     QelMsgHandler_UnregisterMsgHandle(kMsgSipFirst, kMsgSipLast, OnSipMessage);
     QelMsgHandler_UnregisterMsgHandle(TM_TIMER, TM_TIMER, OnTimerMessage);
-    for (Code_CallInfo* info : m_listCodeCall) {
-        delete info;
+    for (auto* n = m_listCodeCall.begin(); n != m_listCodeCall.end(); n = n->next) {
+        delete n->value;
     }
     m_listCodeCall.clear();
-    for (CodeSendFlag* flag : m_listSendFlag) {
-        delete flag;
+    for (auto* n = m_listSendFlag.begin(); n != m_listSendFlag.end(); n = n->next) {
+        delete n->value;
     }
     m_listSendFlag.clear();
 }
@@ -150,17 +150,25 @@ void CFeatureCode::AddInitSendType(int sendType)
     if (sendType == 0) {
         return;
     }
-    m_listSendFlag.push_back(new CodeSendFlag(sendType));
+    auto* flag = new CodeSendFlag(sendType);
+    if (!m_listSendFlag.push_back(flag)) {
+        delete flag;
+    }
+}
+
+bool CFeatureCode::IsCodeCallId(int callId) const
+{
+    for (const auto* n = m_listCodeCall.begin(); n != m_listCodeCall.end(); n = n->next) {
+        if (n->value->iCallId == callId) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CFeatureCode::IsCallIdTaken(int callId) const
 {
-    for (const Code_CallInfo* info : m_listCodeCall) {
-        if (info->iCallId == callId) {
-            return true;
-        }
-    }
-    return talkLogic_IsCallIdInUse(callId);
+    return IsCodeCallId(callId) || talkLogic_IsCallIdInUse(callId);
 }
 
 int CFeatureCode::NewCallId() const
@@ -194,7 +202,10 @@ bool CFeatureCode::SendCodeToServer(int lineId, const std::string& code)
     }
     const std::string target = "sip:" + code + "@" + line->GetServerName();
     auto* info = new Code_CallInfo{lineId, NewCallId()};
-    m_listCodeCall.push_back(info);
+    if (!m_listCodeCall.push_back(info)) {
+        delete info;
+        return false;
+    }
     app_log(kLog, APP_LOG_INFO, "TalkLogic: Send Code:%s\n", target.c_str());
     line->PostSIPClientThreadMsgEx(SIP_REQ_CALL_INVITE, static_cast<unsigned int>(info->iCallId), 0,
                                    static_cast<int>(target.size() + 1), target.c_str());
@@ -247,9 +258,9 @@ bool CFeatureCode::SendForwardOnCode(int lineId, CCodeInfo& info, const std::str
 bool CFeatureCode::IsSkipCodeSend(int sendType, int lineId)
 {
     CodeSendFlag* entry = nullptr;
-    for (CodeSendFlag* flag : m_listSendFlag) {
-        if (flag->iSendType == sendType) {
-            entry = flag;
+    for (auto* n = m_listSendFlag.begin(); n != m_listSendFlag.end(); n = n->next) {
+        if (n->value->iSendType == sendType) {
+            entry = n->value;
             break;
         }
     }
@@ -276,7 +287,8 @@ bool CFeatureCode::IsSkipCodeSend(int sendType, int lineId)
 
 bool CFeatureCode::SetCodeCallTimer(int callId, unsigned int message)
 {
-    for (Code_CallInfo* info : m_listCodeCall) {
+    for (auto* n = m_listCodeCall.begin(); n != m_listCodeCall.end(); n = n->next) {
+        Code_CallInfo* info = n->value;
         if (info->iCallId != callId) {
             continue;
         }
@@ -295,8 +307,8 @@ bool CFeatureCode::ProcessSIPMsg(QEL_MsgQueueHelper::msgObject& msg)
 
 bool CFeatureCode::OnTimer(QEL_WPARAM timerId)
 {
-    for (auto it = m_listCodeCall.begin(); it != m_listCodeCall.end(); ++it) {
-        Code_CallInfo* info = *it;
+    for (auto* n = m_listCodeCall.begin(); n != m_listCodeCall.end(); n = n->next) {
+        Code_CallInfo* info = n->value;
         if (timerIdOf(info) != timerId) {
             continue;
         }
@@ -305,7 +317,7 @@ bool CFeatureCode::OnTimer(QEL_WPARAM timerId)
         if (line != nullptr) {
             line->PostSIPClientThreadMsg(SIP_REQ_CALL_HANGUP, static_cast<unsigned int>(info->iCallId), 0);
         }
-        m_listCodeCall.erase(it);
+        m_listCodeCall.erase(n);
         delete info;
         return true;
     }

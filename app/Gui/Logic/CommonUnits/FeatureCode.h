@@ -5,9 +5,9 @@
 // start-up skip of the forward, DND and anonymous-call codes. Main thread only.
 #pragma once
 
-#include <list>
 #include <string>
 
+#include "KRList.h"
 #include "qel/msgqueue.h"
 
 class CCodeInfo {
@@ -82,6 +82,10 @@ public:
 
     // Code calls not hung up yet.
     int GetPendingCallCount() const { return static_cast<int>(m_listCodeCall.size()); }
+    // Whether a code call not hung up yet has the call id: the talk logic
+    // gives its own calls none of these ids, or their SIP messages would be
+    // taken for the code call's (and the call hung up with it).
+    bool IsCodeCallId(int callId) const;
 
 private:
     CFeatureCode();
@@ -98,8 +102,8 @@ private:
     static int OnSipMessage(QEL_MsgQueueHelper::msgObject& msg);
     static int OnTimerMessage(QEL_MsgQueueHelper::msgObject& msg);
 
-    std::list<Code_CallInfo*> m_listCodeCall;
-    std::list<CodeSendFlag*> m_listSendFlag;
+    KRList<Code_CallInfo*> m_listCodeCall;
+    KRList<CodeSendFlag*> m_listSendFlag;
 };
 
 // Seeds the C library's generator from the time of day and returns rand().

@@ -2,9 +2,9 @@
 // "name:hash" a line, as Apache's htpasswd writes it. Hashes are checked with
 // the system's crypt, so the file may use every scheme it supports
 // (bcrypt "$2y$"/"$2b$", SHA-512 "$6$", SHA-256 "$5$", yescrypt "$y$",
-// MD5 "$1$" and traditional DES). htpasswd's Apache MD5 ("$apr1$"), its
-// unsalted SHA-1 ("{SHA}") and plain text are not supported: such a line never
-// matches, and the check logs which scheme the line uses.
+// MD5 "$1$" and traditional DES), and with the two further schemes htpasswd
+// writes: its default Apache MD5 ("$apr1$") and unsalted SHA-1 ("{SHA}").
+// Plain-text passwords are not accepted: such a line never matches.
 #pragma once
 
 #include <string>

@@ -1,11 +1,14 @@
 // Folder-list files of the media file managers, and confined removal.
 #include "CommonUnits/MediaFolderList.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -212,25 +215,46 @@ bool MediaPath_RemoveFile(const std::string& path, const std::string& folder)
         app_log(22, APP_LOG_WARNING, "media file %s is not inside /%s, not deleted", path.c_str(), folder.c_str());
         return false;
     }
-    const std::string mapped = platform::devicePath(normalised);
-    struct stat st;
-    if (lstat(mapped.c_str(), &st) != 0) {
-        return false;
-    }
-    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    // The file deleted is the one the path names as the system resolves it
+    // (links and ".." included), which need not be the one of the normal form
+    // above. Its folder is opened once, checked to be the folder found at its
+    // real place inside the media folder, and the name is deleted through the
+    // opened folder, so a folder swapped for a link after the check cannot
+    // redirect the deletion.
+    const std::string mapped = platform::devicePath(path);
+    const size_t slash = mapped.rfind('/');
+    const std::string name = mapped.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
         app_log(22, APP_LOG_WARNING, "media path %s is not a file, not deleted", path.c_str());
         return false;
     }
-    // The folder that really holds the file must be the media folder or lie
-    // below it, also when a sub-folder is a link to somewhere else.
-    const std::string holder = realFolder(mapped.substr(0, mapped.rfind('/')));
-    const std::string mediaFolder = realFolder(platform::devicePath(folderAbs));
-    if (holder.empty() || mediaFolder.empty() ||
-        !(holder == mediaFolder || isInside(holder, mediaFolder + "/"))) {
-        app_log(22, APP_LOG_WARNING, "media file %s lies outside /%s, not deleted", path.c_str(), folder.c_str());
+    const std::string parent = slash == 0 ? std::string("/") : mapped.substr(0, slash);
+    const int dir = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
         return false;
     }
-    return remove(mapped.c_str()) == 0;
+    // The folder that really holds the file must be the media folder or lie
+    // below it, also when a sub-folder is a link to somewhere else; and the
+    // folder opened must be the one found there.
+    const std::string holder = realFolder(parent);
+    const std::string mediaFolder = realFolder(platform::devicePath(folderAbs));
+    struct stat opened;
+    struct stat found;
+    const bool sameFolder = !holder.empty() && fstat(dir, &opened) == 0 && stat(holder.c_str(), &found) == 0 &&
+                            opened.st_dev == found.st_dev && opened.st_ino == found.st_ino;
+    bool removed = false;
+    struct stat st;
+    if (!sameFolder || mediaFolder.empty() || !(holder == mediaFolder || isInside(holder, mediaFolder + "/"))) {
+        app_log(22, APP_LOG_WARNING, "media file %s lies outside /%s, not deleted", path.c_str(), folder.c_str());
+    } else if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        // Gone already.
+    } else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        app_log(22, APP_LOG_WARNING, "media path %s is not a file, not deleted", path.c_str());
+    } else {
+        removed = unlinkat(dir, name.c_str(), 0) == 0;
+    }
+    close(dir);
+    return removed;
 }
 
 }  // namespace NS_CU

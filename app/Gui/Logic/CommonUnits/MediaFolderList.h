@@ -76,8 +76,9 @@ bool MediaPath_Normalise(const std::string& path, std::string& normalised);
 // Deletes the file of a media path that lies in `folder` (a configured folder,
 // relative to the root, ending in "/"). Nothing outside the folder is ever
 // deleted: the normalised path must lie below the folder, the folder that
-// really holds the file (links resolved) must lie inside the real folder, and
-// only a file or a link is deleted, never a folder. True when deleted.
+// really holds the file the path names (links and ".." resolved by the
+// system) must lie inside the real folder, and only a file or a link is
+// deleted, never a folder. True when deleted.
 bool MediaPath_RemoveFile(const std::string& path, const std::string& folder);
 
 }  // namespace NS_CU

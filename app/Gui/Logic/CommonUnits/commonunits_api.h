@@ -36,8 +36,6 @@ std::string CommonUnits_GetErrorInfo();
 // Text of any id; "Undefined Error!" when it has no text.
 std::string CommonUnits_RGetStringByErrorId(int id);
 
-// Bluetooth headset ring: makes the connected headset ring (2650, wParam 1)
-// or stops it (wParam 0), posted to the Bluetooth manager's thread.
-enum { BLUETOOTH_MSG_HS_RING = 2650 };
-void Bluetooth_HSPlayRing();
-void Bluetooth_HSStopRing();
+// The Bluetooth headset (Bluetooth_HSPlayRing, Bluetooth_HSStopRing and the
+// rest of the Bluetooth interface).
+#include "CommonUnits/Bluetooth_api.h"

@@ -5,3 +5,5 @@ target_link_libraries(PhoneUtil PRIVATE PlatformUI)
 # The media folder-list files, the feature synchronisation documents and the
 # programmable-key file are XML.
 target_link_libraries(PhoneUtil PRIVATE PkgConfig::PUGIXML)
+# The Bluetooth library (adapter of the headset manager).
+target_link_libraries(PhoneUtil PUBLIC PlatformBT)

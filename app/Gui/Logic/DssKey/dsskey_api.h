@@ -54,3 +54,12 @@ enum DssKey_Type : int {
 
 // Refreshes the lights of the forward keys from the forward state.
 void dsskey_UpdateFWDLight();
+
+namespace QEL_MsgQueueHelper {
+class msgObject;
+}
+// A key press from a device outside the keypad (wParam the key code, pressed
+// when lParam is 0), handled on "app_phoneCore".
+enum { PHONE_MSG_EXP_KEY_PRESS = 0xa8006 };
+// The key logic's message handler (registered by dsskey_Init).
+int dsskey_ManagerMSG(QEL_MsgQueueHelper::msgObject& msg);

@@ -74,3 +74,15 @@ void SetMuted(bool muted);
 // none at start.
 void SetCallIdInUse(std::function<bool(int)> inUse);
 }  // namespace talk_placeholder
+
+namespace QEL_MsgQueueHelper {
+class msgObject;
+}
+// Messages of the Bluetooth headset's buttons, handled on "app_phoneCore".
+enum {
+    TALK_MSG_BT_REDIAL = 0x3002b,    // redial the last dialled number
+    TALK_MSG_BT_END_CALL = 0x3002c,  // end the focused call
+};
+// The talk logic's handler of phone messages (registered by the talk logic's
+// start-up for its messages, 0x3002b and 0x3002c among them).
+int talk_ProcessPhoneMsg(QEL_MsgQueueHelper::msgObject& msg);

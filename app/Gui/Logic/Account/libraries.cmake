@@ -1,0 +1,2 @@
+# The balance answer is XML.
+target_link_libraries(Lines PRIVATE PkgConfig::PUGIXML)

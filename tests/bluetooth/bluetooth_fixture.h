@@ -1,0 +1,53 @@
+// Fixture of the Bluetooth headset tests: a fresh root, the simulated adapter
+// reset, and the manager started with Bluetooth on or off. The manager and
+// its thread live as long as the test program; each test ends by switching
+// Bluetooth off, which empties the device list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CommonUnits/BlueToothManager.h"
+#include "CommonUnits/Bluetooth_api.h"
+#include "CommonUnits/commonunits_status.h"
+#include "Talk/talk_api.h"
+#include "bt/bt_sim.h"
+#include "test_root.h"
+
+namespace bttest {
+
+// Addresses of the scripted devices.
+extern const char* const kHeadsetA;
+extern const char* const kHeadsetB;
+extern const char* const kHeadsetC;
+
+bt_sim::Device Headset(const char* addr, const std::string& name, const std::string& pin = "");
+
+class BluetoothTest : public phonetest::RootedTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The manager as after a start-up with the switch on or off: the first
+    // test of the program goes through the thread's start-up timer; later
+    // ones switch Bluetooth on (a start with the switch off then has no
+    // adapter up until Bluetooth is switched on).
+    void Start(bool enabled);
+    // Waits until the adapter, the manager's thread and the main queue have
+    // handled everything (timers move only with the clock).
+    static void Settle();
+    // Settles, moves the clock, settles again.
+    static void Advance(unsigned long long ms);
+
+    static std::vector<DeviceInfo> Devices();
+    static std::vector<std::string> Macs();
+    static int StateOf(const std::string& mac);  // -1 when not listed
+    static bool HasStatus(int id);
+    // Notifications with that id, as (wParam, lParam) pairs.
+    static std::vector<std::pair<long, long>> Notified(unsigned int id);
+    static size_t Journal(const std::string& prefix);
+    // Connects a known, paired, in-range headset through a connect request.
+    void ConnectPaired(const char* mac);
+};
+
+}  // namespace bttest

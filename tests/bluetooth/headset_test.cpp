@@ -1,0 +1,95 @@
+// The connected headset in calls: ring, call commands and its buttons.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "StartupFlag.h"
+#include "Talk/talk_api.h"
+#include "VoiceChannel/voicechannel_api.h"
+#include "bluetooth_fixture.h"
+#include "platform/journal.h"
+#include "platform/loop.h"
+
+namespace bttest {
+namespace {
+
+class HeadsetTest : public BluetoothTest {};
+
+TEST_F(HeadsetTest, ButtonsReachTheTalkAndKeyLogic)
+{
+    bt_sim::AddKnownDevice(Headset(kHeadsetA, "Alpha"), true);
+    Start(true);
+    ConnectPaired(kHeadsetA);
+    platform::journal::clear();
+
+    bt_sim::Press(kHeadsetA, BT_PF_HS_ANSWER_REQUEST);
+    Settle();
+    EXPECT_EQ(1u, Journal("inputHook_SendKey(0x2000084, true)")) << "no call: the hook goes on";
+    talk_placeholder::SetSessions(1, 0);
+    bt_sim::Press(kHeadsetA, BT_PF_HS_CALL_ANSWER);
+    Settle();
+    EXPECT_EQ(2u, Journal("inputHook_SendKey(0x2000084, true)")) << "a call, the audio not on the headset";
+
+    bt_sim::Press(kHeadsetA, BT_PF_HS_CALL_REDIAL);
+    bt_sim::Press(kHeadsetA, BT_PF_HS_CALL_TERMINATED);
+    Settle();
+    EXPECT_EQ((std::vector<std::string>{"talk_ProcessPhoneMsg(0x3002b, 0, 0)", "talk_ProcessPhoneMsg(0x3002c, 0, 0)"}),
+              platform::journal::entriesStartingWith("talk_ProcessPhoneMsg"));
+}
+
+TEST_F(HeadsetTest, WithTheCallOnTheBluetoothHeadsetTheButtonHangsUp)
+{
+    // The voice channel with the handset on its hook, a call on the headset path.
+    g_bAfterInit = true;
+    root.write("/dev/keypad0", std::string(11, '\0') + std::string(1, static_cast<char>(1 << (89 % 8))) +
+                                   std::string(244, '\0'));
+    voice_Init();
+    talk_placeholder::SetSessions(1, 0);
+    voice_SwitchChannel(CHANNEL_HEADSET);
+
+    bt_sim::AddKnownDevice(Headset(kHeadsetA, "Alpha"), true);
+    bt_sim::AddKnownDevice(Headset(kHeadsetB, "Beta"), true);
+    Start(true);
+    ConnectPaired(kHeadsetA);
+    ASSERT_TRUE(voice_IsBluetoothMode()) << "2646 reached the voice channel";
+    platform::journal::clear();
+
+    bt_sim::Press(kHeadsetA, BT_PF_HS_ANSWER_REQUEST);
+    Settle();
+    EXPECT_EQ(1u, Journal("inputHook_SendKey(0x2000085, true)"));
+
+    // Another headset takes over: the audio moves over to it and stays on
+    // the Bluetooth headset path.
+    platform::clearRemoteMessages("vaServer");
+    ConnectPaired(kHeadsetB);
+    EXPECT_FALSE(platform::remoteMessages("vaServer").empty());
+    EXPECT_EQ(CHANNEL_HEADSET, voice_GetCurrentChannel());
+    EXPECT_TRUE(voice_IsBluetoothMode());
+    talk_placeholder::SetSessions(0, 0);
+}
+
+TEST_F(HeadsetTest, RingAndCallCommandsGoToTheConnectedHeadset)
+{
+    bt_sim::AddKnownDevice(Headset(kHeadsetA, "Alpha"), true);
+    Start(true);
+    Bluetooth_HSPlayRing();
+    Settle();
+    EXPECT_EQ(0u, Journal("bt_pf_hs_ring")) << "no headset connected";
+
+    ConnectPaired(kHeadsetA);
+    platform::journal::clear();
+    Bluetooth_HSPlayRing();
+    Bluetooth_HSStopRing();
+    EXPECT_TRUE(Bluetooth_CallIn("1234"));
+    EXPECT_TRUE(Bluetooth_AnswerCall());
+    EXPECT_TRUE(Bluetooth_EndCall());
+    EXPECT_TRUE(Bluetooth_Callout("5678"));
+    EXPECT_FALSE(Bluetooth_CallIn(nullptr));
+    EXPECT_FALSE(Bluetooth_Callout(nullptr));
+    Settle();
+    EXPECT_EQ((std::vector<std::string>{"bt_pf_hs_ring(1)", "bt_pf_hs_ring(0)", "bt_pf_hs_call_in(1234)",
+                                        "bt_pf_hs_call_ans()", "bt_pf_hs_call_end()", "bt_pf_hs_call_out(5678)"}),
+              platform::journal::entriesStartingWith("bt_pf_hs_"));
+}
+
+}  // namespace
+}  // namespace bttest
