@@ -133,6 +133,27 @@ TEST_F(ConnectionTest, OnlyTheLastRequestMadeDuringPairingIsServed)
     EXPECT_THAT(Notified(BLUETOOTH_MSG_HEADSET_STATUS), ElementsAre(std::make_pair(1L, 0L)));
 }
 
+TEST_F(ConnectionTest, AWaitingRequestThatFailsIsReported)
+{
+    bt_sim::AddDevice(Headset(kHeadsetA, "Alpha", "1111"));
+    bt_sim::AddKnownDevice(Headset(kHeadsetB, "Beta"), true);
+    bt_sim::SetInRange(kHeadsetB, false);
+    Start(true);
+    Bluetooth_StartScanDevice();
+    Advance(5000);
+    Bluetooth_ConnectDevice(kHeadsetA);
+    Settle();
+    ASSERT_EQ(BT_STATE_PAIRING, StateOf(kHeadsetA));
+    Bluetooth_ConnectDevice(kHeadsetB);  // waits, and cannot be reached when served
+    Settle();
+    platform::clearNotifications();
+
+    Bluetooth_AnswerPin(kHeadsetA, "1111");
+    Settle();
+    EXPECT_NE(BT_STATE_CONNECTED, StateOf(kHeadsetB));
+    EXPECT_THAT(Notified(BLUETOOTH_MSG_OPERATION_RESULT), ElementsAre(std::make_pair(2L, 0L)));
+}
+
 TEST_F(ConnectionTest, AutoConnectTakesPairedHeadsetsWithTheFlagInListOrder)
 {
     bt_sim::AddKnownDevice(Headset(kHeadsetA, "P1"), true);

@@ -212,7 +212,10 @@ bool CBlueToothManager::ConnectWaitingDevice()
     }
     const std::string mac = m_listWaitingConnect.back();
     m_listWaitingConnect.clear();
-    ConnectDevice(mac.c_str());
+    // The request was taken when it was queued: its failure is reported now.
+    if (!ConnectDevice(mac.c_str())) {
+        UpdateUI(OPERATION_CONNECT_FAILED, false);
+    }
     return true;
 }
 
