@@ -708,9 +708,9 @@ bool hasHostPortAndFile(const char* host, int port, const char* remotePath)
            port <= 65535;
 }
 
-std::string fileUrl(const char* scheme, const char* host, int port, const char* remotePath)
+std::string fileUrl(const char* schemePrefix, const char* host, int port, const char* remotePath)
 {
-    return std::string(scheme) + "://" + host + ":" + std::to_string(port) + "/" + remotePath;
+    return std::string(schemePrefix) + host + ":" + std::to_string(port) + "/" + remotePath;
 }
 
 int recvToFile(const DownloadUrlInfo* info, int auth, const char* localPath, char* redirect,
@@ -961,7 +961,7 @@ int dl_ftp_recv_to_file(const char* host, int port, const char* user, const char
         return -1;
     }
     Request req;
-    req.url = fileUrl("ftp", host, port, remotePath);
+    req.url = fileUrl("ftp://", host, port, remotePath);
     setCredentials(req, user, password);
     return toFile(req, localPath, nullptr, response);
 }
@@ -975,7 +975,7 @@ int dl_tftp_recv_to_file(const char* host, int port, const char* remotePath, con
         return -1;
     }
     Request req;
-    req.url = fileUrl("tftp", host, port, remotePath);
+    req.url = fileUrl("tftp://", host, port, remotePath);
     return toFile(req, localPath, nullptr, response);
 }
 
