@@ -405,6 +405,8 @@ TEST_F(ChannelTest, PreviewVideoRules)
     VOICE_PARAM m = media(1);
     voice_StartTalk(1, &m, false, 0);  // switches the preview off
     EXPECT_FALSE(voice_PreviewVideo(-1, QEL_BaseHelper::chRect())) << "no preview during a call";
+    EXPECT_FALSE(voice_PreviewVideo(2, QEL_BaseHelper::chRect())) << "any non-zero value means on";
+    EXPECT_FALSE(voice_PreviewVideo(-1, QEL_BaseHelper::chRect())) << "still off";
     EXPECT_TRUE(voice_PreviewVideo(0, QEL_BaseHelper::chRect()));
 }
 

@@ -2,12 +2,14 @@
 // read back as (id, wParam, lParam) triples, the keypad device file and the
 // placeholder call sessions.
 //
-// The voice manager is a process-wide singleton: every test starts from a
-// fresh one because CTest runs each test case in a process of its own.
+// The voice manager is a process-wide singleton: every test puts a fresh one
+// in its place, so the tests hold whether CTest runs each case in a process of
+// its own or the program runs them all in one (filters, repeats, shuffles).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,6 +23,25 @@
 #include "platform/loop.h"
 #include "test_root.h"
 #include "ui/framework.h"
+
+// Returns the voice channel to the state of a process that has not used it:
+// the manager and its engine handler as constructed (no tone timer left
+// running, no wireless headset, the engine's real channel none) and nothing
+// to resume. The message handlers stay registered once, as in a process.
+class CVoiceManagerTestAccess {
+public:
+    static void Renew()
+    {
+        CVoiceManager& manager = CVoiceManager::GetInstance();
+        const bool registered = manager.m_bHandlersRegistered;
+        timerKillThreadTimer(manager.ToneTimerId());
+        manager.~CVoiceManager();
+        new (&manager) CVoiceManager();
+        manager.m_bHandlersRegistered = registered;
+        CChannelForResume::GetInstance().m_eChannelBeforeRing = CHANNEL_AUTO;
+        CChannelForResume::GetInstance().m_eChannelBeforeTone = CHANNEL_AUTO;
+    }
+};
 
 namespace voicetest {
 
@@ -97,6 +118,7 @@ protected:
     void SetUp() override
     {
         g_bAfterInit = true;
+        CVoiceManagerTestAccess::Renew();
         talk_placeholder::SetSessions(0, 0);
         talk_placeholder::SetTalking(false);
         talk_placeholder::SetAllRinging(false);

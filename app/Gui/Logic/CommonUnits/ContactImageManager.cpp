@@ -1,8 +1,6 @@
 // List of the contact images on disk.
 #include "CommonUnits/ContactImageManager.h"
 
-#include <list>
-
 #include "CommonUnits/MediaFolderKinds.h"
 #include "common/commonapi.h"
 #include "qel/misc.h"
@@ -58,31 +56,13 @@ bool CContactImageManager::MyLoadConfigureFile()
 bool CContactImageManager::MyLoadContactImageList()
 {
     m_listImage.PushFront("@_" + m_strDefaultImage);
-    bool ok = true;
-    for (const ConfigureItem* item : m_folders.m_configure.m_listItem) {
-        if (item->m_bCanRead && !MyLoadFolderImage(item->m_strPath, m_folders.m_configure.m_strFilter)) {
-            ok = false;
-        }
-    }
-    return ok;
+    return m_folders.ScanReadable(
+        [this](const std::string& folder, const std::string& filter) { return MyLoadFolderImage(folder, filter); });
 }
 
 bool CContactImageManager::MyLoadFolderImage(const std::string& folder, const std::string& filter)
 {
-    if (folder.empty()) {
-        return false;
-    }
-    std::list<std::string> files;
-    if (!CommonAPI_FindFilesInDirectory(&files, "/" + folder, filter, true, false)) {
-        return false;
-    }
-    bool ok = true;
-    for (const std::string& file : files) {
-        if (!file.empty() && AddImage(file) < 0) {
-            ok = false;
-        }
-    }
-    return ok;
+    return MediaFolder_AddFiles(folder, filter, [this](const std::string& path) { return AddImage(path); });
 }
 
 void CContactImageManager::MyClearImageList()
@@ -109,22 +89,6 @@ int CContactImageManager::MyHandleXLoad()
     return MyLoadContactImageList() ? 1 : 0;
 }
 
-CContactImageManager::ConfigureItem* CContactImageManager::MyFindConfigure(const std::string& path)
-{
-    return m_folders.Find(path);
-}
-
-const std::string* CContactImageManager::MyFindSortIndex(const std::string& path) const
-{
-    const ConfigureItem* item = m_folders.Find(path);
-    return item != nullptr ? &item->m_strSortIndex : nullptr;
-}
-
-CContactImageManager::ContactImageData* CContactImageManager::MyFindImageByIndex(int position)
-{
-    return m_listImage.AtIndex(position);
-}
-
 CContactImageManager::ContactImageData* CContactImageManager::MyFindImageByPath(const std::string& path)
 {
     return m_listImage.ByPath(path);
@@ -132,7 +96,7 @@ CContactImageManager::ContactImageData* CContactImageManager::MyFindImageByPath(
 
 bool CContactImageManager::MyIsDefaultImage(const std::string& path) const
 {
-    return path == m_strDefaultImage || MediaPath_NormalOrSelf(path) == MediaPath_NormalOrSelf(m_strDefaultImage);
+    return MediaPath_Same(path, m_strDefaultImage);
 }
 
 bool CContactImageManager::GetImageList(ContactImageListData* list)
@@ -161,11 +125,7 @@ bool CContactImageManager::GetImageList(ContactImageListData* list)
 
 std::string CContactImageManager::GetImagePathByIndex(int position)
 {
-    if (position <= 0) {
-        return std::string();
-    }
-    const ContactImageData* data = MyFindImageByIndex(position);
-    return data != nullptr ? CMediaEntryList<ContactImageData>::PathOf(data) : std::string();
+    return position <= 0 ? std::string() : m_listImage.PathAt(position);
 }
 
 std::string CContactImageManager::GetDefaultImage() const
@@ -180,11 +140,7 @@ bool CContactImageManager::IsImageExist(const std::string& path)
 
 bool CContactImageManager::IsCanRemove(const std::string& path)
 {
-    if (MyIsDefaultImage(path)) {
-        return false;
-    }
-    const ConfigureItem* item = MyFindConfigure(path);
-    return item == nullptr || item->m_bCanWrite;
+    return !MyIsDefaultImage(path) && m_folders.AllowsRemove(path);
 }
 
 int CContactImageManager::AddImage(const std::string& path)
@@ -192,8 +148,7 @@ int CContactImageManager::AddImage(const std::string& path)
     if (path.empty()) {
         return -1;
     }
-    const std::string* prefix = MyFindSortIndex(path);
-    const int position = m_listImage.Insert((prefix != nullptr ? *prefix : std::string("Z_")) + path);
+    const int position = m_listImage.Insert(m_folders.SortKey(path));
     return position < 0 ? 0 : position;
 }
 
@@ -202,22 +157,7 @@ int CContactImageManager::RemoveImage(const std::string& path)
     if (path.empty() || MyIsDefaultImage(path)) {
         return CU_MEDIA_REMOVE_REFUSED;
     }
-    ContactImageData* data = MyFindImageByPath(path);
-    if (data == nullptr) {
-        return CU_MEDIA_REMOVE_REFUSED;
-    }
-    const ConfigureItem* item = MyFindConfigure(path);
-    if (item == nullptr) {
-        return CU_MEDIA_REMOVE_NO_FOLDER;
-    }
-    if (!item->m_bCanWrite) {
-        return CU_MEDIA_REMOVE_REFUSED;
-    }
-    if (!MediaPath_RemoveFile(path, item->m_strPath)) {
-        return CU_MEDIA_REMOVE_FAILED;
-    }
-    m_listImage.Erase(data);
-    return CU_MEDIA_REMOVED;
+    return m_listImage.RemoveFile(MyFindImageByPath(path), m_folders, MediaRemoveFolder::Writable);
 }
 
 int CContactImageManager::GetContactImageType(const std::string&) const

@@ -55,9 +55,6 @@ private:
     void MyClearImageList();
     void MyClearConfigure();
     int MyHandleXLoad();
-    ConfigureItem* MyFindConfigure(const std::string& path);
-    const std::string* MyFindSortIndex(const std::string& path) const;
-    ContactImageData* MyFindImageByIndex(int position);
     ContactImageData* MyFindImageByPath(const std::string& path);
     bool MyIsDefaultImage(const std::string& path) const;
 

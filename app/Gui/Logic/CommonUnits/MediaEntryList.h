@@ -1,11 +1,19 @@
 // Sorted list of media entries shared by the media file managers. An entry
 // holds its sort key: a two-character sort prefix followed by the real path.
+// Also the removal of a listed file that every manager shares.
 #pragma once
 
 #include <list>
 #include <string>
 
+#include "CommonUnits/MediaFolderList.h"
+#include "CommonUnits/commonunits_media.h"
+
 namespace NS_CU {
+
+// The folder a listed media file must lie in to be deleted: a configured
+// folder with the can-write right, or any configured folder.
+enum class MediaRemoveFolder { Writable, Any };
 
 template <class TData>
 class CMediaEntryList {
@@ -59,6 +67,13 @@ public:
         return nullptr;
     }
 
+    // The path of the entry at a position, "" when there is none.
+    std::string PathAt(int position) const
+    {
+        const TData* entry = AtIndex(position);
+        return entry != nullptr ? PathOf(entry) : std::string();
+    }
+
     // The first entry whose path equals the path exactly, or null.
     TData* ByPath(const std::string& path) const
     {
@@ -74,6 +89,30 @@ public:
     {
         m_list.remove(entry);
         delete entry;
+    }
+
+    // Deletes the file of a listed entry (null: not listed), then the entry.
+    // Only a file that lies in a configured folder is deleted (and, for
+    // Writable, one whose folder has the can-write right). A CU_MEDIA_REMOVE*
+    // code; when the file is not deleted the entry stays listed.
+    int RemoveFile(TData* entry, const CMediaFolderList& folders, MediaRemoveFolder rule)
+    {
+        if (entry == nullptr) {
+            return CU_MEDIA_REMOVE_REFUSED;
+        }
+        const std::string path = PathOf(entry);
+        const CMediaFolderList::ConfigureItem* item = folders.Find(path);
+        if (item == nullptr) {
+            return CU_MEDIA_REMOVE_NO_FOLDER;
+        }
+        if (rule == MediaRemoveFolder::Writable && !item->m_bCanWrite) {
+            return CU_MEDIA_REMOVE_REFUSED;
+        }
+        if (!MediaPath_RemoveFile(path, item->m_strPath)) {
+            return CU_MEDIA_REMOVE_FAILED;
+        }
+        Erase(entry);
+        return CU_MEDIA_REMOVED;
     }
 
     void Clear()

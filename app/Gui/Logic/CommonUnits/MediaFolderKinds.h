@@ -33,4 +33,10 @@ inline std::string MediaPath_NormalOrSelf(const std::string& path)
     return MediaPath_Normalise(path, normalised) ? normalised : path;
 }
 
+// Whether two paths name the same file: equal as given or in normal form.
+inline bool MediaPath_Same(const std::string& a, const std::string& b)
+{
+    return a == b || MediaPath_NormalOrSelf(a) == MediaPath_NormalOrSelf(b);
+}
+
 }  // namespace NS_CU

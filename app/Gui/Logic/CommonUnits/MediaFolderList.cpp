@@ -13,6 +13,8 @@
 
 #include <pugixml.hpp>
 
+#include "CommonUnits/MediaFolderKinds.h"
+#include "common/commonapi.h"
 #include "qel/paths.h"
 #include "qel/trace.h"
 
@@ -22,14 +24,6 @@ const char* const kMediaFileFolder = "/phone/resource/mediafile/";
 // CDATA, escapes, end-of-line and attribute white-space conversion and
 // normalisation.
 const unsigned int kParseOptions = 0xF4;
-
-std::string joinFolder(const std::string& folder, const std::string& name)
-{
-    if (!folder.empty() && folder.back() == '/') {
-        return folder + name;
-    }
-    return folder + "/" + name;
-}
 
 // Folder of a "path" value: a shown prefix anywhere in it stands for the
 // kind's folder; the result is brought to the normal form "a/b/" (relative
@@ -111,7 +105,7 @@ void CMediaFolderList::ClearFolders()
 
 bool CMediaFolderList::Load(const char* fileName, const char* rootName, const MediaKindFolders& kind)
 {
-    const std::string file = joinFolder(kMediaFileFolder, fileName);
+    const std::string file = MediaPath_Join(kMediaFileFolder, fileName);
     pugi::xml_document doc;
     if (!doc.load_file(platform::devicePath(file).c_str(), kParseOptions)) {
         return false;
@@ -171,6 +165,49 @@ const CMediaFolderList::ConfigureItem* CMediaFolderList::Find(const std::string&
         }
     }
     return nullptr;
+}
+
+std::string CMediaFolderList::SortKey(const std::string& path) const
+{
+    const ConfigureItem* item = Find(path);
+    return (item != nullptr ? item->m_strSortIndex : std::string("Z_")) + path;
+}
+
+bool CMediaFolderList::AllowsRemove(const std::string& path) const
+{
+    const ConfigureItem* item = Find(path);
+    return item == nullptr || item->m_bCanWrite;
+}
+
+bool CMediaFolderList::ScanReadable(
+    const std::function<bool(const std::string& folder, const std::string& filter)>& scan) const
+{
+    bool ok = true;
+    for (const ConfigureItem* item : m_configure.m_listItem) {
+        if (item->m_bCanRead && !scan(item->m_strPath, m_configure.m_strFilter)) {
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool MediaFolder_AddFiles(const std::string& folder, const std::string& filter,
+                          const std::function<int(const std::string& path)>& add)
+{
+    if (folder.empty()) {
+        return false;
+    }
+    std::list<std::string> files;
+    if (!CommonAPI_FindFilesInDirectory(&files, "/" + folder, filter, true, false)) {
+        return false;
+    }
+    bool ok = true;
+    for (const std::string& file : files) {
+        if (!file.empty() && add(file) < 0) {
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 bool MediaPath_Normalise(const std::string& path, std::string& normalised)

@@ -3,6 +3,7 @@
 // written, and where uploaded files go. Also the safe removal of a media file.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <string>
 
@@ -61,6 +62,16 @@ public:
     // so "/data/userdata/sound/../../x" lies in no media folder.
     ConfigureItem* Find(const std::string& path);
     const ConfigureItem* Find(const std::string& path) const;
+    // The sort key of a path: the sort prefix of the folder that contains it
+    // ("Z_" when none does) followed by the path.
+    std::string SortKey(const std::string& path) const;
+    // Whether the folder that contains a path lets its files be removed; true
+    // when no configured folder contains it.
+    bool AllowsRemove(const std::string& path) const;
+    // Runs `scan` with the path of every readable folder, in document order,
+    // and the folder filter. False when any scan answered false; the
+    // remaining folders are still scanned.
+    bool ScanReadable(const std::function<bool(const std::string& folder, const std::string& filter)>& scan) const;
     // Deletes every folder record and empties the lists (filter and import
     // record stay).
     void ClearFolders();
@@ -68,6 +79,13 @@ public:
     ConfigureListData m_configure;
     ImportConfigureItem m_import;
 };
+
+// Adds every file the file search finds in "/" + folder (a configured folder
+// path) with `add`, in the order the search returns them. False for an empty
+// folder path, a failed search, or when any add answered a negative result;
+// the remaining files are still added.
+bool MediaFolder_AddFiles(const std::string& folder, const std::string& filter,
+                          const std::function<int(const std::string& path)>& add);
 
 // Lexical normal form of an absolute path: "//" and "." components dropped,
 // ".." resolved. False for a relative path or one that climbs above "/".

@@ -1,10 +1,7 @@
 // List of the photos on disk.
 #include "CommonUnits/PhotoFileManager.h"
 
-#include <list>
-
 #include "CommonUnits/MediaFolderKinds.h"
-#include "common/commonapi.h"
 
 namespace NS_CU {
 
@@ -47,42 +44,13 @@ bool CPhotoFileManager::MyLoadConfigureFile()
 
 bool CPhotoFileManager::MyLoadPhotoList()
 {
-    bool ok = true;
-    for (const ConfigureItem* item : m_folders.m_configure.m_listItem) {
-        if (item->m_bCanRead && !MyLoadFolderPhoto(item->m_strPath, m_folders.m_configure.m_strFilter)) {
-            ok = false;
-        }
-    }
-    return ok;
+    return m_folders.ScanReadable(
+        [this](const std::string& folder, const std::string& filter) { return MyLoadFolderPhoto(folder, filter); });
 }
 
 bool CPhotoFileManager::MyLoadFolderPhoto(const std::string& folder, const std::string& filter)
 {
-    if (folder.empty()) {
-        return false;
-    }
-    std::list<std::string> files;
-    if (!CommonAPI_FindFilesInDirectory(&files, "/" + folder, filter, true, false)) {
-        return false;
-    }
-    bool ok = true;
-    for (const std::string& file : files) {
-        if (!file.empty() && AddPhoto(file) < 0) {
-            ok = false;
-        }
-    }
-    return ok;
-}
-
-CPhotoFileManager::ConfigureItem* CPhotoFileManager::MyFindConfigure(const std::string& path)
-{
-    return m_folders.Find(path);
-}
-
-const std::string* CPhotoFileManager::MyFindSortIndex(const std::string& path) const
-{
-    const ConfigureItem* item = m_folders.Find(path);
-    return item != nullptr ? &item->m_strSortIndex : nullptr;
+    return MediaFolder_AddFiles(folder, filter, [this](const std::string& path) { return AddPhoto(path); });
 }
 
 bool CPhotoFileManager::GetPhotoList(PhotoListData* list)
@@ -96,8 +64,7 @@ bool CPhotoFileManager::GetPhotoList(PhotoListData* list)
 
 std::string CPhotoFileManager::GetPhotoByIndex(int position)
 {
-    const PhotoData* data = m_listPhoto.AtIndex(position);
-    return data != nullptr ? CMediaEntryList<PhotoData>::PathOf(data) : std::string();
+    return m_listPhoto.PathAt(position);
 }
 
 int CPhotoFileManager::AddPhoto(const std::string& path)
@@ -105,8 +72,7 @@ int CPhotoFileManager::AddPhoto(const std::string& path)
     if (path.empty()) {
         return -1;
     }
-    const std::string* prefix = MyFindSortIndex(path);
-    return m_listPhoto.Insert((prefix != nullptr ? *prefix : std::string("Z_")) + path);
+    return m_listPhoto.Insert(m_folders.SortKey(path));
 }
 
 int CPhotoFileManager::RemovePhoto(const std::string& path)
@@ -114,21 +80,9 @@ int CPhotoFileManager::RemovePhoto(const std::string& path)
     if (path.empty()) {
         return CU_MEDIA_REMOVE_NO_FOLDER;
     }
-    PhotoData* data = m_listPhoto.ByPath(path);
-    if (data == nullptr) {
-        return CU_MEDIA_REMOVE_REFUSED;
-    }
     // A listed path may have been added from anywhere: only a file of a
-    // photo folder is ever deleted.
-    const ConfigureItem* item = MyFindConfigure(path);
-    if (item == nullptr) {
-        return CU_MEDIA_REMOVE_NO_FOLDER;
-    }
-    if (!MediaPath_RemoveFile(path, item->m_strPath)) {
-        return CU_MEDIA_REMOVE_FAILED;
-    }
-    m_listPhoto.Erase(data);
-    return CU_MEDIA_REMOVED;
+    // photo folder is ever deleted, whatever its write right says.
+    return m_listPhoto.RemoveFile(m_listPhoto.ByPath(path), m_folders, MediaRemoveFolder::Any);
 }
 
 }  // namespace NS_CU

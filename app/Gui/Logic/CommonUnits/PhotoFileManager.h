@@ -41,8 +41,6 @@ private:
     bool MyLoadConfigureFile();
     bool MyLoadPhotoList();
     bool MyLoadFolderPhoto(const std::string& folder, const std::string& filter);
-    ConfigureItem* MyFindConfigure(const std::string& path);
-    const std::string* MyFindSortIndex(const std::string& path) const;
 
     CMediaFolderList m_folders;
     CMediaEntryList<PhotoData> m_listPhoto;

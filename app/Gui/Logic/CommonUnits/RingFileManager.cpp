@@ -1,10 +1,7 @@
 // List of the ring tones on disk.
 #include "CommonUnits/RingFileManager.h"
 
-#include <list>
-
 #include "CommonUnits/MediaFolderKinds.h"
-#include "common/commonapi.h"
 #include "qel/misc.h"
 
 namespace NS_CU {
@@ -55,31 +52,13 @@ bool CRingFileManager::MyLoadConfigreFile()
 
 bool CRingFileManager::MyLoadRingFileList()
 {
-    bool ok = true;
-    for (const ConfigureItem* item : m_folders.m_configure.m_listItem) {
-        if (item->m_bCanRead && !MyLoadFolderRing(item->m_strPath, m_folders.m_configure.m_strFilter)) {
-            ok = false;
-        }
-    }
-    return ok;
+    return m_folders.ScanReadable(
+        [this](const std::string& folder, const std::string& filter) { return MyLoadFolderRing(folder, filter); });
 }
 
 bool CRingFileManager::MyLoadFolderRing(const std::string& folder, const std::string& filter)
 {
-    if (folder.empty()) {
-        return false;
-    }
-    std::list<std::string> files;
-    if (!CommonAPI_FindFilesInDirectory(&files, "/" + folder, filter, true, false)) {
-        return false;
-    }
-    bool ok = true;
-    for (const std::string& file : files) {
-        if (!file.empty() && AddRingFile(file) < 0) {
-            ok = false;
-        }
-    }
-    return ok;
+    return MediaFolder_AddFiles(folder, filter, [this](const std::string& path) { return AddRingFile(path); });
 }
 
 void CRingFileManager::MyClearRingFileList()
@@ -99,22 +78,6 @@ int CRingFileManager::MyHandleConfigureMessage(QEL_MsgQueueHelper::msgObject&)
 {
     MyClearRingFileList();
     return MyLoadRingFileList() ? 1 : 0;
-}
-
-CRingFileManager::ConfigureItem* CRingFileManager::MyFindConfigure(const std::string& path)
-{
-    return m_folders.Find(path);
-}
-
-const CRingFileManager::ConfigureItem* CRingFileManager::MyFindConfigure(const std::string& path) const
-{
-    return m_folders.Find(path);
-}
-
-const std::string* CRingFileManager::MyFindSortIndex(const std::string& path) const
-{
-    const ConfigureItem* item = MyFindConfigure(path);
-    return item != nullptr ? &item->m_strSortIndex : nullptr;
 }
 
 CRingFileManager::RingFileData* CRingFileManager::MyFindRingDataByIndex(int position)
@@ -140,7 +103,7 @@ const CRingFileManager::RingFileData* CRingFileManager::MyFindRingDataByPath(con
 bool CRingFileManager::MyIsDefaultRing(const std::string& path) const
 {
     // Another spelling of the default ring's path names the same file.
-    return path == m_strDefaultRing || MediaPath_NormalOrSelf(path) == MediaPath_NormalOrSelf(m_strDefaultRing);
+    return MediaPath_Same(path, m_strDefaultRing);
 }
 
 bool CRingFileManager::GetRingList(RingFileListData* list)
@@ -154,8 +117,7 @@ bool CRingFileManager::GetRingList(RingFileListData* list)
 
 std::string CRingFileManager::GetRingByIndex(int position)
 {
-    const RingFileData* data = MyFindRingDataByIndex(position);
-    return data != nullptr ? CMediaEntryList<RingFileData>::PathOf(data) : std::string();
+    return m_listRing.PathAt(position);
 }
 
 std::string CRingFileManager::GetDefaultRingFile() const
@@ -178,11 +140,7 @@ bool CRingFileManager::IsRingExist(const std::string& path)
 
 bool CRingFileManager::IsCanRemove(const std::string& path)
 {
-    if (MyIsDefaultRing(path)) {
-        return false;
-    }
-    const ConfigureItem* item = MyFindConfigure(path);
-    return item == nullptr || item->m_bCanWrite;
+    return !MyIsDefaultRing(path) && m_folders.AllowsRemove(path);
 }
 
 int CRingFileManager::AddRingFile(const std::string& path)
@@ -190,8 +148,7 @@ int CRingFileManager::AddRingFile(const std::string& path)
     if (path.empty()) {
         return -1;
     }
-    const std::string* prefix = MyFindSortIndex(path);
-    return m_listRing.Insert((prefix != nullptr ? *prefix : std::string("Z_")) + path);
+    return m_listRing.Insert(m_folders.SortKey(path));
 }
 
 int CRingFileManager::RemoveRingFile(const std::string& path)
@@ -199,22 +156,7 @@ int CRingFileManager::RemoveRingFile(const std::string& path)
     if (path.empty() || MyIsDefaultRing(path)) {
         return CU_MEDIA_REMOVE_REFUSED;
     }
-    RingFileData* data = MyFindRingDataByPath(path);
-    if (data == nullptr) {
-        return CU_MEDIA_REMOVE_REFUSED;
-    }
-    const ConfigureItem* item = MyFindConfigure(path);
-    if (item == nullptr) {
-        return CU_MEDIA_REMOVE_NO_FOLDER;
-    }
-    if (!item->m_bCanWrite) {
-        return CU_MEDIA_REMOVE_REFUSED;
-    }
-    if (!MediaPath_RemoveFile(path, item->m_strPath)) {
-        return CU_MEDIA_REMOVE_FAILED;
-    }
-    m_listRing.Erase(data);
-    return CU_MEDIA_REMOVED;
+    return m_listRing.RemoveFile(MyFindRingDataByPath(path), m_folders, MediaRemoveFolder::Writable);
 }
 
 int CRingFileManager::GetIndexByName(const char*)

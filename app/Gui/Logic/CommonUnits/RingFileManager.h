@@ -51,9 +51,6 @@ private:
     bool MyLoadFolderRing(const std::string& folder, const std::string& filter);
     void MyClearRingFileList();
     int MyHandleConfigureMessage(QEL_MsgQueueHelper::msgObject& msg);
-    ConfigureItem* MyFindConfigure(const std::string& path);
-    const ConfigureItem* MyFindConfigure(const std::string& path) const;
-    const std::string* MyFindSortIndex(const std::string& path) const;
     RingFileData* MyFindRingDataByIndex(int position);
     const RingFileData* MyFindRingDataByIndex(int position) const;
     RingFileData* MyFindRingDataByPath(const std::string& path);

@@ -1,10 +1,7 @@
 // List of the wallpapers on disk.
 #include "CommonUnits/WallpaperManager.h"
 
-#include <list>
-
 #include "CommonUnits/MediaFolderKinds.h"
-#include "common/commonapi.h"
 #include "config/configParser.h"
 #include "qel/trace.h"
 
@@ -69,12 +66,9 @@ bool CWallpaperManager::MyLoadConfigureFile()
 bool CWallpaperManager::MyLoadWallpaperList()
 {
     m_listWallpaper.PushFront("@_" + m_strDefaultWallpaper);
-    bool ok = true;
-    for (const ConfigureItem* item : m_folders.m_configure.m_listItem) {
-        if (item->m_bCanRead && !MyLoadFolderWallpaper(item->m_strPath, m_folders.m_configure.m_strFilter)) {
-            ok = false;
-        }
-    }
+    const bool ok = m_folders.ScanReadable([this](const std::string& folder, const std::string& filter) {
+        return MyLoadFolderWallpaper(folder, filter);
+    });
     app_log(22, APP_LOG_INFO, "CWallpaperManager::MyLoadWallpaperList size = %d\n", m_listWallpaper.Size());
     SynDefaultWallpaper();
     return ok;
@@ -82,20 +76,7 @@ bool CWallpaperManager::MyLoadWallpaperList()
 
 bool CWallpaperManager::MyLoadFolderWallpaper(const std::string& folder, const std::string& filter)
 {
-    if (folder.empty()) {
-        return false;
-    }
-    std::list<std::string> files;
-    if (!CommonAPI_FindFilesInDirectory(&files, "/" + folder, filter, true, false)) {
-        return false;
-    }
-    bool ok = true;
-    for (const std::string& file : files) {
-        if (!file.empty() && AddWallpaper(file) < 0) {
-            ok = false;
-        }
-    }
-    return ok;
+    return MediaFolder_AddFiles(folder, filter, [this](const std::string& path) { return AddWallpaper(path); });
 }
 
 void CWallpaperManager::MyClearWallpaperList()
@@ -139,17 +120,6 @@ void CWallpaperManager::SynDefaultWallpaper()
     }
 }
 
-CWallpaperManager::ConfigureItem* CWallpaperManager::MyFindConfigure(const std::string& path)
-{
-    return m_folders.Find(path);
-}
-
-const std::string* CWallpaperManager::MyFindSortIndex(const std::string& path) const
-{
-    const ConfigureItem* item = m_folders.Find(path);
-    return item != nullptr ? &item->m_strSortIndex : nullptr;
-}
-
 bool CWallpaperManager::GetWallpaperList(WallPaperListData* list)
 {
     if (list == nullptr) {
@@ -162,8 +132,7 @@ bool CWallpaperManager::GetWallpaperList(WallPaperListData* list)
 
 std::string CWallpaperManager::GetWallpaperByIndex(int position)
 {
-    const WallpaperData* data = m_listWallpaper.AtIndex(position);
-    return data != nullptr ? CMediaEntryList<WallpaperData>::PathOf(data) : std::string();
+    return m_listWallpaper.PathAt(position);
 }
 
 std::string CWallpaperManager::GetDefaultWallpaper() const
@@ -173,11 +142,7 @@ std::string CWallpaperManager::GetDefaultWallpaper() const
 
 bool CWallpaperManager::IsCanRemove(const std::string& path)
 {
-    if (path == m_strDefaultWallpaper) {
-        return false;
-    }
-    const ConfigureItem* item = MyFindConfigure(path);
-    return item == nullptr || item->m_bCanWrite;
+    return path != m_strDefaultWallpaper && m_folders.AllowsRemove(path);
 }
 
 int CWallpaperManager::AddWallpaper(const std::string& path)
@@ -185,8 +150,7 @@ int CWallpaperManager::AddWallpaper(const std::string& path)
     if (path.empty()) {
         return -1;
     }
-    const std::string* prefix = MyFindSortIndex(path);
-    return m_listWallpaper.Insert((prefix != nullptr ? *prefix : std::string("Z_")) + path);
+    return m_listWallpaper.Insert(m_folders.SortKey(path));
 }
 
 int CWallpaperManager::RemoveWallpaper(const std::string& path)
@@ -199,18 +163,7 @@ int CWallpaperManager::RemoveWallpaper(const std::string& path)
         SynDefaultWallpaper();
         return CU_MEDIA_REMOVE_REFUSED;
     }
-    const ConfigureItem* item = MyFindConfigure(path);
-    if (item == nullptr) {
-        return CU_MEDIA_REMOVE_NO_FOLDER;
-    }
-    if (!item->m_bCanWrite) {
-        return CU_MEDIA_REMOVE_REFUSED;
-    }
-    if (!MediaPath_RemoveFile(path, item->m_strPath)) {
-        return CU_MEDIA_REMOVE_FAILED;
-    }
-    m_listWallpaper.Erase(data);
-    return CU_MEDIA_REMOVED;
+    return m_listWallpaper.RemoveFile(data, m_folders, MediaRemoveFolder::Writable);
 }
 
 }  // namespace NS_CU

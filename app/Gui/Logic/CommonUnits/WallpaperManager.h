@@ -50,8 +50,6 @@ private:
     bool MyLoadFolderWallpaper(const std::string& folder, const std::string& filter);
     void MyClearWallpaperList();
     int MyHandleConfigureMessage(QEL_MsgQueueHelper::msgObject& msg);
-    ConfigureItem* MyFindConfigure(const std::string& path);
-    const std::string* MyFindSortIndex(const std::string& path) const;
 
     CMediaEntryList<WallpaperData> m_listWallpaper;
     CMediaFolderList m_folders;

@@ -544,7 +544,9 @@ bool CVoiceManager::PreviewVideo(int preview, QEL_BaseHelper::chRect rect)
 {
     app_log(kLogModule, APP_LOG_INFO, "PreviewVideo iPreview=%d\n", preview);
     const bool callsActive = !m_mapActiveCalls.empty();
-    if (callsActive && (preview == 1 || (preview == -1 && !m_bPreviewVideo))) {
+    // Any request that would switch the preview on is refused during calls.
+    const bool switchesOn = preview == -1 ? !m_bPreviewVideo : preview != 0;
+    if (callsActive && switchesOn) {
         return false;
     }
     bool wanted;

@@ -127,6 +127,9 @@ public:
     CVPMMSGHandler* GetHandler() { return m_pHandler.get(); }
 
 private:
+    // Test support: puts a fresh manager in place of the process-wide one.
+    friend class CVoiceManagerTestAccess;
+
     CVoiceManager();
     ~CVoiceManager();
     CVoiceManager(const CVoiceManager&) = delete;
