@@ -73,6 +73,30 @@ TEST_F(ListFileTest, ReadingTheFileIsForgivingAndNeverListsTwice)
     EXPECT_EQ("Gamma", list[0].name) << "the adapter's name wins";
 }
 
+TEST_F(ListFileTest, SavedHeadsetsSurviveASwitchOffWithoutAnAdapter)
+{
+    bt_sim::SetAdapterPresent(false);
+    root.write(kFile,
+               "<bluetooth><device mac=\"00:1A:7D:DA:71:01\" name=\"Alpha\" autoconnect=\"1\"/>"
+               "<device mac=\"00:1A:7D:DA:71:02\" name=\"Beta\" autoconnect=\"1\"/></bluetooth>");
+    Start(true);
+    ASSERT_THAT(Macs(), ElementsAre(kHeadsetA, kHeadsetB));
+    Bluetooth_SetAutoConnect(kHeadsetB, false);
+    Advance(5000);
+    Bluetooth_SetEnable(false);  // writes the list at once
+    const std::string file = root.read(kFile);
+    EXPECT_NE(std::string::npos, file.find("mac=\"00:1A:7D:DA:71:01\" name=\"Alpha\" autoconnect=\"1\""));
+    EXPECT_NE(std::string::npos, file.find("mac=\"00:1A:7D:DA:71:02\" name=\"Beta\" autoconnect=\"0\""));
+
+    // Once the adapter is back, its pairings decide.
+    bt_sim::SetAdapterPresent(true);
+    bt_sim::AddKnownDevice(Headset(kHeadsetB, "Beta"), true);
+    Bluetooth_SetEnable(true);
+    EXPECT_THAT(Macs(), ElementsAre(kHeadsetB));
+    Bluetooth_SetEnable(false);
+    EXPECT_EQ(std::string::npos, root.read(kFile).find(kHeadsetA));
+}
+
 TEST_F(ListFileTest, AnEmptyListLeavesTheFileAlone)
 {
     const std::string before = "<bluetooth><device mac=\"00:1A:7D:DA:71:09\" name=\"old\" autoconnect=\"1\"/></bluetooth>";

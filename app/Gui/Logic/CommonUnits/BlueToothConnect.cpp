@@ -290,6 +290,7 @@ bool CBlueToothManager::DeleteDevice(const char* address)
             m_listDevice.remove(info);
             delete info;
         }
+        m_setUnconfirmed.erase(mac);
     }
     RestartSaveTimer();
     UpdateUI(OPERATION_LIST_CHANGED, true);

@@ -397,6 +397,7 @@ bool CBlueToothManager::LoadConfig()
         if (autoconnect) {
             info->autoconnect = strcmp(autoconnect.value(), "1") == 0;
         }
+        m_setUnconfirmed.insert(info->mac);
         LockGuard guard(m_lock);
         m_listDevice.push_back(info);
     }
@@ -491,6 +492,8 @@ void CBlueToothManager::GetDeviceFromDrive()
         }
         SyncDevice(m_listDevice, driverList);
     }
+    // The records left are the adapter's, with its states.
+    m_setUnconfirmed.clear();
     for (DeviceInfo* info : driverList) {
         delete info;
     }
@@ -626,7 +629,7 @@ bool CBlueToothManager::SaveListToFile()
     decl.append_attribute("encoding") = "utf-8";
     pugi::xml_node root = doc.append_child("bluetooth");
     for (DeviceInfo* info : m_listDevice) {
-        if (info->mac[0] == '\0' || !IsPairedState(info->state)) {
+        if (info->mac[0] == '\0' || (!IsPairedState(info->state) && m_setUnconfirmed.count(info->mac) == 0)) {
             continue;
         }
         pugi::xml_node node = root.append_child("device");
@@ -670,6 +673,7 @@ bool CBlueToothManager::ChangeBTState(const char* mac, int state)
     app_log(kBluetoothLog, APP_LOG_INFO, "Change BT[%s] State [%s]==>[%s]\n", mac, from != nullptr ? from : "",
             to != nullptr ? to : "");
     info->state = state;
+    m_setUnconfirmed.erase(info->mac);
     return true;
 }
 
@@ -701,6 +705,7 @@ void CBlueToothManager::ClearDeviceList()
     }
     m_listDevice.clear();
     m_listScanResult.clear();
+    m_setUnconfirmed.clear();
 }
 
 // ---------------------------------------------------------------- reads for other threads
@@ -840,6 +845,7 @@ void CBlueToothManager::UpdateScanedDevices()
             BT_DEVICE_PROPERTY property;
             memset(&property, 0, sizeof(property));
             if (bt_dev_get_property(handle, info->mac, &property) == 0) {
+                m_setUnconfirmed.erase(info->mac);
                 CopyBluetoothInfo(info, type, property);
                 DumpDeviceProperty(property, type);
             }
@@ -850,6 +856,7 @@ void CBlueToothManager::UpdateScanedDevices()
     for (auto it = m_listDevice.begin(); it != m_listDevice.end();) {
         if ((*it)->type == BT_DEVICE_TYPE_UNKNOWN) {
             EraseFromScanList(*it);
+            m_setUnconfirmed.erase((*it)->mac);
             delete *it;
             it = m_listDevice.erase(it);
         } else {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <list>
+#include <set>
 #include <string>
 
 #include "CommonUnits/Bluetooth_api.h"
@@ -175,6 +176,9 @@ private:
     // The headset last announced as connected (status 24, 2646 (1)); empty
     // once its disconnection has been reported.
     std::string m_strAnnouncedDevice;
+    // Addresses loaded from the list file whose pairing the adapter has not
+    // reported on yet (no adapter at start-up): they stay in the file.
+    std::set<std::string> m_setUnconfirmed;
 };
 
 // Main-thread side of the manager: the talk logic and the voice channel are
