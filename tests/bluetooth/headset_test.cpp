@@ -91,5 +91,19 @@ TEST_F(HeadsetTest, RingAndCallCommandsGoToTheConnectedHeadset)
               platform::journal::entriesStartingWith("bt_pf_hs_"));
 }
 
+TEST_F(HeadsetTest, CommandsTheManagerCannotTakeReportFalse)
+{
+    Start(true);
+    const std::string huge(70000, '1');  // more than a message carries
+    EXPECT_FALSE(Bluetooth_CallIn(huge.c_str()));
+    EXPECT_FALSE(Bluetooth_Callout(huge.c_str()));
+    EXPECT_FALSE(Bluetooth_ConnectDevice(huge.c_str()));
+    EXPECT_FALSE(Bluetooth_DeleteDevice(huge.c_str()));
+    EXPECT_FALSE(Bluetooth_AnswerPin(kHeadsetA, huge.c_str()));
+    EXPECT_TRUE(Bluetooth_StartScanDevice());
+    EXPECT_TRUE(Bluetooth_StopScanDevice());
+    Settle();
+}
+
 }  // namespace
 }  // namespace bttest

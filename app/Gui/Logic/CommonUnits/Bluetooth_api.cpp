@@ -17,15 +17,19 @@ QEL_THREAD_HANDLE Thread()
     return msgGetThreadByName(kBluetoothThreadName);
 }
 
-void Post(unsigned int id, QEL_WPARAM wParam)
+// True when the manager's thread took the message.
+bool Post(unsigned int id, QEL_WPARAM wParam)
 {
-    msgPostMsgToThread(Thread(), id, wParam, 0);
+    return msgPostMsgToThread(Thread(), id, wParam, 0) != 0;
 }
 
 // A text travels with its terminating zero.
-void PostText(unsigned int id, QEL_WPARAM wParam, const std::string& text)
+bool PostText(unsigned int id, QEL_WPARAM wParam, const std::string& text)
 {
-    msgPostMsgToThreadEx(Thread(), id, wParam, 0, static_cast<int>(text.size() + 1), text.c_str());
+    if (text.size() >= static_cast<size_t>(kMaxExtraDataSize)) {
+        return false;  // more than a message can carry
+    }
+    return msgPostMsgToThreadEx(Thread(), id, wParam, 0, static_cast<int>(text.size() + 1), text.c_str()) != 0;
 }
 
 }  // namespace
@@ -44,14 +48,12 @@ void Bluetooth_SetEnable(bool on)
 
 bool Bluetooth_StartScanDevice()
 {
-    Post(BLUETOOTH_MSG_SCAN, 1);
-    return true;
+    return Post(BLUETOOTH_MSG_SCAN, 1);
 }
 
 bool Bluetooth_StopScanDevice()
 {
-    Post(BLUETOOTH_MSG_SCAN, 0);
-    return true;
+    return Post(BLUETOOTH_MSG_SCAN, 0);
 }
 
 bool Bluetooth_ConnectDevice(const char* mac)
@@ -59,8 +61,7 @@ bool Bluetooth_ConnectDevice(const char* mac)
     if (mac == nullptr) {
         return false;
     }
-    PostText(BLUETOOTH_MSG_CONNECT, 1, mac);
-    return true;
+    return PostText(BLUETOOTH_MSG_CONNECT, 1, mac);
 }
 
 bool Bluetooth_DisconnectDevice(const char* mac)
@@ -68,18 +69,12 @@ bool Bluetooth_DisconnectDevice(const char* mac)
     if (mac == nullptr) {
         return false;
     }
-    PostText(BLUETOOTH_MSG_CONNECT, 0, mac);
-    return true;
+    return PostText(BLUETOOTH_MSG_CONNECT, 0, mac);
 }
 
 bool Bluetooth_DeleteDevice(const char* mac)
 {
-    if (mac == nullptr) {
-        Post(BLUETOOTH_MSG_DELETE, 0);
-    } else {
-        PostText(BLUETOOTH_MSG_DELETE, 0, mac);
-    }
-    return true;
+    return mac == nullptr ? Post(BLUETOOTH_MSG_DELETE, 0) : PostText(BLUETOOTH_MSG_DELETE, 0, mac);
 }
 
 bool Bluetooth_SetDeviceName(const char* name)
@@ -87,8 +82,7 @@ bool Bluetooth_SetDeviceName(const char* name)
     if (name == nullptr) {
         return false;
     }
-    PostText(BLUETOOTH_MSG_SET_NAME, 0, name);
-    return true;
+    return PostText(BLUETOOTH_MSG_SET_NAME, 0, name);
 }
 
 bool Bluetooth_AdjustDevicePos(const char* mac, bool up)
@@ -96,8 +90,7 @@ bool Bluetooth_AdjustDevicePos(const char* mac, bool up)
     if (mac == nullptr) {
         return false;
     }
-    PostText(BLUETOOTH_MSG_ADJUST_POS, up ? 1 : 0, mac);
-    return true;
+    return PostText(BLUETOOTH_MSG_ADJUST_POS, up ? 1 : 0, mac);
 }
 
 void Bluetooth_SetAutoConnect(const char* mac, bool on)
@@ -112,8 +105,7 @@ bool Bluetooth_AnswerPin(const char* mac, const char* pin)
     if (mac == nullptr || pin == nullptr) {
         return false;
     }
-    PostText(BLUETOOTH_MSG_ANSWER_PIN, 0, std::string(mac) + "&" + pin);
-    return true;
+    return PostText(BLUETOOTH_MSG_ANSWER_PIN, 0, std::string(mac) + "&" + pin);
 }
 
 void Bluetooth_HSPlayRing()
@@ -131,8 +123,7 @@ bool Bluetooth_CallIn(const char* number)
     if (number == nullptr) {
         return false;
     }
-    PostText(BLUETOOTH_MSG_HS_CALL_IN, 0, number);
-    return true;
+    return PostText(BLUETOOTH_MSG_HS_CALL_IN, 0, number);
 }
 
 bool Bluetooth_Callout(const char* number)
@@ -140,20 +131,17 @@ bool Bluetooth_Callout(const char* number)
     if (number == nullptr) {
         return false;
     }
-    PostText(BLUETOOTH_MSG_HS_CALL_OUT, 0, number);
-    return true;
+    return PostText(BLUETOOTH_MSG_HS_CALL_OUT, 0, number);
 }
 
 bool Bluetooth_AnswerCall()
 {
-    Post(BLUETOOTH_MSG_HS_CALL_ANSWER, 0);
-    return true;
+    return Post(BLUETOOTH_MSG_HS_CALL_ANSWER, 0);
 }
 
 bool Bluetooth_EndCall()
 {
-    Post(BLUETOOTH_MSG_HS_CALL_END, 0);
-    return true;
+    return Post(BLUETOOTH_MSG_HS_CALL_END, 0);
 }
 
 bool Bluetooth_GetDeviceList(std::list<DeviceInfo>& devices)

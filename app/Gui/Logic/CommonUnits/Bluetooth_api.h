@@ -57,6 +57,8 @@ struct DeviceInfo {
 // Start-up: constructs the manager and launches its thread.
 void Bluetooth_Init();
 
+// The commands that give a bool give false for a null argument, and when the
+// manager's thread did not take the message (not running, text too long).
 // Switches Bluetooth on or off and returns once the manager has done it.
 void Bluetooth_SetEnable(bool on);
 bool Bluetooth_StartScanDevice();
