@@ -64,6 +64,30 @@ TEST_F(ConnectionTest, NoAutoConnectDuringACall)
     EXPECT_EQ(BT_STATE_CONNECTED, StateOf(kHeadsetA));
 }
 
+TEST_F(ConnectionTest, NoAutoConnectWhileBluetoothIsOff)
+{
+    bt_sim::AddKnownDevice(Headset(kHeadsetA, "Alpha"), true);
+    bt_sim::SetInRange(kHeadsetA, false);
+    Start(true);
+    Bluetooth_SetEnable(false);
+    // An adapter plugged in while Bluetooth is off comes up all the same.
+    bt_sim::RemoveAdapter();
+    Settle();
+    bt_sim::AddAdapter();
+    Settle();
+    ASSERT_EQ(DEVICE_STATE_READY, Bluetooth_GetDeviceState());
+    Bluetooth_StartScanDevice();
+    Advance(5000);
+
+    bt_sim::SetInRange(kHeadsetA, true);
+    Bluetooth_SetAutoConnect(kHeadsetA, true);
+    Advance(5000);
+    Advance(5000);
+    EXPECT_FALSE(bt_sim::IsConnected(kHeadsetA));
+    EXPECT_FALSE(HasStatus(PHONE_STATUS_BLUETOOTH_HEADSET));
+    Bluetooth_SetEnable(true);  // so that the end of the test switches it off for good
+}
+
 TEST_F(ConnectionTest, UnknownAddressLeavesAutoConnectWorking)
 {
     bt_sim::AddKnownDevice(Headset(kHeadsetA, "Alpha"), true);

@@ -500,6 +500,12 @@ bool CBlueToothManager::AutoConnectAllowedNow()
     if (!m_bAutoConnectAllowed) {
         return false;
     }
+    if (!m_bEnable.load()) {
+        // The adapter may be up with Bluetooth switched off (start-up, an
+        // adapter plugged in): no headset is connected by itself then.
+        app_log(kBluetoothLog, APP_LOG_INFO, "Bluetooth is off, no auto connect\n");
+        return false;
+    }
     if (m_bScanning) {
         app_log(kBluetoothLog, APP_LOG_INFO, "Device is Scaning\n");
         return false;
