@@ -97,6 +97,25 @@ TEST_F(ListFileTest, SavedHeadsetsSurviveASwitchOffWithoutAnAdapter)
     EXPECT_EQ(std::string::npos, root.read(kFile).find(kHeadsetA));
 }
 
+TEST_F(ListFileTest, AFailedWalkOfTheAdapterLosesNoHeadset)
+{
+    bt_sim::AddKnownDevice(Headset(kHeadsetA, "Alpha"), true);
+    bt_sim::AddKnownDevice(Headset(kHeadsetB, "Beta"), true);
+    bt_sim::AddKnownDevice(Headset(kHeadsetC, "Gamma"), true);
+    root.write(kFile,
+               "<bluetooth><device mac=\"00:1A:7D:DA:71:01\" name=\"Alpha\" autoconnect=\"1\"/>"
+               "<device mac=\"00:1A:7D:DA:71:02\" name=\"Beta\" autoconnect=\"1\"/>"
+               "<device mac=\"00:1A:7D:DA:71:03\" name=\"Gamma\" autoconnect=\"0\"/></bluetooth>");
+    bt_sim::FailAfter("bt_iterate_devices", 1);  // the walk breaks after the first headset
+    Start(true);
+    EXPECT_THAT(Macs(), ElementsAre(kHeadsetA, kHeadsetB, kHeadsetC));
+    EXPECT_EQ(BT_STATE_PAIRED, StateOf(kHeadsetA));
+    Bluetooth_SetEnable(false);
+    const std::string file = root.read(kFile);
+    EXPECT_NE(std::string::npos, file.find(kHeadsetB));
+    EXPECT_NE(std::string::npos, file.find("mac=\"00:1A:7D:DA:71:03\" name=\"Gamma\" autoconnect=\"0\""));
+}
+
 TEST_F(ListFileTest, AnEmptyListLeavesTheFileAlone)
 {
     const std::string before = "<bluetooth><device mac=\"00:1A:7D:DA:71:09\" name=\"old\" autoconnect=\"1\"/></bluetooth>";

@@ -47,6 +47,7 @@ struct Sim {
     std::string pinRequester;        // device waiting for a PIN answer
     std::string profileTarget;       // device whose profile was set last
     std::multiset<std::string> failing;
+    std::map<std::string, int> failAfter;  // calls left to succeed first
 };
 
 Sim& S()
@@ -130,10 +131,19 @@ bool failsLocked(const char* function)
 {
     Sim& s = S();
     auto it = s.failing.find(function);
-    if (it == s.failing.end()) {
+    if (it != s.failing.end()) {
+        s.failing.erase(it);
+        return true;
+    }
+    auto later = s.failAfter.find(function);
+    if (later == s.failAfter.end()) {
         return false;
     }
-    s.failing.erase(it);
+    if (later->second > 0) {
+        --later->second;
+        return false;
+    }
+    s.failAfter.erase(later);
     return true;
 }
 
@@ -583,6 +593,7 @@ void Reset()
     s.pinRequester.clear();
     s.profileTarget.clear();
     s.failing.clear();
+    s.failAfter.clear();
 }
 
 void SetAdapterPresent(bool present)
@@ -715,6 +726,12 @@ void FailNext(const std::string& function)
 {
     std::lock_guard<std::mutex> lock(S().mutex);
     S().failing.insert(function);
+}
+
+void FailAfter(const std::string& function, int succeeding)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().failAfter[function] = succeeding;
 }
 
 bool IsKnown(const std::string& addr)

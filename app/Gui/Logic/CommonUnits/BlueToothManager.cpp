@@ -460,6 +460,7 @@ void CBlueToothManager::GetDeviceFromDrive()
         return;
     }
     std::list<DeviceInfo*> driverList;
+    bool complete = true;
     {
         LockGuard guard(m_lock);
         uintptr_t cursor = 0;
@@ -469,6 +470,7 @@ void CBlueToothManager::GetDeviceFromDrive()
             uintptr_t next = 0;
             if (bt_iterate_devices(handle, cursor, &next, &property) != 0) {
                 app_log(kBluetoothLog, APP_LOG_ERR, "bt_iterate_devices error\n");
+                complete = false;
                 break;
             }
             const std::string mac = BoundedText(property.addr, sizeof(property.addr));
@@ -490,10 +492,15 @@ void CBlueToothManager::GetDeviceFromDrive()
         if (driverList.empty()) {
             app_log(kBluetoothLog, APP_LOG_INFO, "List from driver is empty\n");
         }
-        SyncDevice(m_listDevice, driverList);
+        SyncDevice(m_listDevice, driverList, complete);
     }
-    // The records left are the adapter's, with its states.
-    m_setUnconfirmed.clear();
+    if (complete) {
+        m_setUnconfirmed.clear();  // the records left are the adapter's, with its states
+    } else {
+        for (DeviceInfo* info : driverList) {
+            m_setUnconfirmed.erase(info->mac);
+        }
+    }
     for (DeviceInfo* info : driverList) {
         delete info;
     }
@@ -501,10 +508,11 @@ void CBlueToothManager::GetDeviceFromDrive()
 }
 
 // The lock is held.
-void CBlueToothManager::SyncDevice(std::list<DeviceInfo*>& list, std::list<DeviceInfo*>& driverList)
+void CBlueToothManager::SyncDevice(std::list<DeviceInfo*>& list, std::list<DeviceInfo*>& driverList, bool complete)
 {
     app_log(kBluetoothLog, APP_LOG_INFO, "Sync Device\n");
-    for (auto it = list.begin(); it != list.end();) {
+    // After a failed walk the records the driver did not get to are kept.
+    for (auto it = list.begin(); complete && it != list.end();) {
         bool known = false;
         for (DeviceInfo* d : driverList) {
             if (strcmp(d->mac, (*it)->mac) == 0) {

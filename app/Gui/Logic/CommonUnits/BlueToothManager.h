@@ -101,7 +101,9 @@ private:
     bool InitDongle();
     void DestroyDongle(bool removed);
     void GetDeviceFromDrive();
-    void SyncDevice(std::list<DeviceInfo*>& list, std::list<DeviceInfo*>& driverList);
+    // complete: the driver's list is whole (the walk did not fail), so records
+    // it does not hold are gone.
+    void SyncDevice(std::list<DeviceInfo*>& list, std::list<DeviceInfo*>& driverList, bool complete = true);
     void CopyBluetoothInfo(DeviceInfo* info, int type, const BT_DEVICE_PROPERTY& property);
     bool SaveListToFile();
     void RestartSaveTimer();

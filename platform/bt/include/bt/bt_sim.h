@@ -53,6 +53,8 @@ void AddAdapter();
 void Raise(BT_INSTANCE instance, int event, const std::string& addr);
 // The next call of that bt_ function fails.
 void FailNext(const std::string& function);
+// The call of that bt_ function after the next `succeeding` ones fails.
+void FailAfter(const std::string& function, int succeeding);
 
 bool IsKnown(const std::string& addr);
 bool IsPaired(const std::string& addr);
