@@ -17,7 +17,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,6 +28,8 @@
 #include "platform/loop.h"
 #include "qel/paths.h"
 #include "qel/trace.h"
+
+#include "bench_util.h"
 
 namespace {
 
@@ -250,44 +251,6 @@ void Http100Baseline(benchmark::State& state)
     }
 }
 
-// Prints the table as usual, then ours / baseline for each pair named
-// "<what>/ours" and "<what>/baseline" (real time).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        printf("\nratio ours / baseline (real time, measured in this run):\n");
-        for (const auto& entry : m_times) {
-            const std::string& name = entry.first;
-            const size_t slash = name.find("/ours");
-            if (slash == std::string::npos) {
-                continue;
-            }
-            std::string baselineName = name;
-            baselineName.replace(slash, 5, "/baseline");
-            auto baseline = m_times.find(baselineName);
-            if (baseline == m_times.end() || baseline->second <= 0) {
-                continue;
-            }
-            printf("  %-16s %6.2f\n", name.substr(0, slash).c_str(), entry.second / baseline->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -297,7 +260,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("http_100/ours", Http100Ours)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("http_100/baseline", Http100Baseline)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter("\nratio ours / baseline (real time, measured in this run):\n", "/baseline",
+                                  bench::RatioReporter::kRealTime);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (!g_root.empty()) {

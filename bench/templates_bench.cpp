@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +13,8 @@
 #include "KRHashMap.h"
 #include "KRVector.h"
 #include "_chString.h"
+
+#include "bench_util.h"
 
 typedef QEL_StringHelper::chReferenceStringT<char> String;
 
@@ -178,43 +179,6 @@ void vectorPushStd(benchmark::State& state)
     }
 }
 
-// Prints the table as usual, then ours / standard for each pair named
-// "<what>/ours" and "<what>/std".
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-            }
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        printf("\nratio ours / standard (measured in this run):\n");
-        for (const auto& entry : m_times) {
-            const std::string& name = entry.first;
-            const std::string suffix = "/ours";
-            if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
-                continue;
-            }
-            std::string what = name.substr(0, name.size() - suffix.size());
-            auto baseline = m_times.find(what + "/std");
-            if (baseline == m_times.end() || baseline->second <= 0) {
-                continue;
-            }
-            printf("  %-16s %6.2f\n", what.c_str(), entry.second / baseline->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -232,7 +196,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("vector_push/ours", vectorPushOurs);
     benchmark::RegisterBenchmark("vector_push/std", vectorPushStd);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter("\nratio ours / standard (measured in this run):\n", "/std",
+                                  bench::RatioReporter::kCpuTime);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -133,6 +133,27 @@ TEST_F(ConnectionTest, OnlyTheLastRequestMadeDuringPairingIsServed)
     EXPECT_THAT(Notified(BLUETOOTH_MSG_HEADSET_STATUS), ElementsAre(std::make_pair(1L, 0L)));
 }
 
+TEST_F(ConnectionTest, AWaitingRequestThatFailsIsReported)
+{
+    bt_sim::AddDevice(Headset(kHeadsetA, "Alpha", "1111"));
+    bt_sim::AddKnownDevice(Headset(kHeadsetB, "Beta"), true);
+    bt_sim::SetInRange(kHeadsetB, false);
+    Start(true);
+    Bluetooth_StartScanDevice();
+    Advance(5000);
+    Bluetooth_ConnectDevice(kHeadsetA);
+    Settle();
+    ASSERT_EQ(BT_STATE_PAIRING, StateOf(kHeadsetA));
+    Bluetooth_ConnectDevice(kHeadsetB);  // waits, and cannot be reached when served
+    Settle();
+    platform::clearNotifications();
+
+    Bluetooth_AnswerPin(kHeadsetA, "1111");
+    Settle();
+    EXPECT_NE(BT_STATE_CONNECTED, StateOf(kHeadsetB));
+    EXPECT_THAT(Notified(BLUETOOTH_MSG_OPERATION_RESULT), ElementsAre(std::make_pair(2L, 0L)));
+}
+
 TEST_F(ConnectionTest, AutoConnectTakesPairedHeadsetsWithTheFlagInListOrder)
 {
     bt_sim::AddKnownDevice(Headset(kHeadsetA, "P1"), true);
@@ -189,6 +210,82 @@ TEST_F(ConnectionTest, MovingAndDeletingDevices)
     std::list<DeviceInfo> scanned;
     Bluetooth_GetScanedDeviceList(scanned);
     EXPECT_TRUE(scanned.empty()) << "deleted records leave the scan result too";
+}
+
+// A pairing or a connection that the phone started and that fails ends the
+// attempt: auto-connect goes on with the other paired headsets.
+struct FailedAttempt {
+    const char* name;
+    const char* pin;       // the PIN the new headset asks for ("" pairs without one)
+    const char* answer;    // the PIN the user gives
+    bool acceptConnect;    // whether the new headset's link comes up
+    bool answerFails;      // the adapter refuses the PIN answer
+};
+
+void PrintTo(const FailedAttempt& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FailedAttemptTest : public BluetoothTest, public testing::WithParamInterface<FailedAttempt> {};
+
+TEST_P(FailedAttemptTest, AutoConnectGoesOnAfterIt)
+{
+    const FailedAttempt& c = GetParam();
+    bt_sim::AddKnownDevice(Headset(kHeadsetB, "Beta"), true);
+    bt_sim::SetInRange(kHeadsetB, false);
+    bt_sim::Device a = Headset(kHeadsetA, "Alpha", c.pin);
+    a.acceptConnect = c.acceptConnect;
+    bt_sim::AddDevice(a);
+    Start(true);
+    Bluetooth_StartScanDevice();
+    Advance(5000);
+    ASSERT_NE(-1, StateOf(kHeadsetA));
+
+    Bluetooth_ConnectDevice(kHeadsetA);
+    Settle();
+    if (*c.pin != '\0') {
+        if (c.answerFails) {
+            bt_sim::FailNext("bt_answer_pin");
+        }
+        Bluetooth_AnswerPin(kHeadsetA, c.answer);
+        Settle();
+    }
+    ASSERT_FALSE(bt_sim::IsConnected(kHeadsetA));
+
+    bt_sim::SetInRange(kHeadsetB, true);
+    for (int i = 0; i < 3 && StateOf(kHeadsetB) != BT_STATE_CONNECTED; ++i) {
+        Advance(5000);
+    }
+    EXPECT_EQ(BT_STATE_CONNECTED, StateOf(kHeadsetB));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedAttemptTest,
+                         testing::Values(FailedAttempt{"WrongPin", "8642", "0000", true, false},
+                                         FailedAttempt{"EmptyPin", "8642", "", true, false},
+                                         FailedAttempt{"PinAnswerFails", "8642", "8642", true, true},
+                                         FailedAttempt{"LinkRefused", "", "", false, false}),
+                         [](const testing::TestParamInfo<FailedAttempt>& info) { return info.param.name; });
+
+TEST_F(ConnectionTest, HeadsetDroppedForOneThatFailsIsReportedGone)
+{
+    bt_sim::AddKnownDevice(Headset(kHeadsetA, "Alpha"), true);
+    bt_sim::AddKnownDevice(Headset(kHeadsetB, "Beta"), true);
+    bt_sim::SetInRange(kHeadsetB, false);
+    Start(true);
+    ConnectPaired(kHeadsetA);
+    ASSERT_TRUE(HasStatus(PHONE_STATUS_BLUETOOTH_HEADSET));
+    platform::clearNotifications();
+
+    Bluetooth_ConnectDevice(kHeadsetB);  // A makes way, B cannot be reached
+    Settle();
+    EXPECT_THAT(Notified(BLUETOOTH_MSG_OPERATION_RESULT), testing::Contains(std::make_pair(2L, 0L)));
+    EXPECT_FALSE(bt_sim::IsConnected(kHeadsetA));
+    EXPECT_FALSE(Bluetooth_IsConnected());
+    EXPECT_FALSE(HasStatus(PHONE_STATUS_BLUETOOTH_HEADSET)) << "no headset is connected any more";
+    EXPECT_TRUE(HasStatus(PHONE_STATUS_BLUETOOTH_ON));
+    EXPECT_THAT(Notified(BLUETOOTH_MSG_HEADSET_STATUS), ElementsAre(std::make_pair(0L, 0L)))
+        << "the voice channel hears that the headset is gone";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +37,7 @@ struct Options {
     int sslMethod = 0;
     int sslTrust = 0;
     int maxRedirect = 5;
-    long long maxFileSize = 1048576;
+    int maxFileSize = 1048576;
     int timeout = 5;
     int useIPv6 = 0;
     int checkCN = 1;
@@ -57,6 +58,56 @@ Library& Lib()
 {
     static Library* lib = new Library;  // never destroyed: transfers may run during exit
     return *lib;
+}
+
+// A copy of the process-wide options, taken under the lock.
+Options currentOptions()
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> lock(lib.mutex);
+    return lib.options;
+}
+
+// The options that hold a text, and the options that hold a number with the
+// values they accept: one place for both dl_set_option and dl_get_option.
+struct TextOption {
+    int option;
+    std::string Options::*field;
+};
+const TextOption kTextOptions[] = {
+    {DL_OPTIONS_USER_AGENT, &Options::userAgent},
+    {DL_OPTIONS_SSL_CA_TRUST_PATH, &Options::caTrustPath},
+    {DL_OPTIONS_SSL_CA_SERVER_FILE, &Options::caServerFile},
+    {DL_OPTIONS_SSL_CA_TRUST_USE_PATH, &Options::caTrustUsePath},
+    {DL_OPTIONS_SSL_CA_SERVER_USE_FILE, &Options::caServerUseFile},
+};
+
+struct NumberOption {
+    int option;
+    int Options::*field;
+    int least;
+    int most;
+};
+const NumberOption kNumberOptions[] = {
+    {DL_OPTIONS_SSL_METHOD, &Options::sslMethod, 0, 4},
+    {DL_OPTIONS_SSL_TRUST, &Options::sslTrust, INT_MIN, INT_MAX},
+    {DL_OPTIONS_MAX_REDIRECT, &Options::maxRedirect, 0, INT_MAX},
+    {DL_OPTIONS_MAX_FILESIZE, &Options::maxFileSize, 0, INT_MAX},
+    {DL_OPTIONS_TIMEOUT, &Options::timeout, 1, INT_MAX},
+    {DL_OPTIONS_USEIPV6, &Options::useIPv6, INT_MIN, INT_MAX},
+    {DL_OPTIONS_SSL_CHECK_CN, &Options::checkCN, INT_MIN, INT_MAX},
+    {DL_OPTIONS_AUTH_TIMES, &Options::authTimes, 0, INT_MAX},
+};
+
+template <typename Entry, size_t N>
+const Entry* findOption(const Entry (&table)[N], int option)
+{
+    for (const Entry& entry : table) {
+        if (entry.option == option) {
+            return &entry;
+        }
+    }
+    return nullptr;
 }
 
 struct ThreadOptions {
@@ -200,17 +251,21 @@ std::string trustBundle(const Options& o)
     return bundle;
 }
 
+std::string lowerCase(std::string text)
+{
+    for (char& c : text) {
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
 std::string lowerScheme(const std::string& url)
 {
     size_t p = url.find("://");
     if (p == std::string::npos) {
         return std::string();
     }
-    std::string s = url.substr(0, p);
-    for (char& c : s) {
-        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    }
-    return s;
+    return lowerCase(url.substr(0, p));
 }
 
 // Where a body goes: a temporary file beside the target, or memory.
@@ -275,6 +330,16 @@ struct Request {
     size_t bodySize = 0;
 };
 
+// Credentials go with a request only when there is a user name.
+void setCredentials(Request& req, const char* user, const char* password)
+{
+    if (user != nullptr && user[0] != '\0') {
+        req.user = user;
+        req.password = password != nullptr ? password : "";
+        req.hasCredentials = true;
+    }
+}
+
 bool startsWithNoCase(const std::string& text, const char* prefix)
 {
     return strncasecmp(text.c_str(), prefix, strlen(prefix)) == 0;
@@ -289,11 +354,7 @@ bool requestFrom(const DownloadUrlInfo* info, int auth, Request& req)
     req.method = info->method;
     req.url = info->url;
     req.auth = auth;
-    if (info->user != nullptr && info->user[0] != '\0') {
-        req.user = info->user;
-        req.password = info->password != nullptr ? info->password : "";
-        req.hasCredentials = true;
-    }
+    setCredentials(req, info->user, info->password);
     long long declaredLength = -1;
     if (info->header != nullptr) {
         std::string all = info->header;
@@ -373,6 +434,15 @@ int statusOfCurl(CURLcode code, const Sink& sink)
     }
 }
 
+// The body goes out through the read callback.
+void uploadThroughCallback(CURL* curl, Upload* upload)
+{
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
+    curl_easy_setopt(curl, CURLOPT_READDATA, upload);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload->size));
+}
+
 struct Transfer {
     int status = DL_ERR_FAILED;
     std::string message;
@@ -383,12 +453,7 @@ struct Transfer {
 Transfer perform(const Request& req, Sink& sink)
 {
     Transfer t;
-    Options o;
-    {
-        Library& lib = Lib();
-        std::lock_guard<std::mutex> lock(lib.mutex);
-        o = lib.options;
-    }
+    Options o = currentOptions();
     if (t_options.hasTrust) {
         o.sslTrust = t_options.trust;
     }
@@ -507,10 +572,7 @@ Transfer perform(const Request& req, Sink& sink)
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, upload.size > 0 ? upload.data : "");
             break;
         case DL_METHOD_PUT:
-            curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-            curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
-            curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-            curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.size));
+            uploadThroughCallback(curl, &upload);
             break;
         case DL_METHOD_DELETE:
             curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
@@ -520,10 +582,7 @@ Transfer perform(const Request& req, Sink& sink)
         }
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     } else if (req.method == DL_METHOD_POST || req.method == DL_METHOD_PUT) {
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
-        curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.size));
+        uploadThroughCallback(curl, &upload);
     }
 
     CURLcode code = curl_easy_perform(curl);
@@ -571,6 +630,16 @@ Transfer perform(const Request& req, Sink& sink)
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     return t;
+}
+
+// The outcome of a transfer for the caller: the redirect location and the
+// response record.
+void answerCaller(const Transfer& t, char* redirect, dl_response_t* response)
+{
+    if (redirect != nullptr) {
+        copyBounded(redirect, DL_REDIRECT_BUFFER_SIZE, t.redirect);
+    }
+    setResponse(response, t.status, t.message);
 }
 
 // A temporary file beside the target; empty text when it cannot be made.
@@ -626,13 +695,22 @@ int toFile(const Request& req, const char* localPath, char* redirect, dl_respons
     if (t.status != DL_OK) {
         unlink(temp.c_str());
     }
-    if (redirect != nullptr) {
-        copyBounded(redirect, DL_REDIRECT_BUFFER_SIZE, t.redirect);
-    }
-    setResponse(response, t.status, t.message);
+    answerCaller(t, redirect, response);
     dlog(t.status == DL_OK ? APP_LOG_DEBUG : APP_LOG_INFO, "'%s' -> '%s': %d %s", req.url.c_str(), localPath,
          t.status, t.message.c_str());
     return t.status == DL_OK ? 0 : -1;
+}
+
+// FTP and TFTP downloads name their server and file one by one.
+bool hasHostPortAndFile(const char* host, int port, const char* remotePath)
+{
+    return host != nullptr && host[0] != '\0' && remotePath != nullptr && remotePath[0] != '\0' && port > 0 &&
+           port <= 65535;
+}
+
+std::string fileUrl(const char* schemePrefix, const char* host, int port, const char* remotePath)
+{
+    return std::string(schemePrefix) + host + ":" + std::to_string(port) + "/" + remotePath;
 }
 
 int recvToFile(const DownloadUrlInfo* info, int auth, const char* localPath, char* redirect,
@@ -680,10 +758,7 @@ int httpOpen(DL_HTTP_HANDLE* handle, const DownloadUrlInfo* info, int auth, char
     Sink sink;
     sink.memory = &session->body;
     Transfer t = perform(req, sink);
-    if (redirect != nullptr) {
-        copyBounded(redirect, DL_REDIRECT_BUFFER_SIZE, t.redirect);
-    }
-    setResponse(response, t.status, t.message);
+    answerCaller(t, redirect, response);
     dlog(t.status == DL_OK ? APP_LOG_DEBUG : APP_LOG_INFO, "request %d '%s': %d %s", req.method, req.url.c_str(),
          t.status, t.message.c_str());
     if (t.status != DL_OK) {
@@ -733,72 +808,22 @@ int dl_set_option(int option, const void* value)
     if (value == nullptr) {
         return -1;
     }
-    const char* text = static_cast<const char*>(value);
-    const int number = option == DL_OPTIONS_RING_CFG || option == DL_OPTIONS_USER_AGENT ||
-                               option == DL_OPTIONS_SSL_CA_TRUST_PATH || option == DL_OPTIONS_SSL_CA_SERVER_FILE ||
-                               option == DL_OPTIONS_SSL_CA_TRUST_USE_PATH ||
-                               option == DL_OPTIONS_SSL_CA_SERVER_USE_FILE
-                           ? 0
-                           : *static_cast<const int*>(value);
     Library& lib = Lib();
     std::lock_guard<std::mutex> lock(lib.mutex);
     Options& o = lib.options;
-    switch (option) {
-    case DL_OPTIONS_USER_AGENT:
-        o.userAgent = text;
+    if (const TextOption* text = findOption(kTextOptions, option)) {
+        o.*(text->field) = static_cast<const char*>(value);
         return 0;
-    case DL_OPTIONS_SSL_CA_TRUST_PATH:
-        o.caTrustPath = text;
-        return 0;
-    case DL_OPTIONS_SSL_CA_SERVER_FILE:
-        o.caServerFile = text;
-        return 0;
-    case DL_OPTIONS_SSL_CA_TRUST_USE_PATH:
-        o.caTrustUsePath = text;
-        return 0;
-    case DL_OPTIONS_SSL_CA_SERVER_USE_FILE:
-        o.caServerUseFile = text;
-        return 0;
-    case DL_OPTIONS_SSL_METHOD:
-        if (number < 0 || number > 4) {
+    }
+    if (const NumberOption* number = findOption(kNumberOptions, option)) {
+        const int n = *static_cast<const int*>(value);
+        if (n < number->least || n > number->most) {
             return -1;
         }
-        o.sslMethod = number;
+        o.*(number->field) = n;
         return 0;
-    case DL_OPTIONS_SSL_TRUST:
-        o.sslTrust = number;
-        return 0;
-    case DL_OPTIONS_MAX_REDIRECT:
-        if (number < 0) {
-            return -1;
-        }
-        o.maxRedirect = number;
-        return 0;
-    case DL_OPTIONS_MAX_FILESIZE:
-        if (number < 0) {
-            return -1;
-        }
-        o.maxFileSize = number;
-        return 0;
-    case DL_OPTIONS_TIMEOUT:
-        if (number <= 0) {
-            return -1;
-        }
-        o.timeout = number;
-        return 0;
-    case DL_OPTIONS_USEIPV6:
-        o.useIPv6 = number;
-        return 0;
-    case DL_OPTIONS_SSL_CHECK_CN:
-        o.checkCN = number;
-        return 0;
-    case DL_OPTIONS_AUTH_TIMES:
-        if (number < 0) {
-            return -1;
-        }
-        o.authTimes = number;
-        return 0;
-    case DL_OPTIONS_RING_CFG: {
+    }
+    if (option == DL_OPTIONS_RING_CFG) {
         DistinctRingConfig entry;
         memcpy(&entry, value, sizeof(entry));
         if (entry.index >= DL_RING_TABLE_SIZE) {
@@ -808,9 +833,7 @@ int dl_set_option(int option, const void* value)
         o.rings[entry.index] = entry;
         return 0;
     }
-    default:
-        return -1;
-    }
+    return -1;
 }
 
 int dl_get_option(int option, void* value, int size)
@@ -821,49 +844,18 @@ int dl_get_option(int option, void* value, int size)
     Library& lib = Lib();
     std::lock_guard<std::mutex> lock(lib.mutex);
     const Options& o = lib.options;
-    const std::string* text = nullptr;
-    int number = 0;
-    switch (option) {
-    case DL_OPTIONS_USER_AGENT:
-        text = &o.userAgent;
-        break;
-    case DL_OPTIONS_SSL_CA_TRUST_PATH:
-        text = &o.caTrustPath;
-        break;
-    case DL_OPTIONS_SSL_CA_SERVER_FILE:
-        text = &o.caServerFile;
-        break;
-    case DL_OPTIONS_SSL_CA_TRUST_USE_PATH:
-        text = &o.caTrustUsePath;
-        break;
-    case DL_OPTIONS_SSL_CA_SERVER_USE_FILE:
-        text = &o.caServerUseFile;
-        break;
-    case DL_OPTIONS_SSL_METHOD:
-        number = o.sslMethod;
-        break;
-    case DL_OPTIONS_SSL_TRUST:
-        number = o.sslTrust;
-        break;
-    case DL_OPTIONS_MAX_REDIRECT:
-        number = o.maxRedirect;
-        break;
-    case DL_OPTIONS_MAX_FILESIZE:
-        number = static_cast<int>(o.maxFileSize);
-        break;
-    case DL_OPTIONS_TIMEOUT:
-        number = o.timeout;
-        break;
-    case DL_OPTIONS_USEIPV6:
-        number = o.useIPv6;
-        break;
-    case DL_OPTIONS_SSL_CHECK_CN:
-        number = o.checkCN;
-        break;
-    case DL_OPTIONS_AUTH_TIMES:
-        number = o.authTimes;
-        break;
-    case DL_OPTIONS_RING_CFG: {
+    if (const TextOption* text = findOption(kTextOptions, option)) {
+        copyBounded(static_cast<char*>(value), static_cast<size_t>(size), o.*(text->field));
+        return 0;
+    }
+    if (const NumberOption* number = findOption(kNumberOptions, option)) {
+        if (size < static_cast<int>(sizeof(int))) {
+            return -1;
+        }
+        memcpy(value, &(o.*(number->field)), sizeof(int));
+        return 0;
+    }
+    if (option == DL_OPTIONS_RING_CFG) {
         if (size < static_cast<int>(sizeof(DistinctRingConfig))) {
             return -1;
         }
@@ -874,18 +866,7 @@ int dl_get_option(int option, void* value, int size)
         *entry = o.rings[entry->index];
         return 0;
     }
-    default:
-        return -1;
-    }
-    if (text != nullptr) {
-        copyBounded(static_cast<char*>(value), static_cast<size_t>(size), *text);
-        return 0;
-    }
-    if (size < static_cast<int>(sizeof(int))) {
-        return -1;
-    }
-    memcpy(value, &number, sizeof(number));
-    return 0;
+    return -1;
 }
 
 int dl_set_thread_option(int option, const void* value)
@@ -974,33 +955,27 @@ int dl_http_close(DL_HTTP_HANDLE handle)
 int dl_ftp_recv_to_file(const char* host, int port, const char* user, const char* password, const char* remotePath,
                         const char* localPath, dl_response_t* response)
 {
-    if (host == nullptr || host[0] == '\0' || remotePath == nullptr || remotePath[0] == '\0' || port <= 0 ||
-        port > 65535) {
+    if (!hasHostPortAndFile(host, port, remotePath)) {
         setResponse(response, DL_ERR_BAD_ARGUMENT, "FTP needs a host, a port and a file");
         dlog(APP_LOG_WARNING, "FTP download without host, port or file refused");
         return -1;
     }
     Request req;
-    req.url = std::string("ftp://") + host + ":" + std::to_string(port) + "/" + remotePath;
-    if (user != nullptr && user[0] != '\0') {
-        req.user = user;
-        req.password = password != nullptr ? password : "";
-        req.hasCredentials = true;
-    }
+    req.url = fileUrl("ftp://", host, port, remotePath);
+    setCredentials(req, user, password);
     return toFile(req, localPath, nullptr, response);
 }
 
 int dl_tftp_recv_to_file(const char* host, int port, const char* remotePath, const char* localPath,
                          dl_response_t* response)
 {
-    if (host == nullptr || host[0] == '\0' || remotePath == nullptr || remotePath[0] == '\0' || port <= 0 ||
-        port > 65535) {
+    if (!hasHostPortAndFile(host, port, remotePath)) {
         setResponse(response, DL_ERR_BAD_ARGUMENT, "TFTP needs a host, a port and a file");
         dlog(APP_LOG_WARNING, "TFTP download without host, port or file refused");
         return -1;
     }
     Request req;
-    req.url = std::string("tftp://") + host + ":" + std::to_string(port) + "/" + remotePath;
+    req.url = fileUrl("tftp://", host, port, remotePath);
     return toFile(req, localPath, nullptr, response);
 }
 
@@ -1043,23 +1018,12 @@ int dl_distinctive_ringtone_download(const char* url, const char* alertInfo, int
         result = resp.status != 0 ? resp.status : DL_ERR_FAILED;
     }
     if (alertInfo != nullptr && alertInfo[0] != '\0' && ringIndex != nullptr) {
-        Options o;
-        {
-            Library& lib = Lib();
-            std::lock_guard<std::mutex> lock(lib.mutex);
-            o = lib.options;
-        }
-        std::string info = alertInfo;
-        for (char& c : info) {
-            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-        }
+        const Options o = currentOptions();
+        const std::string info = lowerCase(alertInfo);
         for (const DistinctRingConfig& entry : o.rings) {
-            std::string text(entry.text, strnlen(entry.text, sizeof(entry.text)));
+            const std::string text = lowerCase(std::string(entry.text, strnlen(entry.text, sizeof(entry.text))));
             if (text.empty()) {
                 continue;
-            }
-            for (char& c : text) {
-                c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
             }
             if (info.find(text) != std::string::npos) {
                 *ringIndex = entry.ring;

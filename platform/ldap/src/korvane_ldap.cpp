@@ -145,6 +145,29 @@ void copyValue(char* dest, size_t size, const char* data, size_t length)
     dest[n] = '\0';
 }
 
+// The connection and the settings it was bound with; false for an unknown
+// handle.
+bool findConnection(int handle, LDAP*& ld, Settings& settings)
+{
+    Client& c = C();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    auto it = c.connections.find(handle);
+    if (it == c.connections.end()) {
+        return false;
+    }
+    ld = it->second.ld;
+    settings = it->second.settings;
+    return true;
+}
+
+struct timeval seconds(int count)
+{
+    struct timeval tv;
+    tv.tv_sec = count;
+    tv.tv_usec = 0;
+    return tv;
+}
+
 bool firstValue(LDAP* ld, LDAPMessage* entry, const std::vector<std::string>& attributes, std::string& out)
 {
     for (const std::string& attr : attributes) {
@@ -186,9 +209,7 @@ int korvane_ldap_bind(int* handle)
         return 0;
     }
     ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &s.version);
-    struct timeval tv;
-    tv.tv_sec = s.timeout;
-    tv.tv_usec = 0;
+    struct timeval tv = seconds(s.timeout);
     ldap_set_option(ld, LDAP_OPT_NETWORK_TIMEOUT, &tv);
     ldap_set_option(ld, LDAP_OPT_TIMEOUT, &tv);
     ldap_set_option(ld, LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
@@ -224,15 +245,8 @@ int korvane_ldap_search(int* handle, int* searchId, const char* key)
     }
     LDAP* ld = nullptr;
     Settings s;
-    {
-        Client& c = C();
-        std::lock_guard<std::mutex> lock(c.mutex);
-        auto it = c.connections.find(*handle);
-        if (it == c.connections.end()) {
-            return 0;
-        }
-        ld = it->second.ld;
-        s = it->second.settings;
+    if (!findConnection(*handle, ld, s)) {
+        return 0;
     }
     const std::string k = key;
     const std::string pattern = isNumberKey(k) ? s.numberFilter : s.nameFilter;
@@ -252,9 +266,7 @@ int korvane_ldap_search(int* handle, int* searchId, const char* key)
         attrs.push_back(&n[0]);
     }
     attrs.push_back(nullptr);
-    struct timeval tv;
-    tv.tv_sec = s.timeout;
-    tv.tv_usec = 0;
+    struct timeval tv = seconds(s.timeout);
     int msgid = 0;
     int rc = ldap_search_ext(ld, s.base.c_str(), LDAP_SCOPE_SUBTREE, filter.c_str(),
                              names.empty() ? nullptr : attrs.data(), 0, nullptr, nullptr, &tv,
@@ -278,23 +290,14 @@ int korvane_ldap_result(int* handle, int searchId, int* count, korvane_ldap_node
     }
     LDAP* ld = nullptr;
     Settings s;
-    {
-        Client& c = C();
-        std::lock_guard<std::mutex> lock(c.mutex);
-        auto it = c.connections.find(*handle);
-        if (it == c.connections.end()) {
-            return 0;
-        }
-        ld = it->second.ld;
-        s = it->second.settings;
+    if (!findConnection(*handle, ld, s)) {
+        return 0;
     }
     const int limit = count != nullptr && *count > 0 ? *count : 0;
     if (count != nullptr) {
         *count = 0;
     }
-    struct timeval tv;
-    tv.tv_sec = s.timeout;
-    tv.tv_usec = 0;
+    struct timeval tv = seconds(s.timeout);
     LDAPMessage* answer = nullptr;
     int rc = ldap_result(ld, searchId, LDAP_MSG_ALL, &tv, &answer);
     if (rc <= 0) {

@@ -212,7 +212,10 @@ bool CBlueToothManager::ConnectWaitingDevice()
     }
     const std::string mac = m_listWaitingConnect.back();
     m_listWaitingConnect.clear();
-    ConnectDevice(mac.c_str());
+    // The request was taken when it was queued: its failure is reported now.
+    if (!ConnectDevice(mac.c_str())) {
+        UpdateUI(OPERATION_CONNECT_FAILED, false);
+    }
     return true;
 }
 
@@ -227,6 +230,7 @@ void CBlueToothManager::ProcessConnected(const char* address)
     UpdateUI(OPERATION_LIST_CHANGED, true);
     m_iAutoConnectIndex = -1;
     CommonUnits_AddStatus(PHONE_STATUS_BLUETOOTH_HEADSET, "");
+    m_strAnnouncedDevice = mac;
     bluetooth_main::MoveAudioToHeadset();
     QelMsgHandler_NotifyApp(false, BLUETOOTH_MSG_HEADSET_STATUS, 1, 0);
 }
@@ -301,14 +305,28 @@ bool CBlueToothManager::AnswerPin(const char* mac, const char* pin)
     app_log(kBluetoothLog, APP_LOG_INFO, "Answer PIN, mac=%s\n", mac);  // never the PIN
     if (bt_answer_pin(handle, pin) != 0) {
         app_log(kBluetoothLog, APP_LOG_ERR, "Answer PIN error\n");
+        EndFailedAttempt(mac);
         ChangeBTState(mac, BT_STATE_INIT);
         return false;
+    }
+    if (*pin == '\0') {
+        EndFailedAttempt(mac);  // no PIN: the pairing cannot succeed
     }
     ChangeBTState(mac, *pin != '\0' ? BT_STATE_ANSWER_PIN : BT_STATE_INIT);
     return true;
 }
 
 // ---------------------------------------------------------------- events
+
+// A pairing this phone asked for (the record is pairing or answering a PIN)
+// has failed: auto-connect may go on.
+void CBlueToothManager::EndFailedAttempt(const char* mac)
+{
+    DeviceInfo* info = FindDevice(mac);
+    if (info != nullptr && (info->state == BT_STATE_PAIRING || info->state == BT_STATE_ANSWER_PIN)) {
+        m_bAutoConnectAllowed = true;
+    }
+}
 
 bool CBlueToothManager::ProcessEventReqPIN(const BT_MSG* msg)
 {
@@ -351,7 +369,9 @@ bool CBlueToothManager::ProcessEventPairChange(const BT_MSG* msg)
         }
         if (mac == m_strCurrentDevice) {
             if (!IsDeviceConnected(mac.c_str())) {
-                ConnectPairedHS(mac.c_str());
+                if (!ConnectPairedHS(mac.c_str())) {
+                    m_bAutoConnectAllowed = true;  // the attempt ends here
+                }
             } else {
                 const std::string current = m_strCurrentDevice;
                 ProcessConnected(current.c_str());
@@ -364,6 +384,7 @@ bool CBlueToothManager::ProcessEventPairChange(const BT_MSG* msg)
             ConnectPairedHS(mac.c_str());
         }
     } else {
+        EndFailedAttempt(mac.c_str());
         ChangeBTState(mac.c_str(), BT_STATE_INIT);
     }
     UpdateUI(OPERATION_LIST_CHANGED, true);
@@ -388,9 +409,14 @@ bool CBlueToothManager::ProcessEventHSDisconnected(const BT_MSG* msg)
         return true;
     }
     app_log(kBluetoothLog, APP_LOG_INFO, "----------current mac = %s,%s\n", m_strCurrentDevice.c_str(), mac.c_str());
-    if (mac != m_strCurrentDevice) {
+    // The headset shown as connected may have been dropped for another one
+    // whose connection then failed (the current device is empty then): its
+    // going away still ends what was announced for it.
+    const bool announced = m_strCurrentDevice.empty() && mac == m_strAnnouncedDevice;
+    if (mac != m_strCurrentDevice && !announced) {
         return true;
     }
+    m_strAnnouncedDevice.clear();
     CommonUnits_RemoveStatus(PHONE_STATUS_BLUETOOTH_HEADSET);
     if (m_bEnable.load()) {
         CommonUnits_AddStatus(PHONE_STATUS_BLUETOOTH_ON, "");

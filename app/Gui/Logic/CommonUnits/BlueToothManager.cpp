@@ -607,6 +607,7 @@ bool CBlueToothManager::SetEnable(bool on)
         // Requests and positions that referred to the emptied list.
         m_listWaitingConnect.clear();
         m_iAutoConnectIndex = -1;
+        m_strAnnouncedDevice.clear();
         QelMsgHandler_NotifyApp(false, BLUETOOTH_MSG_HEADSET_STATUS, 0, 0);
     }
     m_strCurrentDevice.clear();
@@ -945,6 +946,7 @@ bool CBlueToothManager::ProcessEventAdapterRemoved(const BT_MSG* msg)
                 CommonUnits_AddStatus(PHONE_STATUS_BLUETOOTH_ON, "");
             }
             m_bAutoConnectAllowed = true;
+            m_strAnnouncedDevice.clear();
         }
         ChangeBTState(mac.c_str(), IsPairedState(info->state) ? BT_STATE_DISCONNECT : BT_STATE_INIT);
     }

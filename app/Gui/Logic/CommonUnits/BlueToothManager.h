@@ -136,6 +136,7 @@ private:
     bool ConnectPairedHS(const char* mac);
     bool ConnectWaitingDevice();
     void ProcessConnected(const char* mac);
+    void EndFailedAttempt(const char* mac);
     bool SetProfile(const char* mac, int profile);
     bool UnSetProfile(const char* mac, int profile);
     int ChooseProfile(const char* mac, int profile);
@@ -171,6 +172,9 @@ private:
     std::list<std::string> m_listWaitingConnect;
     // An auto-connect expiry waits for the main thread's answer on calls.
     bool m_bCallQueryPending;
+    // The headset last announced as connected (status 24, 2646 (1)); empty
+    // once its disconnection has been reported.
+    std::string m_strAnnouncedDevice;
 };
 
 // Main-thread side of the manager: the talk logic and the voice channel are

@@ -78,6 +78,56 @@ std::string Masked(const std::string& url)
     return platform::maskUrlCredentials(url);
 }
 
+// After a download-library call: the response's text is terminated, and a
+// failed call that left no status counts as a general failure. True when the
+// call failed.
+bool CallFailed(int ret, dl_response_t& response)
+{
+    response.msg[sizeof(response.msg) - 1] = '\0';
+    if (ret == 0) {
+        return false;
+    }
+    if (response.status == 0) {
+        response.status = DL_ERR_FAILED;
+    }
+    return true;
+}
+
+// dl_http_open, or dl_http_open_ex with XSI authentication.
+int OpenRequest(bool xsi, DL_HTTP_HANDLE* handle, DownloadUrlInfo* info, char* redirect, dl_response_t* response)
+{
+    if (xsi) {
+        DownloadUrlInfoEx ex;
+        ex.info = info;
+        ex.auth = DL_AUTH_XSI;
+        return dl_http_open_ex(handle, &ex, redirect, response);
+    }
+    return dl_http_open(handle, info, redirect, response);
+}
+
+// The text the library left in a buffer, terminated within it.
+std::string BufferText(char* buffer, size_t size)
+{
+    buffer[size - 1] = '\0';
+    return buffer;
+}
+
+// Server and file of an FTP or TFTP URL.
+struct UrlParts {
+    std::string user;
+    std::string password;
+    std::string host;
+    std::string path;
+    std::string port;
+};
+
+UrlParts SplitUrl(const std::string& url, const char* defaultPort)
+{
+    UrlParts parts;
+    ParserURLPath(url, parts.user, parts.password, parts.host, parts.path, parts.port, defaultPort);
+    return parts;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- free functions
@@ -149,6 +199,12 @@ bool ParserURLPath(const std::string& strURL, std::string& strUser, std::string&
 
 CNetworkFileActionDownloadHelper::CNetworkFileActionDownloadHelper() : m_bXSIAuthMode(false) {}
 
+bool CNetworkFileActionDownloadHelper::StartDownload()
+{
+    m_strRedirectURL.clear();
+    return !m_strRemoteFilePath.empty() && !m_strSavedFilePath.empty();
+}
+
 bool CNetworkFileActionDownloadHelper::ParseUserInfoFromURL()
 {
     const std::string& url = m_strRemoteFilePath;
@@ -206,8 +262,7 @@ int CNetworkFileActionDownloadHelper::DownloadFile()
 
 int CNetworkFileActionDownloadHelper::HttpDownload()
 {
-    m_strRedirectURL.clear();
-    if (m_strRemoteFilePath.empty() || m_strSavedFilePath.empty()) {
+    if (!StartDownload()) {
         return TA_EMPTY_PATH;
     }
     app_log(TA_LOG_MODULE, APP_LOG_INFO, "Http download file: '%s' start.\n", Masked(m_strRemoteFilePath).c_str());
@@ -229,26 +284,18 @@ int CNetworkFileActionDownloadHelper::HttpDownload()
     } else {
         ret = dl_http_recv_to_file(info, m_strSavedFilePath.c_str(), redirect, &response);
     }
-    response.msg[sizeof(response.msg) - 1] = '\0';
-    if (ret != 0) {
-        if (response.status == 0) {
-            response.status = DL_ERR_FAILED;
-        }
+    if (CallFailed(ret, response)) {
         app_log(TA_LOG_MODULE, APP_LOG_INFO, "dl_http_recv_to_file err! ret_response = %d, %s\n\n", response.status,
                 response.msg);
     }
     FreeUrlInfo(info);
-    redirect[sizeof(redirect) - 1] = '\0';
-    if (redirect[0] != '\0') {
-        m_strRedirectURL = redirect;
-    }
+    m_strRedirectURL = BufferText(redirect, sizeof(redirect));
     return response.status == DL_ERR_AUTH ? 401 : response.status;
 }
 
 int CNetworkFileActionDownloadHelper::HttpsDownload()
 {
-    m_strRedirectURL.clear();
-    if (m_strRemoteFilePath.empty() || m_strSavedFilePath.empty()) {
+    if (!StartDownload()) {
         return TA_EMPTY_PATH;
     }
     app_log(TA_LOG_MODULE, APP_LOG_INFO, "HttpsDownload start\n");
@@ -262,20 +309,9 @@ int CNetworkFileActionDownloadHelper::HttpsDownload()
         return TA_NO_RESOURCE;
     }
     DL_HTTP_HANDLE handle = nullptr;
-    int ret;
-    if (m_bXSIAuthMode) {
-        DownloadUrlInfoEx ex;
-        ex.info = info;
-        ex.auth = DL_AUTH_XSI;
-        ret = dl_http_open_ex(&handle, &ex, redirect, &response);
-    } else {
-        ret = dl_http_open(&handle, info, redirect, &response);
-    }
+    const bool opened = !CallFailed(OpenRequest(m_bXSIAuthMode, &handle, info, redirect, &response), response);
     int status = response.status;
-    if (ret != 0 && status == 0) {
-        status = DL_ERR_FAILED;
-    }
-    if (ret == 0) {
+    if (opened) {
         // The body is gathered in memory and written only when it is whole:
         // a failure never leaves a partial or an old file as the result.
         char* buffer = static_cast<char*>(malloc(4096));
@@ -320,38 +356,25 @@ int CNetworkFileActionDownloadHelper::HttpsDownload()
     } else if (status == DL_ERR_REDIRECT) {
         status = 302;
     }
-    redirect[sizeof(redirect) - 1] = '\0';
-    if (redirect[0] != '\0') {
-        m_strRedirectURL = redirect;
-    }
+    m_strRedirectURL = BufferText(redirect, sizeof(redirect));
     return status;
 }
 
 int CNetworkFileActionDownloadHelper::FtpDownload()
 {
-    m_strRedirectURL.clear();
-    if (m_strRemoteFilePath.empty() || m_strSavedFilePath.empty()) {
+    if (!StartDownload()) {
         return TA_EMPTY_PATH;
     }
-    std::string user;
-    std::string password;
-    std::string host;
-    std::string path;
-    std::string port;
-    ParserURLPath(m_strRemoteFilePath, user, password, host, path, port, "21");
-    user = m_strUserName;
-    password = m_strPassword;
+    // The server's log-in is the transfer object's own user name and password.
+    const UrlParts parts = SplitUrl(m_strRemoteFilePath, "21");
     dl_response_t response;
     memset(&response, 0, sizeof(response));
     app_log(TA_LOG_MODULE, APP_LOG_INFO, "dl_ftp_recv_to_file[RemoteFile[%s], user = %s, port = %s\n",
-            Masked(m_strRemoteFilePath).c_str(), user.c_str(), port.c_str());
-    const int ret = dl_ftp_recv_to_file(host.c_str(), atoi(port.c_str()), user.c_str(), password.c_str(),
-                                        path.c_str(), m_strSavedFilePath.c_str(), &response);
-    response.msg[sizeof(response.msg) - 1] = '\0';
-    if (ret != 0) {
-        if (response.status == 0) {
-            response.status = DL_ERR_FAILED;
-        }
+            Masked(m_strRemoteFilePath).c_str(), m_strUserName.c_str(), parts.port.c_str());
+    const int ret = dl_ftp_recv_to_file(parts.host.c_str(), atoi(parts.port.c_str()), m_strUserName.c_str(),
+                                        m_strPassword.c_str(), parts.path.c_str(), m_strSavedFilePath.c_str(),
+                                        &response);
+    if (CallFailed(ret, response)) {
         app_log(TA_LOG_MODULE, APP_LOG_INFO, "FtpDownload err! res = %d, %s\n\n", response.status, response.msg);
     }
     return response.status == DL_ERR_FTP_LOGIN ? 401 : response.status;
@@ -359,26 +382,16 @@ int CNetworkFileActionDownloadHelper::FtpDownload()
 
 int CNetworkFileActionDownloadHelper::TftpDownload()
 {
-    m_strRedirectURL.clear();
-    if (m_strRemoteFilePath.empty() || m_strSavedFilePath.empty()) {
+    if (!StartDownload()) {
         return TA_EMPTY_PATH;
     }
-    std::string user;
-    std::string password;
-    std::string host;
-    std::string path;
-    std::string port;
-    ParserURLPath(m_strRemoteFilePath, user, password, host, path, port, "69");
+    const UrlParts parts = SplitUrl(m_strRemoteFilePath, "69");
     app_log(TA_LOG_MODULE, APP_LOG_INFO, "TftpDownload begin\n");
     dl_response_t response;
     memset(&response, 0, sizeof(response));
-    const int ret = dl_tftp_recv_to_file(host.c_str(), atoi(port.c_str()), path.c_str(), m_strSavedFilePath.c_str(),
-                                         &response);
-    response.msg[sizeof(response.msg) - 1] = '\0';
-    if (ret != 0) {
-        if (response.status == 0) {
-            response.status = DL_ERR_FAILED;
-        }
+    const int ret = dl_tftp_recv_to_file(parts.host.c_str(), atoi(parts.port.c_str()), parts.path.c_str(),
+                                         m_strSavedFilePath.c_str(), &response);
+    if (CallFailed(ret, response)) {
         app_log(TA_LOG_MODULE, APP_LOG_INFO, "TftpDownload err! res = %d, %s\n\n", response.status, response.msg);
     }
     app_log(TA_LOG_MODULE, APP_LOG_INFO, "TftpDownload end\n");
@@ -446,15 +459,7 @@ int CNetworkFileActionDownloadHelper::TA_PostFile(int nMethod)
     app_log(TA_LOG_MODULE, APP_LOG_INFO, "PostFile: \n remotePath[%s]\n\n", Masked(m_strRemoteFilePath).c_str());
 
     DL_HTTP_HANDLE handle = nullptr;
-    int ret;
-    if (m_bXSIAuthMode) {
-        DownloadUrlInfoEx ex;
-        ex.info = info;
-        ex.auth = DL_AUTH_XSI;
-        ret = dl_http_open_ex(&handle, &ex, redirect, &response);
-    } else {
-        ret = dl_http_open(&handle, info, redirect, &response);
-    }
+    const int ret = OpenRequest(m_bXSIAuthMode, &handle, info, redirect, &response);
     int result = 0;
     if (ret != 0) {
         result = response.status == DL_ERR_AUTH ? 401 : response.status;
@@ -550,14 +555,19 @@ void CNetworkFileAction::GetRedirectURL(std::string& url) const
     }
 }
 
-void CNetworkFileAction::PrepareTransfer()
+bool CNetworkFileAction::PrepareTransfer()
 {
+    if (m_pDownloadHelper == nullptr) {
+        SetTaskActionErrorType(TA_NO_RESOURCE);
+        return false;
+    }
     m_pDownloadHelper->SetRemoteFilePath(m_strURL);
     m_pDownloadHelper->SetSavedFilePath(m_strFilePath);
     m_pDownloadHelper->SetFileUsername(m_strUserName);
     m_pDownloadHelper->SetFilePassword(m_strPassword);
     m_pDownloadHelper->SetCharset(m_strCharset);
     m_pDownloadHelper->SetXSIAuthMode(m_bXSIAuthMode);
+    return true;
 }
 
 bool CNetworkFileAction::Read()
@@ -565,11 +575,9 @@ bool CNetworkFileAction::Read()
     if (m_bCheckUrl) {
         return CheckUrl();
     }
-    if (m_pDownloadHelper == nullptr) {
-        SetTaskActionErrorType(TA_NO_RESOURCE);
+    if (!PrepareTransfer()) {
         return false;
     }
-    PrepareTransfer();
     const int r = m_pDownloadHelper->DownloadFile();
     if (r != TA_NO_ERROR) {
         SetTaskActionErrorType(r);
@@ -587,11 +595,9 @@ bool CNetworkFileAction::Write()
     if (m_bCheckUrl) {
         return CheckUrl();
     }
-    if (m_pDownloadHelper == nullptr) {
-        SetTaskActionErrorType(TA_NO_RESOURCE);
+    if (!PrepareTransfer()) {
         return false;
     }
-    PrepareTransfer();
     const int r = m_bDelete ? m_pDownloadHelper->TA_DeleteFile() : m_pDownloadHelper->TA_PostFile(m_bPut);
     SetTaskActionErrorType(r);
     return r == TA_NO_ERROR;

@@ -65,6 +65,9 @@ public:
     int DownloadRingFile(int* pRingIndex, std::string* pLocalPath);
 
 private:
+    // Clears the redirect URL; false when the URL or the local path is
+    // missing.
+    bool StartDownload();
     int TA_PostFile(int nMethod);
     int RingFileDownload(int* pRingIndex, std::string* pLocalPath);
 
@@ -117,7 +120,9 @@ public:
     bool CheckUrl();
 
 private:
-    void PrepareTransfer();
+    // Hands the job's fields to the transfer object; false (error 40) when
+    // there is none.
+    bool PrepareTransfer();
 
     std::string m_strURL;
     std::string m_strUserName;
