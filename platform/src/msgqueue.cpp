@@ -568,6 +568,19 @@ bool checkPost(QEL_THREAD_HANDLE h, unsigned int id, int size, const void* data)
     return true;
 }
 
+// The message a post, a send, a notification or a proxy call carries, built
+// only when its queue and extra data pass checkPost.
+bool checkedMessage(QEL_THREAD_HANDLE h, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam, int size,
+                    const void* data, msgObject& msg)
+{
+    if (!checkPost(h, id, size, data)) {
+        return false;
+    }
+    msg = msgObject(id, wParam, lParam);
+    msg.SetExtraData(data, size);
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- msgObject
@@ -674,11 +687,10 @@ int msgPostMsgToThread(QEL_THREAD_HANDLE thread, unsigned int id, QEL_WPARAM wPa
 int msgPostMsgToThreadEx(QEL_THREAD_HANDLE thread, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam, int size,
                          const void* data)
 {
-    if (!checkPost(thread, id, size, data)) {
+    msgObject msg;
+    if (!checkedMessage(thread, id, wParam, lParam, size, data, msg)) {
         return 0;
     }
-    msgObject msg(id, wParam, lParam);
-    msg.SetExtraData(data, size);
     return enqueue(queueOf(thread), std::move(msg));
 }
 
@@ -690,11 +702,10 @@ int msgSendMsgToThread(QEL_THREAD_HANDLE thread, unsigned int id, QEL_WPARAM wPa
 int msgSendMsgToThreadEx(QEL_THREAD_HANDLE thread, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam, int size,
                          const void* data)
 {
-    if (!checkPost(thread, id, size, data)) {
+    msgObject msg;
+    if (!checkedMessage(thread, id, wParam, lParam, size, data, msg)) {
         return 0;
     }
-    msgObject msg(id, wParam, lParam);
-    msg.SetExtraData(data, size);
     msg.m_reply = std::make_shared<ReplySlot>();
     return sendAndWait(queueOf(thread), std::move(msg), nullptr);
 }
@@ -776,7 +787,8 @@ int QelMsgHandler_NotifyApp(bool flag, unsigned int id, QEL_WPARAM wParam, QEL_L
 int QelMsgHandler_NotifyAppEx(bool flag, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam, int size,
                               const void* data)
 {
-    if (!checkPost(reinterpret_cast<QEL_THREAD_HANDLE>(G().mainQueue), id, size, data)) {
+    msgObject msg;
+    if (!checkedMessage(reinterpret_cast<QEL_THREAD_HANDLE>(G().mainQueue), id, wParam, lParam, size, data, msg)) {
         return 0;
     }
     platform::Notification n;
@@ -793,8 +805,6 @@ int QelMsgHandler_NotifyAppEx(bool flag, unsigned int id, QEL_WPARAM wParam, QEL
         g.notifications.push_back(n);
         trimJournal(g.notifications);
     }
-    msgObject msg(id, wParam, lParam);
-    msg.SetExtraData(data, size);
     if (platform::isMainThread()) {
         return dispatchRegistry(msg);
     }
@@ -891,11 +901,10 @@ bool processorExists(unsigned long serial)
 bool postProxy(QEL_THREAD_HANDLE queue, unsigned long serial, unsigned int id, QEL_WPARAM w, QEL_LPARAM l,
                std::function<bool(msgObject&)> fn, int size, const void* data)
 {
-    if (!checkPost(queue, id, size, data)) {
+    msgObject msg;
+    if (!checkedMessage(queue, id, w, l, size, data, msg)) {
         return false;
     }
-    msgObject msg(id, w, l);
-    msg.SetExtraData(data, size);
     msg.m_proxy = std::make_shared<ProxyCall>();
     msg.m_proxy->serial = serial;
     msg.m_proxy->fn = std::move(fn);

@@ -105,6 +105,20 @@ bool CTaskActionCallbackBase::SendToReceiverOf(CTaskAction* pTaskAction)
     return it->second.pending.size() > before;
 }
 
+bool CTaskActionCallbackBase::HandOverToReceiverOf(CTaskAction* pTaskAction)
+{
+    if (pTaskAction == nullptr) {
+        return false;
+    }
+    // The receiver's thread takes a delivery under this lock, so releasing
+    // inside it orders the worker's release before the callback.
+    Receivers& r = R();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    const bool queued = SendToReceiverOf(pTaskAction);
+    pTaskAction->Release();
+    return queued;
+}
+
 bool CTaskActionCallbackBase::TryThreadMessage(QEL_MsgQueueHelper::msgObject& msg)
 {
     if (msg.message != TM_TASK_ACTION || msg.lParam == 0) {

@@ -37,6 +37,10 @@ public:
     // Worker side: hands a finished job to the receiver it names, when that
     // receiver still exists. True when a delivery was queued.
     static bool SendToReceiverOf(CTaskAction* pTaskAction);
+    // Worker side: the same, then drops the worker's own reference before the
+    // receiver's thread can take the delivery, so the receiver always sees
+    // the job held by its creator and the delivery only.
+    static bool HandOverToReceiverOf(CTaskAction* pTaskAction);
 
 private:
     void* m_pCallBackThread;

@@ -116,9 +116,10 @@ bool CTaskActionThread::TryThreadMessage(QEL_MsgQueueHelper::msgObject& msg)
     const bool result = job->Exec();
     if (job->GetCallback() != nullptr) {
         app_log(TA_LOG_MODULE, APP_LOG_INFO, "TaskAction: Send message to call back base.\n");
-        CTaskActionCallbackBase::SendToReceiverOf(job);
+        CTaskActionCallbackBase::HandOverToReceiverOf(job);
+    } else {
+        job->Release();
     }
-    job->Release();
     m_bIdle = true;
     return result;
 }

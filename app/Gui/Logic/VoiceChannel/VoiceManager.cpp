@@ -165,18 +165,8 @@ void CVoiceManager::SwitchChannel(CHANNEL_MODE mode)
     case CHANNEL_TALK:
         if (m_bRingPlaying) {
             OpenRingChannel();
-        } else if (voice_IsCallCenterMode()) {
-            if (m_bHeadset) {
-                OpenHeadset(false, m_bHandsetOffHook);
-            } else {
-                OpenHandfree(CHANNEL_HANDFREE);
-            }
-        } else if (m_bHeadset) {
-            OpenHeadset(false, false);
-        } else if (m_bHandsetOffHook) {
-            OpenHandset();
         } else {
-            OpenHandfree(CHANNEL_HANDFREE);
+            OpenChosenChannel(true);
         }
         break;
     default:
@@ -332,6 +322,11 @@ void CVoiceManager::SetGroup(bool forceToOpen)
 
 void CVoiceManager::OpenToneChannelOnIdle()
 {
+    OpenChosenChannel(false);
+}
+
+void CVoiceManager::OpenChosenChannel(bool handsetWhenLifted)
+{
     if (voice_IsCallCenterMode()) {
         if (m_bHeadset) {
             OpenHeadset(false, m_bHandsetOffHook);
@@ -340,6 +335,8 @@ void CVoiceManager::OpenToneChannelOnIdle()
         }
     } else if (m_bHeadset) {
         OpenHeadset(false, false);
+    } else if (handsetWhenLifted && m_bHandsetOffHook) {
+        OpenHandset();
     } else {
         OpenHandfree(CHANNEL_HANDFREE);
     }

@@ -141,6 +141,11 @@ private:
     void OpenHandset();
     void OpenHandfree(CHANNEL_MODE mode);
     void OpenHeadset(bool openEHS, bool twoHeadsets);
+    // The path the user's choice selects: in call-centre mode the headset
+    // (both headsets while the handset is lifted) when selected, else
+    // hands-free; otherwise the headset when selected, else the lifted handset
+    // (only with `handsetWhenLifted`), else hands-free.
+    void OpenChosenChannel(bool handsetWhenLifted);
     void OpenRealChannel(REAL_CHANNEL channel);
     void ResetEngine();
     bool OnKeyPressForCallCenter(int key);
