@@ -157,6 +157,25 @@ TEST_F(ConnectionTest, OnlyTheLastRequestMadeDuringPairingIsServed)
     EXPECT_THAT(Notified(BLUETOOTH_MSG_HEADSET_STATUS), ElementsAre(std::make_pair(1L, 0L)));
 }
 
+TEST_F(ConnectionTest, ARequestWaitingForAFailedPairingIsServed)
+{
+    bt_sim::AddDevice(Headset(kHeadsetA, "Alpha", "1111"));
+    bt_sim::AddDevice(Headset(kHeadsetB, "Beta"));
+    Start(true);
+    Bluetooth_StartScanDevice();
+    Advance(5000);
+    Bluetooth_ConnectDevice(kHeadsetA);
+    Settle();
+    ASSERT_EQ(BT_STATE_PAIRING, StateOf(kHeadsetA));
+    Bluetooth_ConnectDevice(kHeadsetB);
+    Settle();
+
+    Bluetooth_AnswerPin(kHeadsetA, "2222");
+    Settle();
+    EXPECT_EQ(BT_STATE_INIT, StateOf(kHeadsetA));
+    EXPECT_EQ(BT_STATE_CONNECTED, StateOf(kHeadsetB));
+}
+
 TEST_F(ConnectionTest, AWaitingRequestThatFailsIsReported)
 {
     bt_sim::AddDevice(Headset(kHeadsetA, "Alpha", "1111"));

@@ -306,27 +306,38 @@ bool CBlueToothManager::AnswerPin(const char* mac, const char* pin)
     app_log(kBluetoothLog, APP_LOG_INFO, "Answer PIN, mac=%s\n", mac);  // never the PIN
     if (bt_answer_pin(handle, pin) != 0) {
         app_log(kBluetoothLog, APP_LOG_ERR, "Answer PIN error\n");
-        EndFailedAttempt(mac);
-        ChangeBTState(mac, BT_STATE_INIT);
+        PairingFailed(mac);
         return false;
     }
     if (*pin == '\0') {
-        EndFailedAttempt(mac);  // no PIN: the pairing cannot succeed
+        PairingFailed(mac);  // no PIN: the pairing cannot succeed
+    } else {
+        ChangeBTState(mac, BT_STATE_ANSWER_PIN);
     }
-    ChangeBTState(mac, *pin != '\0' ? BT_STATE_ANSWER_PIN : BT_STATE_INIT);
     return true;
 }
 
 // ---------------------------------------------------------------- events
 
-// A pairing this phone asked for (the record is pairing or answering a PIN)
-// has failed: auto-connect may go on.
-void CBlueToothManager::EndFailedAttempt(const char* mac)
+// A pairing ended without success: the record is not paired. When it was a
+// pairing this phone asked for (the record was pairing or answering a PIN),
+// the attempt is over: a request that waited for it is served, and
+// auto-connect may go on.
+void CBlueToothManager::PairingFailed(const char* address)
 {
-    DeviceInfo* info = FindDevice(mac);
-    if (info != nullptr && (info->state == BT_STATE_PAIRING || info->state == BT_STATE_ANSWER_PIN)) {
-        m_bAutoConnectAllowed = true;
+    const std::string mac = address;
+    DeviceInfo* info = FindDevice(mac.c_str());
+    const bool ours = info != nullptr && (info->state == BT_STATE_PAIRING || info->state == BT_STATE_ANSWER_PIN);
+    ChangeBTState(mac.c_str(), BT_STATE_INIT);
+    if (ours) {
+        EndFailedAttempt();
     }
+}
+
+void CBlueToothManager::EndFailedAttempt()
+{
+    m_bAutoConnectAllowed = true;
+    ConnectWaitingDevice();
 }
 
 bool CBlueToothManager::ProcessEventReqPIN(const BT_MSG* msg)
@@ -371,7 +382,7 @@ bool CBlueToothManager::ProcessEventPairChange(const BT_MSG* msg)
         if (mac == m_strCurrentDevice) {
             if (!IsDeviceConnected(mac.c_str())) {
                 if (!ConnectPairedHS(mac.c_str())) {
-                    m_bAutoConnectAllowed = true;  // the attempt ends here
+                    EndFailedAttempt();  // the attempt ends here
                 }
             } else {
                 const std::string current = m_strCurrentDevice;
@@ -385,8 +396,7 @@ bool CBlueToothManager::ProcessEventPairChange(const BT_MSG* msg)
             ConnectPairedHS(mac.c_str());
         }
     } else {
-        EndFailedAttempt(mac.c_str());
-        ChangeBTState(mac.c_str(), BT_STATE_INIT);
+        PairingFailed(mac.c_str());
     }
     UpdateUI(OPERATION_LIST_CHANGED, true);
     return true;

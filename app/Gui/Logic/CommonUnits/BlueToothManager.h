@@ -139,7 +139,8 @@ private:
     bool ConnectPairedHS(const char* mac);
     bool ConnectWaitingDevice();
     void ProcessConnected(const char* mac);
-    void EndFailedAttempt(const char* mac);
+    void PairingFailed(const char* mac);
+    void EndFailedAttempt();
     bool SetProfile(const char* mac, int profile);
     bool UnSetProfile(const char* mac, int profile);
     int ChooseProfile(const char* mac, int profile);
