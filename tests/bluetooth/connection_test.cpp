@@ -285,8 +285,13 @@ TEST_P(FailedAttemptTest, AutoConnectGoesOnAfterIt)
     Advance(5000);
     ASSERT_NE(-1, StateOf(kHeadsetA));
 
+    platform::clearNotifications();
     Bluetooth_ConnectDevice(kHeadsetA);
     Settle();
+    if (!c.acceptConnect) {
+        EXPECT_THAT(Notified(BLUETOOTH_MSG_OPERATION_RESULT), ElementsAre(std::make_pair(2L, 0L)))
+            << "paired, but the link did not come up";
+    }
     if (*c.pin != '\0') {
         if (c.answerFails) {
             bt_sim::FailNext("bt_answer_pin");

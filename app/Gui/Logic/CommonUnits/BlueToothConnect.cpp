@@ -382,7 +382,9 @@ bool CBlueToothManager::ProcessEventPairChange(const BT_MSG* msg)
         if (mac == m_strCurrentDevice) {
             if (!IsDeviceConnected(mac.c_str())) {
                 if (!ConnectPairedHS(mac.c_str())) {
-                    EndFailedAttempt();  // the attempt ends here
+                    // The connection asked for ends here: the screens hear it.
+                    UpdateUI(OPERATION_CONNECT_FAILED, false);
+                    EndFailedAttempt();
                 }
             } else {
                 const std::string current = m_strCurrentDevice;
