@@ -1,6 +1,7 @@
 // Jobs, reference counts, workers, delivery and the local file action.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <thread>
@@ -242,6 +243,12 @@ TEST_F(TaskCoreTest, SpecialRequestTypesRunOnTheirOwnWorkers)
 
 TEST_F(TaskCoreTest, JobsPostedWhileEveryGeneralWorkerIsBusyShareOneWorkerInOneSecond)
 {
+    // A worker marks itself idle just after it has released its last job:
+    // start from five idle general workers.
+    const std::vector<CTaskActionThread*>& workers = CTaskActionThreadManager::GetInstance()->GetThreadList();
+    ASSERT_TRUE(tatest::WaitFor([&] {
+        return std::all_of(workers.begin() + 2, workers.end(), [](CTaskActionThread* w) { return w->IsIdle(); });
+    }));
     Gate gate;
     std::vector<ProbeJob*> busy;
     for (int i = 0; i < 5; ++i) {

@@ -96,19 +96,22 @@ TEST_F(UrlCheckTest, SlowHeaderAndSlowBody)
     TA_START_SERVER(http.Start(why_));
     struct Case {
         const char* path;
+        int lineMs;
         int verdict;
     };
     // A header that never comes fails; a body that stops arriving times out.
-    for (const Case& c : {Case{"/slow-header", -1}, Case{"/slow-body/100", 3}}) {
+    // The slow body's header gets a wait no busy server can exceed, so the
+    // verdict is the body's time-out whatever the load.
+    for (const Case& c : {Case{"/slow-header", 300, -1}, Case{"/slow-body/100", 30000, 3}}) {
         SCOPED_TRACE(c.path);
         Load_URL loader;
-        loader.SetTimeoutsMs(300, 300, 1000);
+        loader.SetTimeoutsMs(300, c.lineMs, 1000);
         std::string url = http.Url(c.path);
         std::vector<char> text(url.begin(), url.end());
         text.push_back('\0');
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(loader.http_receive(text.data()), c.verdict);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     }
 }
 

@@ -534,6 +534,9 @@ Transfer perform(const Request& req, Sink& sink)
                 blob.len = bundle.size();
                 blob.flags = CURL_BLOB_COPY;
                 curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+                // The configured certificates are the whole trust: the
+                // host's certificate folder is not searched besides them.
+                curl_easy_setopt(curl, CURLOPT_CAPATH, static_cast<char*>(nullptr));
             }
         }
         static const long kVersions[] = {CURL_SSLVERSION_DEFAULT, CURL_SSLVERSION_TLSv1_0, CURL_SSLVERSION_TLSv1_1,
