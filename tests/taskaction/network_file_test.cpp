@@ -266,10 +266,20 @@ TEST_F(NetworkFileTest, FtpDownloadAndUpload)
     ftp.AddFile("dir/inner.txt", "inner");
     const std::string hostPort = "127.0.0.1:" + std::to_string(ftp.Port());
 
-    Outcome o = Run("ftp://alice:secret@" + hostPort + "/ring.wav");
-    EXPECT_EQ(o.error, TA_NO_ERROR);
-    EXPECT_TRUE(o.content == binary);
-    EXPECT_EQ(o.user, "alice");
+    std::string logged;
+    {
+        platform::LogCapture log;
+        Outcome o = Run("ftp://alice:secret@" + hostPort + "/ring.wav");
+        EXPECT_EQ(o.error, TA_NO_ERROR);
+        EXPECT_TRUE(o.content == binary);
+        EXPECT_EQ(o.user, "alice");
+        logged = log.all();
+    }
+    // The log-in taken from the URL is masked like the URL's credentials.
+    EXPECT_NE(logged.find("dl_ftp_recv_to_file[RemoteFile["), std::string::npos);
+    EXPECT_NE(logged.find("user = ***"), std::string::npos);
+    EXPECT_EQ(logged.find("alice"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("secret"), std::string::npos) << logged;
     EXPECT_EQ(Run("FTP://alice:secret@" + hostPort + "/dir/inner.txt").content, "inner");
     EXPECT_EQ(Run("ftp://alice:nope@" + hostPort + "/ring.wav").error, 401);
     EXPECT_EQ(Run("ftp://alice:secret@" + hostPort + "/missing.wav").error, TA_GENERAL_FAILURE);

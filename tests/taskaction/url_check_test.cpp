@@ -180,6 +180,7 @@ TEST_F(UrlCheckTest, HttpsCheckKeepsTheTrustPolicyOfOtherTransfers)
     platform::LogCapture log;
     EXPECT_EQ(Check(withUser), TA_NO_ERROR);
     EXPECT_FALSE(log.contains("u:p@"));
+    EXPECT_TRUE(log.contains("user = ***"));
     EXPECT_EQ(Check(https.Url("/status/500")), TA_URL_CHECK_BAD_ANSWER);
     // The rebuilt URL must fit in 99 characters.
     EXPECT_EQ(Check(https.Url("/" + std::string(120, 'a'))), TA_URL_CHECK_FAILED);

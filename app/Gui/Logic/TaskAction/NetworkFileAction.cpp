@@ -369,8 +369,9 @@ int CNetworkFileActionDownloadHelper::FtpDownload()
     const UrlParts parts = SplitUrl(m_strRemoteFilePath, "21");
     dl_response_t response;
     memset(&response, 0, sizeof(response));
+    // The log-in is part of the URL's credentials, masked like them.
     app_log(TA_LOG_MODULE, APP_LOG_INFO, "dl_ftp_recv_to_file[RemoteFile[%s], user = %s, port = %s\n",
-            Masked(m_strRemoteFilePath).c_str(), m_strUserName.c_str(), parts.port.c_str());
+            Masked(m_strRemoteFilePath).c_str(), m_strUserName.empty() ? "" : "***", parts.port.c_str());
     const int ret = dl_ftp_recv_to_file(parts.host.c_str(), atoi(parts.port.c_str()), m_strUserName.c_str(),
                                         m_strPassword.c_str(), parts.path.c_str(), m_strSavedFilePath.c_str(),
                                         &response);

@@ -483,8 +483,9 @@ int Load_URL::https_receive(char* url)
                 static_cast<int>(kHttpsUrlBuffer - 1));
         return -1;
     }
+    // The user name is part of the URL's credentials, masked like them.
     app_log(TA_LOG_MODULE, APP_LOG_INFO, "https_receive: url = %s, user = %s\n", checked,
-            user != nullptr ? user : "");
+            user != nullptr && user[0] != '\0' ? "***" : "");
 
     DownloadUrlInfo info;
     memset(&info, 0, sizeof(info));
