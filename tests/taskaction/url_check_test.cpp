@@ -73,6 +73,30 @@ TEST_F(UrlCheckTest, HttpVerdicts)
     EXPECT_NE(requests[0].find("\"User-Agent\": \"\""), std::string::npos);
 }
 
+// The length handed back with a body never runs past the bytes kept.
+TEST_F(UrlCheckTest, LongBodyLengthStaysWithinTheBuffer)
+{
+    tatest::HttpServer http;
+    TA_START_SERVER(http.Start(why_));
+    for (int size : {3, 100000}) {
+        SCOPED_TRACE(size);
+        Load_URL loader;
+        std::string url = http.Url("/big/" + std::to_string(size));
+        std::vector<char> text(url.begin(), url.end());
+        text.push_back('\0');
+        std::string path;
+        ASSERT_EQ(loader.http_parse_url(text.data(), path), 0);
+        char* data = nullptr;
+        int length = 0;
+        ASSERT_EQ(loader.http_get(path, &data, &length), 200);
+        ASSERT_NE(data, nullptr);
+        ASSERT_GT(length, 0);
+        EXPECT_LE(length, size);
+        EXPECT_EQ(std::string(data, static_cast<size_t>(length)), std::string(static_cast<size_t>(length), 'x'));
+        free(data);
+    }
+}
+
 TEST_F(UrlCheckTest, BadUrlsAndUnreachableServers)
 {
     platform::LogCapture log;

@@ -29,7 +29,8 @@ public:
     // 0, or -1 for a bad URL; sets host and port and the path (without the
     // leading "/").
     int http_parse_url(char* url, std::string& path);
-    // The HTTP status, or -1; on 200 the body (owned by the caller, free())
+    // The HTTP status, or -1; on 200 the body (owned by the caller, free();
+    // the first 64 KiB of a longer one)
     // and its length.
     int http_get(const std::string& path, char** data, int* length);
     // The HTTP status of the answer, or -1. keepOpen: the socket stays open

@@ -269,7 +269,8 @@ int Load_URL::http_get(const std::string& path, char** data, int* length)
         close(sock);
         body[kept] = '\0';
         *data = body;
-        *length = contentLength;
+        // The bytes kept: a longer body is "any other answer" all the same.
+        *length = kept;
         return 200;
     }
     app_log(TA_LOG_MODULE, APP_LOG_INFO, "Read error while reading data\n");
