@@ -9,8 +9,12 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <map>
 #include <set>
 #include <thread>
+
+#include <sys/stat.h>
+#include <time.h>
 
 #include "qel/paths.h"
 #include "qel/registry.h"
@@ -48,9 +52,19 @@ struct IniFile {
 
 // State shared with the monitor thread; never destroyed, as that thread runs
 // until the process ends.
+// A parsed file, reused while the file on disk is the same one.
+struct CachedIni {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified = {0, 0};
+    IniFile ini;
+};
+
 struct RegistryState {
     std::mutex fileMutex;  // serialises read-modify-write of ini files
     std::set<std::string> reported;  // "<file>\n<content hash>" of damage already logged, and missing files
+    std::map<std::string, CachedIni> cache;  // mapped path -> parsed file
 };
 
 RegistryState& R()
@@ -107,8 +121,37 @@ IniFile parse(const std::string& text)
 // Loads an ini file; the file lock is held. A missing file reads as empty; a
 // damaged one keeps every readable line (and its damaged lines are kept when
 // the file is written). Both are logged once per file state.
+// File times are coarse (a write can keep the previous time stamp), so a
+// parsed file is reused only when it had not changed for a second before it
+// was read: any later write then shows as a new time stamp.
+bool cacheable(const struct stat& st)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - st.st_mtim.tv_sec >= 2;
+}
+
+bool sameFile(const CachedIni& c, const struct stat& st)
+{
+    return c.device == st.st_dev && c.inode == st.st_ino && c.size == st.st_size &&
+           c.modified.tv_sec == st.st_mtim.tv_sec && c.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
 bool load(const std::string& file, IniFile& ini, bool* missing = nullptr)
 {
+    struct stat st;
+    const bool statted = stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (statted) {
+        auto cached = R().cache.find(file);
+        if (cached != R().cache.end() && sameFile(cached->second, st)) {
+            ini = cached->second.ini;
+            if (missing != nullptr) {
+                *missing = false;
+            }
+            return true;
+        }
+    }
+    R().cache.erase(file);
     std::string text;
     errno = 0;
     if (!platform::readFile(file, text)) {
@@ -128,6 +171,14 @@ bool load(const std::string& file, IniFile& ini, bool* missing = nullptr)
     }
     ini = parse(text);
     R().reported.erase(file + "\n-");
+    if (statted && cacheable(st) && static_cast<off_t>(text.size()) == st.st_size) {
+        CachedIni& c = R().cache[file];
+        c.device = st.st_dev;
+        c.inode = st.st_ino;
+        c.size = st.st_size;
+        c.modified = st.st_mtim;
+        c.ini = ini;
+    }
     if (ini.badLines > 0 || text.find('\0') != std::string::npos) {
         const std::string key = file + "\n" + std::to_string(std::hash<std::string>()(text));
         if (R().reported.insert(key).second) {

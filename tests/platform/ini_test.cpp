@@ -1,7 +1,10 @@
 // Ini files of the platform and their section monitors.
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "platform/log_capture.h"
 #include "platform_fixture.h"
@@ -40,6 +43,32 @@ TEST_F(IniTest, ValuesRoundTripAndTheRestOfTheFileIsKept)
     EXPECT_EQ(qelGetRegistryInt(kFile, "New", "Count", 0), -4);
     EXPECT_TRUE(registryHasSection(kFile, "AlertInfo1"));
     EXPECT_FALSE(registryHasSection(kFile, "AlertInfo2"));
+}
+
+// A file that has not changed for a while is parsed once and reused; every
+// later change of it, by this process or another, is still read.
+TEST_F(IniTest, UnchangedFileIsReusedAndEveryLaterEditIsRead)
+{
+    const std::string path = root.file(kFile);
+    auto age = [&path] {
+        struct timespec old[2];
+        clock_gettime(CLOCK_REALTIME, &old[0]);
+        old[0].tv_sec -= 3600;
+        old[1] = old[0];
+        ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), old, 0));
+    };
+    root.write(kFile, "[net]\nmac = 1\n");
+    age();
+    EXPECT_EQ(qelGetRegistryInt(kFile, "net", "mac", -1), 1);
+    EXPECT_EQ(qelGetRegistryInt(kFile, "net", "mac", -1), 1);
+    root.write(kFile, "[net]\nmac = 2\n");  // another writer, same size
+    EXPECT_EQ(qelGetRegistryInt(kFile, "net", "mac", -1), 2);
+    age();
+    EXPECT_EQ(qelGetRegistryInt(kFile, "net", "mac", -1), 2);
+    EXPECT_TRUE(qelSetRegistryInt(kFile, "net", "mac", 3));
+    EXPECT_EQ(qelGetRegistryInt(kFile, "net", "mac", -1), 3);
+    ASSERT_EQ(0, unlink(path.c_str()));
+    EXPECT_EQ(qelGetRegistryInt(kFile, "net", "mac", -1), -1);
 }
 
 TEST_F(IniTest, DefaultsComeBackForWhatIsMissingOrUnreadable)
