@@ -41,7 +41,8 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred) {
                 Time& t = m_times[run.benchmark_name()];
                 t.value = m_clock == kRealTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
                 t.unit = benchmark::GetTimeUnitString(run.time_unit);
