@@ -296,9 +296,10 @@ bool CCallLogModel::MyLoadDataFromFile()
 {
     pugi::xml_document doc;
     const std::string path = platform::devicePath(CallLogFilePath());
-    doc.load_file(path.c_str(), pugi::parse_default | pugi::parse_wnorm_attribute, pugi::encoding_auto);
+    const pugi::xml_parse_result parsed =
+        doc.load_file(path.c_str(), pugi::parse_default | pugi::parse_wnorm_attribute, pugi::encoding_auto);
     pugi::xml_node root = doc.child("root_call_log");
-    if (!root) {
+    if (!parsed || !root) {
         return false;
     }
     std::vector<ItemData> items;
