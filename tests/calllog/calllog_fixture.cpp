@@ -4,7 +4,7 @@
 
 #include "Account/AccountManager.h"
 #include "Backlight/backlight_api.h"
-#include "CommonUnits/StatusManager.h"
+#include "CommonUnits/Status/StatusManager.h"
 #include "CommonUnits/commonunits_status.h"
 #include "Directory/directory_api.h"
 #include "config/configParser.h"
