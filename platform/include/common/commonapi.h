@@ -55,3 +55,13 @@ bool CommonAPI_StringMatch(const std::string& text, const std::string& pattern, 
 // Converted copy of a text. convertType 1: ASCII letters to lower case;
 // 2: to upper case; any other type: the text unchanged.
 std::string CommonAPI_StringConvert(const std::string& text, int convertType);
+
+// ---- rules shared by the directories and the call log
+
+// The number of a list in a click action, counted from 0. The pattern names
+// the list with an "x" in place of its number ("local_contact_x"); the text
+// before the "x" ("local_contact_") is looked for in the action, and the
+// decimal digits right after it, minus 1, are the result (the numbers of click
+// actions count from 1): "OpenSubPage(local_contact_1)" gives 0. -1 when the
+// pattern has no "x", the action does not hold its text, or no digit follows.
+int CommonAPI_ParseIdByClickAction(const std::string& action, const std::string& pattern);
