@@ -47,13 +47,15 @@ TEST_F(ContactEditTest, AddingContactsCountsTheirPlaceAndRefusesWhatDoesNotFit)
     EXPECT_EQ(Model()->AddContactById(2, Contact("Dan")), 1);
     EXPECT_EQ(Model()->AddContactById(3, Contact("Abe")), 0);
     platform::clearNotifications();
-    platform::journal::clear();
+    AddCall("201");
+    AddCall("999");
     // Between Bob and Dan: Bob, then Dan where the scan stops.
     EXPECT_EQ(Model()->AddContactById(2, Contact("Cid", "", "200", "201", "202")), 2);
     // After both.
     EXPECT_EQ(Model()->AddContactById(2, Contact("Eve")), 3);
     EXPECT_EQ(platform::notificationCount(1720), 2);
-    EXPECT_THAT(CallLogJournal(), ElementsAre("CallLog_UpdateLog(201, 200, 202, Cid)", "CallLog_UpdateLog(, , , Eve)"));
+    EXPECT_EQ(CallLogName("201"), "Cid");
+    EXPECT_EQ(CallLogName("999"), "?");
     // Group 0 counts every contact met: Abe, Bob, Cid, Dan, Eve.
     EXPECT_EQ(Model()->AddContactById(0, Contact("Zed")), 5);
     EXPECT_THAT(Contacts(), ElementsAre("Abe:3", "Bob:2", "Cid:2", "Dan:2", "Eve:2", "Zed:0"));
@@ -127,11 +129,14 @@ TEST_F(ContactEditTest, UpdatingAContact)
     ASSERT_GE(Model()->AddContactById(2, Contact("Carl")), 0);
     std::list<std::string> fav = {"Bob"};
     ASSERT_TRUE(Model()->ToFavorateList(fav));
-    platform::journal::clear();
+    AddCall("100");
+    AddCall("101");
+    AddCall("200");
 
     // Only the mobile number changes: two notices, old number then new one.
     EXPECT_EQ(Model()->UpdateContactData("bob", Contact("BOB", "Company", "101", "200", "300")), 1);
-    EXPECT_THAT(CallLogJournal(), ElementsAre("CallLog_UpdateLog(, 100, , )", "CallLog_UpdateLog(, 101, , Bob)"));
+    EXPECT_EQ(CallLogName("100"), "");
+    EXPECT_EQ(CallLogName("101"), "Bob");
     // A name differing in case only keeps the stored name.
     EXPECT_THAT(Contacts(), ElementsAre("Bob:2*", "Carl:2"));
     EXPECT_THAT(ContactFile(), HasSubstr("mobile_number=\"101\""));
@@ -142,12 +147,11 @@ TEST_F(ContactEditTest, UpdatingAContact)
     EXPECT_EQ(platform::notificationCount(1720), 0);
 
     // A rename re-inserts under the new name, at its place, still a favourite.
-    platform::journal::clear();
     EXPECT_EQ(Model()->UpdateContactData("Bob", Contact("Dora", "Family", "101", "200", "300")), 0);
     EXPECT_THAT(Contacts(), ElementsAre("Carl:2", "Dora:3*"));
     EXPECT_EQ(Model()->GetCurrentFavorateCount(), 1);
-    EXPECT_THAT(CallLogJournal(),
-                ElementsAre("CallLog_UpdateLog(200, 101, 300, )", "CallLog_UpdateLog(200, 101, 300, Dora)"));
+    EXPECT_EQ(CallLogName("101"), "Dora");
+    EXPECT_EQ(CallLogName("200"), "Dora");
     EXPECT_THAT(ContactFile(), Not(HasSubstr("\"Bob\"")));
 
     struct Refusal {
@@ -232,10 +236,10 @@ TEST_F(ContactEditTest, RemovingContactsAndFavourites)
     // RemoveContact compares exactly.
     EXPECT_FALSE(Model()->RemoveContact("ann"));
     EXPECT_EQ(LastError(), -5);
-    platform::journal::clear();
+    AddCall("1");
     EXPECT_TRUE(Model()->RemoveContact("Ann"));
     EXPECT_EQ(Model()->GetCurrentFavorateCount(), 0);
-    EXPECT_THAT(CallLogJournal(), ElementsAre("CallLog_UpdateLog(, 1, , )"));
+    EXPECT_EQ(CallLogName("1"), "");
 
     platform::clearNotifications();
     std::list<std::string> none = {"Nobody"};

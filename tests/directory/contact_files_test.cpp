@@ -230,6 +230,7 @@ TEST_F(ContactFilesTest, ContactFilesLoadBothWays)
 
 TEST_F(ContactFilesTest, AttributesReadAsTheirResetValuesWhenAbsentAndPathsTurnReal)
 {
+    AddCall("300");
     WriteContacts(
         "\t<contact display_name=\" Ann  Lee \" office_number=\" 100 \" mobile_number=\"200\" other_number=\"300\""
         " line=\"2\" ring=\"Config:a.wav\" group_id_name=\"3\" default_photo=\"Config:p.png\" selected_photo=\"4\""
@@ -254,7 +255,7 @@ TEST_F(ContactFilesTest, AttributesReadAsTheirResetValuesWhenAbsentAndPathsTurnR
     EXPECT_EQ(ben.m_nSelectedPhoto, 0);
     EXPECT_FALSE(ben.m_bFavorate);
     // Every accepted contact renamed the call log's entries of its numbers.
-    EXPECT_THAT(CallLogJournal(), testing::Contains("CallLog_UpdateLog(100, 200, 300, Ann Lee)"));
+    EXPECT_EQ(CallLogName("300"), "Ann Lee");
 
     // A save writes the eleven attributes in order, paths in their shown form.
     std::list<std::string> names = {"Ben"};
@@ -270,6 +271,9 @@ TEST_F(ContactFilesTest, AttributesReadAsTheirResetValuesWhenAbsentAndPathsTurnR
 TEST_F(ContactFilesTest, BackgroundReloadNotifiesRenamesTheCallLogAndRefusesEditsMeanwhile)
 {
     Model();
+    for (const char* number : {"1", "2", "3", "9", "7"}) {
+        AddCall(number);
+    }
     WriteContacts(ContactXml("Zoe", 2, "office_number=\"1\" mobile_number=\"2\" other_number=\"3\"") +
                   ContactXml("Amy", 0, "other_number=\"9\""));
     platform::clearNotifications();
@@ -316,10 +320,12 @@ TEST_F(ContactFilesTest, BackgroundReloadNotifiesRenamesTheCallLogAndRefusesEdit
     EXPECT_EQ(platform::notificationCount(1720), 1);
     EXPECT_EQ(platform::notifications().back().id, 1722u);
     EXPECT_EQ(platform::notifications().back().lParam, 2);
-    // The call log forgot the old names, then got one pair per number:
-    // mobile, office, other.
-    EXPECT_THAT(CallLogJournal(),
-                ElementsAre("CallLog_ResetLogContactName()", "CCallLogModel::UpdateDispName(Amy=9; Zoe=2; Zoe=1; Zoe=3)"));
+    // The call log forgot the old names, then took the new ones.
+    EXPECT_EQ(CallLogName("1"), "Zoe");
+    EXPECT_EQ(CallLogName("2"), "Zoe");
+    EXPECT_EQ(CallLogName("3"), "Zoe");
+    EXPECT_EQ(CallLogName("9"), "Amy");
+    EXPECT_EQ(CallLogName("7"), "7");
     // A background load does not save.
     EXPECT_THAT(ContactFile(), HasSubstr("name=\"Zoe\" group_id_name=\"2\""));
     EXPECT_EQ(Model()->AddContactById(0, Contact("Xena")), 2);

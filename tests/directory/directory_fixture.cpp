@@ -1,5 +1,7 @@
 #include "directory_fixture.h"
 
+#include "CallLog/CallLogModel.h"
+#include "CallLog/calllog_api.h"
 #include "CommonUnits/commonunits_api.h"
 #include "Directory/ContactBroadSoftModel.h"
 #include "Directory/ContactGroupController.h"
@@ -30,6 +32,7 @@ void DirectoryTest::TearDown()
 void DirectoryTest::ReleaseAll()
 {
     CContactGeneralModel::ReleaseInstance();
+    NS_CALLLOG::CCallLogModel::ReleaseInstance();
     NS_DIRECTORY::CContactGroupController::ReleaseInstance();
     NS_DIRECTORY::CContactEditorController::ReleaseInstance();
     NS_DIRECTORY::CContactBroadSoftModel::ReleaseInstance();
@@ -103,15 +106,25 @@ ContactGeneralItemData DirectoryTest::Contact(const std::string& name, const std
     return data;
 }
 
-std::vector<std::string> DirectoryTest::CallLogJournal()
+void DirectoryTest::AddCall(const std::string& number)
 {
-    std::vector<std::string> out;
-    for (const std::string& entry : platform::journal::entries()) {
-        if (entry.rfind("CallLog_", 0) == 0 || entry.rfind("CCallLogModel::", 0) == 0) {
-            out.push_back(entry);
+    static int tick = 1000;
+    CallLogAddItemData call;
+    call.m_nType = 1;
+    call.m_nBornTick = ++tick;
+    call.m_strRemoteSipName = number;
+    call.m_strRemoteDisplayName = "?";
+    CallLog_AddLog(call);
+}
+
+std::string DirectoryTest::CallLogName(const std::string& number)
+{
+    for (const auto& entry : NS_CALLLOG::CCallLogModel::GetInstance()->Entries()) {
+        if (entry->m_strRemoteSipName == number) {
+            return entry->m_strRemoteDisplayName;
         }
     }
-    return out;
+    return "(no entry)";
 }
 
 std::string GroupXml(int id, const std::string& name, const std::string& extra)

@@ -38,8 +38,10 @@ protected:
     static ContactGeneralItemData Contact(const std::string& name, const std::string& group = "All Contacts",
                                           const std::string& mobile = "", const std::string& office = "",
                                           const std::string& other = "");
-    // Journal entries of the call-log notices.
-    static std::vector<std::string> CallLogJournal();
+    // A placed call to the number in the call log (shown as "?" while no
+    // contact has the number); the name the call log shows for it.
+    static void AddCall(const std::string& number);
+    static std::string CallLogName(const std::string& number);
 };
 
 // A group element; a contact element with the attributes given.

@@ -305,12 +305,15 @@ bool CContactGeneralModel::MyLoadContactFromTaskAction(CContactLocalSaveAction* 
                                         &item->m_strOtherNumber};
         for (const std::string* number : numbers) {
             if (!number->empty()) {
-                pairs.emplace_back(item->m_strDisplayName, *number);
+                SuperSearchItemData pair;
+                pair.m_strName = item->m_strDisplayName;
+                pair.m_strNumber = *number;
+                pairs.push_back(pair);
             }
         }
         m_listContact.push_back(std::move(item));
     }
-    CCallLogModel::GetInstance()->UpdateDispName(pairs);
+    NS_CALLLOG::CCallLogModel::GetInstance()->UpdateDispName(pairs);
     return true;
 }
 

@@ -117,24 +117,3 @@ struct MenuItemData {
     std::string m_strExtra;
     bool m_bEnable;
 };
-
-// A name and number pair (combined-search hit; also how the contacts rename
-// the call log's entries after a load).
-struct SuperSearchItemData {
-    SuperSearchItemData() { Reset(); }
-    SuperSearchItemData(const std::string& name, const std::string& number)
-        : m_strName(name), m_strNumber(number)
-    {
-    }
-    SuperSearchItemData(const SuperSearchItemData&) = default;
-    SuperSearchItemData& operator=(const SuperSearchItemData&) = default;
-    ~SuperSearchItemData() = default;
-    void Reset()
-    {
-        m_strName.clear();
-        m_strNumber.clear();
-    }
-
-    std::string m_strName;
-    std::string m_strNumber;
-};
