@@ -26,3 +26,16 @@ void AddContact(const std::string& number, const std::string& name);
 void ClearContacts();
 void SetLdapConfigured(bool on);
 }  // namespace directory_placeholder
+
+// The picture of the contact with this number (and name): its photo when the
+// file exists, else the default contact picture.
+std::string Directory_GetContactImageByNumber(const char* number, const char* name);
+// The ring of the contact with this number, else of its group; fallback
+// when none ("" without a directory model).
+std::string Directory_GetContactRingByNumber(const char* number, const char* fallback);
+
+namespace directory_placeholder {
+// Photo and ring of a contact the placeholder reports (tests).
+void SetContactImage(const std::string& number, const std::string& path);
+void SetContactRing(const std::string& number, const std::string& ring);
+}  // namespace directory_placeholder
