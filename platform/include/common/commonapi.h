@@ -55,3 +55,10 @@ bool CommonAPI_StringMatch(const std::string& text, const std::string& pattern, 
 // Converted copy of a text. convertType 1: ASCII letters to lower case;
 // 2: to upper case; any other type: the text unchanged.
 std::string CommonAPI_StringConvert(const std::string& text, int convertType);
+
+// Trimmed copy of a text. trimType 1: removes `chars` once from the start
+// when the text begins with it as a whole (so "sip:" strips a leading
+// "sip:" and nothing of "sips:..."); 2: removes every character of the set
+// `chars` from the end; 3: removes every character of the set from both
+// ends. Any other type, or empty `chars`: the text unchanged.
+std::string CommonAPI_TrimString(const std::string& text, const std::string& chars, int trimType);
