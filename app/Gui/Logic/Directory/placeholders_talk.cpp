@@ -12,7 +12,25 @@
 namespace {
 std::map<std::string, std::string> g_images;
 std::map<std::string, std::string> g_rings;
+std::map<std::string, std::string> g_remote;
+std::map<std::string, std::string> g_bst;
+
+std::string Lookup(const std::map<std::string, std::string>& names, const std::string& number)
+{
+    auto it = names.find(number);
+    return it != names.end() ? it->second : std::string();
+}
 }  // namespace
+
+std::string Directory_GetRemoteContactNameByNumber(const std::string& number)
+{
+    return Lookup(g_remote, number);
+}
+
+std::string Directory_GetBstContactNameByNumber(const std::string& number)
+{
+    return Lookup(g_bst, number);
+}
 
 std::string Directory_GetContactImageByNumber(const char* number, const char* name)
 {
@@ -39,6 +57,24 @@ std::string Directory_GetContactRingByNumber(const char* number, const char* fal
 }
 
 namespace directory_placeholder {
+void AddRemoteContact(const std::string& number, const std::string& name)
+{
+    g_remote[number] = name;
+}
+
+void AddBstContact(const std::string& number, const std::string& name)
+{
+    g_bst[number] = name;
+}
+
+void ClearTalkContacts()
+{
+    g_images.clear();
+    g_rings.clear();
+    g_remote.clear();
+    g_bst.clear();
+}
+
 void SetContactImage(const std::string& number, const std::string& path)
 {
     if (path.empty()) {

@@ -158,7 +158,7 @@ bool CCallInfo::SetRemoteInfo(sipua_user_info_t* user, bool flag)
     }
     const std::string display = FieldText(user->display_name, sizeof(user->display_name));
     const std::string number = FieldText(user->user_name, sizeof(user->user_name));
-    const std::string server = FieldText(user->server_name, sizeof(user->server_name));
+    const std::string server = FieldText(user->server, sizeof(user->server));
     app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "name[%s] [%s]\n", m_tRemoteInfo.m_strNumber.c_str(), number.c_str());
     app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "server[%s] [%s]\n", m_tRemoteInfo.m_strServer.c_str(), server.c_str());
     app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "display[%s] [%s]\n", m_tRemoteInfo.m_strDisplayName.c_str(),
