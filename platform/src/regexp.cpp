@@ -4,10 +4,9 @@
 #include <regex.h>
 
 #include <cstring>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "qel/trace.h"
@@ -21,6 +20,7 @@ struct Compiled {
     regex_t exact;  // anchored at both ends
     regex_t any;    // the pattern as written
     bool ok = false;
+    std::string text;
     Compiled() = default;
     Compiled(const Compiled&) = delete;
     Compiled& operator=(const Compiled&) = delete;
@@ -33,18 +33,25 @@ struct Compiled {
     }
 };
 
-std::mutex g_mutex;
-std::unordered_map<std::string, std::shared_ptr<Compiled>> g_cache;
-std::list<std::string> g_order;  // oldest first
+// Each thread keeps its own compiled patterns (regex_t is not to be shared
+// between threads while in use); the key views the pattern text the entry
+// owns, so a look-up makes no copy.
+struct Cache {
+    std::unordered_map<std::string_view, std::unique_ptr<Compiled>> map;
+};
 
-std::shared_ptr<Compiled> compile(const char* pattern)
+Compiled* compile(const char* pattern)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = g_cache.find(pattern);
-    if (it != g_cache.end()) {
-        return it->second;
+    thread_local Cache cache;
+    auto it = cache.map.find(std::string_view(pattern));
+    if (it != cache.map.end()) {
+        return it->second.get();
     }
-    auto c = std::make_shared<Compiled>();
+    if (cache.map.size() >= kMaxCached) {
+        cache.map.clear();
+    }
+    auto c = std::make_unique<Compiled>();
+    c->text = pattern;
     const std::string anchored = std::string("^(") + pattern + ")$";
     char error[128] = "";
     int rc = regcomp(&c->any, pattern, REG_EXTENDED);
@@ -62,13 +69,10 @@ std::shared_ptr<Compiled> compile(const char* pattern)
     if (!c->ok) {
         app_log(kLogModule, APP_LOG_WARNING, "regExp: pattern [%s] does not compile: %s\n", pattern, error);
     }
-    if (g_cache.size() >= kMaxCached) {
-        g_cache.erase(g_order.front());
-        g_order.pop_front();
-    }
-    g_cache.emplace(pattern, c);
-    g_order.push_back(pattern);
-    return c;
+    Compiled* raw = c.get();
+    const std::string_view key(raw->text);
+    cache.map.emplace(key, std::move(c));
+    return raw;
 }
 
 }  // namespace
@@ -78,7 +82,7 @@ int regExp_IsMatchedExact(const char* pattern, const char* text)
     if (pattern == nullptr || text == nullptr) {
         return -1;
     }
-    std::shared_ptr<Compiled> c = compile(pattern);
+    Compiled* c = compile(pattern);
     if (!c->ok) {
         return -1;
     }
@@ -93,7 +97,7 @@ int regExp_Replace(const char* pattern, const char* text, const char* replacemen
     if (pattern == nullptr || text == nullptr || replacement == nullptr || out == nullptr || size == 0) {
         return -1;
     }
-    std::shared_ptr<Compiled> c = compile(pattern);
+    Compiled* c = compile(pattern);
     if (!c->ok) {
         return -1;
     }

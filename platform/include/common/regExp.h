@@ -1,6 +1,6 @@
 // Regular expressions of the platform base library: POSIX extended syntax
-// (regex.h). Compiled patterns are kept for reuse (up to a bounded number);
-// every function is safe to call from any thread.
+// (regex.h). Each thread keeps the patterns it compiled for reuse (a bounded
+// number); every function is safe to call from any thread.
 #pragma once
 
 #include <cstddef>
