@@ -45,16 +45,12 @@ void ClearContacts();
 void SetLdapConfigured(bool on);
 }  // namespace directory_placeholder
 
-// The picture of the contact with this number (and name): its photo when the
-// file exists, else the default contact picture.
-std::string Directory_GetContactImageByNumber(const char* number, const char* name);
 // The ring of the contact with this number, else of its group; fallback
 // when none ("" without a directory model).
 std::string Directory_GetContactRingByNumber(const char* number, const char* fallback);
 
 namespace directory_placeholder {
-// Photo and ring of a contact the placeholder reports (tests).
-void SetContactImage(const std::string& number, const std::string& path);
+// Ring of a contact the placeholder reports (tests).
 void SetContactRing(const std::string& number, const std::string& ring);
 }  // namespace directory_placeholder
 
@@ -68,6 +64,6 @@ namespace directory_placeholder {
 // Names the remote phonebook and the server directories report (tests).
 void AddRemoteContact(const std::string& number, const std::string& name);
 void AddBstContact(const std::string& number, const std::string& name);
-// Forgets photos, rings and the remote and server names.
+// Forgets rings and the remote and server names.
 void ClearTalkContacts();
 }  // namespace directory_placeholder

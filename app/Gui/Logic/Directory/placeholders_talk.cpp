@@ -1,16 +1,12 @@
-// Local directory: contact picture and ring by number for the talk logic,
+// Local directory: contact ring and remote and server names by number for the talk logic,
 // until the contact model is built (see docs/placeholders.md). Main thread
 // only.
 #include <map>
 #include <string>
-#include <sys/stat.h>
 
-#include "CommonUnits/commonunits_media.h"
 #include "Directory/directory_api.h"
-#include "qel/paths.h"
 
 namespace {
-std::map<std::string, std::string> g_images;
 std::map<std::string, std::string> g_rings;
 std::map<std::string, std::string> g_remote;
 std::map<std::string, std::string> g_bst;
@@ -30,19 +26,6 @@ std::string Directory_GetRemoteContactNameByNumber(const std::string& number)
 std::string Directory_GetBstContactNameByNumber(const std::string& number)
 {
     return Lookup(g_bst, number);
-}
-
-std::string Directory_GetContactImageByNumber(const char* number, const char* name)
-{
-    (void)name;
-    if (number != nullptr) {
-        auto it = g_images.find(number);
-        struct stat st;
-        if (it != g_images.end() && stat(platform::devicePath(it->second).c_str(), &st) == 0) {
-            return it->second;
-        }
-    }
-    return CommonUnits_GetDefaultContactImage();
 }
 
 std::string Directory_GetContactRingByNumber(const char* number, const char* fallback)
@@ -69,19 +52,9 @@ void AddBstContact(const std::string& number, const std::string& name)
 
 void ClearTalkContacts()
 {
-    g_images.clear();
     g_rings.clear();
     g_remote.clear();
     g_bst.clear();
-}
-
-void SetContactImage(const std::string& number, const std::string& path)
-{
-    if (path.empty()) {
-        g_images.erase(number);
-    } else {
-        g_images[number] = path;
-    }
 }
 
 void SetContactRing(const std::string& number, const std::string& ring)

@@ -77,7 +77,7 @@ inline bool IsRoutineOf(const CBaseRoutine* routine)
 // routine as an R, or null when it is not one. R's header must be included
 // where the pointer is used.
 template <class R>
-inline R* RoutineCast(CBaseRoutine* routine)
+TALK_CALLS_UNBUILT_CLASSES inline R* RoutineCast(CBaseRoutine* routine)
 {
     return IsRoutineOf<R>(routine) ? static_cast<R*>(routine) : nullptr;
 }
