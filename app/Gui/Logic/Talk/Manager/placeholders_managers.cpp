@@ -139,14 +139,6 @@ void CSessionManager::SendSessionStatusChangeURL(CCallInfo* info)
 
 // ---------------------------------------------------------------- line-key binding
 
-CDsskeyBindManager::CDsskeyBindManager() = default;
-
-CDsskeyBindManager& CDsskeyBindManager::GetInstance()
-{
-    static CDsskeyBindManager manager;
-    return manager;
-}
-
 bool CDsskeyBindManager::AddBinder(CBaseSession* session, CAccount* account)
 {
     // No key manager hands out unbound line keys yet.
