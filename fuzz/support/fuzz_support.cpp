@@ -32,7 +32,11 @@ void setUp()
     if (!g_root.empty()) {
         return;
     }
-    std::string tmpl = (std::filesystem::temp_directory_path() / "phone-fuzz-XXXXXX").string();
+    // In memory where the host has it: every input is written to a file.
+    std::error_code ec;
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    std::string tmpl = (base / "phone-fuzz-XXXXXX").string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     if (mkdtemp(buf.data()) == nullptr) {
