@@ -3,6 +3,27 @@
 
 #include <string>
 
+namespace NS_DIRECTORY {
+class CContactLocalSaveAction;
+}
+
+extern "C" {
+// Start-up: the server-directory model, then the local contact model (which
+// loads the contact files or imports a waiting exchange file); whether the
+// local model exists.
+int Directory_PreLoadConfigureFile();
+// Re-reads the group and then the contact file; 1 when both loads succeeded.
+int Directory_ReloadConfigureFile();
+// Teardown: saves the groups and then the contacts (both are tried); 1 when
+// both saves succeeded.
+int Directory_UnInit();
+}
+
+// The background load-and-save job of the contact files, holding the
+// creator's reference; the destroy function drops it (null ignored).
+NS_DIRECTORY::CContactLocalSaveAction* Directory_CreateLocalSaveAction();
+void Directory_DestroyLocalSaveAction(NS_DIRECTORY::CContactLocalSaveAction* action);
+
 // Default icons of the directory screens, by index.
 enum EDirectoryDefaultIconType : int {
     DIRECTORY_ICON_CONTACT = 0,
