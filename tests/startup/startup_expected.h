@@ -32,10 +32,13 @@ inline std::vector<std::string> ExpectedStartUp()
         "CallLogUI_RegisterDlgClass()",
         "DM_InitData()",                                            // 19
         "SettingUI_Init()",                                         // 23
+        "Directory_PreLoadConfigureFile()",                         // 24
         "Ldap_Init()",                                              // 27
         "SuperSearch_PreInit()",                                    // 29
         "UIManager_Init()",                                         // 33
         "UIManager_SetMainWnd(main)",
+        "dsskeyUI_RefreshEXP()",                                    // 34
+        "dsskey_SwitchPageTip(0)",
         "CMenuController::GetTitleByClickAction(\"\")",             // 42
         "UIManager_CreatePrivateDlg(\"CDlgIdleScreen\", \"\")",     // 43
         "CDlgIdleScreen::SetData(null)",
@@ -51,6 +54,7 @@ inline std::vector<std::string> ExpectedStartUp()
 inline std::vector<std::string> ExpectedTeardown()
 {
     return {
+        "Directory_UnInit()",     // 59
         "Ldap_Final()",           // 61
         "configParser_Uninit()",  // 64
         "backlight_UnInit()",     // 65

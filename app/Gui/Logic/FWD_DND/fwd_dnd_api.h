@@ -51,7 +51,23 @@ const FWDElem* fwd_GetFWDElemData(int lineId, ForwardType kind);
 // logged, an "on" is answered with the phone's own state, false.
 bool fwd_SyncForwardData(int lineId, ForwardType kind, int on, const std::string& target, int ringCount);
 
+// Whether forward is on for the account (-1: the default line) and kind (0:
+// any kind).
+bool fwd_IsForwardOn(int account, int type);
+// The forward decision for an incoming call on the account and kind: true
+// with target filled when the call is to be forwarded.
+bool fwd_GetCallForwardTarget(int account, int type, std::string& target);
+// Whether multiple forward (forward keys with their own targets) is on.
+bool fwd_IsMultiFWDOn();
+// Changes the multiple forward's target (key: the forward key's absolute
+// index); an empty target stops it.
+void fwd_UpdateMultiFWD(int keyIndex, const char* target);
+// Stops the multiple forward when it is on.
+void fwd_MultiFWDOff();
+
 namespace fwd_dnd_placeholder {
+// Multiple forward of the placeholder (off at start).
+void SetMultiFWDOn(bool on);
 // Until the forward and DND logic is built, its DND and forward states live in
 // memory only: every line starts with DND off and every kind off, without a
 // target and with ring count -1; both features start active. Tests set them
