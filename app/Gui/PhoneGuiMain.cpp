@@ -18,10 +18,12 @@
 #include "Account/AccountManager.h"
 #include "Autoboard/autoboard_api.h"
 #include "Backlight/backlight_api.h"
+#include "CallLog/calllog_api.h"
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_status.h"
 #include "DefaultIcons.h"
 #include "Directory/directory_api.h"
+#include "DssKey/dsskey_api.h"
 #include "StartupFlag.h"
 #include "VoiceChannel/voicechannel_api.h"
 #include "config/configParser.h"
@@ -209,7 +211,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 26: call park (joins here).
     // 27: LDAP lookup service.
     Ldap_Init();
-    // 28: call-log messages (join here).
+    // 28: call-log messages.
+    CallLog_RegisterMessage();
     // 29: combined search.
     SuperSearch_PreInit();
     // 30: action URL (joins here).
@@ -219,7 +222,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 33: user-interface manager and main window.
     UIManager_Init();
     UIManager_SetMainWnd(GetMainWndInstance());
-    // 34: DSS keys (join here).
+    // 34: DSS keys.
+    dsskey_Init();
     // 35: shared call appearance (joins here).
     // 36: XML browser (xmlbrowser_Init joins here), then its default icons.
     RegisterXmlBrowserDefaultIcons();

@@ -65,3 +65,26 @@ void SetContactImage(const std::string& number, const std::string& path);
 void ClearContacts();
 void SetLdapConfigured(bool on);
 }  // namespace directory_placeholder
+
+// The ring of the contact with this number, else of its group; fallback
+// when none ("" without a directory model).
+std::string Directory_GetContactRingByNumber(const char* number, const char* fallback);
+
+namespace directory_placeholder {
+// Ring of a contact the placeholder reports (tests).
+void SetContactRing(const std::string& number, const std::string& ring);
+}  // namespace directory_placeholder
+
+// The remote phonebook's name for the number; "" when none.
+std::string Directory_GetRemoteContactNameByNumber(const std::string& number);
+// The server directories' name for the number; "" when none or without the
+// model.
+std::string Directory_GetBstContactNameByNumber(const std::string& number);
+
+namespace directory_placeholder {
+// Names the remote phonebook and the server directories report (tests).
+void AddRemoteContact(const std::string& number, const std::string& name);
+void AddBstContact(const std::string& number, const std::string& name);
+// Forgets rings and the remote and server names.
+void ClearTalkContacts();
+}  // namespace directory_placeholder
