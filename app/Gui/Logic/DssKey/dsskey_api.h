@@ -90,3 +90,8 @@ class msgObject;
 enum { PHONE_MSG_EXP_KEY_PRESS = 0xa8006 };
 // The key logic's message handler (registered by dsskey_Init).
 int dsskey_ManagerMSG(QEL_MsgQueueHelper::msgObject& msg);
+
+// Whether the BLF lists must be asked for again once the last call ended, and
+// the request itself.
+bool dsskey_IsNeedUpdateBlfList();
+void dsskey_QueryBlfList();
