@@ -16,6 +16,7 @@
 #include "DssKey/Keys/DssKeyBLFList.h"
 #include "DssKey/Keys/DssKeyLine.h"
 #include "FWD_DND/fwd_dnd_api.h"
+#include "Talk/Manager/DsskeyBindManager.h"
 #include "Talk/talk_api.h"
 #include "config/configParser.h"
 #include "qel/paths.h"
@@ -654,4 +655,19 @@ bool CDssKeyModule::OnTimer(QEL_WPARAM timerId)
 void CDssKeyModule::ShowDsskey(DssKeyLogicData& data)
 {
     dsskeyUI_RefreshDsskey(data);
+}
+
+CDssKeyLine* CDssKeyModule::GetUnboundLineDsskey(CAccount* account)
+{
+    if (account == nullptr) {
+        return nullptr;
+    }
+    for (std::map<int, CDssKey*>::value_type& entry : m_mapDssKey) {
+        CDssKeyLine* line = dynamic_cast<CDssKeyLine*>(entry.second);
+        if (line != nullptr && line->GetRealBindAccount() == account->GetAccountId() &&
+            CDsskeyBindManager::GetInstance().GetSessionByDsskey(line) == nullptr) {
+            return line;
+        }
+    }
+    return nullptr;
 }
