@@ -26,6 +26,7 @@ inline std::vector<std::string> ExpectedStartUp()
         "Idle_RegisterDlgClass()",                                  // 15
         "dsskeyUI_RegisterDlgClass()",
         "talkUI_Init()",
+        "CTalklogicManager::Init()",
         "BaseUI_RegisterDlgClass()",
         "SettingUI_RegisterDlgClass()",
         "MessageUI_RegisterDlgClass()",                             // 17
@@ -51,6 +52,7 @@ inline std::vector<std::string> ExpectedStartUp()
 inline std::vector<std::string> ExpectedTeardown()
 {
     return {
+        "CTalklogicManager::Uninit()",  // as the screens go down
         "Ldap_Final()",           // 61
         "configParser_Uninit()",  // 64
         "backlight_UnInit()",     // 65

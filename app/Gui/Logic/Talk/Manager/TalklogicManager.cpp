@@ -22,7 +22,9 @@
 #include "Talk/Session/SingleSession.h"
 #include "Talk/talk_screen_records.h"
 #include "VoiceChannel/voicechannel_api.h"
+#include "config/configParser.h"
 #include "platform/device.h"
+#include "platform/journal.h"
 #include "qel/msgqueue.h"
 #include "qel/trace.h"
 #include "ui/framework.h"
@@ -193,6 +195,8 @@ CTalklogicManager& CTalklogicManager::GetInstance()
 
 void CTalklogicManager::Init()
 {
+    // The start-up journal of the phone shows where the talk logic starts.
+    platform::journal::record("CTalklogicManager::Init()");
     for (const Registration& r : kRegistrations) {
         QelMsgHandler_RegisterMsgHandle(r.first, r.last, r.handler);
     }
@@ -206,6 +210,7 @@ void CTalklogicManager::Init()
 
 void CTalklogicManager::Uninit()
 {
+    platform::journal::record("CTalklogicManager::Uninit()");
     for (const Registration& r : kRegistrations) {
         QelMsgHandler_UnregisterMsgHandle(r.first, r.last, r.handler);
     }
