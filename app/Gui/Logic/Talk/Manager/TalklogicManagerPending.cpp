@@ -40,16 +40,6 @@ bool CTalklogicManager::IsRefuseIntercomCall() const
     return false;
 }
 
-std::string CTalklogicManager::GetNameFromContact(const char*, bool)
-{
-    return std::string();
-}
-
-bool CTalklogicManager::SearchFromLDAP(CSingleSession*)
-{
-    return false;
-}
-
 bool CTalklogicManager::ProcessLdap(LDAPSearchInfo*, CCallInfo*, std::list<NS_TA::LDAPITEMINFO>&)
 {
     return false;
@@ -59,8 +49,6 @@ void CTalklogicManager::UpdateCallerImage(int callId, const char*)
 {
     app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TALK] caller picture of call %d not taken\n", callId);
 }
-
-void CTalklogicManager::ProcessBeforeAnswerCall(CSingleSession*) {}
 
 bool CTalklogicManager::ProcessCallParkNotifyMsg(QEL_MsgQueueHelper::msgObject&)
 {
