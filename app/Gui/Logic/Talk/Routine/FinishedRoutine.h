@@ -7,9 +7,11 @@
 
 class CCallInfo;
 
-// State of the auto-redial offer (filled by the auto-redial routine).
+// Status of the auto-redial: 0 off, 1 asking the user, 2 counting down.
 enum AUTOREDIAL_STATUS : int {
     AUTOREDIAL_IDLE = 0,
+    AUTOREDIAL_QUESTION = 1,
+    AUTOREDIAL_COUNTDOWN = 2,
 };
 
 struct AUTOREDIAL_DATA {
