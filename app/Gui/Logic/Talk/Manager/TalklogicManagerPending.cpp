@@ -61,8 +61,6 @@ int CTalklogicManager::EnterCallParkNotify(QEL_MsgQueueHelper::msgObject&)
     return 0;
 }
 
-void CTalklogicManager::SaveNoTalkingCallLog(CAccount*, sipua_ext_user_info_t*, CALL_TYPE, int, int) {}
-
 // ---- outgoing calls
 bool CTalklogicManager::EnterCallOut(const std::string&, const std::string&, int, bool, CallOut_Param*)
 {
