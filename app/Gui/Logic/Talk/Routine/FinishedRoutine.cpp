@@ -267,11 +267,12 @@ bool CFinishedRoutine::CreateNewDial()
     if (m_pCallInfo != nullptr) {
         info->m_pSipAccount = m_pCallInfo->m_pSipAccount;
     }
-    if (CTalklogicManager::GetInstance().IsNetworkAvailable()) {
-        session->EnterRoutine(ROUTINE_DIALING, info, nullptr, true);
-    } else {
-        static char kNoNetwork[] = "Network Unavailable";
-        session->EnterRoutine(ROUTINE_FINISHED, info, kNoNetwork, true);
+    static char kNoNetwork[] = "Network Unavailable";
+    const bool entered = CTalklogicManager::GetInstance().IsNetworkAvailable()
+                             ? session->EnterRoutine(ROUTINE_DIALING, info, nullptr, true)
+                             : session->EnterRoutine(ROUTINE_FINISHED, info, kNoNetwork, true);
+    if (!entered) {
+        delete info;  // no routine took the call information
     }
     CSingleSession* self = m_pCallSession;
     if (self != nullptr) {
