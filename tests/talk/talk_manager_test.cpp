@@ -3,6 +3,7 @@
 // on the finished screen.
 #include <gmock/gmock.h>
 
+#include "Talk/Common/CommonFunctions.h"
 #include "Talk/Common/SipMessageDefine.h"
 #include "Talk/Routine/FinishedRoutine.h"
 #include "call_flow.h"
