@@ -89,7 +89,7 @@ TEST_F(SessionManagerTest, EndOfTheOnlyCallInOrder)
     EXPECT_LT(browser, idleUrl);
     EXPECT_LT(idleUrl, refresh);
     EXPECT_EQ("talkUI_UpdateWnd(id=-1, dlg=, state=0, reason=0)", journal[static_cast<size_t>(refresh)]);
-    EXPECT_EQ(1u, actionUrls().size());
+    EXPECT_THAT(platform::journal::entriesStartingWith("ActionUR_SendUrl("), ElementsAre("ActionUR_SendUrl(36)"));
     EXPECT_EQ(CHANNEL_IDLE, voice_GetCurrentChannel());
 
     // The next session starts again at 1.
@@ -152,9 +152,10 @@ TEST_F(SessionManagerTest, ReLightIsBatchedOnce)
     }
     EXPECT_THAT(lamps(), IsEmpty());
     platform::advanceClock(1);
-    EXPECT_EQ(3u, lamps().size()) << "three queued: lit three times in one pass";
+    auto lit = [] { return platform::journal::entriesStartingWith("dsskeyUI_TurnOnLight").size(); };
+    EXPECT_EQ(3u, lit()) << "three queued: lit three times in one pass";
     platform::advanceClock(10);
-    EXPECT_EQ(3u, lamps().size()) << "the timer stopped";
+    EXPECT_EQ(3u, lit()) << "the timer stopped";
 
     // A hidden session's key goes out.
     platform::journal::clear();

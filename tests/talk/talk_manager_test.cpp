@@ -49,8 +49,13 @@ TEST_F(TalkManagerTest, CallRequestsOfTheSipSide)
     EXPECT_THAT(platform::journal::entriesStartingWith("keyGuard_ProcessMsg"), ElementsAre("keyGuard_ProcessMsg(0xa0002)"));
     platform::ui::setKeyGuardTakesCallRequests(false);
     // Allowed by the access check but not carried out: 0.
-    configParser_SetConfigInt("CallRemoteEnable", 0);
+    configParser_SetConfigInt("ShowActionURIOption", 0);
     EXPECT_EQ(0, send(PHONE_MSG_MAKE_CALL, 0, 0, "1234", 5));
+    // Held for the user's consent: 1, and no refresh.
+    configParser_SetConfigInt("ShowActionURIOption", 1);
+    configParser_SetConfigInt("AURIShowMsgBoxEnable", 1);
+    EXPECT_EQ(1, send(PHONE_MSG_MAKE_CALL, 0, 0, "1234", 5));
+    EXPECT_THAT(updates(), IsEmpty());
 
     // A number by text on a line (lParam 1).
     post(PHONE_MSG_CALL_TEXT, 1, 1, std::string("5551234"));
@@ -188,6 +193,7 @@ TEST_F(TalkManagerTest, KeyPressesAndChannelKeys)
     configParser_SetConfigInt("HeadsetTrainingSwitch", 0);
     // The hands-free key with neither hands-free on nor the handset lifted
     // leaves the finished screen.
+    voicetest::vm().SetHandfreeStatus(false);
     action(id, TALK_ACTION_KEYPRESS, PHONE_KEY_HANDFREE);
     EXPECT_EQ(0, sessions().GetSessionListSize(false));
 }
