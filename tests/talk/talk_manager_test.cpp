@@ -52,6 +52,7 @@ TEST_F(TalkManagerTest, CallRequestsOfTheSipSide)
     configParser_SetConfigInt("ShowActionURIOption", 0);
     EXPECT_EQ(0, send(PHONE_MSG_MAKE_CALL, 0, 0, "1234", 5));
     // Held for the user's consent: 1, and no refresh.
+    platform::journal::clear();
     configParser_SetConfigInt("ShowActionURIOption", 1);
     configParser_SetConfigInt("AURIShowMsgBoxEnable", 1);
     EXPECT_EQ(1, send(PHONE_MSG_MAKE_CALL, 0, 0, "1234", 5));
