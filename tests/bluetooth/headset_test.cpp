@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "CallLog/calllog_api.h"
 #include "StartupFlag.h"
 #include "Talk/talk_api.h"
 #include "VoiceChannel/voicechannel_api.h"
@@ -34,11 +35,12 @@ TEST_F(HeadsetTest, ButtonsReachTheTalkAndKeyLogic)
     bt_sim::Press(kHeadsetA, BT_PF_HS_CALL_REDIAL);
     bt_sim::Press(kHeadsetA, BT_PF_HS_CALL_TERMINATED);
     Settle();
-    // The talk logic redials the last placed call (none in an empty call log:
-    // no number, no line) and ends the focused call (none here).
+    // The talk logic redials the call log's last placed call and ends the
+    // focused call (none here).
     EXPECT_TRUE(log.contains("[Talk] Receive phone message[0x3002b]"));
     EXPECT_TRUE(log.contains("[Talk] Receive phone message[0x3002c]"));
-    EXPECT_EQ((std::vector<std::string>{"talkLogic_CallOut(, , -1)"}),
+    EXPECT_EQ((std::vector<std::string>{"talkLogic_CallOut(" + CallLog_GetLastOutCall() + ", , " +
+                                        std::to_string(CallLog_GetLastOutCallAccountID()) + ")"}),
               platform::journal::entriesStartingWith("talkLogic_CallOut"));
 }
 

@@ -84,12 +84,14 @@ TEST_F(TalkManagerTest, BroadcastsAndPhoneMessages)
     EXPECT_EQ(3u, agent[0].wParam);
     EXPECT_EQ(9, agent[0].lParam);
 
-    // Headset redial and end call: the log's last placed call (none here).
+    // Headset redial and end call: the call log's last placed call.
     platform::LogCapture log;
     post(0x3002b, 0, 0);
     post(0x3002c, 0, 0);
     EXPECT_TRUE(log.contains("[Talk] Receive phone message[0x3002b] wparam[0] lparam[0]"));
-    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_CallOut"), ElementsAre("talkLogic_CallOut(, , -1)"));
+    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_CallOut"),
+                ElementsAre("talkLogic_CallOut(" + lastPlacedCall() + ", , " +
+                            std::to_string(CallLog_GetLastOutCallAccountID()) + ")"));
 }
 
 TEST_F(TalkManagerTest, CableDownEndsEveryCallUnlessItComesBack)
