@@ -2,6 +2,7 @@
 #include "Talk/Manager/DsskeyBindManager.h"
 
 #include "Account/acc_api.h"
+#include "DssKey/DssKeyManager.h"
 #include "DssKey/Keys/DssKeyLine.h"
 #include "Talk/Common/TalkTypes.h"
 #include "Talk/Manager/SessionManager.h"
@@ -46,10 +47,12 @@ bool CDsskeyBindManager::AddBinder(CBaseSession* session, CAccount* account)
     if (session == nullptr || account == nullptr) {
         return false;
     }
-    // The free line key of the account is found by the key manager, which
-    // joins with its package: until then no key is bound this way.
-    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "Dsskey:: no free line key of account %d\n", account->GetAccountId());
-    return false;
+    CDssKeyManager* keys = GetDsskeyManagerInstance();
+    CDssKeyLine* key = keys != nullptr ? keys->GetUnboundLineDsskey(account) : nullptr;
+    if (key == nullptr) {
+        return false;
+    }
+    return AddBinder(session, key, true);
 }
 
 bool CDsskeyBindManager::DeleteBindBySession(CBaseSession* session)
