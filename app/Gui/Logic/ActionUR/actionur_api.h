@@ -12,13 +12,14 @@ enum {
 };
 
 // The values put in for the variables of an action URL: fourteen texts. The
-// line accounts fill the first three; the call data of the other events
-// follows them.
+// line accounts fill the first three; forward and DND also the target; the
+// call data of the other events follows them.
 struct ActionUrlData {
     std::string active_url;   // "sip:" + user name + "@" + server name
     std::string active_user;  // user name
     std::string active_host;  // server name
-    std::string call_data[11];
+    std::string target;       // forward target
+    std::string call_data[10];
 };
 
 // Sends the action URL configured for the event with the record's texts put

@@ -9,6 +9,7 @@
 bool ActionUR_SendUrlAndData(int event, const ActionUrlData& data)
 {
     platform::journal::record("ActionUR_SendUrlAndData(" + std::to_string(event) + ", " + data.active_url + ", " +
-                              data.active_user + ", " + data.active_host + ")");
+                              data.active_user + ", " + data.active_host +
+                              (data.target.empty() ? std::string() : ", " + data.target) + ")");
     return false;
 }
