@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CommonUnits/AccessManager.h"
+#include "CommonUnits/Access/AccessManager.h"
 #include "Talk/talk_api.h"
 #include "config/configParser.h"
 #include "platform/journal.h"

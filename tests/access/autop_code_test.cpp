@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Account/AccountManager.h"
-#include "CommonUnits/AutoPCodeParser.h"
+#include "CommonUnits/Access/AutoPCodeParser.h"
 #include "IdleScreen/idlescreen_api.h"
 #include "config/configParser.h"
 #include "platform/log_capture.h"

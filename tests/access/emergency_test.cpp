@@ -1,7 +1,7 @@
 // Emergency numbers: the dialled-number list and the DND ring-through list.
 #include <gtest/gtest.h>
 
-#include "CommonUnits/EmergencyManager.h"
+#include "CommonUnits/Access/EmergencyManager.h"
 #include "config/configParser.h"
 #include "platform/log_capture.h"
 #include "test_root.h"

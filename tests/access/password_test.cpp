@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "CommonUnits/FilePassword.h"
-#include "CommonUnits/UserPassword.h"
+#include "CommonUnits/Access/FilePassword.h"
+#include "CommonUnits/Access/UserPassword.h"
 #include "config/configParser.h"
 #include "platform/log_capture.h"
 #include "test_root.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CommonUnits/BlueToothManager.h"
+#include "CommonUnits/Bluetooth/BlueToothManager.h"
 #include "CommonUnits/Bluetooth_api.h"
 #include "CommonUnits/commonunits_status.h"
 #include "Talk/talk_api.h"

@@ -10,7 +10,7 @@
 #include "Account/AccountManager.h"
 #include "CommonUnits/CommonUnits.h"
 #include "CommonUnits/commonunits_api.h"
-#include "CommonUnits/FeatureCode.h"
+#include "CommonUnits/Keys/FeatureCode.h"
 #include "Talk/talk_api.h"
 #include "config/configParser.h"
 #include "platform/loop.h"

@@ -1,6 +1,6 @@
 #include "featuresync_fixture.h"
 
-#include "CommonUnits/FeatureSyncManager.h"
+#include "CommonUnits/FeatureSync/FeatureSyncManager.h"
 #include "FWD_DND/fwd_dnd_api.h"
 #include "config/configParser.h"
 #include "platform/journal.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "CommonUnits/FeatureSyncManager.h"
+#include "CommonUnits/FeatureSync/FeatureSyncManager.h"
 #include "CommonUnits/commonunits_featuresync.h"
 #include "FWD_DND/fwd_dnd_api.h"
 #include "featuresync_fixture.h"

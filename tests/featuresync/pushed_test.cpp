@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CallCenter/callcenter_api.h"
-#include "CommonUnits/FeatureSyncManager.h"
+#include "CommonUnits/FeatureSync/FeatureSyncManager.h"
 #include "FWD_DND/fwd_dnd_api.h"
 #include "featuresync_fixture.h"
 #include "platform/journal.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CommonUnits/CommonUnits.h"
-#include "CommonUnits/FeatureSyncManager.h"
+#include "CommonUnits/FeatureSync/FeatureSyncManager.h"
 #include "CommonUnits/commonunits_featuresync.h"
 #include "featuresync_fixture.h"
 #include "platform/journal.h"

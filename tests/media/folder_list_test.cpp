@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "CommonUnits/RingFileManager.h"
+#include "CommonUnits/Media/RingFileManager.h"
 #include "CommonUnits/commonunits_media.h"
 #include "media_fixture.h"
 

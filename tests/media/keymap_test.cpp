@@ -1,7 +1,7 @@
 // Keypad key strings of names.
 #include <gtest/gtest.h>
 
-#include "CommonUnits/CharMap.h"
+#include "CommonUnits/Media/CharMap.h"
 #include "CommonUnits/commonunits_media.h"
 #include "test_root.h"
 

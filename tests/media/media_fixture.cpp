@@ -1,10 +1,10 @@
 #include "media_fixture.h"
 
-#include "CommonUnits/ContactImageManager.h"
-#include "CommonUnits/PhotoFileManager.h"
-#include "CommonUnits/RingFileManager.h"
-#include "CommonUnits/ThemeManager.h"
-#include "CommonUnits/WallpaperManager.h"
+#include "CommonUnits/Media/ContactImageManager.h"
+#include "CommonUnits/Media/PhotoFileManager.h"
+#include "CommonUnits/Media/RingFileManager.h"
+#include "CommonUnits/Media/ThemeManager.h"
+#include "CommonUnits/Media/WallpaperManager.h"
 #include "CommonUnits/commonunits_media.h"
 #include "platform/loop.h"
 

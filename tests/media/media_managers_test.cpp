@@ -9,10 +9,10 @@
 #include <algorithm>
 
 #include "Backlight/backlight_api.h"
-#include "CommonUnits/ContactImageManager.h"
-#include "CommonUnits/RingFileManager.h"
-#include "CommonUnits/StatusManager.h"
-#include "CommonUnits/WatchDog.h"
+#include "CommonUnits/Media/ContactImageManager.h"
+#include "CommonUnits/Media/RingFileManager.h"
+#include "CommonUnits/Status/StatusManager.h"
+#include "CommonUnits/Status/WatchDog.h"
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_media.h"
 #include "CommonUnits/commonunits_status.h"

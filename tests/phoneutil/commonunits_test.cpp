@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "CommonUnits/CommonUnits.h"
-#include "CommonUnits/StatusManager.h"
-#include "CommonUnits/WatchDog.h"
+#include "CommonUnits/Status/StatusManager.h"
+#include "CommonUnits/Status/WatchDog.h"
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_status.h"
 #include "phoneutil_fixture.h"

@@ -3,8 +3,8 @@
 #include <ostream>
 
 #include "Backlight/backlight_api.h"
-#include "CommonUnits/StatusManager.h"
-#include "CommonUnits/WatchDog.h"
+#include "CommonUnits/Status/StatusManager.h"
+#include "CommonUnits/Status/WatchDog.h"
 #include "CommonUnits/commonunits_api.h"
 #include "platform/loop.h"
 

@@ -7,7 +7,7 @@
 
 #include "ActionUR/actionur_api.h"
 #include "Backlight/backlight_api.h"
-#include "CommonUnits/StatusManager.h"
+#include "CommonUnits/Status/StatusManager.h"
 #include "CommonUnits/commonunits_status.h"
 #include "config/configParser.h"
 #include "phoneutil_fixture.h"

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "CommonUnits/WatchDog.h"
+#include "CommonUnits/Status/WatchDog.h"
 #include "config/configParser.h"
 #include "phoneutil_fixture.h"
 #include "platform/journal.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Account/AccountManager.h"
-#include "CommonUnits/ProgrammableKey.h"
+#include "CommonUnits/Keys/ProgrammableKey.h"
 #include "Directory/directory_api.h"
 #include "Setting/setting_api.h"
 #include "Talk/talk_api.h"

@@ -1,6 +1,6 @@
 // Idle screen logic: the auto-provision launch only, until the idle-screen
 // controller is built (see docs/placeholders.md).
-#include "CommonUnits/AutoPCodeParser.h"
+#include "CommonUnits/Access/AutoPCodeParser.h"
 #include "IdleScreen/idlescreen_api.h"
 #include "platform/journal.h"
 #include "qel/msgqueue.h"

@@ -1,0 +1,91 @@
+// Keypad character map.
+#include "CommonUnits/Media/CharMap.h"
+
+#include "CommonUnits/commonunits_media.h"
+#include "qel/strhelper.h"
+
+namespace NS_CU {
+
+CCharMap* CCharMap::m_pInst = nullptr;
+
+CCharMap* CCharMap::GetInstance()
+{
+    if (m_pInst == nullptr) {
+        m_pInst = new CCharMap;
+        m_pInst->MyInit();
+    }
+    return m_pInst;
+}
+
+void CCharMap::ReleaseInstance()
+{
+    if (m_pInst != nullptr) {
+        m_pInst->MyFinal();
+        delete m_pInst;
+        m_pInst = nullptr;
+    }
+}
+
+int CCharMap::MyInit()
+{
+    static const struct {
+        char key;
+        const char* letters;
+    } kKeys[] = {
+        {'2', "abc"}, {'3', "def"}, {'4', "ghi"}, {'5', "jkl"}, {'6', "mno"}, {'7', "pqrs"}, {'8', "tuv"}, {'9', "wxyz"},
+    };
+    for (const auto& k : kKeys) {
+        for (const char* p = k.letters; *p != '\0'; ++p) {
+            m_mapChar[static_cast<wchar_t>(*p)] = k.key;
+            m_mapChar[static_cast<wchar_t>(*p - 'a' + 'A')] = k.key;
+        }
+    }
+    // The umlauts on the key of their base letter, both cases.
+    m_mapChar[0x00E4] = '2';
+    m_mapChar[0x00C4] = '2';
+    m_mapChar[0x00F6] = '6';
+    m_mapChar[0x00D6] = '6';
+    m_mapChar[0x00FC] = '8';
+    m_mapChar[0x00DC] = '8';
+    m_mapChar[L' '] = '0';
+    return 1;
+}
+
+int CCharMap::MyFinal()
+{
+    m_mapChar.clear();
+    return 1;
+}
+
+char CCharMap::MyFind(wchar_t c) const
+{
+    auto it = m_mapChar.find(c);
+    return it != m_mapChar.end() ? it->second : '\0';
+}
+
+std::string CCharMap::ToMapped(const std::string& text) const
+{
+    std::string result;
+    const char* p = text.c_str();
+    while (*p != '\0') {
+        const unsigned int code = QEL_StringHelper::chUTF8Word(p);
+        const char key = MyFind(static_cast<wchar_t>(code));
+        if (key != '\0') {
+            result.push_back(key);
+        } else if (code <= 0xFF) {
+            // ASCII (digits, "*", "#", "+") is copied; a Latin-1 letter
+            // outside the map gives its own byte, which no key produces.
+            result.push_back(static_cast<char>(code));
+        } else {
+            result.push_back(kUnmappedKey);
+        }
+    }
+    return result;
+}
+
+}  // namespace NS_CU
+
+std::string CommonUnits_ToKeyString(const std::string& text)
+{
+    return NS_CU::CCharMap::GetInstance()->ToMapped(text);
+}

@@ -1,0 +1,94 @@
+// Ringing routine: an incoming call rings; it is answered, refused, forwarded
+// or left to its timers. Also receives the result of a ring download.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "TaskAction/TaskActionCallbackBase.h"
+#include "Talk/Routine/BaseRoutine.h"
+
+class CDssKeyBLFBase;
+struct sipua_ext_user_info_t;
+
+class CRingingRoutine : public CBaseRoutine, public NS_TA::CTaskActionCallbackBase {
+public:
+    CRingingRoutine();
+    ~CRingingRoutine() override;
+
+    // param: the caller record (sipua_ext_user_info_t), or null.
+    void AfterRoutineCreate(void* param) override;
+    void BeforeRoutineDestroy(bool replaced) override;
+    void EndCall() override;
+    void OnFocusEvent(bool focused) override;
+    bool OnTimer(QEL_WPARAM timerId, bool& refresh) override;
+    bool OnSIPMsg(QEL_MsgQueueHelper::msgObject& msg, bool& refresh) override;
+    void RefreshRoutine() override;
+    bool OnActionEvent(DataUI2Logic* action, bool& refresh) override;
+    bool ProcessBeforeCallOut(const std::string& number, CAccount* account) override;
+    void* GetDataToUI() override;
+    bool DialByCurrentRoutine(const std::string& number, const std::string& name, int accountId) override;
+    int GetHostSessionState() override;
+    bool ProcessNoBindDsskey(CDssKey* key, bool& refresh) override;
+    bool ProcessFocusSessionInDsskey(CDssKeyBindSession* key, bool& refresh) override;
+    bool ProcessUnFocusSessionInDsskey(CDssKeyBindSession* key, bool& refresh) override;
+    bool ProcessChannelKey(int key, bool& refresh) override;
+    bool ProcessFuncKey(int key, const std::string& text, bool& refresh, bool& passOn) override;
+    // Added slots.
+    virtual void RefuseIncomingCall(bool keepLog);
+    virtual bool AnswerIncomingCall(bool switchChannel, int avType);
+    void OnTaskActionCallback(NS_TA::CTaskAction* action) override;
+    virtual bool OnTextChange(const char* text);
+
+    // Ring and call-waiting tone.
+    void PlayRing();
+    void StopRing();
+    void IgnoreCurrentSession();
+    bool IsNeedToPlayRing();
+    bool IsPlayingRing() const;
+    bool BeShowSilence();
+    bool OnVolumeChange(int volume);
+    void PlayCallWaitingTone();
+    void StopCallWaitingTone();
+    bool BeTimerCallWaitingTone() const { return false; }
+    bool IsIgnored() const { return false; }
+
+    // Timers.
+    void SetAutoAnswerTimer(int ms, bool tone);
+    void SetRefuseCallTimer();
+    void SetAutoRefuseCallTimer();
+    void SetIntercomToneTimer();
+    void CancelAutoAnswerTimer();
+    void CancelRefuseCallTimer();
+    void CancelAutoRefuseCallTimer();
+    void CancelIntercomToneTimer();
+    void SetFWDTimer();
+    void CancelFWDTimer();
+
+    void Established(QEL_MsgQueueHelper::msgObject& msg);
+    void GetFWDDisplay(sipua_ext_user_info_t* record);
+
+    // Ring choice and auto answer.
+    void GetIncomingCallRing(void* record);
+    bool GetRingFromSIPInfo(void* record);
+    std::string GetRingPathByName(const char* name, bool bellcoreFolder, bool useDefault);
+    void GetRingFileByPath(std::string folder, std::vector<std::string>& list);
+    void GetCallWaitingToneType(void* record);
+    void GetIncomingCallPic(void* record);
+    bool ProcessAutoAnswer(void* record);
+    bool AutoAnswerBySIPInfo(void* record);
+
+    // Call-center information and BLF keys.
+    bool SetCallCenterInfo(std::string& xml);
+    void SetShowCallInfo(bool show);
+    void EnterCallInfo();
+    void ExitrCallInfo();
+    bool ProcessBLF(CDssKeyBLFBase* key);
+
+    // Deflection.
+    void ForwardIncomingCall(const char* target);
+    void EnterPreFWD();
+    void ExitPreFWD();
+    bool IsInFWD() const;
+    bool OnKeyPress(int key);
+};
