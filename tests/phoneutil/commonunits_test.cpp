@@ -35,14 +35,16 @@ TEST_F(CommonUnitsTest, InitStartsTheServicesAndFinalStopsThem)
     CommonUnits_AddStatus(2, "");
     EXPECT_EQ(CommonUnits_Init(), 1);
     EXPECT_EQ(WatchDogIdle(), 2500);  // factory setting: fed every second
-    EXPECT_THAT(platform::journal::entries(), Contains("fwd_dnd_Init()"));
+    // The forward and DND managers started: each refreshed its key lights.
+    EXPECT_THAT(platform::journal::entries(), Contains("dsskey_UpDataCustomFWDLight()"));
+    EXPECT_THAT(platform::journal::entries(), Contains("dsskey_UpdateDNDLight()"));
     EXPECT_TRUE(Registered(0x10007, ProcessConfigChangeMSG));
     EXPECT_TRUE(Registered(2121, ProcessAccountMSG));
     // The list main made is the one kept.
     EXPECT_EQ(phoneutiltest::StatusList().size(), 1u);
 
     EXPECT_EQ(CommonUnits_Init(), 0);  // once
-    EXPECT_EQ(platform::journal::entriesStartingWith("fwd_dnd_Init()").size(), 1u);
+    EXPECT_EQ(platform::journal::entriesStartingWith("dsskey_UpdateDNDLight()").size(), 1u);
 
     CommonUnits_Final();
     EXPECT_FALSE(Registered(0x10007, ProcessConfigChangeMSG));

@@ -10,6 +10,8 @@
 #include "Account/AccountManager.h"
 #include "CommonUnits/Keys/ProgrammableKey.h"
 #include "Directory/directory_api.h"
+#include "FWD_DND/DNDMng.h"
+#include "FWD_DND/FWDMng.h"
 #include "Setting/setting_api.h"
 #include "Talk/talk_api.h"
 #include "config/configParser.h"
@@ -41,6 +43,8 @@ protected:
     void TearDown() override
     {
         CProgrammableKeyManager::ReleaseInstance();
+        CFWDMng::ReleaseInstance();
+        CDNDMng::ReleaseInstance();
         directory_placeholder::ClearContacts();
         directory_placeholder::SetLdapConfigured(false);
         setting_placeholder::SetTotalUnReadMessage(0);
@@ -99,8 +103,11 @@ TEST_F(ProgKeyTest, EveryKeyFunctionOnASoftKey)
     directory_placeholder::AddContact("2001", "Alice");
     const std::vector<KeyCase> cases = {
         {0, "label=\"Mine\"", "", "", false, {}},
-        {2, "", "FWD", "FWD", true, {"fwd_OnProgrammableKeyPress()", "dsskey_UpdateFWDLight()"}},
-        {5, "", "DND", "DND", true, {"dnd_OnProgrammableKeyPress()"}},
+        // Forward off and no target stored: the page that asks for one.
+        {2, "", "FWD", "FWD", true, {kPage + "108, 0, true)", "dsskey_UpdateFWDLight()"}},
+        // DND switched on: its lights and its action URL.
+        {5, "", "DND", "DND", true,
+         {"dsskey_UpdateDNDLight()", "ActionUR_SendUrlAndData(18, sip:100@sip.example.net, 100, sip.example.net)"}},
         {6, "", "Redial", "Redial", true, {kPage + "106, 2, true)"}},
         {7, "", "CallReturn_Idle", "CallReturn_Idle", true, {"talkLogic_CallReturn()"}},
         {8, "", "SMS", "SMS", true, {kPage + "111, 0, false)"}},
@@ -203,7 +210,7 @@ TEST_F(ProgKeyTest, SlotsLabelsAndKeyCodes)
     EXPECT_EQ(CProgrammableKeyManager::GetProgramableKeyInfo(0x01000099), nullptr);
     EXPECT_FALSE(CommonUnits_GetProgramablekeyInfo(0x01000099, label, action, isDefault));
     EXPECT_THAT(press(0x01000099), IsEmpty());
-    EXPECT_THAT(press(kTransfer), ElementsAre("dnd_OnProgrammableKeyPress()"));
+    EXPECT_THAT(press(kTransfer), testing::Contains("dsskey_UpdateDNDLight()"));  // DND toggled
 }
 
 TEST_F(ProgKeyTest, ItemWithoutItemdataSetsOnlyTheType)

@@ -1,6 +1,8 @@
 // DSS keys and expansion modules (key logic).
 #pragma once
 
+#include "DssKey/DssKeyInfo.h"
+
 // Commands of dsskey_EHSCtrl for a wireless headset on an expansion port.
 enum {
     DSSKEY_EHS_OPEN = 0,
@@ -54,6 +56,15 @@ enum DssKey_Type : int {
 
 // Refreshes the lights of the forward keys from the forward state.
 void dsskey_UpdateFWDLight();
+// The same refresh, for the forward keys with a target of their own.
+void dsskey_UpDataCustomFWDLight();
+// Remembers the key that carries the multi forward's light.
+void dsskey_SetCurrentFWDKeyIndex(DSSKEYINFO key);
+// Refreshes the lights of the DND keys from the DND state.
+void dsskey_UpdateDNDLight();
+// Refreshes the line-key states of a line (-1: every line) after a forward or
+// DND change. True.
+bool dsskey_UpdateStatusByDNDOrFWDChanged(int account);
 
 namespace QEL_MsgQueueHelper {
 class msgObject;

@@ -50,8 +50,17 @@ void FwdLogNullPointer(const char* file, int line)
 
 int CFWDData::GetForwardType() const
 {
-    return (m_elemAlways.iOn != 0 ? FWD_TYPE_ALWAYS : 0) | (m_elemBusy.iOn != 0 ? FWD_TYPE_BUSY : 0) |
-           (m_elemNoAnswer.iOn != 0 ? FWD_TYPE_NO_ANSWER : 0);
+    int set = 0;
+    if (m_elemAlways.iOn != 0) {
+        set |= FWD_TYPE_ALWAYS;
+    }
+    if (m_elemBusy.iOn != 0) {
+        set |= FWD_TYPE_BUSY;
+    }
+    if (m_elemNoAnswer.iOn != 0) {
+        set |= FWD_TYPE_NO_ANSWER;
+    }
+    return set;
 }
 
 FWDElem* CFWDData::GetForwardElemW(int type)

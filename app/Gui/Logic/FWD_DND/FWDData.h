@@ -7,7 +7,7 @@
 #include <climits>
 #include <string>
 
-#include "CommonUnits/FeatureCode.h"
+#include "CommonUnits/Keys/FeatureCode.h"
 
 // Forward kinds, used as bits: a forward type set is the OR of the kinds on.
 enum ForwardType : unsigned {
