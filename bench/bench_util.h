@@ -1,6 +1,6 @@
-// Shared by the benchmarks: the console table followed by the ratio of each
+// Shared by the benchmarks: the console table followed by one line for each
 // pair of runs named "<what>/ours" and "<what>/<baseline>", both measured in
-// the same run.
+// the same run: the name, our time, the baseline's time and their ratio.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -11,6 +11,20 @@
 #include <vector>
 
 namespace bench {
+
+// One pair line: name, our time, the baseline's time (with their unit) and
+// our time divided by the baseline's.
+inline void printPair(const std::string& name, double ours, double baseline, const char* unit)
+{
+    printf("  %-24s %12.2f %-3s %12.2f %-3s %8.2f\n", name.c_str(), ours, unit, baseline, unit,
+           baseline > 0 ? ours / baseline : 0.0);
+}
+
+inline void printPairHeading(const char* heading)
+{
+    printf("%s", heading);
+    printf("  %-24s %16s %16s %8s\n", "pair", "ours", "baseline", "ratio");
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -27,9 +41,11 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_times[run.benchmark_name()] =
-                    m_clock == kRealTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred) {
+                Time& t = m_times[run.benchmark_name()];
+                t.value = m_clock == kRealTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+                t.unit = benchmark::GetTimeUnitString(run.time_unit);
             }
         }
     }
@@ -37,7 +53,7 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        printf("%s", m_heading.c_str());
+        printPairHeading(m_heading.c_str());
         // "/ours" may be followed by what the library adds to the name
         // (for example "/real_time"); the baseline's name carries the same.
         const std::string ours = "/ours";
@@ -50,18 +66,22 @@ public:
             std::string baselineName = name;
             baselineName.replace(slash, ours.size(), m_baseline);
             auto baseline = m_times.find(baselineName);
-            if (baseline == m_times.end() || baseline->second <= 0) {
+            if (baseline == m_times.end() || baseline->second.value <= 0) {
                 continue;
             }
-            printf("  %-16s %6.2f\n", name.substr(0, slash).c_str(), entry.second / baseline->second);
+            printPair(name.substr(0, slash), entry.second.value, baseline->second.value, entry.second.unit);
         }
     }
 
 private:
+    struct Time {
+        double value = 0;
+        const char* unit = "ns";
+    };
     std::string m_heading;
     std::string m_baseline;
     Clock m_clock;
-    std::map<std::string, double> m_times;
+    std::map<std::string, Time> m_times;
 };
 
 }  // namespace bench

@@ -1,5 +1,6 @@
 // Line lookups with all seven lines loaded: by id, by SIP name and by server,
-// against a plain linear scan over records that hold the same texts.
+// against a plain linear scan over records that hold the same texts. Prints
+// one line per pair at the end: our time, the scan's, the ratio.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -14,6 +15,8 @@
 #include "platform/loop.h"
 #include "qel/paths.h"
 #include "qel/trace.h"
+
+#include "bench_util.h"
 
 namespace {
 
@@ -93,7 +96,7 @@ const PlainLine* plainByServer(const std::string& server)
 
 // Each iteration looks up every line once (the last one costs the most).
 
-void BM_ById_Manager(benchmark::State& state)
+void ByIdOurs(benchmark::State& state)
 {
     setUp();
     CAccountManager* mgr = CAccountManager::GetInstance();
@@ -103,9 +106,8 @@ void BM_ById_Manager(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ById_Manager);
 
-void BM_ById_PlainScan(benchmark::State& state)
+void ByIdPlain(benchmark::State& state)
 {
     setUp();
     for (auto _ : state) {
@@ -114,9 +116,8 @@ void BM_ById_PlainScan(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ById_PlainScan);
 
-void BM_ByName_Manager(benchmark::State& state)
+void ByNameOurs(benchmark::State& state)
 {
     setUp();
     CAccountManager* mgr = CAccountManager::GetInstance();
@@ -126,9 +127,8 @@ void BM_ByName_Manager(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ByName_Manager);
 
-void BM_ByName_PlainScan(benchmark::State& state)
+void ByNamePlain(benchmark::State& state)
 {
     setUp();
     for (auto _ : state) {
@@ -137,9 +137,8 @@ void BM_ByName_PlainScan(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ByName_PlainScan);
 
-void BM_ByServer_Manager(benchmark::State& state)
+void ByServerOurs(benchmark::State& state)
 {
     setUp();
     CAccountManager* mgr = CAccountManager::GetInstance();
@@ -149,9 +148,8 @@ void BM_ByServer_Manager(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ByServer_Manager);
 
-void BM_ByServer_PlainScan(benchmark::State& state)
+void ByServerPlain(benchmark::State& state)
 {
     setUp();
     for (auto _ : state) {
@@ -160,14 +158,21 @@ void BM_ByServer_PlainScan(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ByServer_PlainScan);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    benchmark::RegisterBenchmark("by_id/ours", ByIdOurs);
+    benchmark::RegisterBenchmark("by_id/baseline", ByIdPlain);
+    benchmark::RegisterBenchmark("by_sip_name/ours", ByNameOurs);
+    benchmark::RegisterBenchmark("by_sip_name/baseline", ByNamePlain);
+    benchmark::RegisterBenchmark("by_server/ours", ByServerOurs);
+    benchmark::RegisterBenchmark("by_server/baseline", ByServerPlain);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter("\nratio ours / plain linear scan (measured in this run):\n", "/baseline",
+                                  bench::RatioReporter::kCpuTime);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (!g_root.empty()) {
         std::error_code ec;

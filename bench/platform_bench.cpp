@@ -1,6 +1,7 @@
 // Message post + dispatch on the main queue against a bare mutex-and-deque
-// queue, and thread-timer set + kill against a bare mutex-and-map table, both
-// measured in the same run. Prints the ratios at the end.
+// queue (also with a hundred other ranges registered), and thread-timer
+// set + kill against a bare mutex-and-map table, all measured in the same run.
+// Prints one line per pair at the end: our time, the baseline's, the ratio.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +12,8 @@
 
 #include "platform/loop.h"
 #include "qel/msgqueue.h"
+
+#include "bench_util.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ int CountingHandler(QEL_MsgQueueHelper::msgObject& msg)
 
 // The platform: post a batch to "app_phoneCore", then dispatch it to the
 // registered handler as phonegui's event loop does.
-void BM_MainQueuePostDispatch(benchmark::State& state)
+void MainQueuePostDispatch(benchmark::State& state)
 {
     QelMsgHandler_RegisterMsgHandle(0x7000, 0x7000, CountingHandler);
     QEL_THREAD_HANDLE mainQueue = msgGetThreadByName("app_phoneCore");
@@ -39,7 +42,27 @@ void BM_MainQueuePostDispatch(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBatch);
     QelMsgHandler_UnregisterMsgHandle(0x7000, 0x7000, CountingHandler);
 }
-BENCHMARK(BM_MainQueuePostDispatch);
+
+int OtherHandler(QEL_MsgQueueHelper::msgObject&)
+{
+    return 0;
+}
+
+// The same with a hundred other ranges registered around the id, as in a
+// phone where every library has registered its messages.
+void MainQueueManyRanges(benchmark::State& state)
+{
+    const unsigned int kRanges = 100;
+    for (unsigned int i = 0; i < kRanges; ++i) {
+        const unsigned int first = i < kRanges / 2 ? 0x1000 + i * 0x10 : 0x9000 + i * 0x10;
+        QelMsgHandler_RegisterMsgHandle(first, first + 4, OtherHandler);
+    }
+    MainQueuePostDispatch(state);
+    for (unsigned int i = 0; i < kRanges; ++i) {
+        const unsigned int first = i < kRanges / 2 ? 0x1000 + i * 0x10 : 0x9000 + i * 0x10;
+        QelMsgHandler_UnregisterMsgHandle(first, first + 4, OtherHandler);
+    }
+}
 
 // Baseline: the least a queue can do: a deque under a mutex and a call
 // through a function pointer.
@@ -49,7 +72,7 @@ struct BareMessage {
     intptr_t l;
 };
 
-void BM_BareMutexDeque(benchmark::State& state)
+void BareMutexDeque(benchmark::State& state)
 {
     std::mutex mutex;
     std::deque<BareMessage> queue;
@@ -79,11 +102,10 @@ void BM_BareMutexDeque(benchmark::State& state)
     benchmark::DoNotOptimize(g_handled);
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
-BENCHMARK(BM_BareMutexDeque);
 
 int g_timerPeriod = 100;
 
-void BM_ThreadTimerSetKill(benchmark::State& state)
+void ThreadTimerSetKill(benchmark::State& state)
 {
     const QEL_WPARAM id = reinterpret_cast<QEL_WPARAM>(&g_timerPeriod);
     for (auto _ : state) {
@@ -92,9 +114,8 @@ void BM_ThreadTimerSetKill(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ThreadTimerSetKill);
 
-void BM_BareMutexMapTimer(benchmark::State& state)
+void BareMutexMapTimer(benchmark::State& state)
 {
     std::mutex mutex;
     std::map<uintptr_t, unsigned long long> timers;
@@ -112,47 +133,24 @@ void BM_BareMutexMapTimer(benchmark::State& state)
     benchmark::DoNotOptimize(timers);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_BareMutexMapTimer);
-
-// Keeps the time per item of every run for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                m_nsPerIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const char* what, const std::string& ours, const std::string& baseline) const
-    {
-        auto a = m_nsPerIteration.find(ours);
-        auto b = m_nsPerIteration.find(baseline);
-        if (a == m_nsPerIteration.end() || b == m_nsPerIteration.end() || b->second <= 0) {
-            return;
-        }
-        std::printf("%s: %.2fx the baseline (%s / %s)\n", what, a->second / b->second, ours.c_str(),
-                    baseline.c_str());
-    }
-
-private:
-    std::map<std::string, double> m_nsPerIteration;
-};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    benchmark::RegisterBenchmark("main_queue/ours", MainQueuePostDispatch);
+    benchmark::RegisterBenchmark("main_queue/baseline", BareMutexDeque);
+    benchmark::RegisterBenchmark("main_queue_100_ranges/ours", MainQueueManyRanges);
+    benchmark::RegisterBenchmark("main_queue_100_ranges/baseline", BareMutexDeque);
+    benchmark::RegisterBenchmark("timer_set_kill/ours", ThreadTimerSetKill);
+    benchmark::RegisterBenchmark("timer_set_kill/baseline", BareMutexMapTimer);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioReporter reporter;
+    bench::RatioReporter reporter("\nratio ours / baseline (real time, measured in this run):\n", "/baseline",
+                                  bench::RatioReporter::kRealTime);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("main queue post + dispatch", "BM_MainQueuePostDispatch", "BM_BareMutexDeque");
-    reporter.PrintRatio("thread timer set + kill", "BM_ThreadTimerSetKill", "BM_BareMutexMapTimer");
     benchmark::Shutdown();
     return 0;
 }

@@ -176,6 +176,35 @@ bool CommonAPI_GetFromAndToIndex(int* from, int* to, int begin, int count, int t
     return true;
 }
 
+int CommonAPI_ParseIdByClickAction(const std::string& action, const std::string& pattern)
+{
+    std::string stem = pattern;
+    if (!stem.empty() && stem.back() == 'x') {
+        stem.pop_back();
+    }
+    if (stem.empty()) {
+        return -1;
+    }
+    const size_t at = action.find(stem);
+    if (at == std::string::npos) {
+        return -1;
+    }
+    long long number = 0;
+    size_t pos = at + stem.size();
+    const size_t first = pos;
+    while (pos < action.size() && action[pos] >= '0' && action[pos] <= '9') {
+        number = number * 10 + (action[pos] - '0');
+        if (number > 2147483647LL) {
+            return -1;
+        }
+        ++pos;
+    }
+    if (pos == first || number == 0) {
+        return -1;
+    }
+    return static_cast<int>(number - 1);
+}
+
 namespace QEL_MiscHelper {
 
 bool pathFileExist(const std::string& path)

@@ -1,12 +1,14 @@
 // Queues, handler registry, timers and threads of the platform stand-in.
+#include <pthread.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -62,11 +64,254 @@ using platform::detail::ReplySlot;
 
 struct TimerEntry {
     unsigned int period = 1;
+    bool running = false;
     unsigned long long due = 0;
     unsigned long long order = 0;  // unique per setting: breaks ties, tags the expiries
     QEL_WPARAM messageParam = 0;
     unsigned long serial = 0;  // owner processor of a timer object (0: plain timer)
     std::function<bool(msgObject&)> callback;
+};
+
+// The timers of one thread, keyed by id. A stopped timer keeps its entry so
+// that setting it again allocates nothing; stopped entries are swept once
+// they outnumber the running ones. The earliest due time is kept, so a pump
+// with nothing due costs no walk over the timers.
+struct TimerTable {
+    std::unordered_map<QEL_WPARAM, TimerEntry> entries;
+    size_t running = 0;
+    unsigned long long nextOrder = 1;
+    unsigned long long earliest = 0;  // valid when earliestKnown and running > 0
+    bool earliestKnown = true;
+
+    // Due time of the next expiry, -1 when no timer runs.
+    long long nextDue()
+    {
+        if (running == 0) {
+            return -1;
+        }
+        if (!earliestKnown) {
+            bool first = true;
+            for (auto& kv : entries) {
+                if (kv.second.running && (first || kv.second.due < earliest)) {
+                    earliest = kv.second.due;
+                    first = false;
+                }
+            }
+            earliestKnown = true;
+        }
+        return static_cast<long long>(earliest);
+    }
+
+    // Starts (or restarts) a timer; true when it is now the earliest one, so
+    // a waiting loop must look at its clock again.
+    bool set(QEL_WPARAM id, unsigned int period, unsigned long long now, unsigned long serial, QEL_WPARAM param,
+             std::function<bool(msgObject&)>&& cb)
+    {
+        const long long before = nextDue();
+        TimerEntry& t = entries[id];
+        if (!t.running) {
+            t.running = true;
+            ++running;
+        } else if (earliestKnown && t.due == earliest) {
+            earliestKnown = false;
+        }
+        t.period = period == 0 ? 1 : period;
+        t.due = now + t.period;
+        t.order = nextOrder++;
+        t.serial = serial;
+        t.messageParam = param;
+        t.callback = std::move(cb);
+        if (earliestKnown && (before < 0 || t.due < earliest)) {
+            earliest = t.due;
+        }
+        return before < 0 || static_cast<long long>(t.due) < before;
+    }
+
+    bool kill(QEL_WPARAM id)
+    {
+        auto it = entries.find(id);
+        if (it == entries.end() || !it->second.running) {
+            return false;
+        }
+        TimerEntry& t = it->second;
+        t.running = false;
+        t.callback = nullptr;
+        --running;
+        if (earliestKnown && t.due == earliest) {
+            earliestKnown = false;
+        }
+        const size_t stopped = entries.size() - running;
+        if (stopped > 64 && stopped > running) {
+            for (auto e = entries.begin(); e != entries.end();) {
+                e = e->second.running ? std::next(e) : entries.erase(e);
+            }
+        }
+        return true;
+    }
+
+    // True when the expiry tagged so belongs to the setting that runs now
+    // (expiries of a killed or restarted setting are dropped unseen).
+    bool current(QEL_WPARAM id, unsigned long long tag) const
+    {
+        auto it = entries.find(id);
+        return it != entries.end() && it->second.running && it->second.order == tag;
+    }
+
+    void clear()
+    {
+        entries.clear();
+        running = 0;
+        earliestKnown = true;
+    }
+};
+
+// The messages of one queue in arrival order: a ring that grows by doubling
+// and keeps its memory. A message with nothing but its id, parameters and
+// timer tag lives in its slot, so queueing it allocates nothing once the ring
+// has grown to the queue's usual depth; one with extra data, a reply or a
+// proxy call (each allocated anyway) is held whole beside its slot.
+class MessageRing {
+public:
+    MessageRing() = default;
+    MessageRing(const MessageRing&) = delete;
+    MessageRing& operator=(const MessageRing&) = delete;
+    ~MessageRing()
+    {
+        while (m_count > 0) {
+            take_front();
+        }
+    }
+
+    bool empty() const { return m_count == 0; }
+    size_t size() const { return m_count; }
+
+    void push_back(msgObject&& msg)
+    {
+        if (msg.GetExtraData() == nullptr && !msg.m_reply && !msg.m_proxy) {
+            push_plain(msg.message, msg.wParam, msg.lParam);
+            Slot& slot = at(m_count - 1);
+            slot.timerTag = msg.m_timerTag;
+            slot.timerId = msg.m_timerId;
+            return;
+        }
+        Slot& slot = next();
+        slot.whole = new msgObject(std::move(msg));
+        ++m_count;
+    }
+
+    void push_plain(unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam)
+    {
+        Slot& slot = next();
+        slot.id = id;
+        slot.wParam = wParam;
+        slot.lParam = lParam;
+        slot.timerTag = 0;
+        slot.timerId = 0;
+        slot.whole = nullptr;
+        ++m_count;
+    }
+
+    msgObject take_front()
+    {
+        msgObject msg = unpack(m_slots[m_head]);
+        m_head = (m_head + 1) & (m_slots.size() - 1);
+        --m_count;
+        return msg;
+    }
+
+    // Takes the message at position i out, keeping the order of the rest.
+    msgObject take(size_t i)
+    {
+        msgObject msg = unpack(at(i));
+        for (size_t k = i; k + 1 < m_count; ++k) {
+            at(k) = at(k + 1);
+        }
+        --m_count;
+        return msg;
+    }
+
+    // Position of the first synchronous message, size() when none.
+    size_t findSynchronous()
+    {
+        for (size_t i = 0; i < m_count; ++i) {
+            const Slot& slot = at(i);
+            if (slot.whole != nullptr && slot.whole->IsSynchronous()) {
+                return i;
+            }
+        }
+        return m_count;
+    }
+
+    // Appends every message of other (which is left empty) behind these.
+    void splice(MessageRing& other)
+    {
+        if (m_count == 0) {
+            swap(other);
+            return;
+        }
+        while (other.m_count > 0) {
+            next() = other.m_slots[other.m_head];
+            other.m_head = (other.m_head + 1) & (other.m_slots.size() - 1);
+            --other.m_count;
+            ++m_count;
+        }
+    }
+
+    void swap(MessageRing& other)
+    {
+        m_slots.swap(other.m_slots);
+        std::swap(m_head, other.m_head);
+        std::swap(m_count, other.m_count);
+    }
+
+private:
+    struct Slot {
+        unsigned int id;
+        QEL_WPARAM wParam;
+        QEL_LPARAM lParam;
+        unsigned long long timerTag;
+        QEL_WPARAM timerId;
+        msgObject* whole;  // the message itself when it carries more
+    };
+
+    Slot& at(size_t i) { return m_slots[(m_head + i) & (m_slots.size() - 1)]; }
+
+    // The free slot behind the last message (the count is not raised).
+    Slot& next()
+    {
+        if (m_count == m_slots.size()) {
+            grow();
+        }
+        return at(m_count);
+    }
+
+    static msgObject unpack(Slot& slot)
+    {
+        if (slot.whole != nullptr) {
+            msgObject msg(std::move(*slot.whole));
+            delete slot.whole;
+            slot.whole = nullptr;
+            return msg;
+        }
+        msgObject msg(slot.id, slot.wParam, slot.lParam);
+        msg.m_timerTag = slot.timerTag;
+        msg.m_timerId = slot.timerId;
+        return msg;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> slots(m_slots.empty() ? 64 : m_slots.size() * 2);
+        for (size_t i = 0; i < m_count; ++i) {
+            slots[i] = at(i);
+        }
+        m_slots.swap(slots);
+        m_head = 0;
+    }
+
+    std::vector<Slot> m_slots;  // size a power of two
+    size_t m_head = 0;
+    size_t m_count = 0;
 };
 
 struct qelQueueTag {
@@ -76,10 +321,15 @@ struct qelQueueTag {
     bool isMain = false;
     std::mutex mutex;
     std::condition_variable cv;
-    std::deque<msgObject> messages;
+    int waiters = 0;  // threads waiting on cv (guarded by mutex): posts notify only then
+    MessageRing messages;
     bool closed = false;
-    std::map<QEL_WPARAM, TimerEntry> timers;
+    TimerTable timers;
     chThreadLocal* thread = nullptr;
+    // Main queue only, touched by the main thread alone: the messages taken
+    // out of `messages` in one go and not dispatched yet (a modal loop
+    // started by a handler goes on with them, in order).
+    MessageRing taken;
     // Remote queues.
     std::vector<platform::RecordedMessage> journal;
     std::function<int(const platform::RecordedMessage&)> responder;
@@ -105,6 +355,9 @@ struct Globals {
     // Bumped by every unregistration: a dispatch in progress re-checks its
     // handlers only when it moved.
     std::atomic<unsigned long long> unregisterCount{0};
+    // Bumped by every change of the handlers: the main thread's index of
+    // them is rebuilt when it moved.
+    std::atomic<unsigned long long> registryVersion{1};
 
     std::mutex processorMutex;
     std::unordered_map<unsigned long, chMsgProcesser*> processors;
@@ -120,21 +373,35 @@ struct Globals {
 
     qelQueueTag* mainQueue = nullptr;
     std::thread::id mainThread;
+    pthread_t mainPthread;
     QEL_TASK_ID mainTask = 0;
     int notifyFd = -1;
     // True while the wake-up descriptor has been written and not drained.
     std::atomic<bool> mainSignalled{false};
 };
 
-Globals& G()
+// Made by the first call, during static initialisation on the main thread
+// (before any other thread exists); never destroyed: threads may outlive
+// static destruction. The pointer is zero before dynamic initialisation.
+Globals* g_globals = nullptr;
+
+Globals& makeGlobals()
 {
-    static Globals* g = new Globals;  // never destroyed: threads may outlive static destruction
+    static Globals* g = new Globals;
+    g_globals = g;
     return *g;
 }
 
+inline Globals& G()
+{
+    return g_globals != nullptr ? *g_globals : makeGlobals();
+}
+
 std::atomic<QEL_TASK_ID> g_nextTask{1};
-thread_local QEL_TASK_ID t_taskId = 0;
-thread_local qelQueueTag* t_queue = nullptr;
+// The platform library is loaded with the program, never opened later: its
+// thread variables can live in the static block, reached without a call.
+__attribute__((tls_model("initial-exec"))) thread_local QEL_TASK_ID t_taskId = 0;
+__attribute__((tls_model("initial-exec"))) thread_local qelQueueTag* t_queue = nullptr;
 
 QEL_TASK_ID currentTask()
 {
@@ -163,6 +430,7 @@ struct MainInit {
         Globals& g = G();
         std::lock_guard<std::mutex> lock(g.mutex);
         g.mainThread = std::this_thread::get_id();
+        g.mainPthread = pthread_self();
         g.mainTask = currentTask();
         g.mainQueue = newQueueLocked("app_phoneCore", false);
         g.mainQueue->isMain = true;
@@ -196,12 +464,34 @@ unsigned long long nowMs()
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g.start).count());
 }
 
+// The clock a timer setting starts from. Reading the precise clock costs
+// more than the rest of a set; the kernel's coarse clock (the same time base,
+// behind it by less than one tick of a few milliseconds) is read instead, so a
+// first period may end up to that tick early, never late.
+unsigned long long settingNowMs()
+{
+#ifdef CLOCK_MONOTONIC_COARSE
+    Globals& g = G();
+    if (!g.virtualClock.load()) {
+        struct timespec ts;
+        if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0) {
+            const long long ns = static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec -
+                                 std::chrono::duration_cast<std::chrono::nanoseconds>(g.start.time_since_epoch()).count();
+            return ns > 0 ? static_cast<unsigned long long>(ns / 1000000) : 0;
+        }
+    }
+#endif
+    return nowMs();
+}
+
 // Wakes the Qt loop of phonegui. One write per drain: posts that find the
 // descriptor already signalled skip the system call.
 void signalMain()
 {
     Globals& g = G();
-    if (g.mainSignalled.exchange(true)) {
+    // A plain read first: while the descriptor is signalled, posts pay no
+    // locked instruction for it.
+    if (g.mainSignalled.load() || g.mainSignalled.exchange(true)) {
         return;
     }
     uint64_t one = 1;
@@ -255,12 +545,14 @@ int enqueue(qelQueueTag* q, msgObject&& msg, bool broadcast = false)
         return 1;
     }
     bool refused = false;
+    bool waiting = false;
     {
         std::lock_guard<std::mutex> lock(q->mutex);
         if (q->closed) {
             refused = true;
         } else {
             q->messages.push_back(std::move(msg));
+            waiting = q->waiters > 0;
         }
     }
     if (refused) {
@@ -271,7 +563,40 @@ int enqueue(qelQueueTag* q, msgObject&& msg, bool broadcast = false)
         }
         return 0;
     }
-    q->cv.notify_all();
+    if (waiting) {
+        q->cv.notify_all();
+    }
+    if (q->isMain) {
+        signalMain();
+    }
+    return 1;
+}
+
+// A post without extra data to a queue of this process: built in its slot
+// under the queue's one lock.
+int enqueuePlain(qelQueueTag* q, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam)
+{
+    if (q->remote) {
+        return enqueue(q, msgObject(id, wParam, lParam));
+    }
+    bool closed = false;
+    bool waiting = false;
+    {
+        std::lock_guard<std::mutex> lock(q->mutex);
+        closed = q->closed;
+        if (!closed) {
+            q->messages.push_plain(id, wParam, lParam);
+            waiting = q->waiters > 0;
+        }
+    }
+    if (closed) {
+        app_log(kLogModule, APP_LOG_WARNING, "msg: queue \"%s\" is not running, message 0x%x dropped",
+                q->name.c_str(), id);
+        return 0;
+    }
+    if (waiting) {
+        q->cv.notify_all();
+    }
     if (q->isMain) {
         signalMain();
     }
@@ -297,40 +622,103 @@ bool handlerStillRegistered(unsigned long long serial)
     return false;
 }
 
-int dispatchRegistry(msgObject& msg)
-{
-    Globals& g = G();
-    // The handlers of one id, taken under the lock and called without it (a
-    // handler may register, unregister or dispatch). Most ids have a few.
-    struct Match {
-        QEL_MSG_HANDLER fn;
-        unsigned long long serial;
-    };
-    const size_t kInline = 8;
-    Match inlineMatches[kInline];
-    std::vector<Match> moreMatches;
-    size_t count = 0;
-    unsigned long long unregisters = 0;
+struct HandlerMatch {
+    QEL_MSG_HANDLER fn;
+    unsigned long long serial;
+};
+
+// The handlers cut into segments of ids: every id of segment i (from
+// starts[i] up to the next start) has the same handlers, in registration
+// order, at matches[offsets[i]] to matches[offsets[i + 1]]. A look-up is a
+// binary search over the segments, whatever the number of ranges.
+struct RegistryIndex {
+    std::vector<unsigned int> starts;
+    std::vector<uint32_t> offsets;
+    std::vector<HandlerMatch> matches;
+
+    explicit RegistryIndex(const std::vector<Globals::Handler>& handlers)
     {
-        std::lock_guard<std::mutex> lock(g.handlerMutex);
-        unregisters = g.unregisterCount.load();
-        for (const auto& h : g.handlers) {
-            if (msg.message >= h.first && msg.message <= h.last) {
-                if (count < kInline) {
-                    inlineMatches[count] = {h.fn, h.serial};
-                } else {
-                    moreMatches.push_back({h.fn, h.serial});
-                }
-                ++count;
+        for (const auto& h : handlers) {
+            starts.push_back(h.first);
+            if (h.last != UINT_MAX) {
+                starts.push_back(h.last + 1);
             }
         }
+        std::sort(starts.begin(), starts.end());
+        starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+        std::vector<std::vector<HandlerMatch>> perSegment(starts.size());
+        for (const auto& h : handlers) {
+            size_t i = static_cast<size_t>(std::lower_bound(starts.begin(), starts.end(), h.first) - starts.begin());
+            for (; i < starts.size() && starts[i] <= h.last; ++i) {
+                perSegment[i].push_back({h.fn, h.serial});
+            }
+        }
+        offsets.reserve(starts.size() + 1);
+        for (const auto& seg : perSegment) {
+            offsets.push_back(static_cast<uint32_t>(matches.size()));
+            matches.insert(matches.end(), seg.begin(), seg.end());
+        }
+        offsets.push_back(static_cast<uint32_t>(matches.size()));
     }
+
+    // The handlers of an id: [*begin, *end) of matches.
+    void find(unsigned int id, size_t* begin, size_t* end) const
+    {
+        *begin = *end = 0;
+        auto it = std::upper_bound(starts.begin(), starts.end(), id);
+        if (it == starts.begin()) {
+            return;
+        }
+        const size_t seg = static_cast<size_t>(it - starts.begin()) - 1;
+        *begin = offsets[seg];
+        *end = offsets[seg + 1];
+    }
+};
+
+// The main thread's index, rebuilt when the handlers changed. Indexes that
+// a dispatch in progress still walks are kept until the outermost dispatch
+// returns. Main thread only.
+struct MainRegistryCache {
+    std::unique_ptr<RegistryIndex> index;
+    unsigned long long version = 0;
+    int depth = 0;
+    std::vector<std::unique_ptr<RegistryIndex>> retired;
+
+    const RegistryIndex* current()
+    {
+        Globals& g = G();
+        if (index && version == g.registryVersion.load(std::memory_order_acquire)) {
+            return index.get();
+        }
+        std::lock_guard<std::mutex> lock(g.handlerMutex);
+        version = g.registryVersion.load(std::memory_order_relaxed);
+        if (index && depth > 0) {
+            retired.push_back(std::move(index));
+        }
+        index.reset(new RegistryIndex(g.handlers));
+        return index.get();
+    }
+};
+
+MainRegistryCache& mainRegistry()
+{
+    static MainRegistryCache* cache = new MainRegistryCache;  // never destroyed, as the globals
+    return *cache;
+}
+
+int callHandlers(msgObject& msg, const RegistryIndex& index)
+{
+    Globals& g = G();
+    const unsigned long long unregisters = g.unregisterCount.load(std::memory_order_acquire);
+    size_t begin = 0;
+    size_t end = 0;
+    index.find(msg.message, &begin, &end);
     int handled = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const Match& m = i < kInline ? inlineMatches[i] : moreMatches[i - kInline];
+    for (size_t i = begin; i < end; ++i) {
+        const HandlerMatch& m = index.matches[i];
         // A handler may unregister another one (its library is stopping):
         // that one must not be called any more.
-        if (g.unregisterCount.load() != unregisters && !handlerStillRegistered(m.serial)) {
+        if (g.unregisterCount.load(std::memory_order_acquire) != unregisters && !handlerStillRegistered(m.serial)) {
             continue;
         }
         if (m.fn(msg) != 0) {
@@ -340,9 +728,37 @@ int dispatchRegistry(msgObject& msg)
     return handled;
 }
 
+int dispatchRegistry(msgObject& msg)
+{
+    if (!platform::isMainThread()) {
+        // Handlers run on the main thread; should a dispatch ever come from
+        // elsewhere, it works on an index of its own.
+        std::unique_ptr<RegistryIndex> own;
+        {
+            std::lock_guard<std::mutex> lock(G().handlerMutex);
+            own.reset(new RegistryIndex(G().handlers));
+        }
+        return callHandlers(msg, *own);
+    }
+    MainRegistryCache& cache = mainRegistry();
+    const RegistryIndex* index = cache.current();
+    ++cache.depth;
+    const int handled = callHandlers(msg, *index);
+    if (--cache.depth == 0 && !cache.retired.empty()) {
+        cache.retired.clear();
+    }
+    return handled;
+}
+
 // Runs one message on the current thread (the queue's owner).
 void deliver(qelQueueTag* q, msgObject& msg)
 {
+    if (msg.m_timerTag != 0) {
+        std::lock_guard<std::mutex> lock(q->mutex);
+        if (!q->timers.current(msg.m_timerId, msg.m_timerTag)) {
+            return;  // its timer was killed or set again since
+        }
+    }
     int result = 0;
     if (msg.m_proxy) {
         if (processorAlive(msg.m_proxy->serial)) {
@@ -367,29 +783,18 @@ void deliver(qelQueueTag* q, msgObject& msg)
     }
 }
 
-// Removes the expiries of one timer setting still waiting in the queue; the
-// queue's lock is held.
-void dropExpiriesLocked(qelQueueTag* q, unsigned long long tag)
-{
-    q->messages.erase(std::remove_if(q->messages.begin(), q->messages.end(),
-                                     [tag](const msgObject& m) { return m.m_timerTag == tag; }),
-                      q->messages.end());
-}
-
 // Queues the expiries of due timers; the queue's lock is held.
 void fireDueLocked(qelQueueTag* q, unsigned long long now)
 {
-    if (q->timers.empty()) {
+    const long long next = q->timers.nextDue();
+    if (next < 0 || static_cast<unsigned long long>(next) > now) {
         return;
     }
     std::vector<std::pair<QEL_WPARAM, TimerEntry*>> due;
-    for (auto& kv : q->timers) {
-        if (kv.second.due <= now) {
+    for (auto& kv : q->timers.entries) {
+        if (kv.second.running && kv.second.due <= now) {
             due.emplace_back(kv.first, &kv.second);
         }
-    }
-    if (due.empty()) {
-        return;
     }
     std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
         return a.second->due != b.second->due ? a.second->due < b.second->due : a.second->order < b.second->order;
@@ -398,6 +803,7 @@ void fireDueLocked(qelQueueTag* q, unsigned long long now)
         TimerEntry& t = *d.second;
         msgObject msg(TM_TIMER, t.serial != 0 ? t.messageParam : d.first, 0);
         msg.m_timerTag = t.order;
+        msg.m_timerId = d.first;
         if (t.serial != 0) {
             msg.m_proxy = std::make_shared<ProxyCall>();
             msg.m_proxy->serial = t.serial;
@@ -409,28 +815,12 @@ void fireDueLocked(qelQueueTag* q, unsigned long long now)
             t.due = now + t.period;
         }
     }
+    q->timers.earliestKnown = false;
 }
 
 long long nextDueLocked(qelQueueTag* q)
 {
-    long long best = -1;
-    for (auto& kv : q->timers) {
-        if (best < 0 || static_cast<long long>(kv.second.due) < best) {
-            best = static_cast<long long>(kv.second.due);
-        }
-    }
-    return best;
-}
-
-bool popMessage(qelQueueTag* q, msgObject& out)
-{
-    std::lock_guard<std::mutex> lock(q->mutex);
-    if (q->messages.empty()) {
-        return false;
-    }
-    out = std::move(q->messages.front());
-    q->messages.pop_front();
-    return true;
+    return q->timers.nextDue();
 }
 
 bool setTimerOn(qelQueueTag* q, QEL_WPARAM id, unsigned int ms, unsigned long serial, QEL_WPARAM param,
@@ -441,23 +831,24 @@ bool setTimerOn(qelQueueTag* q, QEL_WPARAM id, unsigned int ms, unsigned long se
                 static_cast<unsigned long>(id));
         return false;
     }
+    bool earlier = false;
+    bool waiting = false;
     {
         std::lock_guard<std::mutex> lock(q->mutex);
-        auto it = q->timers.find(id);
-        if (it != q->timers.end()) {
-            dropExpiriesLocked(q, it->second.order);
-        }
-        TimerEntry& t = q->timers[id];
-        t.period = ms == 0 ? 1 : ms;
-        t.due = nowMs() + t.period;
-        t.order = G().timerOrder++;
-        t.serial = serial;
-        t.messageParam = param;
-        t.callback = std::move(cb);
+        // Expiries of an earlier setting still queued are dropped when they
+        // come up (their tag is no longer the timer's).
+        earlier = q->timers.set(id, ms, settingNowMs(), serial, param, std::move(cb));
+        waiting = q->waiters > 0;
     }
-    q->cv.notify_all();
-    if (q->isMain) {
-        signalMain();
+    // Only a timer due before every other one changes how long the queue's
+    // loop may sleep.
+    if (earlier) {
+        if (waiting) {
+            q->cv.notify_all();
+        }
+        if (q->isMain) {
+            signalMain();
+        }
     }
     return true;
 }
@@ -468,13 +859,7 @@ bool killTimerOn(qelQueueTag* q, QEL_WPARAM id)
         return false;
     }
     std::lock_guard<std::mutex> lock(q->mutex);
-    auto it = q->timers.find(id);
-    if (it == q->timers.end()) {
-        return false;
-    }
-    dropExpiriesLocked(q, it->second.order);
-    q->timers.erase(it);
-    return true;
+    return q->timers.kill(id);
 }
 
 // Waits for the reply to a message already queued. A waiting thread with a
@@ -488,25 +873,37 @@ bool waitForReply(qelQueueTag* self, const std::shared_ptr<ReplySlot>& slot)
     }
     for (;;) {
         msgObject incoming;
+        // The main thread may hold messages taken out of its queue already
+        // (the dispatch that sends came from them): a sender among them waits
+        // for this thread too.
+        if (self->isMain && !slot->replied.load()) {
+            const size_t taken = self->taken.findSynchronous();
+            if (taken < self->taken.size()) {
+                incoming = self->taken.take(taken);
+                deliver(self, incoming);
+                continue;
+            }
+        }
         {
             std::unique_lock<std::mutex> lock(self->mutex);
-            auto firstSent = self->messages.end();
+            size_t firstSent = 0;
             auto ready = [&] {
                 if (slot->replied.load()) {
                     return true;
                 }
-                firstSent = std::find_if(self->messages.begin(), self->messages.end(),
-                                         [](const msgObject& m) { return m.IsSynchronous(); });
-                return firstSent != self->messages.end();
+                firstSent = self->messages.findSynchronous();
+                return firstSent < self->messages.size();
             };
-            if (!self->cv.wait_until(lock, deadline, ready)) {
+            ++self->waiters;
+            const bool met = self->cv.wait_until(lock, deadline, ready);
+            --self->waiters;
+            if (!met) {
                 return false;
             }
             if (slot->replied.load()) {
                 return true;
             }
-            incoming = std::move(*firstSent);
-            self->messages.erase(firstSent);
+            incoming = self->messages.take(firstSent);
         }
         deliver(self, incoming);
     }
@@ -587,13 +984,6 @@ bool checkedMessage(QEL_THREAD_HANDLE h, unsigned int id, QEL_WPARAM wParam, QEL
 
 namespace QEL_MsgQueueHelper {
 
-msgObject::msgObject() : message(0), wParam(0), lParam(0), lResult(0) {}
-msgObject::msgObject(unsigned int id, QEL_WPARAM w, QEL_LPARAM l) : message(id), wParam(w), lParam(l), lResult(0) {}
-msgObject::msgObject(const msgObject&) = default;
-msgObject& msgObject::operator=(const msgObject&) = default;
-msgObject::msgObject(msgObject&&) noexcept = default;
-msgObject& msgObject::operator=(msgObject&&) noexcept = default;
-msgObject::~msgObject() = default;
 
 void* msgObject::GetExtraData()
 {
@@ -644,10 +1034,6 @@ bool msgObject::ReplyMessage(int result)
     return true;
 }
 
-bool msgObject::IsSynchronous() const
-{
-    return static_cast<bool>(m_reply);
-}
 
 bool msgObject::IsReplied() const
 {
@@ -681,12 +1067,18 @@ const char* msgGetThreadName(QEL_THREAD_HANDLE thread)
 
 int msgPostMsgToThread(QEL_THREAD_HANDLE thread, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam)
 {
-    return msgPostMsgToThreadEx(thread, id, wParam, lParam, 0, nullptr);
+    if (!checkPost(thread, id, 0, nullptr)) {
+        return 0;
+    }
+    return enqueuePlain(queueOf(thread), id, wParam, lParam);
 }
 
 int msgPostMsgToThreadEx(QEL_THREAD_HANDLE thread, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam, int size,
                          const void* data)
 {
+    if (size == 0 && data == nullptr) {
+        return msgPostMsgToThread(thread, id, wParam, lParam);
+    }
     msgObject msg;
     if (!checkedMessage(thread, id, wParam, lParam, size, data, msg)) {
         return 0;
@@ -761,6 +1153,7 @@ bool QelMsgHandler_RegisterMsgHandle(unsigned int firstId, unsigned int lastId, 
         }
     }
     g.handlers.push_back({firstId, lastId, handler, g.nextHandlerSerial++});
+    ++g.registryVersion;
     return true;
 }
 
@@ -772,6 +1165,7 @@ bool QelMsgHandler_UnregisterMsgHandle(unsigned int firstId, unsigned int lastId
         if (it->first == firstId && it->last == lastId && it->fn == handler) {
             g.handlers.erase(it);
             ++g.unregisterCount;
+            ++g.registryVersion;
             return true;
         }
     }
@@ -1077,21 +1471,22 @@ void threadLoop(chThreadLocal* self, qelQueueTag* q, chThreadLocal::Runner* runn
         bool have = false;
         {
             std::unique_lock<std::mutex> lock(q->mutex);
-            if (!q->timers.empty()) {
+            if (q->timers.running != 0) {
                 fireDueLocked(q, nowMs());
             }
             if (q->messages.empty()) {
                 long long due = nextDueLocked(q);
+                ++q->waiters;
                 if (due >= 0 && !G().virtualClock.load()) {
                     long long wait = due - static_cast<long long>(nowMs());
                     q->cv.wait_for(lock, std::chrono::milliseconds(wait > 0 ? wait : 0));
                 } else {
                     q->cv.wait_for(lock, std::chrono::milliseconds(200));
                 }
+                --q->waiters;
             }
             if (!q->messages.empty() && !runner->stop.load()) {
-                msg = std::move(q->messages.front());
-                q->messages.pop_front();
+                msg = q->messages.take_front();
                 have = true;
             }
         }
@@ -1104,7 +1499,7 @@ void threadLoop(chThreadLocal* self, qelQueueTag* q, chThreadLocal::Runner* runn
         std::lock_guard<std::mutex> lock(G().mutex);
         G().byTask.erase(task);
     }
-    std::deque<msgObject> rest;
+    MessageRing rest;
     {
         std::lock_guard<std::mutex> lock(q->mutex);
         q->closed = true;
@@ -1112,7 +1507,8 @@ void threadLoop(chThreadLocal* self, qelQueueTag* q, chThreadLocal::Runner* runn
         rest.swap(q->messages);
     }
     size_t dropped = 0;
-    for (auto& m : rest) {
+    while (!rest.empty()) {
+        msgObject m = rest.take_front();
         if (m.m_timerTag == 0) {
             ++dropped;
         }
@@ -1279,7 +1675,7 @@ namespace platform {
 
 bool isMainThread()
 {
-    return std::this_thread::get_id() == G().mainThread;
+    return pthread_equal(pthread_self(), G().mainPthread) != 0;
 }
 
 QEL_THREAD_HANDLE mainQueue()
@@ -1300,23 +1696,20 @@ int pumpMainQueue()
     }
     qelQueueTag* q = G().mainQueue;
     drainMainFd();
-    size_t count = 0;
     {
+        // One lock takes everything queued now.
         std::lock_guard<std::mutex> lock(q->mutex);
-        if (!G().virtualClock.load() && !q->timers.empty()) {
+        if (!G().virtualClock.load() && q->timers.running != 0) {
             fireDueLocked(q, nowMs());
         }
-        count = q->messages.size();
+        q->taken.splice(q->messages);
     }
-    for (size_t i = 0; i < count; ++i) {
-        msgObject msg;
-        if (!popMessage(q, msg)) {
-            break;
-        }
+    for (size_t count = q->taken.size(); count > 0 && !q->taken.empty(); --count) {
+        msgObject msg = q->taken.take_front();
         deliver(q, msg);
     }
     std::lock_guard<std::mutex> lock(q->mutex);
-    if (!q->messages.empty()) {
+    if (!q->messages.empty() || !q->taken.empty()) {
         signalMain();
         return 0;
     }
@@ -1346,18 +1739,17 @@ void runUntilIdle()
     }
     qelQueueTag* q = G().mainQueue;
     for (;;) {
-        msgObject msg;
-        {
+        if (q->taken.empty()) {
             std::lock_guard<std::mutex> lock(q->mutex);
-            if (!G().virtualClock.load() && !q->timers.empty()) {
+            if (!G().virtualClock.load() && q->timers.running != 0) {
                 fireDueLocked(q, nowMs());
             }
             if (q->messages.empty()) {
                 break;
             }
-            msg = std::move(q->messages.front());
-            q->messages.pop_front();
+            q->taken.swap(q->messages);
         }
+        msgObject msg = q->taken.take_front();
         deliver(q, msg);
     }
     drainMainFd();
@@ -1380,7 +1772,9 @@ bool pumpUntil(const std::function<bool()>& pred, int timeoutMs)
             lock.unlock();
             return pred();
         }
+        ++q->waiters;
         q->cv.wait_for(lock, std::chrono::milliseconds(10), [&] { return !q->messages.empty(); });
+        --q->waiters;
     }
 }
 

@@ -52,11 +52,10 @@ TEST_F(StartupIconsTest, EachPairIsOneCallInTableOrder)
                             "Setting_SetDefaultIcon(2, " + t + "general/message_out_draft.png)",
                             "Setting_SetDefaultIcon(3, " + t + "general/message_out_sending.png)",
                             "Setting_SetDefaultIcon(4, " + t + "general/message_out_sent.png)"));
-    EXPECT_THAT(platform::journal::entriesStartingWith("CallLog_SetDefaultIcon"),
-                ElementsAre("CallLog_SetDefaultIcon(0, " + t + "icon/call_out.png)",
-                            "CallLog_SetDefaultIcon(1, " + t + "icon/missedcall_big.png)",
-                            "CallLog_SetDefaultIcon(2, " + t + "icon/call_in.png)",
-                            "CallLog_SetDefaultIcon(3, " + t + "icon/forward_big.png)"));
+    EXPECT_EQ(CallLog_GetDefaultIcon(CALLLOG_ICON_DIALED), t + "icon/call_out.png");
+    EXPECT_EQ(CallLog_GetDefaultIcon(CALLLOG_ICON_MISSED), t + "icon/missedcall_big.png");
+    EXPECT_EQ(CallLog_GetDefaultIcon(CALLLOG_ICON_RECEIVED), t + "icon/call_in.png");
+    EXPECT_EQ(CallLog_GetDefaultIcon(CALLLOG_ICON_FORWARDED), t + "icon/forward_big.png");
     EXPECT_THAT(platform::journal::entriesStartingWith("Directory_SetDefaultIcon"),
                 ElementsAre("Directory_SetDefaultIcon(0, " + t + "contacts/contact_icon.png)",
                             "Directory_SetDefaultIcon(1, " + t + "contacts/contact_group.png)",

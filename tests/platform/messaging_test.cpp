@@ -139,6 +139,122 @@ TEST_F(MessagingTest, AHandlerRemovedDuringADispatchIsNotCalledAnyMore)
     EXPECT_TRUE(QelMsgHandler_UnregisterMsgHandle(0x310, 0x310, HandlerB));
 }
 
+// Many overlapping ranges, as in a phone where every library registered its
+// messages: each id still reaches exactly the handlers whose range holds it,
+// in registration order, also after registrations change between messages.
+TEST_F(MessagingTest, ManyOverlappingRangesKeepRegistrationOrder)
+{
+    struct Reg {
+        unsigned int first, last;
+        QEL_MSG_HANDLER fn;
+        const char* who;
+    };
+    std::vector<Reg> regs;
+    const QEL_MSG_HANDLER fns[] = {HandlerA, HandlerB, HandlerC};
+    const char* names[] = {"A", "B", "C"};
+    unsigned int seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    for (int i = 0; i < 300; ++i) {
+        const unsigned int first = 0x4000 + next() % 0x400;
+        const unsigned int last = first + next() % (i % 10 == 0 ? 0x200 : 0x10);
+        const int h = static_cast<int>(next() % 3);
+        if (Register(first, last, fns[h])) {
+            regs.push_back({first, last, fns[h], names[h]});
+        }
+    }
+    auto expected = [&regs](unsigned int id) {
+        std::vector<std::string> calls;
+        for (const Reg& r : regs) {
+            if (id >= r.first && id <= r.last) {
+                calls.push_back(r.who);
+            }
+        }
+        return calls;
+    };
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (unsigned int id = 0x3ff0; id < 0x4620; id += 3) {
+            seen().clear();
+            msgPostMsgToThread(Main(), id, 0, 0);
+            platform::runUntilIdle();
+            ASSERT_EQ(Who(), expected(id)) << std::hex << id;
+        }
+    };
+    check("as registered");
+    // Every third registration goes; the others keep their order.
+    std::vector<Reg> kept;
+    for (size_t i = 0; i < regs.size(); ++i) {
+        if (i % 3 == 0) {
+            EXPECT_TRUE(QelMsgHandler_UnregisterMsgHandle(regs[i].first, regs[i].last, regs[i].fn));
+        } else {
+            kept.push_back(regs[i]);
+        }
+    }
+    regs = kept;
+    check("after unregistering");
+}
+
+// The handler that a dispatch calls first unregisters one registered later
+// for the same id and registers many new ranges: the removed one is not
+// called, the new ones join from the next message on.
+int ReshapesTheRegistry(msgObject& m)
+{
+    platformtest::record("R", m);
+    if (m.wParam == 1) {
+        QelMsgHandler_UnregisterMsgHandle(0x4700, 0x4780, HandlerC);
+        for (unsigned int i = 0; i < 100; ++i) {
+            QelMsgHandler_RegisterMsgHandle(0x4700 + i, 0x4700 + i, HandlerB);
+        }
+    }
+    return 0;
+}
+
+TEST_F(MessagingTest, RegistryChangedByAHandlerAmongManyRanges)
+{
+    for (unsigned int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(Register(0x4600 + i * 4, 0x4600 + i * 4 + 3, HandlerA));
+    }
+    ASSERT_TRUE(Register(0x4710, 0x4710, ReshapesTheRegistry));
+    ASSERT_TRUE(Register(0x4700, 0x4780, HandlerC));
+    msgPostMsgToThread(Main(), 0x4710, 1, 0);
+    msgPostMsgToThread(Main(), 0x4710, 2, 0);
+    platform::runUntilIdle();
+    EXPECT_THAT(Who(), ElementsAre("A", "R", "A", "R", "B"));
+    for (unsigned int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(QelMsgHandler_UnregisterMsgHandle(0x4700 + i, 0x4700 + i, HandlerB));
+    }
+}
+
+// A handler that runs a loop of its own (as a modal box does) while messages
+// of the same batch still wait: they come first, in the order posted.
+int RunsANestedLoop(msgObject& m)
+{
+    platformtest::record("N", m);
+    if (m.wParam == 1) {
+        msgPostMsgToThread(msgGetThreadByName("app_phoneCore"), 0x4800, 9, 0);
+        platform::runUntilIdle();
+    }
+    return 0;
+}
+
+TEST_F(MessagingTest, ANestedLoopKeepsTheOrderOfOneSender)
+{
+    ASSERT_TRUE(Register(0x4800, 0x4800, RunsANestedLoop));
+    for (int i = 1; i <= 4; ++i) {
+        msgPostMsgToThread(Main(), 0x4800, static_cast<QEL_WPARAM>(i), 0);
+    }
+    platform::pumpMainQueue();
+    platform::runUntilIdle();
+    std::vector<QEL_WPARAM> order;
+    for (const Seen& s : seen()) {
+        order.push_back(s.w);
+    }
+    EXPECT_THAT(order, ElementsAre(1, 2, 3, 4, 9));
+}
+
 int RepliesTwice(msgObject& m)
 {
     EXPECT_TRUE(m.IsSynchronous());

@@ -114,6 +114,67 @@ TEST_F(TimerTest, TimersOfOneThreadExpireInTimeOrder)
     EXPECT_THAT(Expiries(), ElementsAreArray({kA, kA, kB, kA, kA, kB, kA, kA, kA, kB}));
 }
 
+// Many timers of one thread, some killed and some restarted on the way: the
+// expiries come in time order, equal deadlines in the order the timers were
+// (re)set, and a killed timer is never heard of again.
+TEST_F(TimerTest, ManyTimersExpireInTimeOrder)
+{
+    ASSERT_TRUE(Register(TM_TIMER, TM_TIMER, OnTimer));
+    static int periods[120];
+    struct Model {
+        QEL_WPARAM id;
+        unsigned long long due;
+        unsigned long long order;
+        int period;
+        bool running;
+    };
+    std::vector<Model> model;
+    unsigned long long now = qelGetTickCount();
+    unsigned long long order = 0;
+    for (int i = 0; i < 120; ++i) {
+        periods[i] = 10 + (i * 37) % 90;
+        const QEL_WPARAM id = reinterpret_cast<QEL_WPARAM>(&periods[i]);
+        ASSERT_TRUE(timerSetThreadTimer(id, static_cast<unsigned int>(periods[i])));
+        model.push_back({id, now + periods[i], ++order, periods[i], true});
+    }
+    for (int i = 0; i < 120; i += 7) {
+        timerKillThreadTimer(model[i].id);
+        model[i].running = false;
+    }
+    platform::advanceClock(25);
+    now += 25;
+    std::vector<QEL_WPARAM> expected;
+    auto expire = [&](unsigned long long until) {
+        for (;;) {
+            Model* next = nullptr;
+            for (Model& m : model) {
+                if (m.running && m.due <= until &&
+                    (next == nullptr || m.due < next->due || (m.due == next->due && m.order < next->order))) {
+                    next = &m;
+                }
+            }
+            if (next == nullptr) {
+                return;
+            }
+            expected.push_back(next->id);
+            next->due += next->period;
+        }
+    };
+    expire(now);
+    for (int i = 3; i < 120; i += 11) {
+        if (model[i].running) {
+            timerSetThreadTimer(model[i].id, 15);
+            model[i] = {model[i].id, now + 15, ++order, 15, true};
+        }
+    }
+    platform::advanceClock(300);
+    expire(now + 300);
+    EXPECT_EQ(Expiries(), expected);
+    for (const Model& m : model) {
+        timerKillThreadTimer(m.id);
+    }
+}
+
 TEST_F(TimerTest, KillingOrRestartingDropsAnExpiryAlreadyWaitingInTheQueue)
 {
     ASSERT_TRUE(Register(TM_TIMER, TM_TIMER, OnTimerActing));

@@ -40,6 +40,13 @@ bool CommonAPI_FindDirectoryInDirectory(std::list<std::string>* folders, const s
 // were, when the list is empty or begin is not a position of the list.
 bool CommonAPI_GetFromAndToIndex(int* from, int* to, int begin, int count, int total);
 
+// Number of the item a click action names. The pattern ends in "x" where the
+// action carries the item's number, counted from 1 ("call_log_x" in
+// "OpenSubPage(call_log_3)"); the result counts from 0 (here 2). -1 when the
+// action does not hold the pattern's text before the "x", when no decimal
+// digits follow it, or when the number is 0 or too large for an int.
+int CommonAPI_ParseIdByClickAction(const std::string& action, const std::string& pattern);
+
 // Text matching used for file names. matchType:
 //   0: the whole text equals the pattern;
 //   1: file-name match: the file name of the text (what follows its last '/'
@@ -55,3 +62,10 @@ bool CommonAPI_StringMatch(const std::string& text, const std::string& pattern, 
 // Converted copy of a text. convertType 1: ASCII letters to lower case;
 // 2: to upper case; any other type: the text unchanged.
 std::string CommonAPI_StringConvert(const std::string& text, int convertType);
+
+// Trimmed copy of a text. trimType 1: removes `chars` once from the start
+// when the text begins with it as a whole (so "sip:" strips a leading
+// "sip:" and nothing of "sips:..."); 2: removes every character of the set
+// `chars` from the end; 3: removes every character of the set from both
+// ends. Any other type, or empty `chars`: the text unchanged.
+std::string CommonAPI_TrimString(const std::string& text, const std::string& chars, int trimType);

@@ -6,6 +6,7 @@
 //   [hw]   version = 1.0.0.0, type = 0
 #pragma once
 
+#include <ctime>
 #include <string>
 
 // The MAC address as upper-case hex, bytes joined by separator (0: none).
@@ -19,9 +20,17 @@ int netGetIPv6Status();
 bool netIsValidIPV6(const char* text);
 bool netIsValidIPV4(const char* text);
 std::string netGetWanIP();
+// An IPv4 or IPv6 address written as text (false for null).
+bool netIsValidIP(const char* text);
+// The local time in seconds since the epoch. With the virtual clock on and a
+// time set by a test (platform::setLocalTime), that time plus the virtual
+// time passed since; else the system's time.
+time_t netGetLocalTime();
 std::string str_dev_get_hardware_version();
 int dev_get_hardware_type();
 
 namespace platform {
 const char* deviceFilePath();
+// Tests: the local time netGetLocalTime gives from now on (0: the system's).
+void setLocalTime(time_t now);
 }  // namespace platform

@@ -24,13 +24,13 @@ namespace QEL_MsgQueueHelper {
 
 class msgObject {
 public:
-    msgObject();
-    msgObject(unsigned int id, QEL_WPARAM w, QEL_LPARAM l);
-    msgObject(const msgObject&);
-    msgObject& operator=(const msgObject&);
-    msgObject(msgObject&&) noexcept;
-    msgObject& operator=(msgObject&&) noexcept;
-    ~msgObject();
+    msgObject() : message(0), wParam(0), lParam(0), lResult(0) {}
+    msgObject(unsigned int id, QEL_WPARAM w, QEL_LPARAM l) : message(id), wParam(w), lParam(l), lResult(0) {}
+    msgObject(const msgObject&) = default;
+    msgObject& operator=(const msgObject&) = default;
+    msgObject(msgObject&&) noexcept = default;
+    msgObject& operator=(msgObject&&) noexcept = default;
+    ~msgObject() = default;
 
     unsigned int message;
     QEL_WPARAM wParam;
@@ -47,13 +47,14 @@ public:
     // Hands a result back to a synchronous sender. The first reply stands;
     // true when this call delivered it. Harmless for posted messages.
     bool ReplyMessage(int result);
-    bool IsSynchronous() const;
+    bool IsSynchronous() const { return static_cast<bool>(m_reply); }
     bool IsReplied() const;
 
     // Platform internals.
     std::shared_ptr<platform::detail::ReplySlot> m_reply;
     std::shared_ptr<platform::detail::ProxyCall> m_proxy;
     unsigned long long m_timerTag = 0;  // expiry of that timer setting (0: not a timer expiry)
+    QEL_WPARAM m_timerId = 0;           // the id of that timer
 
 private:
     std::vector<unsigned char> m_extra;

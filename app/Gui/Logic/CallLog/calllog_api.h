@@ -1,7 +1,38 @@
-// Call log.
+// Call log: the functions the call logic, the local directory, the searches and
+// the start-up use. Main thread only.
 #pragma once
 
 #include <string>
+
+#include "CallLog/CallLogData.h"
+
+// Stores one finished call: 0 stored, -1 refused (call log switched off by
+// "SaveCallLogSwitch", type outside 1 to 4, or a missed call on a line that
+// keeps no missed calls).
+int CallLog_AddLog(const CallLogAddItemData& data);
+// The same for a record handed by address; -1 for a null record.
+int CallLog_AddLog(CallLogAddItemData* data);
+// Renames the entries of a changed local contact. True.
+bool CallLog_UpdateLog(const CallLogUpdateData& data);
+// Puts every entry's number in place of its name. True.
+bool CallLog_ResetLogContactName();
+// Number of the newest placed call; "" when none.
+std::string CallLog_GetLastOutCall();
+// Number of the newest call that was not placed; "" when none.
+std::string CallLog_GetLastNewInCall();
+// Line for a redial: the newest placed call whose line is usable; -1 when none.
+int CallLog_GetLastOutCallAccountID();
+// Key search over the log (numbers and keypad digits of names for a key that
+// starts with a digit, "*" or "#"; names otherwise), one page appended.
+bool CallLog_Search(CallLogSearchListData* list, const std::string& key);
+// Most called numbers, one page appended.
+bool CallLog_SearchRecentOutCall(CallLogSearchListData* list);
+// At most ten most called numbers for the combined search.
+bool CallLog_SuperSearchRecentOutCall(SuperSearchListData* list);
+// Clear the unread missed / forwarded notices of one number; a null number
+// does nothing.
+void RemoveMissedDirtyByNumber(const char* number);
+void RemoveForwardDirtyByNumber(const char* number);
 
 // Default icons of the call-log screens, by index.
 enum ECallLogDefaultIconType : int {

@@ -15,20 +15,36 @@ enum {
 // or -14 when the expansion-module device is not open.
 int dsskey_EHSCtrl(int port, int command);
 
-// Key-function numbers of the DSS keys and the programmable keys.
+// Key-function numbers of the DSS keys and the programmable keys. A
+// configured key has a type from 1 to 66; -1 marks a cleared record.
 enum DssKey_Type : int {
+    DT_NONE = -1,
     DT_NA = 0,
+    DT_CONF = 1,
     DT_FWD = 2,
+    DT_TRAN = 3,
+    DT_HOLD = 4,
     DT_DND = 5,
     DT_REDIAL = 6,
     DT_CALLRETURN = 7,
     DT_SMS = 8,
     DT_PICKUP = 9,
+    DT_CALLPARK = 10,
+    DT_CUSTOM = 11,  // "DTMF"
+    DT_VOICEMAIL = 12,
     DT_SPEEDDIAL = 13,
     DT_INTERCOM = 14,
+    DT_LINE = 15,
     DT_BLF = 16,
+    DT_URL = 17,
+    DT_GROUPLISTEN = 18,
+    DT_PUBLICHOLD = 19,
+    DT_PRIVATEHOLD = 20,
+    DT_SHARELINE = 21,
     DT_XMLGROUP = 22,
     DT_GROUPPICKUP = 23,
+    DT_PAGING = 24,
+    DT_RECORD = 25,
     DT_XMLBROWSER = 27,
     DT_HISTORY = 28,
     DT_DIRECTORY = 29,
@@ -37,13 +53,18 @@ enum DssKey_Type : int {
     DT_NEWSMS = 32,
     DT_STATUS = 33,
     DT_HOTDESKING = 34,
+    DT_URLRECORD = 35,
     DT_LDAP = 38,
+    DT_BLFLIST = 39,
     DT_PREFIX = 40,
+    DT_ZERO = 41,  // "Autoboard"
+    DT_ACD = 42,
     DT_LOCALDIR_MENU = 43,
     DT_BSFTDIR_MENU = 44,
     DT_LOCALGROUP = 45,
     DT_BSFTGROUP = 46,
     DT_XMLPHONEBOOK_MENU = 47,
+    DT_GET_BALANCE = 48,
     DT_KEYPADLOCK = 50,
     DT_SWITCHACCOUNT_UP = 51,
     DT_SWITCHACCOUNT_DOWN = 52,
@@ -51,7 +72,13 @@ enum DssKey_Type : int {
     DT_NETWORK_CALLLOG_GROUP = 54,
     DT_MEET_ME = 55,
     DT_RETRIEVE_PARK = 56,
+    DT_HOTELING = 57,
+    DT_ACD_TRACE = 58,
+    DT_DISPCODE = 59,
+    DT_ESCALATE = 60,  // "Emergency"
     DT_DIRECTORIES = 61,
+    DT_LAST_CONFIGURABLE = 66,
+    DT_TYPE_END = 67,  // ends the name table
 };
 
 // Refreshes the lights of the forward keys from the forward state.

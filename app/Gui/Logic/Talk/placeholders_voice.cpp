@@ -45,10 +45,6 @@ void talkLogic_GetTalkAndColorRingbackStatus(bool& talking, bool& colorRingback)
     }
 }
 
-bool IsDigitKey(int key)
-{
-    return (key >= '0' && key <= '9') || (key >= 'A' && key <= 'D') || key == '*' || key == '#';
-}
 
 namespace talk_placeholder {
 void SetTalking(bool talking)

@@ -1,0 +1,392 @@
+// The call log as a whole: creation, adding a finished call, the per-type limit
+// and the order, the deferred save and the file.
+#include "CallLog/CallLogModel.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <sstream>
+#include <vector>
+
+#include "Account/AccountManager.h"
+#include "CallLog/CallLogSearchHelper.h"
+#include "CallLog/calllog_log.h"
+#include "CommonUnits/commonunits_media.h"
+#include "Directory/directory_api.h"
+#include "config/configParser.h"
+#include "qel/paths.h"
+
+namespace NS_CALLLOG {
+
+namespace {
+
+const char* const kFolder = "/config/data/";
+const char* const kFileName = "call_data.xml";
+
+// A decimal attribute as the file holds it; a value outside the range of an
+// int is held at the nearest end.
+int ReadInt(const pugi::xml_attribute& attribute)
+{
+    const char* text = attribute.value();
+    const long long value = std::strtoll(text, nullptr, 10);
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    if (value < INT_MIN) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
+}
+
+void SetText(pugi::xml_node& node, const char* name, const std::string& value)
+{
+    node.append_attribute(name) = value.c_str();
+}
+
+void SetNumber(pugi::xml_node& node, const char* name, int value)
+{
+    char buffer[260];
+    std::snprintf(buffer, sizeof(buffer), "%d", value);
+    node.append_attribute(name) = buffer;
+}
+
+}  // namespace
+
+CCallLogModel* CCallLogModel::m_pInst = nullptr;
+
+std::string CallLogFilePath()
+{
+    std::string folder = kFolder;
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    return folder + kFileName;
+}
+
+void CCallLogModel::ItemData::Reset()
+{
+    m_strLocalSipName.clear();
+    m_strLocalSipServer.clear();
+    m_strRemoteDisplayName.clear();
+    m_strRemoteSipName.clear();
+    m_strRemoteSipServer.clear();
+    m_strForwardSipName.clear();
+    m_strForwardSipServer.clear();
+    m_strForwardDisplayName.clear();
+    m_strNameIndex.clear();
+    m_nType = 0;
+    m_nBornTick = 0;
+    m_nDuration = 0;
+    m_bNotify = false;
+}
+
+CCallLogModel* CCallLogModel::GetInstance()
+{
+    if (m_pInst == nullptr) {
+        m_pInst = new CCallLogModel();
+    }
+    return m_pInst;
+}
+
+void CCallLogModel::ReleaseInstance()
+{
+    if (m_pInst != nullptr) {
+        timerKillThreadTimer(CALLLOG_SAVE_TIMER_ID);
+        delete m_pInst;
+        m_pInst = nullptr;
+    }
+}
+
+CCallLogModel::CCallLogModel() : m_nMissedCount(0), m_nForwardedCount(0), m_bDirty(false)
+{
+    MyInit();
+    QelMsgHandler_RegisterMsgHandle(TM_TIMER, TM_TIMER, &CCallLogModel::OnMessage);
+}
+
+CCallLogModel::~CCallLogModel()
+{
+    QelMsgHandler_UnregisterMsgHandle(TM_TIMER, TM_TIMER, &CCallLogModel::OnMessage);
+    MyFinal();
+}
+
+bool CCallLogModel::MyInit()
+{
+    if (!m_pSearchHelper) {
+        m_pSearchHelper.reset(new CCallLogSearchHelper(this));
+    }
+    return MyLoadDataFromFile();
+}
+
+bool CCallLogModel::MyFinal()
+{
+    if (m_pSearchHelper) {
+        m_pSearchHelper->ResetKey();
+    }
+    m_listItem.clear();
+    return true;
+}
+
+int CCallLogModel::OnMessage(QEL_MsgQueueHelper::msgObject& msg)
+{
+    return m_pInst != nullptr ? m_pInst->HandleTimeoutMessage(msg) : 0;
+}
+
+int CCallLogModel::HandleTimeoutMessage(QEL_MsgQueueHelper::msgObject& msg)
+{
+    if (msg.message != TM_TIMER || msg.wParam != CALLLOG_SAVE_TIMER_ID) {
+        return 0;
+    }
+    return SaveToFile();
+}
+
+int CCallLogModel::AddLog(const CallLogAddItemData& data)
+{
+    if (configParser_GetConfigInt("SaveCallLogSwitch") != 1) {
+        return -1;
+    }
+    if (data.m_nType < CALL_TYPE_PLACED || data.m_nType > CALL_TYPE_FORWARDED) {
+        return -1;
+    }
+    if (data.m_nType == CALL_TYPE_MISSED) {
+        const std::string fullName = data.m_strLocalSipName + "@" + data.m_strLocalSipServer;
+        CAccount* account = CAccountManager::GetInstance()->GetAccountByFullName(fullName.c_str());
+        if (account != nullptr && !account->IsSaveMissCallLog()) {
+            return -1;
+        }
+    }
+
+    ItemData item;
+    item.m_nType = data.m_nType;
+    item.m_nBornTick = data.m_nBornTick;
+    item.m_nDuration = data.m_nDuration;
+    item.m_strLocalSipName = data.m_strLocalSipName;
+    item.m_strLocalSipServer = data.m_strLocalSipServer;
+    item.m_strRemoteSipName = data.m_strRemoteSipName;
+    item.m_strRemoteSipServer = data.m_strRemoteSipServer;
+    item.m_strRemoteDisplayName = Directory_GetContactNameByNumber(data.m_strRemoteSipName.c_str());
+    if (item.m_strRemoteDisplayName.empty()) {
+        item.m_strRemoteDisplayName = data.m_strRemoteDisplayName;
+    }
+    CALLLOG_INFO("Call log, to add log remote name(%s) forward to number(%s), forward to name(%s)\n",
+                 data.m_strRemoteDisplayName.c_str(), data.m_strForwardSipName.c_str(),
+                 data.m_strForwardDisplayName.c_str());
+
+    item.m_strForwardSipName = data.m_strForwardSipName;
+    item.m_strForwardSipServer = data.m_strForwardSipServer;
+    item.m_strForwardDisplayName = Directory_GetContactNameByNumber(data.m_strForwardSipName.c_str());
+    if (item.m_strForwardDisplayName.empty()) {
+        item.m_strForwardDisplayName = data.m_strForwardDisplayName;
+    }
+    CALLLOG_INFO("Call log: forwarder name is %s\n", item.m_strForwardDisplayName.c_str());
+
+    item.m_strNameIndex = CommonUnits_ToKeyString(item.m_strRemoteDisplayName);
+    item.m_bNotify = true;
+
+    const int result = MyInsertLog(item, true);
+    if (result >= 0) {
+        if (item.m_nType == CALL_TYPE_MISSED) {
+            MyAddMissedCall(1);
+        } else if (item.m_nType == CALL_TYPE_FORWARDED) {
+            MyAddForwardedCall(1);
+        }
+        MyCheckStatus(item.m_nType);
+    }
+    return result;
+}
+
+int CCallLogModel::MyInsertLog(const ItemData& item, bool markDirty)
+{
+    std::unique_ptr<ItemData> copy(new (std::nothrow) ItemData(item));
+    if (!copy) {
+        return -1;
+    }
+    int sameType = 0;
+    ItemList::iterator insertAt = m_listItem.end();
+    bool found = false;
+    for (ItemList::iterator it = m_listItem.begin(); it != m_listItem.end();) {
+        ItemData& entry = **it;
+        if (entry.m_nType == item.m_nType) {
+            ++sameType;
+            if (sameType > CALLLOG_MAX_PER_TYPE - 1) {
+                MyForgetNotice(entry);
+                it = m_listItem.erase(it);
+                continue;
+            }
+        }
+        if (!found && entry.m_nBornTick < item.m_nBornTick) {
+            insertAt = it;
+            found = true;
+        }
+        ++it;
+    }
+    m_listItem.insert(insertAt, std::move(copy));
+    if (markDirty) {
+        MySetDirty(true);
+    }
+    return 0;
+}
+
+void CCallLogModel::MyForgetNotice(const ItemData& item)
+{
+    if (!item.m_bNotify) {
+        return;
+    }
+    if (item.m_nType == CALL_TYPE_MISSED) {
+        MyAddMissedCall(-1);
+    } else if (item.m_nType == CALL_TYPE_FORWARDED) {
+        MyAddForwardedCall(-1);
+    }
+}
+
+void CCallLogModel::MySetDirty(bool dirty)
+{
+    if (dirty && m_pSearchHelper) {
+        m_pSearchHelper->ResetKey();
+    }
+    if (dirty != m_bDirty) {
+        m_bDirty = dirty;
+        if (dirty) {
+            timerSetThreadTimer(CALLLOG_SAVE_TIMER_ID, CALLLOG_SAVE_DELAY_MS);
+        }
+    }
+}
+
+int CCallLogModel::SaveToFile()
+{
+    if (!m_bDirty) {
+        return 0;
+    }
+    timerKillThreadTimer(CALLLOG_SAVE_TIMER_ID);
+
+    pugi::xml_document doc;
+    pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "utf-8";
+    pugi::xml_node root = doc.append_child("root_call_log");
+    for (const std::unique_ptr<ItemData>& entry : m_listItem) {
+        pugi::xml_node node = root.append_child("item");
+        SetNumber(node, "type", entry->m_nType);
+        SetNumber(node, "born_tick", entry->m_nBornTick);
+        SetText(node, "local_sip_name", entry->m_strLocalSipName);
+        SetText(node, "local_sip_server", entry->m_strLocalSipServer);
+        SetText(node, "remote_display_name", entry->m_strRemoteDisplayName);
+        SetText(node, "remote_sip_name", entry->m_strRemoteSipName);
+        SetText(node, "remote_sip_server", entry->m_strRemoteSipServer);
+        SetNumber(node, "duration", entry->m_nDuration);
+    }
+    std::ostringstream out;
+    doc.save(out, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    if (!platform::writeFileAtomic(CallLogFilePath(), out.str())) {
+        // The old file stays; try again after the same delay.
+        app_log(CALLLOG_LOG_MODULE, APP_LOG_ERR, "Call log: save call log file failed, retry in %d ms.\n",
+                static_cast<int>(CALLLOG_SAVE_DELAY_MS));
+        timerSetThreadTimer(CALLLOG_SAVE_TIMER_ID, CALLLOG_SAVE_DELAY_MS);
+        return 0;
+    }
+    CALLLOG_INFO("Call log: save call log file end.\n");
+    MySetDirty(false);
+    return 1;
+}
+
+bool CCallLogModel::MyLoadDataFromFile()
+{
+    pugi::xml_document doc;
+    const std::string path = platform::devicePath(CallLogFilePath());
+    const pugi::xml_parse_result parsed =
+        doc.load_file(path.c_str(), pugi::parse_default | pugi::parse_wnorm_attribute, pugi::encoding_auto);
+    pugi::xml_node root = doc.child("root_call_log");
+    if (!parsed || !root) {
+        return false;
+    }
+    std::vector<ItemData> items;
+    for (pugi::xml_node node = root.child("item"); node; node = node.next_sibling("item")) {
+        ItemData item;
+        if (pugi::xml_attribute a = node.attribute("type")) {
+            item.m_nType = ReadInt(a);
+        }
+        if (pugi::xml_attribute a = node.attribute("born_tick")) {
+            item.m_nBornTick = ReadInt(a);
+        }
+        if (pugi::xml_attribute a = node.attribute("duration")) {
+            item.m_nDuration = ReadInt(a);
+        }
+        item.m_strLocalSipName = node.attribute("local_sip_name").value();
+        item.m_strLocalSipServer = node.attribute("local_sip_server").value();
+        item.m_strRemoteSipName = node.attribute("remote_sip_name").value();
+        item.m_strRemoteDisplayName = node.attribute("remote_display_name").value();
+        item.m_strRemoteSipServer = node.attribute("remote_sip_server").value();
+        item.m_strNameIndex = CommonUnits_ToKeyString(item.m_strRemoteDisplayName);
+        items.push_back(item);
+    }
+    // The newest entries of each type are kept, whatever order the file has:
+    // newest first, ties in file order.
+    std::stable_sort(items.begin(), items.end(),
+                     [](const ItemData& a, const ItemData& b) { return a.m_nBornTick > b.m_nBornTick; });
+    std::vector<std::pair<int, int>> perType;  // type, entries kept
+    bool ok = true;
+    for (const ItemData& item : items) {
+        auto it = std::find_if(perType.begin(), perType.end(),
+                               [&](const std::pair<int, int>& p) { return p.first == item.m_nType; });
+        if (it == perType.end()) {
+            perType.emplace_back(item.m_nType, 0);
+            it = perType.end() - 1;
+        }
+        if (it->second >= CALLLOG_MAX_PER_TYPE) {
+            continue;
+        }
+        std::unique_ptr<ItemData> copy(new (std::nothrow) ItemData(item));
+        if (!copy) {
+            ok = false;
+            continue;
+        }
+        ++it->second;
+        m_listItem.push_back(std::move(copy));
+    }
+    return ok;
+}
+
+void CCallLogModel::MyClearLogListByType(int type)
+{
+    if (m_pSearchHelper) {
+        m_pSearchHelper->ResetKey();
+    }
+    for (ItemList::iterator it = m_listItem.begin(); it != m_listItem.end();) {
+        if (MyTypeMatches(type, **it)) {
+            it = m_listItem.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+int CCallLogModel::MyCountOfType(int type) const
+{
+    int count = 0;
+    for (const std::unique_ptr<ItemData>& entry : m_listItem) {
+        if (MyTypeMatches(type, *entry)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool CCallLogModel::Search(CallLogSearchListData* list, const std::string& key)
+{
+    return m_pSearchHelper ? m_pSearchHelper->Search(list, key) : false;
+}
+
+bool CCallLogModel::SearchRecentOutCall(CallLogSearchListData* list) const
+{
+    return m_pSearchHelper ? m_pSearchHelper->SearchRecentOutCall(list) : false;
+}
+
+bool CCallLogModel::SearchRecentOutCall(SuperSearchListData* list) const
+{
+    return m_pSearchHelper ? m_pSearchHelper->SearchRecentOutCall(list) : false;
+}
+
+}  // namespace NS_CALLLOG

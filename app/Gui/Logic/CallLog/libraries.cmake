@@ -1,0 +1,2 @@
+# The call log file is XML.
+target_link_libraries(CallHistory PRIVATE PkgConfig::PUGIXML)

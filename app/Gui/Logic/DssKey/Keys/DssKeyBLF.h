@@ -1,0 +1,13 @@
+// The BLF key: for now only its type, label, value and screen data; its press
+// does nothing yet (see docs/placeholders.md).
+#pragma once
+
+#include "DssKey/Keys/DssKeyBLFBase.h"
+
+class CDssKeyBLF : public CDssKeyBLFBase {
+public:
+    CDssKeyBLF();
+    bool OnKeyPress() override;
+    void GetDataForUI(DssKeyLogicData* data) override;
+    std::string GetCallOutNumber() override;
+};

@@ -1,0 +1,5 @@
+#include "DssKey/Keys/DssKeyBLFBase.h"
+
+CDssKeyBLFBase::CDssKeyBLFBase() = default;
+
+void CDssKeyBLFBase::ForceUpdate(int, int) {}

@@ -1,0 +1,55 @@
+#include "DssKey/Keys/DssKeyBindSession.h"
+
+#include "ui/dsskeyui.h"
+
+CDssKeyBindSession::CDssKeyBindSession() : m_iLineId(-1) {}
+
+CDssKeyBindSession::~CDssKeyBindSession() = default;
+
+void CDssKeyBindSession::InitDssKeyImpl(DssKeyLogicData& data)
+{
+    CDssKey::InitDssKeyImpl(data);
+    m_iLineId = data.iLineIndex;
+}
+
+int CDssKeyBindSession::GetRealAccount()
+{
+    return m_iLineId;
+}
+
+void CDssKeyBindSession::ProcessUnbindDsskey()
+{
+    if (!IsStatusCtrlByRemote()) {
+        dsskeyUI_TurnOffLight(GetDsskeyID(), GetEXPModuleIndex());
+    }
+}
+
+void CDssKeyBindSession::SetTalkStatus(Dsskey_Status status)
+{
+    SetLineStatus(status, DS_SESSION_FIRST, DS_SESSION_END);
+}
+
+void CDssKeyBindSession::SetLineStatus(Dsskey_Status status, Dsskey_Status low, Dsskey_Status high)
+{
+    for (KRList<int>::_inner_node* n = m_listLineStatus.begin(); n != m_listLineStatus.end(); n = n->next) {
+        if (n->value >= low && n->value <= high) {
+            if (n->value == low) {
+                m_listLineStatus.erase(n);
+            } else {
+                n->value = status;
+            }
+            return;
+        }
+    }
+    m_listLineStatus.push_back(status);
+}
+
+void CDssKeyBindSession::RemoveLineStatus(Dsskey_Status low, Dsskey_Status high)
+{
+    for (KRList<int>::_inner_node* n = m_listLineStatus.begin(); n != m_listLineStatus.end(); n = n->next) {
+        if (n->value >= low && n->value <= high) {
+            m_listLineStatus.erase(n);
+            return;
+        }
+    }
+}

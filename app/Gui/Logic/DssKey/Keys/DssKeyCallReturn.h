@@ -1,0 +1,12 @@
+// The call-return key: for now only its type, label, value and screen data; its press
+// does nothing yet (see docs/placeholders.md).
+#pragma once
+
+#include "DssKey/DssKey.h"
+
+class CDssKeyCallReturn : public CDssKey {
+public:
+    CDssKeyCallReturn();
+    bool OnKeyPress() override;
+    void GetDataForUI(DssKeyLogicData* data) override;
+};

@@ -1,0 +1,13 @@
+// The meet-me conference key: for now only its type, label, value and screen data; its press
+// does nothing yet (see docs/placeholders.md).
+#pragma once
+
+#include "DssKey/Keys/DssKeyBindSession.h"
+
+class CDssKeyMeetMeConference : public CDssKeyBindSession {
+public:
+    CDssKeyMeetMeConference();
+    bool OnKeyPress() override;
+    void GetDataForUI(DssKeyLogicData* data) override;
+    std::string GetCallOutNumber() override;
+};

@@ -1,0 +1,12 @@
+// The auto-provisioning key: for now only its type, label, value and screen data; its press
+// does nothing yet (see docs/placeholders.md).
+#pragma once
+
+#include "DssKey/DssKey.h"
+
+class CDssKeyZero : public CDssKey {
+public:
+    CDssKeyZero();
+    bool OnKeyPress() override;
+    void GetDataForUI(DssKeyLogicData* data) override;
+};

@@ -1,0 +1,12 @@
+// The balance key: for now only its type, label, value and screen data; its press
+// does nothing yet (see docs/placeholders.md).
+#pragma once
+
+#include "DssKey/DssKey.h"
+
+class CDsskeyGetBalance : public CDssKey {
+public:
+    CDsskeyGetBalance();
+    bool OnKeyPress() override;
+    void GetDataForUI(DssKeyLogicData* data) override;
+};

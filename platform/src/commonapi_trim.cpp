@@ -1,0 +1,30 @@
+// Trimming of the common utility functions.
+#include "common/commonapi.h"
+
+std::string CommonAPI_TrimString(const std::string& text, const std::string& chars, int trimType)
+{
+    if (chars.empty()) {
+        return text;
+    }
+    switch (trimType) {
+    case 1:
+        if (text.compare(0, chars.size(), chars) == 0) {
+            return text.substr(chars.size());
+        }
+        return text;
+    case 2: {
+        const size_t last = text.find_last_not_of(chars);
+        return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+    }
+    case 3: {
+        const size_t first = text.find_first_not_of(chars);
+        if (first == std::string::npos) {
+            return std::string();
+        }
+        const size_t last = text.find_last_not_of(chars);
+        return text.substr(first, last - first + 1);
+    }
+    default:
+        return text;
+    }
+}
