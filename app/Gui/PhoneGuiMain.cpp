@@ -21,6 +21,7 @@
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_status.h"
 #include "DefaultIcons.h"
+#include "Directory/directory_api.h"
 #include "StartupFlag.h"
 #include "VoiceChannel/voicechannel_api.h"
 #include "config/configParser.h"
@@ -196,7 +197,8 @@ int PhoneGuiMain(int argc, char** argv)
     Bluetooth_Init();
     // 23: settings (Setting_RegisterMessage, Setting_Init join here), settings screens.
     SettingUI_Init();
-    // 24: directory pre-load and messages (join here).
+    // 24: directory pre-load (Directory_RegisterMessage joins here).
+    Directory_PreLoadConfigureFile();
     // 25: CSTA remote control (joins here).
     // 26: call park (joins here).
     // 27: LDAP lookup service.
@@ -248,7 +250,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 57: line accounts.
     CAccountManager::GetInstance()->UninitializeObject();
     // 58: action URL (joins here).
-    // 59: directory (joins here).
+    // 59: directory.
+    Directory_UnInit();
     // 60: settings (joins here).
     // 61: LDAP lookup service.
     Ldap_Final();

@@ -146,8 +146,8 @@ std::vector<std::string> DivertTest::events()
             continue;
         }
         std::string text = parts[0] + " " + parts[1];
-        if (parts.size() > 4) {
-            text += " " + parts[4];
+        if (parts.back().rfind("target=", 0) == 0) {
+            text += " " + parts.back().substr(7);
         }
         out.push_back(text);
     }

@@ -32,6 +32,7 @@ inline std::vector<std::string> ExpectedStartUp()
         "CallLogUI_RegisterDlgClass()",
         "DM_InitData()",                                            // 19
         "SettingUI_Init()",                                         // 23
+        "Directory_PreLoadConfigureFile()",                         // 24
         "Ldap_Init()",                                              // 27
         "SuperSearch_PreInit()",                                    // 29
         "UIManager_Init()",                                         // 33
@@ -51,6 +52,7 @@ inline std::vector<std::string> ExpectedStartUp()
 inline std::vector<std::string> ExpectedTeardown()
 {
     return {
+        "Directory_UnInit()",     // 59
         "Ldap_Final()",           // 61
         "configParser_Uninit()",  // 64
         "backlight_UnInit()",     // 65

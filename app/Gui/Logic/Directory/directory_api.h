@@ -3,6 +3,27 @@
 
 #include <string>
 
+namespace NS_DIRECTORY {
+class CContactLocalSaveAction;
+}
+
+extern "C" {
+// Start-up: the server-directory model, then the local contact model (which
+// loads the contact files or imports a waiting exchange file); whether the
+// local model exists.
+int Directory_PreLoadConfigureFile();
+// Re-reads the group and then the contact file; 1 when both loads succeeded.
+int Directory_ReloadConfigureFile();
+// Teardown: saves the groups and then the contacts (both are tried); 1 when
+// both saves succeeded.
+int Directory_UnInit();
+}
+
+// The background load-and-save job of the contact files, holding the
+// creator's reference; the destroy function drops it (null ignored).
+NS_DIRECTORY::CContactLocalSaveAction* Directory_CreateLocalSaveAction();
+void Directory_DestroyLocalSaveAction(NS_DIRECTORY::CContactLocalSaveAction* action);
+
 // Default icons of the directory screens, by index.
 enum EDirectoryDefaultIconType : int {
     DIRECTORY_ICON_CONTACT = 0,
@@ -43,4 +64,27 @@ void AddContact(const std::string& number, const std::string& name);
 void SetContactImage(const std::string& number, const std::string& path);
 void ClearContacts();
 void SetLdapConfigured(bool on);
+}  // namespace directory_placeholder
+
+// The ring of the contact with this number, else of its group; fallback
+// when none ("" without a directory model).
+std::string Directory_GetContactRingByNumber(const char* number, const char* fallback);
+
+namespace directory_placeholder {
+// Ring of a contact the placeholder reports (tests).
+void SetContactRing(const std::string& number, const std::string& ring);
+}  // namespace directory_placeholder
+
+// The remote phonebook's name for the number; "" when none.
+std::string Directory_GetRemoteContactNameByNumber(const std::string& number);
+// The server directories' name for the number; "" when none or without the
+// model.
+std::string Directory_GetBstContactNameByNumber(const std::string& number);
+
+namespace directory_placeholder {
+// Names the remote phonebook and the server directories report (tests).
+void AddRemoteContact(const std::string& number, const std::string& name);
+void AddBstContact(const std::string& number, const std::string& name);
+// Forgets rings and the remote and server names.
+void ClearTalkContacts();
 }  // namespace directory_placeholder

@@ -1,0 +1,206 @@
+#include "Directory/ContactLocalSaveAction.h"
+
+#include <exception>
+#include <set>
+
+#include "Directory/ContactFiles.h"
+#include "Directory/DirectoryDefine.h"
+#include "TaskAction/TaskActionDefine.h"
+#include "qel/paths.h"
+#include "qel/trace.h"
+
+namespace NS_DIRECTORY {
+
+namespace {
+
+// Thrown inside a load when a file cannot be read at all.
+struct ReadFailure : std::exception {
+};
+
+void ParseFile(pugi::xml_document& doc, const std::string& path)
+{
+    const pugi::xml_parse_result parsed =
+        doc.load_file(platform::devicePath(path).c_str(), contactfiles::kParseOptions);
+    if (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error ||
+        parsed.status == pugi::status_out_of_memory) {
+        throw ReadFailure();
+    }
+}
+
+}  // namespace
+
+CContactLocalSaveAction::CContactLocalSaveAction() : m_bGroupDirty(false), m_bItemDirty(false)
+{
+    SetRequestType(NS_TA::TA_REQUEST_LOCAL_CONTACT_SAVE);
+}
+
+CContactLocalSaveAction::~CContactLocalSaveAction() = default;
+
+bool CContactLocalSaveAction::Exec()
+{
+    return IsRead() ? Load() : Save();
+}
+
+bool CContactLocalSaveAction::Load()
+{
+    const bool group = LoadGroup();
+    const bool item = LoadItem();
+    if (group && item) {
+        SetTaskActionErrorType(NS_TA::TA_NO_ERROR);
+    }
+    app_log(DIR_LOG_MODULE, APP_LOG_INFO, "CContactLocalSaveAction::Load isGroupSucc[%d] isItemSucc[%d]\n", group,
+            item);
+    return group && item;
+}
+
+bool CContactLocalSaveAction::LoadGroup()
+{
+    app_log(DIR_LOG_MODULE, APP_LOG_DEBUG, "CContactLocalSaveAction::LoadGroup begin\n");
+    m_listGroup.clear();
+    if (!m_bGroupDirty) {
+        return false;
+    }
+    app_log(DIR_LOG_MODULE, APP_LOG_DEBUG, "CContactLocalSaveAction::LoadGroup GroupFile[%s]\n",
+            m_strGroupFilePath.c_str());
+    try {
+        pugi::xml_document doc;
+        ParseFile(doc, m_strGroupFilePath);
+        pugi::xml_node root = doc.child(contactfiles::kGroupRoot);
+        if (!root) {
+            SetTaskActionErrorType(NS_TA::TA_EMPTY_FILE);
+            return false;
+        }
+        CContactGeneralModel::GroupData all;
+        CContactGeneralModel::GroupData black;
+        std::set<std::string> seen;
+        for (pugi::xml_node node = root.child("group"); node; node = node.next_sibling("group")) {
+            CContactGeneralModel::GroupData group;
+            contactfiles::ReadGroup(node, group);
+            if (group.m_strDisplayName.empty() || !seen.insert(group.m_strDisplayName).second) {
+                continue;
+            }
+            if (group.m_nId == DIR_GROUP_ALL) {
+                all = group;
+            } else if (group.m_nId == DIR_GROUP_BLACKLIST) {
+                black = group;
+            } else {
+                m_listGroup.push_back(group);
+            }
+        }
+        m_listGroup.sort(CompareGroup);  // std::list::sort is stable
+        if (m_listGroup.size() > 49) {
+            m_listGroup.pop_back();
+        }
+        if (all.m_nId == -1) {
+            all.m_nId = DIR_GROUP_ALL;
+            all.m_strDisplayName = "All Contacts";
+            all.m_strRing.clear();
+            all.m_bReadOnly = true;
+        }
+        m_listGroup.push_front(all);
+        if (m_listGroup.size() > 49) {
+            m_listGroup.pop_back();
+        }
+        if (black.m_nId == -1) {
+            black.m_nId = DIR_GROUP_BLACKLIST;
+            black.m_strDisplayName = "Blacklist";
+            black.m_strRing.clear();
+            black.m_bReadOnly = true;
+        }
+        m_listGroup.push_back(black);
+    } catch (...) {
+        app_log(DIR_LOG_MODULE, APP_LOG_ERR, "CContactLocalSaveAction::LoadGroup Fail to load file[%s]\n",
+                m_strGroupFilePath.c_str());
+        m_listGroup.clear();
+        SetTaskActionErrorType(NS_TA::TA_FILE_OPEN_FAILED);
+        return false;
+    }
+    app_log(DIR_LOG_MODULE, APP_LOG_DEBUG, "CContactLocalSaveAction::LoadGroup end\n");
+    return true;
+}
+
+bool CContactLocalSaveAction::LoadItem()
+{
+    app_log(DIR_LOG_MODULE, APP_LOG_DEBUG, "CContactLocalSaveAction::LoadItem begin\n");
+    m_listItem.clear();
+    if (!m_bItemDirty) {
+        return false;
+    }
+    app_log(DIR_LOG_MODULE, APP_LOG_DEBUG, "CContactLocalSaveAction::LoadItem File[%s]\n",
+            m_strItemFilePath.c_str());
+    try {
+        pugi::xml_document doc;
+        ParseFile(doc, m_strItemFilePath);
+        pugi::xml_node root = doc.child(contactfiles::kContactRoot);
+        if (!root) {
+            SetTaskActionErrorType(NS_TA::TA_EMPTY_FILE);
+            return false;
+        }
+        std::set<std::string> seen;
+        for (pugi::xml_node node = root.child("contact"); node; node = node.next_sibling("contact")) {
+            const std::string name = node.attribute("display_name").value();
+            if (name.empty() || !seen.insert(name).second) {
+                continue;
+            }
+            CContactGeneralModel::ItemData item;
+            contactfiles::ReadContact(node, item);
+            m_listItem.push_back(item);
+        }
+        m_listItem.sort(CompareItem);
+    } catch (...) {
+        app_log(DIR_LOG_MODULE, APP_LOG_ERR, "CContactLocalSaveAction::LoadItem Fail to load file[%s]\n",
+                m_strItemFilePath.c_str());
+        m_listItem.clear();
+        SetTaskActionErrorType(NS_TA::TA_FILE_OPEN_FAILED);
+        return false;
+    }
+    app_log(DIR_LOG_MODULE, APP_LOG_DEBUG, "CContactLocalSaveAction::LoadItem end\n");
+    return true;
+}
+
+bool CContactLocalSaveAction::Save()
+{
+    const bool group = SaveGroup();
+    const bool item = SaveItem();
+    if (group && item) {
+        SetTaskActionErrorType(NS_TA::TA_NO_ERROR);
+    }
+    return group && item;
+}
+
+bool CContactLocalSaveAction::SaveGroup()
+{
+    if (!m_bGroupDirty) {
+        return false;
+    }
+    pugi::xml_document doc;
+    pugi::xml_node root;
+    if (!contactfiles::NewDocument(doc, contactfiles::kGroupRoot, root)) {
+        SetTaskActionErrorType(NS_TA::TA_NO_RESOURCE);
+        return false;
+    }
+    for (const CContactGeneralModel::GroupData& group : m_listGroup) {
+        contactfiles::WriteGroup(root, group);
+    }
+    return contactfiles::SaveDocument(doc, m_strGroupFilePath);
+}
+
+bool CContactLocalSaveAction::SaveItem()
+{
+    app_log(DIR_LOG_MODULE, APP_LOG_DEBUG, "CContactLocalSaveAction::SaveItem()\n");
+    if (!m_bItemDirty) {
+        return false;
+    }
+    pugi::xml_document doc;
+    pugi::xml_node root;
+    if (!contactfiles::NewDocument(doc, contactfiles::kContactRoot, root)) {
+        SetTaskActionErrorType(NS_TA::TA_NO_RESOURCE);
+        return false;
+    }
+    for (const CContactGeneralModel::ItemData& item : m_listItem) {
+        contactfiles::WriteContact(root, item);
+    }
+    return contactfiles::SaveDocument(doc, m_strItemFilePath);
+}
+
+}  // namespace NS_DIRECTORY
