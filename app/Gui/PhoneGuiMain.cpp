@@ -22,6 +22,7 @@
 #include "CommonUnits/commonunits_status.h"
 #include "DefaultIcons.h"
 #include "Directory/directory_api.h"
+#include "DssKey/dsskey_api.h"
 #include "StartupFlag.h"
 #include "VoiceChannel/voicechannel_api.h"
 #include "config/configParser.h"
@@ -213,7 +214,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 33: user-interface manager and main window.
     UIManager_Init();
     UIManager_SetMainWnd(GetMainWndInstance());
-    // 34: DSS keys (join here).
+    // 34: DSS keys.
+    dsskey_Init();
     // 35: shared call appearance (joins here).
     // 36: XML browser (xmlbrowser_Init joins here), then its default icons.
     RegisterXmlBrowserDefaultIcons();

@@ -9,6 +9,7 @@
 
 #include "CommonUnits/Status/StatusManager.h"
 #include "CommonUnits/commonunits_status.h"
+#include "DssKey/DssKeyManager.h"
 #include "Talk/talk_api.h"
 #include "config/configParser.h"
 #include "divert_fixture.h"
@@ -30,7 +31,17 @@ protected:
     void TearDown() override
     {
         talk_placeholder::SetSessions(0, 0);
+        CDssKeyManager::ReleaseInstance();
         DivertTest::TearDown();
+    }
+    // Line keys: forward keys at 0 (no target) and 4 (target 3000), a DND key at 1.
+    void loadLineKeys()
+    {
+        root.write("/config/data/linekey.xml",
+                   "<dsskey><item type=\"2\"><itemdata value=\"\" /></item>"
+                   "<item type=\"5\"><itemdata /></item><item type=\"0\"/><item type=\"0\"/>"
+                   "<item type=\"2\"><itemdata value=\"3000\" /></item></dsskey>");
+        GetDsskeyManagerInstance()->RefeshDssKeyCache(DMT_LINEKEY_MODULE, -1);
     }
     // The local forward decision of a line and kind: the target, or "-".
     static std::string decision(int line, int type)
@@ -163,6 +174,7 @@ TEST_F(KeysTest, ForwardKeyPresses)
 TEST_F(KeysTest, MultiForwardFromTheKeyTargetMessage)
 {
     set("DssKeyFWDEnable", 1);
+    loadLineKeys();
     start();
     EXPECT_EQ(fwd_OnDssKeyPress(kKey, nullptr), 2);
     platform::LogCapture log;
@@ -174,8 +186,8 @@ TEST_F(KeysTest, MultiForwardFromTheKeyTargetMessage)
     post(0x10007, 43, kKey, target, sizeof(target));
     EXPECT_EQ(fwd_IsMultiFWDOn(), 1);
     EXPECT_THAT(journal("dsskeyUI_PopMessageBox"), ElementsAre("dsskeyUI_PopMessageBox(2, \"3000\")"));
-    EXPECT_THAT(journal("dsskey_SetCurrentFWDKeyIndex"),
-                ElementsAre("dsskey_SetCurrentFWDKeyIndex(" + std::to_string(static_cast<int>(kKey)) + ")"));
+    // The key with that target lights; the other forward key does not.
+    EXPECT_THAT(journal("dsskeyUI_TurnOnLight"), ElementsAre("dsskeyUI_TurnOnLight(4, 1, 0, 0, -1)"));
     EXPECT_EQ(fwd_IsForwardOn(3, FWD_TYPE_ALWAYS), 1);
     EXPECT_EQ(decision(2, FWD_TYPE_ALWAYS), "3000");
     EXPECT_EQ(decision(2, FWD_TYPE_BUSY), "-");
@@ -191,11 +203,13 @@ TEST_F(KeysTest, MultiForwardFromTheKeyTargetMessage)
     EXPECT_EQ(fwd_IsMultiFWDOn(), 0);
     EXPECT_EQ(decision(2, FWD_TYPE_ALWAYS), "-");
 
-    // A reload of the forward settings stops it too.
-    EXPECT_EQ(fwd_MultiFWDOn(kKey, "5000"), 1);
+    // A reload of the forward settings stops it too, and relights the keys.
+    EXPECT_EQ(fwd_MultiFWDOn(kKey, "3000"), 1);
+    clearSeen();
     configChange(1);
     EXPECT_EQ(fwd_IsMultiFWDOn(), 0);
-    EXPECT_THAT(journal("dsskey_UpdateFWDLight()"), ElementsAre("dsskey_UpdateFWDLight()"));
+    EXPECT_THAT(journal("dsskeyUI_TurnOnLight"), IsEmpty());
+    EXPECT_THAT(journal("dsskeyUI_TurnOffLight"), Contains("dsskeyUI_TurnOffLight(4, -1)"));
     // Pressed while on: off.
     EXPECT_EQ(fwd_MultiFWDOn(kKey, "5000"), 1);
     EXPECT_EQ(fwd_OnDssKeyPress(kKey, "5000"), 1);
@@ -252,13 +266,13 @@ TEST_F(KeysTest, ForwardDecisionRules)
 TEST_F(KeysTest, DndPerLine)
 {
     set("DndMode", 1);
+    loadLineKeys();
     start();
     EXPECT_EQ(dnd_IsCustomMode(), 1);
     EXPECT_EQ(dnd_On(3), 1);
     EXPECT_EQ(dnd_IsDNDOn(3), 1);
     EXPECT_EQ(dnd_IsDNDOn(2), 0);
-    EXPECT_THAT(journal("dsskey_UpdateStatusByDNDOrFWDChanged"),
-                ElementsAre("dsskey_UpdateStatusByDNDOrFWDChanged(3)"));
+    EXPECT_THAT(journal("dsskeyUI_TurnOnLight"), IsEmpty()) << "the DND key follows the default line 0";
     EXPECT_EQ(userIni(), "[DNDAccount3]\nDND = 1\nDND_On_Code = \nDND_Off_Code = \n");
     EXPECT_THAT(statuses(), testing::Not(Contains(PHONE_STATUS_DND))) << "the default line 0 is off";
 
@@ -267,8 +281,7 @@ TEST_F(KeysTest, DndPerLine)
     for (int line = 0; line < 6; ++line) {
         EXPECT_EQ(dnd_IsDNDOn(line), 1);
     }
-    EXPECT_THAT(journal("dsskey_UpdateStatusByDNDOrFWDChanged"),
-                ElementsAre("dsskey_UpdateStatusByDNDOrFWDChanged(-1)"));
+    EXPECT_THAT(journal("dsskeyUI_TurnOnLight"), ElementsAre("dsskeyUI_TurnOnLight(1, 1, 0, 0, -1)"));
     EXPECT_THAT(statuses(), Contains(PHONE_STATUS_DND));
 
     clearSeen();

@@ -17,6 +17,7 @@ std::atomic<bool> g_inTalk{false};
 std::atomic<bool> g_topIdle{true};
 std::atomic<bool> g_keyGuardEnabled{false};
 std::atomic<bool> g_keyGuardLocked{false};
+std::atomic<bool> g_keyGuardModuleEnabled{true};
 std::atomic<bool> g_testRunning{false};
 std::atomic<bool> g_dialogCreation{true};
 std::atomic<bool> g_keyRestoresAfterInit{true};
@@ -283,6 +284,11 @@ bool keyGuard_IsLock()
     return g_keyGuardLocked.load();
 }
 
+bool keyGuard_IsEnableModuld(int, void*)
+{
+    return g_keyGuardModuleEnabled.load();
+}
+
 void keyGuard_Lock(bool lock)
 {
     rec(std::string("keyGuard_Lock(") + (lock ? "true" : "false") + ")");
@@ -338,6 +344,10 @@ void setKeyGuard(bool enabled, bool locked)
 {
     g_keyGuardEnabled = enabled;
     g_keyGuardLocked = locked;
+}
+void setKeyGuardModuleEnabled(bool enabled)
+{
+    g_keyGuardModuleEnabled = enabled;
 }
 void setTestRunning(bool running)
 {

@@ -100,6 +100,9 @@ bool TestMode_IsTestRunning();
 bool keyGuard_IsEnable();
 bool keyGuard_IsLock();
 void keyGuard_Lock(bool lock);
+// Whether the key guard lets a module of the phone work (module 1: the DSS
+// keys); data is the module's extra argument (may be null).
+bool keyGuard_IsEnableModuld(int module, void* data);
 
 // ---- language and theme services
 class CLanguageHelper {
@@ -133,6 +136,8 @@ void setReturnToIdleBlocked(bool blocked);
 void setInTalk(bool talk);
 void setTopWndIdle(bool idle);
 void setKeyGuard(bool enabled, bool locked);
+// keyGuard_IsEnableModuld's answer (true at start).
+void setKeyGuardModuleEnabled(bool enabled);
 void setTestRunning(bool running);
 // Whether the idle dialog can be created (false: CreatePrivateDlg gives null).
 void setDialogCreation(bool ok);

@@ -34,9 +34,11 @@ std::string FieldText(const char* field, size_t width)
     return std::string(field, length);
 }
 
+// Quote characters and tabs removed from both ends, in any order (a name
+// received as "\"Name\"\t" keeps neither its quotes nor the tab).
 std::string TrimQuotesAndTabs(const std::string& text)
 {
-    return CommonAPI_TrimString(CommonAPI_TrimString(text, "\"", 3), "\t", 3);
+    return CommonAPI_TrimString(text, "\"\t", 3);
 }
 
 // Lexical normalisation of an absolute path: "." and ".." resolved, repeated
