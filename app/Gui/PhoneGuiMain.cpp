@@ -18,6 +18,7 @@
 #include "Account/AccountManager.h"
 #include "Autoboard/autoboard_api.h"
 #include "Backlight/backlight_api.h"
+#include "CallLog/calllog_api.h"
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_status.h"
 #include "DefaultIcons.h"
@@ -204,7 +205,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 26: call park (joins here).
     // 27: LDAP lookup service.
     Ldap_Init();
-    // 28: call-log messages (join here).
+    // 28: call-log messages.
+    CallLog_RegisterMessage();
     // 29: combined search.
     SuperSearch_PreInit();
     // 30: action URL (joins here).

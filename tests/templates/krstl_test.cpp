@@ -393,7 +393,8 @@ TEST_F(KrstlTest, HashDropsTheLowFourBits)
 }
 
 #ifndef NDEBUG
-TEST_F(KrstlTest, BlockSizeOfZeroIsAnAssertion)
+// No fixture: the child that dies must not leave a device root behind.
+TEST(KRHashMapDeathTest, BlockSizeOfZeroIsAnAssertion)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     typedef KRHashMap<int, int> IntMap;

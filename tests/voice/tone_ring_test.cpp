@@ -481,9 +481,7 @@ TEST_F(ToneTest, RingFileCheckReadsTheBinaryHeader)
 
 TEST_F(ToneTest, RingFilesMadeBySox)
 {
-    if (std::system("sox --version >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "sox is not installed";
-    }
+    PHONE_REQUIRE_PROGRAM(std::system("sox --version >/dev/null 2>&1") == 0, "sox");
     const std::string dir = root.file("/data/userdata/sound");
     ASSERT_EQ(0, std::system(("mkdir -p '" + dir + "'").c_str()));
     struct Case {
