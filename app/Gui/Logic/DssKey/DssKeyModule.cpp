@@ -130,7 +130,7 @@ bool CDssKeyModule::CorrectDsskeyType(const DSSKEYINFO& key, pugi::xml_node item
     int line = -1;
     bool typeChanged = false;
     bool lockChanged = false;
-    if (configParser_GetConfigInt("BSFTActive") == 0 && (type == DT_BSFTGROUP || type == DT_BSFTDIR_MENU)) {
+    if ((type == DT_BSFTGROUP || type == DT_BSFTDIR_MENU) && configParser_GetConfigInt("BSFTActive") == 0) {
         type = DT_NA;
         typeChanged = true;
     }
