@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "CallLog/CallLogModel.h"
 #include "CallLog/calllog_log.h"
@@ -85,10 +88,20 @@ void ParseEntries(const pugi::xml_node& group, CBSCallLogModel::CallLogType kind
 // Newest first by the instant; equal instants keep document order.
 void SortNewestFirst(std::list<std::unique_ptr<CallLogDetailData>>& entries)
 {
-    entries.sort([](const std::unique_ptr<CallLogDetailData>& a, const std::unique_ptr<CallLogDetailData>& b) {
-        return CBSCallLogModel::TransformTime2Time_t(a->m_strTime.c_str(), true) >
-               CBSCallLogModel::TransformTime2Time_t(b->m_strTime.c_str(), true);
-    });
+    // Each time text is converted once.
+    std::vector<std::pair<time_t, std::unique_ptr<CallLogDetailData>>> keyed;
+    keyed.reserve(entries.size());
+    for (std::unique_ptr<CallLogDetailData>& entry : entries) {
+        const time_t instant = CBSCallLogModel::TransformTime2Time_t(entry->m_strTime.c_str(), true);
+        keyed.emplace_back(instant, std::move(entry));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const std::pair<time_t, std::unique_ptr<CallLogDetailData>>& a,
+                        const std::pair<time_t, std::unique_ptr<CallLogDetailData>>& b) { return a.first > b.first; });
+    entries.clear();
+    for (auto& item : keyed) {
+        entries.push_back(std::move(item.second));
+    }
 }
 
 }  // namespace
@@ -485,8 +498,27 @@ time_t CBSCallLogModel::TransformTime2Time_t(const char* text, bool withSeconds)
     if (text == nullptr) {
         return 0;
     }
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    std::sscanf(text, "%d-%d-%dT%d:%d:%d", &year, &month, &day, &hour, &minute, &second);
+    // "%d-%d-%dT%d:%d:%d": fields that do not match stay 0.
+    int fields[6] = {0, 0, 0, 0, 0, 0};
+    const char separators[] = "--T::";
+    const char* p = text;
+    for (int i = 0; i < 6; ++i) {
+        char* end = nullptr;
+        const long value = std::strtol(p, &end, 10);
+        if (end == p) {
+            break;
+        }
+        fields[i] = static_cast<int>(value);
+        p = end;
+        if (i < 5) {
+            if (*p != separators[i]) {
+                break;
+            }
+            ++p;
+        }
+    }
+    const int year = fields[0], month = fields[1], day = fields[2];
+    const int hour = fields[3], minute = fields[4], second = fields[5];
     struct tm when;
     std::memset(&when, 0, sizeof(when));
     when.tm_year = year - 1900;
