@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <list>
 #include <sstream>
@@ -200,6 +201,12 @@ TEST_F(DssKeyModuleTest, BadFilesLeaveTheModuleEmpty)
             EXPECT_EQ(root.read(kLineKeyFile), f.second);  // never rewritten
         }
     }
+    // A path that cannot be read as a file.
+    std::filesystem::remove(root.file(kLineKeyFile));
+    std::filesystem::create_directories(root.file(kLineKeyFile));
+    module.LoadFromFile(kLineKeyFile);
+    EXPECT_EQ(module.GetAllDsskeyNum(), 0);
+    EXPECT_FALSE(module.ReloadDssKeyAttrib(0));
 }
 
 TEST_F(DssKeyModuleTest, ReloadOneKeyRepairsInMemoryOnly)
