@@ -336,11 +336,13 @@ void CEXPHelper::OnDriverEvent(QEL_THREAD_HANDLE core, int hop, int kind, int ro
             PostCore(core, EXP_MSG_EHS_REMOVE, static_cast<QEL_WPARAM>(hop), 0);
             break;
         }
-        if (hop < count) {
-            PostCore(core, EXP_MSG_REMOVE, static_cast<QEL_WPARAM>(hop), static_cast<QEL_LPARAM>(GetCurrentEXPType()));
-        }
-        if (hop == 0) {
-            m_eCurrentEXPType = DMT_NON;
+        {
+            // The kind is forgotten before the removal is posted, so whoever
+            // handles it already sees no kind.
+            const DSSKEY_MODULE_TYPE type = hop == 0 ? m_eCurrentEXPType.exchange(DMT_NON) : GetCurrentEXPType();
+            if (hop < count) {
+                PostCore(core, EXP_MSG_REMOVE, static_cast<QEL_WPARAM>(hop), static_cast<QEL_LPARAM>(type));
+            }
         }
         break;
     case EVENT_PLUGGED:
