@@ -97,11 +97,11 @@ bool CGetBalance::LoadBalance(int id)
         return false;
     }
     CAccount* line = CAccountManager::GetInstance()->GetAccountByAccountId(id);
-    if (line == nullptr || !line->GetBalanceSwtich() || !line->IsAccountUsable() || line->GetBalanceLink().empty() ||
+    if (line == nullptr || !line->GetBalanceSwtich() || !line->IsAccountUsable() || line->GetBalanceLink().IsEmpty() ||
         line->IsDirectIPAccount()) {
         return false;
     }
-    std::string link = line->GetBalanceLink();
+    std::string link = static_cast<const char*>(line->GetBalanceLink());
     AddLinkHidePart(link);
     if (link.compare(0, 7, "http://") != 0 && link.compare(0, 8, "https://") != 0) {
         link = "http://" + link;
@@ -111,10 +111,11 @@ bool CGetBalance::LoadBalance(int id)
     replaceAll(link, "$session_id", "");
     replaceAll(link, "$sipuid",
                balance_EscapeQueryValue(line->GetUserName()) + "@" + balance_EscapeQueryValue(line->GetServerName()));
-    const std::string password = balance_EscapeQueryValue(line->GetPasswd());
+    const std::string plainPassword = static_cast<const char*>(line->GetPasswd());
+    const std::string password = balance_EscapeQueryValue(plainPassword);
     if (link.find("$password") != std::string::npos) {
         // The request is logged on its way (download library, task actions).
-        platform::addLogSecret(line->GetPasswd());
+        platform::addLogSecret(plainPassword);
         platform::addLogSecret(password);
     }
     replaceAll(link, "$password", password);
