@@ -18,6 +18,7 @@
 #include "Account/AccountManager.h"
 #include "Autoboard/autoboard_api.h"
 #include "Backlight/backlight_api.h"
+#include "CallLog/calllog_api.h"
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_status.h"
 #include "DefaultIcons.h"
@@ -29,6 +30,7 @@
 #include "hotDesking/hotdesking_api.h"
 #include "platform/device.h"
 #include "platform/journal.h"
+#include "platform/ipc.h"
 #include "platform/run_cmd.h"
 #include "qel/trace.h"
 #include "ui/application.h"
@@ -158,6 +160,11 @@ int PhoneGuiMain(int argc, char** argv)
     QApplication::setFont(font, nullptr);
     qRegisterMetaType<std::string>("std::string");
 
+    // Outside processes (the SIP user agent, the voice engine, tools) reach
+    // the phone's queues through its endpoint from here on.
+    if (!platform::ipc::start()) {
+        app_log(1, APP_LOG_ERR, "phonegui: no endpoint for outside processes; the phone runs without one");
+    }
     // 6: configuration store.
     configParser_Init();
     // 7: status list switched off until the idle screen exists.
@@ -204,7 +211,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 26: call park (joins here).
     // 27: LDAP lookup service.
     Ldap_Init();
-    // 28: call-log messages (join here).
+    // 28: call-log messages.
+    CallLog_RegisterMessage();
     // 29: combined search.
     SuperSearch_PreInit();
     // 30: action URL (joins here).
@@ -264,6 +272,7 @@ int PhoneGuiMain(int argc, char** argv)
     configParser_Uninit();
     // 65: backlight.
     backlight_UnInit();
+    platform::ipc::stop();
     app_log(1, APP_LOG_INFO, "phonegui: stopped");
     return 0;
 }

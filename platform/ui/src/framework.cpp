@@ -23,6 +23,7 @@ std::atomic<bool> g_dialogCreation{true};
 std::atomic<bool> g_keyRestoresAfterInit{true};
 std::atomic<bool> g_returnBlocked{false};
 std::atomic<bool> g_menuPageOpens{true};
+std::atomic<bool> g_menuTitlesPresent{true};
 
 // Hooks of the idle screen; used on the main thread only.
 std::vector<IdleScreenUI_ShownHook>& shownHooks()
@@ -154,6 +155,17 @@ int CMenuController::GetIndexByPageEnum(int page)
 {
     rec("CMenuController::GetIndexByPageEnum(" + std::to_string(page) + ")");
     return 0;
+}
+
+CMenuTitleManager* CMenuTitleManager::GetInstance()
+{
+    static CMenuTitleManager manager;
+    return g_menuTitlesPresent.load() ? &manager : nullptr;
+}
+
+void CMenuTitleManager::SetTitle(const std::string& action, const std::string& title)
+{
+    rec("CMenuTitleManager::SetTitle(" + q(action) + ", " + q(title) + ")");
 }
 
 }  // namespace NS_MENU
@@ -359,6 +371,10 @@ void setKeyPressRestoresAfterInit(bool restores)
 void setMenuPageOpens(bool opens)
 {
     g_menuPageOpens = opens;
+}
+void setMenuTitleManagerPresent(bool present)
+{
+    g_menuTitlesPresent = present;
 }
 }  // namespace ui
 }  // namespace platform

@@ -39,6 +39,13 @@ public:
     bool DoAction(const std::string& action);
     int GetIndexByPageEnum(int page);
 };
+// Titles of menu entries, by click action. The menu screens may not be loaded:
+// GetInstance then gives null.
+class CMenuTitleManager {
+public:
+    static CMenuTitleManager* GetInstance();
+    void SetTitle(const std::string& action, const std::string& title);
+};
 }  // namespace NS_MENU
 
 // ---- screen classes and outside screen libraries
@@ -145,5 +152,7 @@ void setKeyPressRestoresAfterInit(bool restores);
 // Whether the menu controller opens the pages asked for (EnterPageByType's
 // answer; true at start).
 void setMenuPageOpens(bool opens);
+// Whether the menu title manager exists (true at start).
+void setMenuTitleManagerPresent(bool present);
 }  // namespace ui
 }  // namespace platform
