@@ -258,7 +258,10 @@ int CFWDMng::Off(int account, int save)
     if (GetFWDObject()->Off(account, save) == 0) {
         return 0;
     }
-    OnFWDDataChanged(before != IsForwardOn() ? 1 : 0, 0, FWD_SYNC_ALL, 1);
+    // A feature just made inactive already reads as off before the switch:
+    // its status goes all the same.
+    const int uiChanged = before != IsForwardOn() || IsForwardActive() == 0 ? 1 : 0;
+    OnFWDDataChanged(uiChanged, 0, FWD_SYNC_ALL, 1);
     return 1;
 }
 
