@@ -9,6 +9,7 @@
 #pragma once
 
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -238,6 +239,7 @@ private:
     // Removes one contact: call log told, counts kept; the iterator after it.
     ItemList::iterator MyEraseContact(ItemList::iterator it);
     void MyCountIn(const ItemData& item, int sign);
+    void MyGroupCountsChanged() { m_bGroupCountValid = false; }
     bool MyRefuseWhileReloading() const;
 
     GroupList m_listGroup;
@@ -256,6 +258,10 @@ private:
     bool m_bReloading;
     // A reload asked while one ran: started when the running one's result arrives.
     bool m_bReloadPending;
+    // Contacts per group id, rebuilt on demand after a removal or a group change
+    // (inserting keeps it), so that a load in file order stays linear.
+    mutable std::map<int, int> m_mapGroupCount;
+    mutable bool m_bGroupCountValid;
 
     static CContactGeneralModel* s_pInstance;
 };

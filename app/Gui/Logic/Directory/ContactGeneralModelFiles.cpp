@@ -1,6 +1,5 @@
 // The local contact model's files: synchronous loads, background reload,
 // saves, the dirty flags, the save timer and the update mark.
-#include <set>
 
 #include "CallLog/CallLogModel.h"
 #include "CommonUnits/commonunits_api.h"
@@ -312,6 +311,7 @@ bool CContactGeneralModel::MyLoadContactFromTaskAction(CContactLocalSaveAction* 
             }
         }
         m_listContact.push_back(std::move(item));
+        MyGroupCountsChanged();
     }
     NS_CALLLOG::CCallLogModel::GetInstance()->UpdateDispName(pairs);
     return true;
