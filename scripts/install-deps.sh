@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qtbase5-dev libpugixml-dev libtinyxml-dev libcurl4-openssl-dev libldap-dev libcrypt-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   python3 python3-pyftpdlib tftpd-hpa tftp-hpa slapd ldap-utils apache2-utils sox openssl
 )
 missing=()

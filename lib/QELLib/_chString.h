@@ -663,7 +663,8 @@ public:
         if (textEMPTY(lpszText)) {
             return *this;
         }
-        if (nCount == -1) {
+        const bool bWhole = nCount == -1;
+        if (bWhole) {
             nCount = chStrlen<T>(lpszText);
         }
         if (nCount < 1) {
@@ -673,12 +674,17 @@ public:
             chReferenceStringT copy(lpszText, nCount);
             return AppendFromObject(copy);
         }
+        // What chStrncpy would copy: up to the source's terminator. The
+        // prepared block is zero behind the text already, so the copied
+        // characters are the only ones to write.
+        const int nCopy = bWhole ? nCount : boundedLength(lpszText, nCount);
         int nLength = GetLength();
-        if (PrepareTextBuffer(sum(nLength, nCount)) == nullptr) {
+        StringData* pData = PrepareTextBuffer(sum(nLength, nCount));
+        if (pData == nullptr) {
             return *this;
         }
-        chStrncpy<T>(m_lpszStringData + nLength, lpszText, nCount);
-        getStringData()->m_nDataLength = nLength + chStrlen<T>(m_lpszStringData + nLength);
+        memcpy(m_lpszStringData + nLength, lpszText, sizeof(T) * static_cast<size_t>(nCopy));
+        pData->m_nDataLength = nLength + nCopy;
         return *this;
     }
 
@@ -1036,6 +1042,13 @@ public:
 
     static void StringRepeatFill(T* p, T c, int n)
     {
+        if (n <= 0) {
+            return;
+        }
+        if (sizeof(T) == 1 || c == 0) {
+            memset(p, static_cast<int>(c), sizeof(T) * static_cast<size_t>(n));
+            return;
+        }
         for (int i = 0; i < n; ++i) {
             p[i] = c;
         }
@@ -1081,6 +1094,19 @@ private:
             StringRepeatFill(pText + n, T(0), pData->m_nDataLength - n);
             pData->m_nDataLength = n;
         }
+    }
+
+    // Characters of p before its terminator, at most n.
+    static int boundedLength(const T* p, int n)
+    {
+        if (std::is_same<T, char>::value) {
+            return static_cast<int>(strnlen(reinterpret_cast<const char*>(p), static_cast<size_t>(n)));
+        }
+        int k = 0;
+        while (k < n && p[k] != 0) {
+            ++k;
+        }
+        return k;
     }
 
     // Whether p lies within this string's own block.

@@ -166,7 +166,8 @@ struct TimerTable {
 };
 
 // The messages of one queue in arrival order: a ring that grows by doubling
-// and keeps its memory. A message with nothing but its id, parameters and
+// and keeps its memory up to kKeptSlots; a ring grown past that by a burst
+// gives its memory back when it runs empty. A message with nothing but its id, parameters and
 // timer tag lives in its slot, so queueing it allocates nothing once the ring
 // has grown to the queue's usual depth; one with extra data, a reply or a
 // proxy call (each allocated anyway) is held whole beside its slot.
@@ -215,7 +216,10 @@ public:
     {
         msgObject msg = unpack(m_slots[m_head]);
         m_head = (m_head + 1) & (m_slots.size() - 1);
-        --m_count;
+        if (--m_count == 0 && m_slots.size() > kKeptSlots) {
+            std::vector<Slot>().swap(m_slots);
+            m_head = 0;
+        }
         return msg;
     }
 
@@ -265,6 +269,8 @@ public:
     }
 
 private:
+    static constexpr size_t kKeptSlots = 4096;
+
     struct Slot {
         unsigned int id;
         QEL_WPARAM wParam;

@@ -1,12 +1,16 @@
 // Device paths under PHONE_ROOT, and atomic file writes.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "qel/paths.h"
@@ -27,6 +31,62 @@ std::string normaliseRoot(std::string root)
         root.clear();
     }
     return root;
+}
+
+// Temporary files of writes in progress in this process (mapped paths).
+std::mutex g_tempMutex;
+std::set<std::string> g_tempsInProgress;
+std::atomic<unsigned long> g_tempSerial{0};
+
+// A write's temporary file is "<target>.tmp.<pid>.<serial>". One left behind
+// by a process that was killed mid-write is removed by the next write of the
+// same target: the process that made it is gone (or it is this process's own
+// and no write of it is running). Temporary names of the mkstemp form
+// "<target>.tmpXXXXXX" that older builds made are removed as well.
+void removeStaleTemps(const std::string& target)
+{
+    const size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp";
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) {
+        return;
+    }
+    const pid_t self = getpid();
+    std::vector<std::string> stale;
+    while (struct dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        const std::string rest = name.substr(prefix.size());
+        const std::string full = dir + "/" + name;
+        if (rest.size() == 6 && rest.find('.') == std::string::npos) {
+            stale.push_back(full);  // mkstemp form of older builds
+            continue;
+        }
+        unsigned long pid = 0;
+        unsigned long serial = 0;
+        char tail = 0;
+        if (rest.empty() || rest[0] != '.' || sscanf(rest.c_str(), ".%lu.%lu%c", &pid, &serial, &tail) != 2) {
+            continue;
+        }
+        if (static_cast<pid_t>(pid) == self) {
+            std::lock_guard<std::mutex> lock(g_tempMutex);
+            if (g_tempsInProgress.count(full) == 0) {
+                stale.push_back(full);
+            }
+        } else if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            stale.push_back(full);
+        }
+    }
+    closedir(d);
+    for (const std::string& f : stale) {
+        struct stat st;
+        if (lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(f.c_str()) == 0) {
+            app_log(1, APP_LOG_NOTICE, "file: removed %s left by a write that did not finish", f.c_str());
+        }
+    }
 }
 
 }  // namespace
@@ -88,10 +148,23 @@ bool writeFileAtomic(const std::string& path, const std::string& content)
         app_log(1, APP_LOG_ERR, "file: cannot create the folder of %s: %s", target.c_str(), strerror(errno));
         return false;
     }
-    std::string temp = target + ".tmpXXXXXX";
+    removeStaleTemps(target);
+    const std::string temp = target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(++g_tempSerial);
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
+    {
+        std::lock_guard<std::mutex> lock(g_tempMutex);
+        g_tempsInProgress.insert(temp);
+    }
+    struct TempGuard {
+        const std::string& name;
+        ~TempGuard()
+        {
+            std::lock_guard<std::mutex> lock(g_tempMutex);
+            g_tempsInProgress.erase(name);
+        }
+    } guard{temp};
+    int fd = open(name.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         app_log(1, APP_LOG_ERR, "file: cannot write %s: %s", target.c_str(), strerror(errno));
         return false;

@@ -11,6 +11,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__GLIBC__) || defined(__UCLIBC__)
+#include <malloc.h>
+#endif
+
 namespace QEL_StringHelper {
 
 alignas(8) const unsigned short szNULL[4] = {0, 0, 0, 0};
@@ -20,6 +24,17 @@ namespace {
 std::atomic<long> g_liveBlocks{0};
 std::atomic<int> g_failCountdown{-1};
 thread_local size_t t_lastRequest = 0;
+
+// Bytes a block from malloc really holds (at least what was asked for).
+size_t usableSize(void* block)
+{
+#if defined(__GLIBC__) || defined(__UCLIBC__)
+    return malloc_usable_size(block);
+#else
+    (void)block;
+    return 0;  // unknown: every growth goes to realloc
+#endif
+}
 
 }  // namespace
 
@@ -35,8 +50,25 @@ void* dynamicAlloc::realloc(void* block, size_t bytes)
             break;
         }
     }
-    void* result = ::realloc(block, bytes == 0 ? 1 : bytes);
-    if (result != nullptr && block == nullptr) {
+    if (block != nullptr) {
+        // A growing text asks for 16 characters more at a time. The block
+        // the C library handed out may hold that already; if not, it is
+        // grown with room to spare, so a text built piece by piece moves
+        // only now and then. The capacity the string records is unchanged.
+        const size_t usable = usableSize(block);
+        if (bytes <= usable) {
+            return block;
+        }
+        const size_t roomy = usable * 2 > bytes ? usable * 2 : bytes;
+        if (roomy > bytes) {
+            if (void* result = ::realloc(block, roomy)) {
+                return result;
+            }
+        }
+        return ::realloc(block, bytes);
+    }
+    void* result = ::malloc(bytes == 0 ? 1 : bytes);
+    if (result != nullptr) {
         ++g_liveBlocks;
     }
     return result;
@@ -169,17 +201,68 @@ struct Output {
     }
     void put(const char* text, size_t n)
     {
-        for (size_t i = 0; i < n; ++i) {
-            put(text[i]);
+        if (length + 1 < max) {
+            const size_t room = static_cast<size_t>(max - 1 - length);
+            memcpy(buffer + length, text, n < room ? n : room);
         }
+        length += static_cast<long long>(n);
     }
     char* tail() { return length + 1 < max ? buffer + length : nullptr; }
     int room() const { return length + 1 < max ? static_cast<int>(max - length) : 0; }
 };
 
+// A conversion's own format ("%-08.3lld"), built on the stack: flags are kept
+// once each (repeating one changes nothing), width and precision are at most
+// the field limit, so it always fits.
+class SmallText {
+public:
+    SmallText() { m_text[0] = '\0'; }
+    SmallText& operator+=(char c)
+    {
+        if (m_n + 1 < sizeof(m_text)) {
+            m_text[m_n++] = c;
+            m_text[m_n] = '\0';
+        }
+        return *this;
+    }
+    SmallText& operator+=(const char* p)
+    {
+        while (*p != '\0') {
+            *this += *p++;
+        }
+        return *this;
+    }
+    void addFlag(char c)
+    {
+        if (strchr(m_text, c) == nullptr) {
+            *this += c;
+        }
+    }
+    bool empty() const { return m_n == 0; }
+    const char* c_str() const { return m_text; }
+    const char* begin() const { return m_text; }
+    const char* end() const { return m_text + m_n; }
+
+private:
+    char m_text[48];
+    size_t m_n = 0;
+};
+
+SmallText operator+(SmallText a, const char* p)
+{
+    a += p;
+    return a;
+}
+
+SmallText operator+(SmallText a, char c)
+{
+    a += c;
+    return a;
+}
+
 // snprintf of one conversion straight into the output.
 template <class V>
-void putFormatted(Output& out, const std::string& spec, V value)
+void putFormatted(Output& out, const SmallText& spec, V value)
 {
     int room = out.room();
     int n = snprintf(out.tail(), static_cast<size_t>(room), spec.c_str(), value);
@@ -252,9 +335,9 @@ const char* readNumber(const char* p, int* value)
 
 enum SizePrefix { SIZE_NONE, SIZE_HH, SIZE_H, SIZE_L, SIZE_LL, SIZE_I64, SIZE_LONGDOUBLE, SIZE_Z, SIZE_J, SIZE_T };
 
-std::string keepFlags(const std::string& flags, const char* allowed)
+SmallText keepFlags(const SmallText& flags, const char* allowed)
 {
-    std::string out;
+    SmallText out;
     for (char c : flags) {
         if (strchr(allowed, c) != nullptr) {
             out += c;
@@ -263,14 +346,31 @@ std::string keepFlags(const std::string& flags, const char* allowed)
     return out;
 }
 
-std::string fieldSpec(const std::string& flags, int width, int precision)
+// Decimal digits of v, written backwards from end; returns the first.
+char* decimal(unsigned long long v, char* end)
 {
-    std::string spec = "%" + flags;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    return p;
+}
+
+SmallText fieldSpec(const SmallText& flags, int width, int precision)
+{
+    SmallText spec;
+    spec += '%';
+    spec += flags.c_str();
+    char digits[24];
+    char* end = digits + sizeof(digits) - 1;
+    *end = '\0';
     if (width > 0) {
-        spec += std::to_string(width);
+        spec += decimal(static_cast<unsigned long long>(width), end);
     }
     if (precision >= 0) {
-        spec += "." + std::to_string(precision);
+        spec += '.';
+        spec += decimal(static_cast<unsigned long long>(precision), end);
     }
     return spec;
 }
@@ -298,17 +398,17 @@ int chVsprintf(char* buffer, int maxChars, const char* format, va_list args)
         }
         const char* start = p;
         ++p;
-        std::string flags;
+        SmallText flags;
         int width = 0;
         for (;;) {
             char c = *p;
             if (c == '#' || c == '-' || c == '+' || c == '0' || c == ' ') {
-                flags += c;
+                flags.addFlag(c);
                 ++p;
             } else if (c == '*') {
                 int w = va_arg(ap, int);
                 if (w < 0) {
-                    flags += '-';
+                    flags.addFlag('-');
                     w = w < -kMaxField ? static_cast<int>(kMaxField) : -w;
                 }
                 width = w > kMaxField ? static_cast<int>(kMaxField) : w;
@@ -390,6 +490,17 @@ int chVsprintf(char* buffer, int maxChars, const char* format, va_list args)
             case SIZE_HH: v = static_cast<signed char>(va_arg(ap, int)); break;
             default: v = va_arg(ap, int); break;
             }
+            if (flags.empty() && width == 0 && precision < 0) {
+                // The plain %d: its digits straight into the output.
+                char digits[24];
+                char* end = digits + sizeof(digits);
+                char* first = decimal(v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v), end);
+                if (v < 0) {
+                    *--first = '-';
+                }
+                out.put(first, static_cast<size_t>(end - first));
+                break;
+            }
             putFormatted(out, fieldSpec(keepFlags(flags, "-+ 0"), width, precision) + "lld", v);
             break;
         }
@@ -419,7 +530,7 @@ int chVsprintf(char* buffer, int maxChars, const char* format, va_list args)
         case 'G':
         case 'a':
         case 'A': {
-            std::string spec = fieldSpec(keepFlags(flags, "-+ 0#"), width, precision);
+            SmallText spec = fieldSpec(keepFlags(flags, "-+ 0#"), width, precision);
             if (size == SIZE_LONGDOUBLE) {
                 putFormatted(out, spec + "L" + conv, va_arg(ap, long double));
             } else {
@@ -438,7 +549,7 @@ int chVsprintf(char* buffer, int maxChars, const char* format, va_list args)
                 text.assign(1, static_cast<char>(v));
             }
             // A 0 character is written like the C library does: one 0 byte.
-            std::string spec = fieldSpec(keepFlags(flags, "-"), width, -1);
+            SmallText spec = fieldSpec(keepFlags(flags, "-"), width, -1);
             if (text.size() == 1 && text[0] == '\0') {
                 putFormatted(out, spec + "c", 0);
             } else {
@@ -449,13 +560,19 @@ int chVsprintf(char* buffer, int maxChars, const char* format, va_list args)
         case 's':
         case 'S': {
             bool wide = (conv == 'S' && size != SIZE_H && size != SIZE_HH) || size == SIZE_L;
-            std::string spec = keepFlags(flags, "-");
+            SmallText spec = keepFlags(flags, "-");
             if (wide) {
                 const unsigned short* w = va_arg(ap, const unsigned short*);
                 std::string text = w != nullptr ? utf16ToUtf8(w, precision) : std::string("(null)");
                 putFormatted(out, fieldSpec(spec, width, w != nullptr ? -1 : precision) + "s", text.c_str());
             } else {
                 const char* s = va_arg(ap, const char*);
+                if (spec.empty() && width == 0 && precision < 0) {
+                    // The plain %s: the text straight into the output.
+                    const char* text = s != nullptr ? s : "(null)";
+                    out.put(text, strlen(text));
+                    break;
+                }
                 putFormatted(out, fieldSpec(spec, width, precision) + "s", s != nullptr ? s : "(null)");
             }
             break;

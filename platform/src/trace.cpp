@@ -280,11 +280,8 @@ void qelWarningMessage(int code, const char* file, int line, const char* text)
 
 namespace QEL_TraceHelper {
 
-void qelErrorMessage(int condition, const char* file, int line, const char* text)
+void qelReportFailedCheck(const char* file, int line, const char* text)
 {
-    if (condition) {
-        return;
-    }
     char buffer[1024];
     snprintf(buffer, sizeof(buffer), "ERROR %s:%d: %s", file != nullptr ? file : "?", line, text != nullptr ? text : "");
     emit(0, APP_LOG_ERR, platform::maskUrlCredentials(buffer));

@@ -2,6 +2,7 @@
 // string.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -138,6 +139,7 @@ TEST_F(FormatTest, FormatterConversions)
     } cases[] = {
         {vformat(64, "%d|%5d|%-5d|%05d|%+d", 42, 42, 42, 42, 42), "24:42|   42|42   |00042|+42"},
         {vformat(64, "%x|%X|%#o|%u", 255, 255, 8, 7u), "11:ff|FF|010|7"},
+        {vformat(64, "%d|%d|%--5d|%++d", -42, INT_MIN, 7, 3), "24:-42|-2147483648|7    |+3"},
         {vformat(64, "%ld|%lu|%lld|%zu", -5L, 6UL, -7LL, static_cast<size_t>(8)), "9:-5|6|-7|8"},
         {vformat(64, "%I64d|%I64u", -(static_cast<int64_t>(1) << 40), static_cast<uint64_t>(1) << 40),
          "28:-1099511627776|1099511627776"},

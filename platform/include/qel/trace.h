@@ -23,8 +23,18 @@ void app_log(int module, int level, const char* format, ...) __attribute__((form
 void qelWarningMessage(int code, const char* file, int line, const char* text);
 
 namespace QEL_TraceHelper {
+// Writes the report of a failed check (the out-of-line half of
+// qelErrorMessage).
+void qelReportFailedCheck(const char* file, int line, const char* text);
+
 // Non-fatal check: reported only when condition is false; the caller goes on.
-void qelErrorMessage(int condition, const char* file, int line, const char* text);
+// A check that holds returns at once, without a call.
+inline void qelErrorMessage(int condition, const char* file, int line, const char* text)
+{
+    if (__builtin_expect(condition == 0, 0)) {
+        qelReportFailedCheck(file, line, text);
+    }
+}
 }  // namespace QEL_TraceHelper
 
 namespace platform {

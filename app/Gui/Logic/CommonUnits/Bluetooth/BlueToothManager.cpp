@@ -363,11 +363,9 @@ void CBlueToothManager::DoRealInit()
     }
 }
 
-bool CBlueToothManager::LoadConfig()
+bool CBlueToothManager::ReadListFile(const std::string& path, std::list<DeviceInfo>& devices)
 {
-    app_log(kBluetoothLog, APP_LOG_INFO, "Load Bluetooth file\n");
     pugi::xml_document doc;
-    const std::string path = platform::devicePath(kListFile);
     if (!doc.load_file(path.c_str(), pugi::parse_default | pugi::parse_wnorm_attribute)) {
         return false;
     }
@@ -375,28 +373,45 @@ bool CBlueToothManager::LoadConfig()
     if (!root) {
         return false;
     }
+    std::set<std::string> seen;
     for (pugi::xml_node node = root.child("device"); node; node = node.next_sibling("device")) {
         const char* mac = node.attribute("mac").value();
         if (*mac == '\0') {
             continue;
         }
-        app_log(kBluetoothLog, APP_LOG_INFO, "Load Bluetooth mac is [%s]\n", mac);
-        DeviceInfo* info = new DeviceInfo;
-        CopyMac(info->mac, mac);
-        if (FindDevice(info->mac) != nullptr) {
-            // Already listed (a second start-up, or the file names it twice):
-            // the record in the list is the newer one.
-            delete info;
-            continue;
+        DeviceInfo info;
+        CopyMac(info.mac, mac);
+        if (!seen.insert(info.mac).second) {
+            continue;  // named twice: the first entry stands
         }
         pugi::xml_attribute name = node.attribute("name");
         if (name) {
-            info->name = name.value();
+            info.name = name.value();
         }
         pugi::xml_attribute autoconnect = node.attribute("autoconnect");
         if (autoconnect) {
-            info->autoconnect = strcmp(autoconnect.value(), "1") == 0;
+            info.autoconnect = strcmp(autoconnect.value(), "1") == 0;
         }
+        devices.push_back(info);
+    }
+    return true;
+}
+
+bool CBlueToothManager::LoadConfig()
+{
+    app_log(kBluetoothLog, APP_LOG_INFO, "Load Bluetooth file\n");
+    std::list<DeviceInfo> devices;
+    if (!ReadListFile(platform::devicePath(kListFile), devices)) {
+        return false;
+    }
+    for (const DeviceInfo& device : devices) {
+        app_log(kBluetoothLog, APP_LOG_INFO, "Load Bluetooth mac is [%s]\n", device.mac);
+        if (FindDevice(device.mac) != nullptr) {
+            // Already listed (a second start-up): the record in the list is
+            // the newer one.
+            continue;
+        }
+        DeviceInfo* info = new DeviceInfo(device);
         m_setUnconfirmed.insert(info->mac);
         LockGuard guard(m_lock);
         m_listDevice.push_back(info);

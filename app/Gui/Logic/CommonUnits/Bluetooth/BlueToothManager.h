@@ -59,6 +59,11 @@ public:
     void AfterThreadLaunched() override;
     void BeforeThreadShutdown() override {}
 
+    // Reads the list file (a mapped path): the devices it names, in file
+    // order, each address once. False when the file is missing, not
+    // well-formed or has no "bluetooth" root.
+    static bool ReadListFile(const std::string& path, std::list<DeviceInfo>& devices);
+
     // Reads for other threads (under the lock).
     bool GetDeviceList(std::list<DeviceInfo>& devices);
     bool GetScanedDeviceList(std::list<DeviceInfo>& devices);
