@@ -13,6 +13,7 @@
 #include "Setting/setting_api.h"
 #include "Talk/talk_api.h"
 #include "config/configParser.h"
+#include "local_contacts.h"
 #include "platform/journal.h"
 #include "platform/loop.h"
 #include "test_root.h"
@@ -41,8 +42,8 @@ protected:
     void TearDown() override
     {
         CProgrammableKeyManager::ReleaseInstance();
-        directory_placeholder::ClearContacts();
-        directory_placeholder::SetLdapConfigured(false);
+        phonetest::ReleaseLocalContacts();
+        platform::ui::setLdapOn(false);
         setting_placeholder::SetTotalUnReadMessage(0);
         talk_placeholder::SetSessions(0, 0);
         platform::ui::setMenuPageOpens(true);
@@ -96,7 +97,7 @@ TEST_F(ProgKeyTest, EveryKeyFunctionOnASoftKey)
 {
     startLine0();
     configParser_SetConfigString("GPickupCode", "*98");
-    directory_placeholder::AddContact("2001", "Alice");
+    ASSERT_TRUE(phonetest::AddLocalContact("2001", "Alice"));
     const std::vector<KeyCase> cases = {
         {0, "label=\"Mine\"", "", "", false, {}},
         {2, "", "FWD", "FWD", true, {"fwd_OnProgrammableKeyPress()", "dsskey_UpdateFWDLight()"}},
@@ -285,7 +286,7 @@ TEST_F(ProgKeyTest, PressesThatDependOnThePhoneState)
     EXPECT_THAT(press(hotDesk, &done), IsEmpty()) << "not during a call";
     EXPECT_TRUE(done);
 
-    directory_placeholder::SetLdapConfigured(true);
+    platform::ui::setLdapOn(true);
     EXPECT_THAT(press(ldap, &done), ElementsAre(kPage + "103, 0, true)"));
     EXPECT_TRUE(done);
 

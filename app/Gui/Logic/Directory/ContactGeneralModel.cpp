@@ -64,7 +64,9 @@ CContactGeneralModel::CContactGeneralModel()
       m_bContactDirty(false),
       m_bReloading(false),
       m_bReloadPending(false),
-      m_bGroupCountValid(false)
+      m_bGroupCountValid(false),
+      m_bSearchRunning(false),
+      m_bSearchPending(false)
 {
 }
 
