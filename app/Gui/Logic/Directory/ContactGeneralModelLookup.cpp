@@ -195,6 +195,9 @@ bool CContactGeneralModel::MyStartAsyncSearch(const AsyncSearch& search)
     m_pSearchAction->SetSearchBeginIndex(search.begin);
     m_pSearchAction->SetSearchCount(search.count);
     m_bSearchRunning = TaskAction_ExecAction(m_pSearchAction);
+    if (!m_bSearchRunning) {
+        m_pSearchAction->Unqueue();
+    }
     return m_bSearchRunning;
 }
 

@@ -30,6 +30,8 @@ CLocalContactSearchAction::CLocalContactSearchAction()
       m_nCount(0),
       m_bShowMutlNumber(false),
       m_bCopyTaken(false),
+      m_bQueued(false),
+      m_bResetPending(false),
       m_pFinalReceiver(nullptr),
       m_nFinalReceiverSerial(0)
 {
@@ -58,12 +60,31 @@ bool CLocalContactSearchAction::Read()
     m_pResult->m_nIndexFrom = m_nBeginIndex;
     m_pResult->m_nCountToGet = m_nCount;
     m_pResult->m_listData.clear();
-    if (m_pSearchHelper->Search(m_pResult, m_nSearchGroupId, m_strSearchString, m_bShowMutlNumber)) {
-        SetTaskActionErrorType(NS_TA::TA_NO_ERROR);
-        return true;
+    const bool found = m_pSearchHelper->Search(m_pResult, m_nSearchGroupId, m_strSearchString, m_bShowMutlNumber);
+    SetTaskActionErrorType(found ? NS_TA::TA_NO_ERROR : NS_TA::TA_SEARCH_FAILED);
+    m_bQueued = false;
+    if (m_bResetPending) {
+        MyDropCopy();
     }
-    SetTaskActionErrorType(NS_TA::TA_SEARCH_FAILED);
-    return false;
+    return found;
+}
+
+void CLocalContactSearchAction::MyDropCopy()
+{
+    m_pSearchHelper->ResetKey();
+    m_copy.entries.clear();
+    m_copy.index.clear();
+    m_bCopyTaken = false;
+    m_bResetPending = false;
+}
+
+void CLocalContactSearchAction::Unqueue()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bQueued = false;
+    if (m_bResetPending) {
+        MyDropCopy();
+    }
 }
 
 bool CLocalContactSearchAction::Write()
@@ -75,15 +96,17 @@ bool CLocalContactSearchAction::Write()
 void CLocalContactSearchAction::ResetKey()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_pSearchHelper->ResetKey();
-    m_copy.entries.clear();
-    m_copy.index.clear();
-    m_bCopyTaken = false;
+    if (m_bQueued) {
+        m_bResetPending = true;
+        return;
+    }
+    MyDropCopy();
 }
 
 void CLocalContactSearchAction::PrepareCopy(const CContactGeneralModel& model)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_bQueued = true;
     if (m_bCopyTaken && !m_pSearchHelper->IsCacheEmpty()) {
         return;
     }

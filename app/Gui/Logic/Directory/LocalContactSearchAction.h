@@ -28,7 +28,8 @@ public:
     bool Read();
     // Searches only read: task error 46.
     bool Write();
-    // Forgets the cached key, hits and contact copy (waits for a running search).
+    // Forgets the cached key, hits and contact copy; while a run is queued or
+    // running, right after it (that run searches the copy it was queued with).
     void ResetKey();
 
     void SetSearchString(const std::string& key);
@@ -45,9 +46,11 @@ public:
     // The hits of the last run (read by the receiver on its thread).
     const ContactGeneralSearchItemListData& GetResultData() const { return *m_pResult; }
 
-    // Main thread, while the job does not run: takes a copy of the model's
-    // contacts when the cache is empty (no copy or a new key after ResetKey).
+    // Main thread, before the job is queued: takes a copy of the model's
+    // contacts when the cache is empty (no copy or a new key after ResetKey),
+    // and marks the job queued until its run ends (Unqueue when queueing failed).
     void PrepareCopy(const CContactGeneralModel& model);
+    void Unqueue();
 
     // Where the finished job goes after the model has it (see the model's
     // asynchronous searches); kept with its identity.
@@ -56,6 +59,8 @@ public:
     unsigned long GetFinalReceiverSerial() const { return m_nFinalReceiverSerial; }
 
 private:
+    void MyDropCopy();  // with the mutex held
+
     class CopySource : public CContactSearchSource {
     public:
         bool IsAvailable() const override { return true; }
@@ -82,6 +87,8 @@ private:
     mutable std::mutex m_mutex;
     CopySource m_copy;
     bool m_bCopyTaken;
+    bool m_bQueued;
+    bool m_bResetPending;
     NS_TA::CTaskActionCallbackBase* m_pFinalReceiver;
     unsigned long m_nFinalReceiverSerial;
 };
