@@ -37,6 +37,8 @@ inline std::vector<std::string> ExpectedStartUp()
         "SuperSearch_PreInit()",                                    // 29
         "UIManager_Init()",                                         // 33
         "UIManager_SetMainWnd(main)",
+        "dsskeyUI_RefreshEXP()",                                    // 34
+        "dsskey_SwitchPageTip(0)",
         "CMenuController::GetTitleByClickAction(\"\")",             // 42
         "UIManager_CreatePrivateDlg(\"CDlgIdleScreen\", \"\")",     // 43
         "CDlgIdleScreen::SetData(null)",

@@ -87,7 +87,7 @@ TEST(SipCallerRecord, ShortOrUnterminatedBlocksReadOnlyWhatCame)
     sipua_user_info_t info;
     EXPECT_FALSE(cut.GetUserInfo(info));
     EXPECT_STREQ("10", info.user_name);
-    EXPECT_STREQ("", info.server_name);
+    EXPECT_STREQ("", info.server);
 
     // A field with no terminator stops at its width.
     std::vector<unsigned char> full(1100, 'x');

@@ -12,13 +12,22 @@ enum {
 };
 
 // The values put in for the variables of an action URL: fourteen texts. The
-// line accounts fill the first three; the call data of the other events
-// follows them.
+// line accounts fill the first three; the talk logic fills the first eleven.
 struct ActionUrlData {
-    std::string active_url;   // "sip:" + user name + "@" + server name
-    std::string active_user;  // user name
-    std::string active_host;  // server name
-    std::string call_data[11];
+    std::string active_url;     // "sip:" + user name + "@" + server name
+    std::string active_user;    // user name
+    std::string active_host;    // server name
+    std::string local;          // the line's SIP address
+    std::string display_local;  // the line's display name
+    std::string remote;         // "sip:" + remote number + "@" + remote server
+    std::string display_remote;
+    std::string call_id;
+    std::string duration;       // talk seconds
+    std::string callDirection;  // "out" or "in"
+    std::string callNumber;
+    std::string reserved1;
+    std::string target;
+    std::string reserved2;
 };
 
 // Sends the action URL configured for the event with the record's texts put

@@ -8,7 +8,21 @@
 
 bool ActionUR_SendUrlAndData(int event, const ActionUrlData& data)
 {
-    platform::journal::record("ActionUR_SendUrlAndData(" + std::to_string(event) + ", " + data.active_url + ", " +
-                              data.active_user + ", " + data.active_host + ")");
+    std::string line = "ActionUR_SendUrlAndData(" + std::to_string(event) + ", " + data.active_url + ", " +
+                       data.active_user + ", " + data.active_host;
+    // The call data, when a call event filled it.
+    const std::string* callData[] = {&data.local,    &data.display_local, &data.remote,
+                                     &data.display_remote, &data.call_id, &data.duration,
+                                     &data.callDirection,  &data.callNumber};
+    bool any = false;
+    for (const std::string* field : callData) {
+        any = any || !field->empty();
+    }
+    if (any) {
+        for (const std::string* field : callData) {
+            line += ", " + *field;
+        }
+    }
+    platform::journal::record(line + ")");
     return false;
 }

@@ -15,3 +15,8 @@ CBaseSession* CDsskeyBindManager::GetSessionByDsskey(CDssKeyBindSession*) const
 {
     return nullptr;
 }
+
+bool CDsskeyBindManager::DeleteBindByDsskey(CDssKeyBindSession*)
+{
+    return false;
+}

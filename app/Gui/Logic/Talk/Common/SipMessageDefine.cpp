@@ -94,7 +94,7 @@ bool ReadSipUserInfo(const void* data, int size, sipua_user_info_t& info)
     }
     copyField(info.display_name, sizeof(info.display_name), bytes, size, 0);
     copyField(info.user_name, sizeof(info.user_name), bytes, size, 100);
-    copyField(info.server_name, sizeof(info.server_name), bytes, size, 200);
+    copyField(info.server, sizeof(info.server), bytes, size, 200);
     if (size < static_cast<int>(sizeof(sipua_user_info_t))) {
         app_log(kLogModule, APP_LOG_WARNING, "[TALK] user record of %d bytes, %d expected\n", size,
                 static_cast<int>(sizeof(sipua_user_info_t)));

@@ -6,6 +6,8 @@
 // message is about.
 #pragma once
 
+#include "Account/SipClientRequest.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -80,18 +82,9 @@ const char* GetSipMessageName(unsigned int id);
 // Number of entries of the name table (ids 0xa0000 to 0xa0029).
 enum { SIP_MESSAGE_NAME_COUNT = 42 };
 
-// The SIP user agent's user record: display name, user part (number) and
-// server of a party, each NUL-terminated inside its field. It travels as the
-// extra data of several call events and is the start of the caller record.
-struct sipua_user_info_t {
-    char display_name[100];
-    char user_name[100];
-    char server_name[100];
-};
-static_assert(sizeof(sipua_user_info_t) == 300, "sipua_user_info_t is 300 bytes");
-static_assert(offsetof(sipua_user_info_t, display_name) == 0, "sipua_user_info_t layout");
-static_assert(offsetof(sipua_user_info_t, user_name) == 100, "sipua_user_info_t layout");
-static_assert(offsetof(sipua_user_info_t, server_name) == 200, "sipua_user_info_t layout");
+// The SIP user agent's user record sipua_user_info_t (display name, user part
+// and server, 100 bytes each; Account/SipClientRequest.h) travels as the extra
+// data of several call events and is the start of the caller record.
 
 // Fills info from a received block: the bytes present are copied, fields the
 // block does not reach (or the whole record for a null block) stay empty,

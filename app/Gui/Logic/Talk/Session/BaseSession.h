@@ -131,6 +131,9 @@ public:
     // skipped.
     static int MyGetSessionID();
     static void MyResetSessionID();
+    // Whether session is a session object not yet destroyed (only the
+    // address is compared: a dangling pointer may be passed).
+    static bool IsAlive(const CBaseSession* session);
 
 protected:
     int m_iSessionID;

@@ -50,3 +50,10 @@ public:
     bool OnSIPMsgTalkSession(QEL_MsgQueueHelper::msgObject& msg, bool& refresh);
     bool OnSIPMsgRingbackSession(QEL_MsgQueueHelper::msgObject& msg, bool& refresh);
 };
+
+// The grouping of a call the remote side transfers to this phone: a new
+// transferred-call session, added after ringback, hosts talk (this phone's
+// call) and ringback (the new call), takes over talk's host, the focus when
+// talk had it, and talk's key binding. False when the session could not be
+// added.
+bool GroupBeTransferredSessions(CSingleSession* talk, CSingleSession* ringback);

@@ -1,0 +1,16 @@
+// Multicast paging, until it is built (see docs/placeholders.md): no page is
+// ever running, so nothing is switched or restarted.
+#include "Talk/Paging/MulticastPage.h"
+
+CMulticastPage& CMulticastPage::GetInstance()
+{
+    static CMulticastPage page;
+    return page;
+}
+
+bool CMulticastPage::PagingTalkSwitch(int callId, bool start)
+{
+    (void)callId;
+    (void)start;
+    return false;
+}
