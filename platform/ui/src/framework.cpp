@@ -201,6 +201,11 @@ JOURNALED(IdleScreenUI_PopupRemoteFailedMissionMessage)
 JOURNALED(powerled_Init)
 JOURNALED(TestMode_Init)
 
+void dsskeyUI_PopMessageBox(int keyType, const char* text)
+{
+    rec("dsskeyUI_PopMessageBox(" + std::to_string(keyType) + ", " + q(text != nullptr ? text : "") + ")");
+}
+
 void IdleScreenUI_PopupNetWorkMessage(int kind)
 {
     rec("IdleScreenUI_PopupNetWorkMessage(" + std::to_string(kind) + ")");

@@ -61,6 +61,8 @@ void SettingUI_Init();
 void SettingUI_OpenStatus();
 void SuperSearch_PreInit();
 void dsskeyUI_Open();
+// A message box of a key function (DssKey_Type) with a text.
+void dsskeyUI_PopMessageBox(int keyType, const char* text);
 void talkUI_UpdateChannelIcon();
 
 // ---- outside LDAP lookup service
