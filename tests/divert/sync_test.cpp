@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Account/AccountManager.h"
+#include "CommonUnits/commonunits_status.h"
 #include "config/configParser.h"
 #include "divert_fixture.h"
 #include "platform/log_capture.h"
@@ -208,6 +210,48 @@ TEST_F(SyncTest, ModeChangeSwitchesTheOldModeOffFirst)
     EXPECT_EQ(configParser_GetConfigInt("AlwaysForwardSwitch"), 1) << "the phone-wide store keeps its values";
     EXPECT_EQ(forward(1), "always=0, busy=1,2001 noans=0,,5");
     EXPECT_EQ(forward(0), "always=0, busy=0, noans=0,,5");
+}
+
+}  // namespace
+
+namespace {
+
+using divtest::DivertTest;
+
+class MessagesTest : public DivertTest {};
+
+TEST_F(MessagesTest, DefaultLineChangeAndGroupsNotServed)
+{
+    set("ForwardMode", 1);
+    set("DndMode", 1);
+    writeUserIni("[Account1]\nAF_Enable=1\nAF_Target=2000\n[DNDAccount1]\nDND=1\n");
+    start();
+    EXPECT_EQ(statuses(), std::vector<int>{}) << "line 0 is the default line";
+    CAccountManager::GetInstance()->SaveDefaultAccount(1);
+    CAccountManager::GetInstance()->NotifyDefaultAccountChanged();
+    platform::runUntilIdle();
+    EXPECT_THAT(statuses(), testing::UnorderedElementsAre(PHONE_STATUS_DND, PHONE_STATUS_FORWARD));
+    EXPECT_EQ(fwd_IsForwardOn(-1, FWD_TYPE_ALWAYS), 1);
+    EXPECT_THAT(events(), IsEmpty()) << "nothing is reported for a new default line";
+
+    const std::string before = userIni();
+    for (int group : {0, 2, 99}) {
+        SCOPED_TRACE(group);
+        QEL_MsgQueueHelper::msgObject msg(0x10007, static_cast<QEL_WPARAM>(group), 0);
+        EXPECT_EQ(fwd()->OnConfigChange(msg), -1);
+        EXPECT_EQ(dnd()->OnConfigChange(msg), -1);
+    }
+    QEL_MsgQueueHelper::msgObject other(0x2001, 0, 0);
+    EXPECT_EQ(dnd()->OnAccountChange(other), -1);
+    EXPECT_EQ(userIni(), before);
+    EXPECT_THAT(events(), IsEmpty());
+
+    // Forward forbidden: its groups are not served.
+    set("ForwardForbidden", 1);
+    configChange(28);
+    QEL_MsgQueueHelper::msgObject reload(0x10007, 1, 0);
+    EXPECT_EQ(fwd()->OnConfigChange(reload), -1);
+    EXPECT_THAT(statuses(), testing::ElementsAre(PHONE_STATUS_DND));
 }
 
 }  // namespace

@@ -231,9 +231,9 @@ void IdleScreenUI_PopupCallForward(int count)
     rec("IdleScreenUI_PopupCallForward(" + std::to_string(count) + ")");
 }
 
-void IdleScreenUI_PopupRemoteControlMessage(const std::string& text)
+void IdleScreenUI_PopupRemoteControlMessage()
 {
-    rec("IdleScreenUI_PopupRemoteControlMessage(" + q(text) + ")");
+    rec("IdleScreenUI_PopupRemoteControlMessage()");
 }
 
 void IdleScreenUI_AddShownHook(IdleScreenUI_ShownHook hook)

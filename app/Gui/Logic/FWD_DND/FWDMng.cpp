@@ -258,7 +258,10 @@ int CFWDMng::Off(int account, int save)
     if (GetFWDObject()->Off(account, save) == 0) {
         return 0;
     }
-    OnFWDDataChanged(before != IsForwardOn() ? 1 : 0, 0, FWD_SYNC_ALL, 1);
+    // A feature just made inactive already reads as off before the switch:
+    // its status goes all the same.
+    const int uiChanged = before != IsForwardOn() || IsForwardActive() == 0 ? 1 : 0;
+    OnFWDDataChanged(uiChanged, 0, FWD_SYNC_ALL, 1);
     return 1;
 }
 
@@ -440,6 +443,11 @@ int CFWDMng::SendSyncStatus(int kinds, int account, int force)
 
 int CFWDMng::SyncForwardData(int account, int type, int on, const std::string& target, int ringTimes)
 {
+    if (!CFWDData::IsValidFWDType(type)) {
+        // Not a kind: no flag of the line may change either.
+        app_log(FWD_LOG_MODULE, APP_LOG_WARNING, "Error!! Invalid Forward Type [%d] !\n", type);
+        return 0;
+    }
     if (IsForwardActive() == 0) {
         app_log(FWD_LOG_MODULE, APP_LOG_INFO, "FWD: Sync Forward Data [TYPE=%d, ON=%d] On FWD Disabled !\n", type, on);
         if (on != 0) {
