@@ -179,6 +179,7 @@ bool CContactGeneralModel::ReloadGroupXml()
 {
     const bool cleared = MyClearGroupList();
     const bool loaded = MyLoadGroupFromXmlFile(contactfiles::kGroupFileName);
+    MyResetSearchKeys();  // cached hits show group names
     return cleared && loaded;
 }
 
