@@ -88,3 +88,12 @@ void AddBstContact(const std::string& number, const std::string& name);
 // Forgets rings and the remote and server names.
 void ClearTalkContacts();
 }  // namespace directory_placeholder
+
+// Whether the number belongs to a blacklist contact; false without the
+// contact model.
+bool Directory_IsBlackContact(const char* number);
+namespace directory_placeholder {
+// Blacklist numbers the placeholder reports (tests; ClearTalkContacts
+// forgets them).
+void AddBlackContact(const std::string& number);
+}  // namespace directory_placeholder

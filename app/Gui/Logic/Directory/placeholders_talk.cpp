@@ -10,6 +10,7 @@ namespace {
 std::map<std::string, std::string> g_rings;
 std::map<std::string, std::string> g_remote;
 std::map<std::string, std::string> g_bst;
+std::map<std::string, bool> g_black;
 
 std::string Lookup(const std::map<std::string, std::string>& names, const std::string& number)
 {
@@ -21,6 +22,11 @@ std::string Lookup(const std::map<std::string, std::string>& names, const std::s
 std::string Directory_GetRemoteContactNameByNumber(const std::string& number)
 {
     return Lookup(g_remote, number);
+}
+
+bool Directory_IsBlackContact(const char* number)
+{
+    return number != nullptr && g_black.count(number) != 0;
 }
 
 std::string Directory_GetBstContactNameByNumber(const std::string& number)
@@ -50,8 +56,14 @@ void AddBstContact(const std::string& number, const std::string& name)
     g_bst[number] = name;
 }
 
+void AddBlackContact(const std::string& number)
+{
+    g_black[number] = true;
+}
+
 void ClearTalkContacts()
 {
+    g_black.clear();
     g_rings.clear();
     g_remote.clear();
     g_bst.clear();

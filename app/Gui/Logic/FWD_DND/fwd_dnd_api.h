@@ -75,3 +75,10 @@ void Reset();
 // their own).
 void fwd_OnProgrammableKeyPress();
 void dnd_OnProgrammableKeyPress();
+
+// Whether forward of the kind is synchronised with the server for the
+// account (the phone then does not forward locally); non-zero when it is.
+int fwd_IsForwardSync(int account, ForwardType type);
+// Whether DND is synchronised with the server for the account; non-zero when
+// it is.
+int dnd_IsDNDSync(int account);
