@@ -1,7 +1,8 @@
 // The local call log with 400 entries (100 of each type): adding a call into
 // the full log against a plain std::list insert of the same records, saving
 // the file against a bare pugixml save of the same document, and a key search
-// against a plain substring scan of the numbers.
+// against a plain substring scan of the numbers. The server call log: parsing
+// a 1,000-entry CallLogs answer against a bare pugixml parse of it.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CallLog/BSCallLogModel.h"
 #include "CallLog/CallLogModel.h"
 #include "CallLog/calllog_api.h"
 #include "bench_util.h"
@@ -166,6 +168,56 @@ void BM_Search_Scan(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Search_Scan)->Name("Search/baseline");
+
+// A server answer of 1,000 entries, written once.
+const std::string& ServerAnswer()
+{
+    static std::string path;
+    if (path.empty()) {
+        setUp();
+        path = "/tmp/BroadSoftCallLogBench.xml";
+        std::ostringstream doc;
+        doc << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CallLogs xmlns=\"http://schema.broadsoft.com/xsi\">";
+        const char* groups[] = {"placed", "received", "missed"};
+        for (int g = 0; g < 3; ++g) {
+            doc << "<" << groups[g] << ">";
+            for (int i = g; i < 1000; i += 3) {
+                doc << "<callLogsEntry><countryCode>1</countryCode><phoneNumber>" << 2000 + i
+                    << "</phoneNumber><name>Caller " << i << "</name><time>2024-05-"
+                    << (1 + i % 28 < 10 ? "0" : "") << 1 + i % 28 << "T" << (i % 24 < 10 ? "0" : "") << i % 24
+                    << ":00:00.000+02:00</time></callLogsEntry>";
+            }
+            doc << "</" << groups[g] << ">";
+        }
+        doc << "</CallLogs>";
+        platform::writeFileAtomic(path, doc.str());
+    }
+    return path;
+}
+
+void BM_ParseServer_Ours(benchmark::State& state)
+{
+    const std::string& path = ServerAnswer();
+    for (auto _ : state) {
+        NS_CALLLOG::CBSCallLogModel::ListItemData list;
+        if (!NS_CALLLOG::CBSCallLogModel::GetInstance()->MyLoadDataFromFile(&list, path) ||
+            list.m_listData.size() != 1000) {
+            state.SkipWithError("the answer was not parsed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ParseServer_Ours)->Name("ParseCallLogs/ours");
+
+void BM_ParseServer_Pugixml(benchmark::State& state)
+{
+    const std::string path = platform::devicePath(ServerAnswer());
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        benchmark::DoNotOptimize(doc.load_file(path.c_str()));
+    }
+}
+BENCHMARK(BM_ParseServer_Pugixml)->Name("ParseCallLogs/baseline");
 
 }  // namespace
 

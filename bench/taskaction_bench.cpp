@@ -1,8 +1,9 @@
 // Task actions: the round trip of an empty job (post to a worker, run, deliver
 // back to the main thread) against a bare std::thread + condition-variable
-// handoff; and 100 small HTTP downloads from a local server run in parallel
-// on the workers against the same downloads one after the other on the
-// calling thread. After the table, each pair's ratio is printed.
+// handoff; and 100 small HTTP downloads from a local server that answers each
+// after 20 ms, run in parallel on the workers against the same downloads one
+// after the other on the calling thread. After the table, one line per pair:
+// our time, the baseline's, the ratio.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +39,10 @@ const int kDownloads = 100;
 std::string g_root;
 
 // A small HTTP/1.0 server on 127.0.0.1: every request gets the same 512-byte
-// body; one thread per connection.
+// body after a fixed delay (as a real server's answer takes its time), so the
+// parallel figure shows what the workers give; one thread per connection.
+const int kAnswerDelayMs = 20;
+
 class LocalHttpServer {
 public:
     bool Start()
@@ -85,6 +90,7 @@ private:
             }
             request.append(buf, static_cast<size_t>(n));
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kAnswerDelayMs));
         std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: 512\r\nContent-Type: text/plain\r\n\r\n";
         answer += std::string(512, 'b');
         ssize_t w = write(client, answer.data(), answer.size());
@@ -210,31 +216,35 @@ std::string Url(int i)
     return "http://127.0.0.1:" + std::to_string(g_server.Port()) + "/file" + std::to_string(i);
 }
 
-void Http100Ours(benchmark::State& state)
+// state.range(0) downloads posted at once to the workers.
+void HttpOurs(benchmark::State& state)
 {
     SetUp();
+    const int downloads = static_cast<int>(state.range(0));
     CountingReceiver receiver;
     for (auto _ : state) {
         const int before = receiver.delivered;
-        for (int i = 0; i < kDownloads; ++i) {
+        for (int i = 0; i < downloads; ++i) {
             NS_TA::CNetworkFileAction* job = TaskAction_CreateNetworkFileAction(LocalFile(i).c_str(), Url(i).c_str());
             job->SetSync(false);
             job->SetCallback(&receiver);
             TaskAction_ExecAction(job);
         }
-        platform::pumpUntil([&] { return receiver.delivered >= before + kDownloads; }, 60000);
+        platform::pumpUntil([&] { return receiver.delivered >= before + downloads; }, 60000);
     }
     if (receiver.failed != 0) {
         state.SkipWithError("a download failed");
     }
 }
 
-void Http100Baseline(benchmark::State& state)
+// The same downloads one after the other on the calling thread.
+void HttpBaseline(benchmark::State& state)
 {
     SetUp();
+    const int downloads = static_cast<int>(state.range(0));
     int failed = 0;
     for (auto _ : state) {
-        for (int i = 0; i < kDownloads; ++i) {
+        for (int i = 0; i < downloads; ++i) {
             const std::string url = Url(i);
             DownloadUrlInfo info;
             memset(&info, 0, sizeof(info));
@@ -257,8 +267,14 @@ int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("job_round_trip/ours", JobRoundTripOurs)->UseRealTime();
     benchmark::RegisterBenchmark("job_round_trip/baseline", JobRoundTripBaseline)->UseRealTime();
-    benchmark::RegisterBenchmark("http_100/ours", Http100Ours)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("http_100/baseline", Http100Baseline)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("http_100/ours", HttpOurs)->Arg(kDownloads)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("http_100/baseline", HttpBaseline)
+        ->Arg(kDownloads)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    // As many downloads as there are general workers: each finds one idle.
+    benchmark::RegisterBenchmark("http_5/ours", HttpOurs)->Arg(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("http_5/baseline", HttpBaseline)->Arg(5)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter("\nratio ours / baseline (real time, measured in this run):\n", "/baseline",
                                   bench::RatioReporter::kRealTime);

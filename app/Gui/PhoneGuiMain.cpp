@@ -18,16 +18,20 @@
 #include "Account/AccountManager.h"
 #include "Autoboard/autoboard_api.h"
 #include "Backlight/backlight_api.h"
+#include "CallLog/calllog_api.h"
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_status.h"
 #include "DefaultIcons.h"
 #include "Directory/directory_api.h"
+#include "DssKey/dsskey_api.h"
 #include "StartupFlag.h"
+#include "Talk/Manager/TalklogicManager.h"
 #include "VoiceChannel/voicechannel_api.h"
 #include "config/configParser.h"
 #include "hotDesking/hotdesking_api.h"
 #include "platform/device.h"
 #include "platform/journal.h"
+#include "platform/ipc.h"
 #include "platform/run_cmd.h"
 #include "qel/trace.h"
 #include "ui/application.h"
@@ -157,6 +161,11 @@ int PhoneGuiMain(int argc, char** argv)
     QApplication::setFont(font, nullptr);
     qRegisterMetaType<std::string>("std::string");
 
+    // Outside processes (the SIP user agent, the voice engine, tools) reach
+    // the phone's queues through its endpoint from here on.
+    if (!platform::ipc::start()) {
+        app_log(1, APP_LOG_ERR, "phonegui: no endpoint for outside processes; the phone runs without one");
+    }
     // 6: configuration store.
     configParser_Init();
     // 7: status list switched off until the idle screen exists.
@@ -177,6 +186,7 @@ int PhoneGuiMain(int argc, char** argv)
     Idle_RegisterDlgClass();
     dsskeyUI_RegisterDlgClass();
     talkUI_Init();
+    CTalklogicManager::GetInstance().Init();
     BaseUI_RegisterDlgClass();
     SettingUI_RegisterDlgClass();
     // 16: setting default icons.
@@ -203,7 +213,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 26: call park (joins here).
     // 27: LDAP lookup service.
     Ldap_Init();
-    // 28: call-log messages (join here).
+    // 28: call-log messages.
+    CallLog_RegisterMessage();
     // 29: combined search.
     SuperSearch_PreInit();
     // 30: action URL (joins here).
@@ -213,7 +224,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 33: user-interface manager and main window.
     UIManager_Init();
     UIManager_SetMainWnd(GetMainWndInstance());
-    // 34: DSS keys (join here).
+    // 34: DSS keys.
+    dsskey_Init();
     // 35: shared call appearance (joins here).
     // 36: XML browser (xmlbrowser_Init joins here), then its default icons.
     RegisterXmlBrowserDefaultIcons();
@@ -245,6 +257,7 @@ int PhoneGuiMain(int argc, char** argv)
 
     // 56: event loop (SIGTERM and SIGINT end it); its result is not used.
     QDSKApplication::exec();
+    CTalklogicManager::GetInstance().Uninit();
 
     // Teardown, in this order.
     // 57: line accounts.
@@ -262,6 +275,7 @@ int PhoneGuiMain(int argc, char** argv)
     configParser_Uninit();
     // 65: backlight.
     backlight_UnInit();
+    platform::ipc::stop();
     app_log(1, APP_LOG_INFO, "phonegui: stopped");
     return 0;
 }

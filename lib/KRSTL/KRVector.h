@@ -4,8 +4,16 @@
 // until clear(). The pointer array grows when the size reaches capacity - 1:
 // to 2 from 0 or 1, else by half (0, 2, 3, 4, 6, 9, 13, 19, 28, ...).
 // A vector is used by one thread at a time.
+//
+// Memory: the cells of one vector are carved from blocks of a few cells
+// that double in size (4, 8, 16, ...), and the pointer array is allocated
+// with its slots rounded up to a power of two, so a growth that still fits
+// in it takes no new memory. Neither changes a cell's address or the
+// capacities above; the blocks are listed in a small header in front of the
+// pointer array and freed by clear().
 #pragma once
 
+#include <cstddef>
 #include <new>
 
 template <class T>
@@ -56,7 +64,7 @@ public:
         if (m_ppData == nullptr || m_nSize >= m_nCapacity) {
             return false;
         }
-        CVectorAssoc* cell = new (std::nothrow) CVectorAssoc();
+        CVectorAssoc* cell = newCell();
         if (cell == nullptr) {
             return false;
         }
@@ -71,10 +79,11 @@ public:
     {
         if (m_ppData != nullptr) {
             for (int i = 0; i < m_nSize; ++i) {
-                delete m_ppData[i];
+                deleteCell(m_ppData[i]);
                 m_ppData[i] = nullptr;
             }
-            delete[] m_ppData;
+            freeBlocks(head(m_ppData)->blocks);
+            freeArray(m_ppData);
         }
         m_ppData = nullptr;
         m_nSize = 0;
@@ -86,7 +95,7 @@ public:
     // had (the array is then unchanged).
     bool Allocate(unsigned int n)
     {
-        CVectorAssoc** slots = new (std::nothrow) CVectorAssoc*[n]();
+        CVectorAssoc** slots = allocArray(n);
         if (slots == nullptr) {
             return false;
         }
@@ -111,15 +120,21 @@ public:
         }
         int capacity = m_nCapacity == 0 ? 1 : m_nCapacity;
         capacity = capacity == 1 ? 2 : capacity + capacity / 2;
+        if (static_cast<unsigned int>(capacity) <= head(m_ppData)->slots) {
+            // The array has the slots already (null behind the cells).
+            m_nCapacity = capacity;
+            return;
+        }
         CVectorAssoc** old = m_ppData;
         if (!Allocate(static_cast<unsigned int>(capacity))) {
             return;
         }
         Assign(old, static_cast<unsigned int>(m_nSize), false);
+        head(m_ppData)->blocks = head(old)->blocks;
         for (int i = 0; i < m_nSize; ++i) {
             old[i] = nullptr;
         }
-        delete[] old;
+        freeArray(old);
         m_nCapacity = capacity;
     }
 
@@ -136,7 +151,7 @@ public:
                 m_ppData[i] = cells[i];
                 continue;
             }
-            CVectorAssoc* cell = new (std::nothrow) CVectorAssoc();
+            CVectorAssoc* cell = newCell();
             if (cell == nullptr) {
                 return i;
             }
@@ -157,6 +172,106 @@ private:
         m_nCapacity = other.m_nCapacity;
         m_nSize = other.m_nSize;
         m_nSize = static_cast<int>(Assign(other.m_ppData, static_cast<unsigned int>(other.m_nSize), true));
+    }
+
+    // A block of cells; the cells follow the header.
+    struct CellBlock {
+        CellBlock* next;
+        unsigned int used;
+        unsigned int count;
+    };
+    // In front of the pointer array: the cell blocks and the slots the
+    // array really has.
+    struct ArrayHead {
+        CellBlock* blocks;
+        unsigned int slots;
+    };
+    // Cells of types aligned beyond what operator new gives are made one by
+    // one.
+    static constexpr bool kBlocks = alignof(CVectorAssoc) <= alignof(std::max_align_t);
+    static constexpr size_t kHeadBytes =
+        (sizeof(ArrayHead) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+    static constexpr size_t kBlockBytes =
+        (sizeof(CellBlock) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+
+    static ArrayHead* head(CVectorAssoc** slots)
+    {
+        return reinterpret_cast<ArrayHead*>(reinterpret_cast<char*>(slots) - kHeadBytes);
+    }
+
+    static CVectorAssoc** allocArray(unsigned int n)
+    {
+        unsigned int slots = 8;
+        while (slots < n && slots < (1u << 30)) {
+            slots *= 2;
+        }
+        if (slots < n) {
+            slots = n;
+        }
+        void* memory = ::operator new(kHeadBytes + sizeof(CVectorAssoc*) * static_cast<size_t>(slots), std::nothrow);
+        if (memory == nullptr) {
+            return nullptr;
+        }
+        ArrayHead* h = static_cast<ArrayHead*>(memory);
+        h->blocks = nullptr;
+        h->slots = slots;
+        CVectorAssoc** array = reinterpret_cast<CVectorAssoc**>(static_cast<char*>(memory) + kHeadBytes);
+        for (unsigned int i = 0; i < slots; ++i) {
+            array[i] = nullptr;
+        }
+        return array;
+    }
+
+    static void freeArray(CVectorAssoc** slots) { ::operator delete(static_cast<void*>(head(slots))); }
+
+    // A new cell (element default-constructed) from the array's blocks.
+    CVectorAssoc* newCell()
+    {
+        if (!kBlocks) {
+            return new (std::nothrow) CVectorAssoc();
+        }
+        if (m_ppData == nullptr) {
+            return nullptr;
+        }
+        ArrayHead* h = head(m_ppData);
+        CellBlock* block = h->blocks;
+        if (block == nullptr || block->used == block->count) {
+            const unsigned int count = block == nullptr ? 4u : (block->count < 1024u ? block->count * 2 : 1024u);
+            void* memory = ::operator new(kBlockBytes + sizeof(CVectorAssoc) * count, std::nothrow);
+            if (memory == nullptr) {
+                return nullptr;
+            }
+            block = static_cast<CellBlock*>(memory);
+            block->next = h->blocks;
+            block->used = 0;
+            block->count = count;
+            h->blocks = block;
+        }
+        void* place = reinterpret_cast<char*>(block) + kBlockBytes + sizeof(CVectorAssoc) * block->used;
+        CVectorAssoc* cell = new (place) CVectorAssoc();
+        ++block->used;
+        return cell;
+    }
+
+    static void deleteCell(CVectorAssoc* cell)
+    {
+        if (cell == nullptr) {
+            return;
+        }
+        if (!kBlocks) {
+            delete cell;
+            return;
+        }
+        cell->~CVectorAssoc();
+    }
+
+    static void freeBlocks(CellBlock* block)
+    {
+        while (block != nullptr) {
+            CellBlock* next = block->next;
+            ::operator delete(static_cast<void*>(block));
+            block = next;
+        }
     }
 
     static T& spareElement()

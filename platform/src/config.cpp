@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <unistd.h>
@@ -33,6 +34,14 @@ struct Store {
     std::map<std::string, std::string> values;        // stored values
     std::set<std::string> warned;
 };
+
+// Raised by every change of what a key reads as (a value set, the store
+// loaded again or reset), so callers that keep values can tell when to read
+// them again.
+void noteChange()
+{
+    platform::detail::g_configChangeCount.fetch_add(1);
+}
 
 Store& S()
 {
@@ -133,6 +142,7 @@ void loadValues(Store& s)
 {
     std::string text;
     s.values.clear();
+    noteChange();
     s.unreadable = false;
     errno = 0;
     if (!platform::readFile(kStorePath, text)) {
@@ -293,6 +303,7 @@ bool setValue(const char* key, const std::string& value)
     } else {
         s.values[key] = value;
     }
+    noteChange();
     if (!save(s)) {
         s.values.swap(before);
         app_log(kLog, APP_LOG_ERR, "config: \"%s\" could not be stored", key);
@@ -390,6 +401,10 @@ void configResetToFactory()
     s.warned.clear();
     ensureLoaded(s);
 }
+
+namespace detail {
+std::atomic<unsigned long> g_configChangeCount{1};
+}  // namespace detail
 
 bool configHasDefault(const char* key)
 {

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 #include "platform/journal.h"
@@ -15,6 +16,7 @@ const size_t kMaxEntries = 20000;
 struct JournalState {
     std::mutex mutex;
     std::deque<std::string> entries;
+    std::function<void(const std::string&)> observer;
 };
 
 JournalState& J()
@@ -36,6 +38,9 @@ void record(const std::string& entry)
     if (s.entries.size() > kMaxEntries) {
         s.entries.pop_front();
     }
+    if (s.observer) {
+        s.observer(entry);
+    }
     const char* file = getenv("PHONE_JOURNAL");
     if (file != nullptr && *file != '\0') {
         FILE* f = fopen(file, "a");
@@ -44,6 +49,13 @@ void record(const std::string& entry)
             fclose(f);
         }
     }
+}
+
+void setObserver(std::function<void(const std::string& entry)> observer)
+{
+    JournalState& s = J();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.observer = std::move(observer);
 }
 
 std::vector<std::string> entries()

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -514,6 +515,32 @@ void drainMainFd()
     (void)r;
 }
 
+// Observers of what leaves the process (the outside-process endpoint).
+struct Observers {
+    std::atomic<bool> any{false};
+    std::mutex mutex;
+    platform::RemoteObserver remote;
+    platform::NotificationObserver notification;
+};
+
+Observers& O()
+{
+    static Observers* o = new Observers;  // never destroyed: posts may come during static destruction
+    return *o;
+}
+
+void observeRemote(const std::string& queue, const platform::RecordedMessage& rec)
+{
+    Observers& o = O();
+    if (!o.any.load(std::memory_order_acquire)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(o.mutex);
+    if (o.remote) {
+        o.remote(queue, rec);
+    }
+}
+
 platform::RecordedMessage recordOf(const msgObject& msg)
 {
     platform::RecordedMessage rec;
@@ -541,6 +568,7 @@ int enqueue(qelQueueTag* q, msgObject&& msg, bool broadcast = false)
             q->journal.push_back(rec);
             trimJournal(q->journal);
             responder = q->responder;
+            observeRemote(q->name, rec);
         }
         if (msg.IsSynchronous()) {
             // The other process's answer is both the reply and the result word.
@@ -1204,6 +1232,13 @@ int QelMsgHandler_NotifyAppEx(bool flag, unsigned int id, QEL_WPARAM wParam, QEL
         std::lock_guard<std::mutex> lock(g.notifyMutex);
         g.notifications.push_back(n);
         trimJournal(g.notifications);
+        Observers& o = O();
+        if (o.any.load(std::memory_order_acquire)) {
+            std::lock_guard<std::mutex> observerLock(o.mutex);
+            if (o.notification) {
+                o.notification(n);
+            }
+        }
     }
     if (platform::isMainThread()) {
         return dispatchRegistry(msg);
@@ -1857,6 +1892,39 @@ void registerRemoteQueue(const std::string& name)
     if (it == g.byName.end()) {
         newQueueLocked(name, true);
     }
+}
+
+void setRemoteObserver(RemoteObserver observer)
+{
+    Observers& o = O();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.remote = std::move(observer);
+    o.any.store(o.remote || o.notification, std::memory_order_release);
+}
+
+void setNotificationObserver(NotificationObserver observer)
+{
+    Observers& o = O();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.notification = std::move(observer);
+    o.any.store(o.remote || o.notification, std::memory_order_release);
+}
+
+bool withRemoteJournal(const std::string& name, const std::function<void(const std::vector<RecordedMessage>&)>& fn)
+{
+    Globals& g = G();
+    qelQueueTag* q = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g.mutex);
+        auto it = g.byName.find(name);
+        if (it == g.byName.end() || !it->second->remote) {
+            return false;
+        }
+        q = it->second;
+    }
+    std::lock_guard<std::mutex> lock(q->mutex);
+    fn(q->journal);
+    return true;
 }
 
 std::vector<RecordedMessage> remoteMessages(const std::string& name)

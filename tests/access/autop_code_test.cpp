@@ -19,6 +19,12 @@ const char* const kFile = "/config/system/autop_code.cfg";
 
 class AutopCodeTest : public phonetest::RootedTest {
 protected:
+    void SetUp() override
+    {
+        // No codes and no match left by an earlier test.
+        parser()->Release();
+        parser()->MatchAutoPCodePrefix("#");
+    }
     void TearDown() override
     {
         CAccountManager::GetInstance()->UninitializeObject();

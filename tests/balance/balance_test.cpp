@@ -240,11 +240,12 @@ TEST_F(BalanceTest, AnswersWithoutTheElementsAreFailures)
         server.Stop();
         start(kind);
         platform::clearNotifications();
+        const std::string shownBefore = balance().GetTitle();
         acc_LoadBalance(0);
         ASSERT_TRUE(finish());
         EXPECT_EQ(server.Request().compare(0, std::string(kind).size() + 2, "/" + std::string(kind) + "/"), 0);
         EXPECT_EQ(notes(), (std::vector<Note>{{2721, -1, 0}, {2723, 0, 0}}));
-        EXPECT_STREQ(balance().GetTitle(), "") << "no result shown";
+        EXPECT_EQ(balance().GetTitle(), shownBefore) << "no result shown: the last one stays";
     }
 }
 

@@ -34,7 +34,7 @@ void BluetoothTest::SetUp()
     talk_placeholder::SetSessions(0, 0);
     // What the talk and key logic register at their start-up.
     QelMsgHandler_RegisterMsgHandle(TALK_MSG_BT_REDIAL, TALK_MSG_BT_END_CALL, talk_ProcessPhoneMsg);
-    QelMsgHandler_RegisterMsgHandle(PHONE_MSG_EXP_KEY_PRESS, PHONE_MSG_EXP_KEY_PRESS, dsskey_ManagerMSG);
+    dsskey_Init();
 }
 
 void BluetoothTest::TearDown()

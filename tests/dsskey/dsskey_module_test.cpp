@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "DssKey/DssKey.h"
 #include "DssKey/DssKeyModule.h"
 #include "DssKey/Keys/DssKeyLine.h"
@@ -414,6 +416,33 @@ TEST_F(DssKeyModuleTest, LongPressOpensTheConfigurationPageOnlyWithoutACall)
     EXPECT_FALSE(module.OnTimer(12345));
     QelMsgHandler_UnregisterMsgHandle(TM_TIMER, TM_TIMER, timerHandler);
     g_timerModule = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DssKeyXmlTest, AttributeHelpers)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<item type=\"12abc\" a=\"abc\" e=\"\" big=\"99999999999\" neg=\"-4\" />"));
+    pugi::xml_node node = doc.child("item");
+    const std::pair<const char*, int> ints[] = {{"type", 12}, {"a", 0}, {"e", 0}, {"big", 2147483647}, {"neg", -4},
+                                               {"missing", 7}};
+    for (const auto& c : ints) {
+        EXPECT_EQ(Xml_GetIntAttr(node, c.first, 7), c.second) << c.first;
+    }
+    EXPECT_EQ(Xml_GetIntAttr(pugi::xml_node(), "type", 7), 7);
+    EXPECT_EQ(Xml_GetIntAttr(node, nullptr, 7), 7);
+    EXPECT_EQ(Xml_GetStringAttr(node, "a", "d"), "abc");
+    EXPECT_EQ(Xml_GetStringAttr(node, "missing", "d"), "d");
+    EXPECT_EQ(Xml_GetStringAttr(pugi::xml_node(), "a", "d"), "d");
+    EXPECT_TRUE(SetAttribute(node, "neg", 5));
+    EXPECT_TRUE(SetAttribute(node, "added", -1));
+    EXPECT_EQ(std::string(node.attribute("neg").value()), "5");
+    EXPECT_EQ(std::string(node.attribute("added").value()), "-1");
+    EXPECT_FALSE(SetAttribute(pugi::xml_node(), "x", 1));
+    EXPECT_FALSE(SetAttribute(node, nullptr, 1));
 }
 
 }  // namespace

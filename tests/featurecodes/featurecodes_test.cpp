@@ -58,6 +58,7 @@ protected:
     {
         CommonUnits_Final();
         talk_placeholder::SetCallIdInUse(nullptr);
+        codes()->Reset();
     }
 
     static void setLine(int id, const char* key, const std::string& value)

@@ -259,3 +259,45 @@ TEST_F(LinesTest, LogDumpLeavesThePasswordOut)
 }
 
 }  // namespace
+
+namespace {
+
+// The look-ups keep the values they test on the record: a value changed in
+// the store is seen by the next look-up, with or without the change message,
+// and a reloaded line is found under its new name.
+TEST_F(LinesTest, LookUpsFollowTheStoreAndReloads)
+{
+    writeLine(0);
+    writeLine(1);
+    start(false);
+    CAccount* zero = mgr()->GetAccountByAccountId(0);
+    ASSERT_NE(zero, nullptr);
+    const std::string server = zero->GetServerName();
+    EXPECT_EQ(mgr()->GetAccountBySIPName("100", server.c_str()), zero);
+
+    setLine(0, "AccountUserName", "200");
+    EXPECT_EQ(mgr()->GetAccountBySIPName("100", nullptr), nullptr);
+    EXPECT_EQ(mgr()->GetAccountBySIPName("200", server.c_str()), zero);
+    EXPECT_EQ(mgr()->GetAccountByFullName(("200@" + server).c_str()), zero);
+
+    setLine(0, "AccountUserName", "300");
+    post(CONFIG_MSG_BCAST_CHANGED, 3, 0);  // the line is loaded again
+    CAccount* reloaded = mgr()->GetAccountByAccountId(0);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(mgr()->GetAccountBySIPName("300", nullptr), reloaded);
+    EXPECT_EQ(mgr()->GetAccountBySIPName("200", nullptr), nullptr);
+
+    // Line 1 turned into a direct-IP line: hidden by id while direct-IP
+    // calls are off, back when they are on again.
+    CAccount* one = mgr()->GetAccountByAccountId(1);
+    ASSERT_NE(one, nullptr);
+    setLine(1, "AccountDirectIP", 1);
+    configParser_SetConfigInt("EnableDirectIPCall", 0);
+    EXPECT_EQ(mgr()->GetAccountByAccountId(1), nullptr);
+    configParser_SetConfigInt("EnableDirectIPCall", 1);
+    EXPECT_EQ(mgr()->GetAccountByAccountId(1), one);
+    EXPECT_EQ(mgr()->GetAccountByAccountId(5), nullptr);
+    EXPECT_EQ(mgr()->GetAccountByAccountId(-7), nullptr);
+}
+
+}  // namespace

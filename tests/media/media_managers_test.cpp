@@ -306,6 +306,33 @@ TEST_F(MediaManagersTest, ContactImagesComeInWindowsWithTheDefaultFirst)
     EXPECT_TRUE(CommonUnits_IsContactImageCanRemove("/data/userdata/contact-image/a.png"));
 }
 
+TEST_F(MediaManagersTest, GroupsTheDispatcherDoesNotServeMakeNoList)
+{
+    CommonUnits_TurnOffStatusMgr();
+    CommonUnits_Init();
+    const QEL_THREAD_HANDLE main = msgGetThreadByName("app_phoneCore");
+    for (QEL_WPARAM group : {0, 3, 11, 37, 54, 57, 88, 97, 1000}) {
+        msgPostMsgToThread(main, 0x10007, group, 1);
+    }
+    platform::runUntilIdle();
+    // A list made now sees files that are new now: none was made above.
+    Touch("/data/userdata/sound/late.wav");
+    Touch("/data/userdata/wallpaper/late.png");
+    EXPECT_TRUE(RingListed("/data/userdata/sound/late.wav"));
+    EXPECT_TRUE(WallpaperListed("/data/userdata/wallpaper/late.png"));
+
+    // Groups 53 and 86 do make the list when it does not exist yet.
+    ReleaseManagers();
+    msgPostMsgToThread(main, 0x10007, 53, 0);
+    msgPostMsgToThread(main, 0x10007, 86, 0);
+    platform::runUntilIdle();
+    Touch("/data/userdata/sound/later.wav");
+    Touch("/data/userdata/wallpaper/later.png");
+    EXPECT_FALSE(RingListed("/data/userdata/sound/later.wav"));
+    EXPECT_FALSE(WallpaperListed("/data/userdata/wallpaper/later.png"));
+    CommonUnits_Final();
+}
+
 TEST_F(MediaManagersTest, ReloadOnEachGroup)
 {
     CommonUnits_TurnOffStatusMgr();

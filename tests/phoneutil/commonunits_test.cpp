@@ -9,6 +9,7 @@
 #include "CommonUnits/commonunits_status.h"
 #include "phoneutil_fixture.h"
 #include "platform/journal.h"
+#include "platform/log_capture.h"
 #include "platform/loop.h"
 
 using testing::Contains;
@@ -58,10 +59,18 @@ TEST_F(CommonUnitsTest, InitStartsTheServicesAndFinalStopsThem)
 
 TEST_F(CommonUnitsTest, DispatcherAnswersNothingForGroupsItDoesNotServe)
 {
+    platform::LogCapture log;
     for (QEL_WPARAM group : {0, 3, 54, 57, 88, 97, 1000}) {
         QEL_MsgQueueHelper::msgObject msg(0x10007, group, 0);
         EXPECT_EQ(ProcessConfigChangeMSG(msg), 0) << group;
     }
+    platform::runUntilIdle();
+    // No manager was created (none loaded a list) and none was called.
+    EXPECT_EQ(log.all(), "");
+    EXPECT_THAT(platform::journal::entries(), testing::IsEmpty());
+    EXPECT_THAT(platform::notifications(), testing::IsEmpty());
+
+    // tests/media: no media list is made by them either.
 }
 
 }  // namespace

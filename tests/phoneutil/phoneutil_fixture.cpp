@@ -10,10 +10,6 @@
 
 namespace phoneutiltest {
 
-namespace {
-int g_testsRun = 0;
-}
-
 std::ostream& operator<<(std::ostream& os, const Entry& e)
 {
     return os << "{" << e.id << ", \"" << e.text << "\", " << e.popup << "}";
@@ -36,7 +32,10 @@ std::vector<Entry> StatusList()
 
 void PhoneUtilTest::SetUp()
 {
-    ++g_testsRun;
+    // Each test's first status list reads the settings as the first of the
+    // process does.
+    NS_CU::CStatusManager::ReleaseInstance();
+    NS_CU::CStatusManager::ForgetFirstConfig();
 }
 
 void PhoneUtilTest::TearDown()
@@ -53,11 +52,6 @@ void PhoneUtilTest::SetNetwork(bool ready, bool cable, bool conflict)
     root.write("/config/system/device.ini", std::string("[net]\nnetwork_ready = ") + (ready ? "1" : "0") +
                                                 "\ncable = " + (cable ? "1" : "0") +
                                                 "\nip_conflict = " + (conflict ? "1" : "0") + "\n");
-}
-
-bool PhoneUtilTest::EarlierTestRan()
-{
-    return g_testsRun > 1;
 }
 
 }  // namespace phoneutiltest

@@ -28,9 +28,6 @@ protected:
     void TearDown() override;
     // Network state of the device stand-in.
     void SetNetwork(bool ready, bool cable, bool conflict);
-    // Whether an earlier test of this process already used the library (the
-    // status list reads part of its settings once per process).
-    static bool EarlierTestRan();
 };
 
 }  // namespace phoneutiltest

@@ -224,9 +224,6 @@ TEST_F(StatusListTest, VoiceMailPopupFollowsItsSetting)
 
 TEST_F(StatusListTest, PopupModesAreReadOnceByTheFirstManager)
 {
-    if (EarlierTestRan()) {
-        GTEST_SKIP() << "needs the first status list of the process (run each test on its own, as ctest does)";
-    }
     configParser_SetConfigInt("StatusChangeIsNotPopWind", 1);
     CommonUnits_AddStatus(12, "");
     CommonUnits_AddStatus(13, "");

@@ -10,6 +10,7 @@
 #include "Account/AccountManager.h"
 #include "CommonUnits/Keys/ProgrammableKey.h"
 #include "Directory/directory_api.h"
+#include "DssKey/DssKeyManager.h"
 #include "Setting/setting_api.h"
 #include "Talk/talk_api.h"
 #include "config/configParser.h"
@@ -41,6 +42,7 @@ protected:
     void TearDown() override
     {
         CProgrammableKeyManager::ReleaseInstance();
+        CDssKeyManager::ReleaseInstance();
         directory_placeholder::ClearContacts();
         directory_placeholder::SetLdapConfigured(false);
         setting_placeholder::SetTotalUnReadMessage(0);
@@ -97,9 +99,12 @@ TEST_F(ProgKeyTest, EveryKeyFunctionOnASoftKey)
     startLine0();
     configParser_SetConfigString("GPickupCode", "*98");
     directory_placeholder::AddContact("2001", "Alice");
+    // A forward line key: the forward key's press relights it (forward is off).
+    root.write("/config/data/linekey.xml", "<dsskey><item type=\"2\"><itemdata value=\"\" /></item></dsskey>");
+    GetDsskeyManagerInstance()->RefeshDssKeyCache(DMT_LINEKEY_MODULE, -1);
     const std::vector<KeyCase> cases = {
         {0, "label=\"Mine\"", "", "", false, {}},
-        {2, "", "FWD", "FWD", true, {"fwd_OnProgrammableKeyPress()", "dsskey_UpdateFWDLight()"}},
+        {2, "", "FWD", "FWD", true, {"fwd_OnProgrammableKeyPress()", "dsskeyUI_TurnOffLight(0, -1)"}},
         {5, "", "DND", "DND", true, {"dnd_OnProgrammableKeyPress()"}},
         {6, "", "Redial", "Redial", true, {kPage + "106, 2, true)"}},
         {7, "", "CallReturn_Idle", "CallReturn_Idle", true, {"talkLogic_CallReturn()"}},

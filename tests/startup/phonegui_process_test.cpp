@@ -55,12 +55,30 @@ int WaitForExit(pid_t pid, std::chrono::seconds limit)
     }
 }
 
+// PHONEGUI names the program; run without CTest, the phonegui built beside
+// this test program.
+std::string PhoneguiProgram()
+{
+    const char* named = getenv("PHONEGUI");
+    if (named != nullptr && *named != '\0') {
+        return named;
+    }
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (n <= 0) {
+        return std::string();
+    }
+    std::string path(self, static_cast<size_t>(n));
+    path = path.substr(0, path.rfind('/') + 1) + "phonegui";
+    return access(path.c_str(), X_OK) == 0 ? path : std::string();
+}
+
 using PhoneguiProcessTest = phonetest::RootedTest;
 
 TEST_F(PhoneguiProcessTest, SigtermEndsTheLoopAndTheTeardownRuns)
 {
-    const char* program = getenv("PHONEGUI");
-    ASSERT_NE(program, nullptr) << "PHONEGUI names the built program";
+    const std::string program = PhoneguiProgram();
+    ASSERT_FALSE(program.empty()) << "PHONEGUI names the built program";
     root.write("/config/system/device.ini", "[net]\nmac = 001565A1B2C3\n");
     const std::string journal = root.file("/journal.txt");
 
@@ -86,7 +104,7 @@ TEST_F(PhoneguiProcessTest, SigtermEndsTheLoopAndTheTeardownRuns)
     char* argv[] = {&arg0[0], &logOption[0], &logLevels[0], nullptr};
 
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, envp.data()), 0);
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
 
     // Start-up is done once the loop runs (the program starts slowly under
     // the sanitizers).

@@ -50,9 +50,14 @@ TEST_F(StartupTest, WholeStartUpRunsInItsOrderAndTheTeardownFollowsTheLoop)
 {
     SetMac("00:15:65:A1:B2:C3");
     QDSKApplication::SetQuitOnExec(true);
+    // The application object is made on the first pass of the process only.
+    const bool firstPass = QApplication::instance() == nullptr;
     EXPECT_EQ(PhoneGuiMain(1, g_argv), 0);
 
     std::vector<std::string> expected = startuptest::ExpectedStartUp();
+    if (!firstPass) {
+        expected.erase(std::find(expected.begin(), expected.end(), "QDSKApplication()"));
+    }
     for (const std::string& step : startuptest::ExpectedTeardown()) {
         expected.push_back(step);
     }

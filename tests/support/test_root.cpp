@@ -73,4 +73,14 @@ std::string sourceDir()
     return env != nullptr && *env != '\0' ? env : PHONE_SOURCE_TREE;
 }
 
+bool underCI()
+{
+    const char* ci = getenv("CI");
+    if (ci == nullptr || *ci == '\0') {
+        return false;
+    }
+    const std::string value = ci;
+    return value != "0" && value != "false" && value != "FALSE" && value != "False";
+}
+
 }  // namespace phonetest

@@ -37,4 +37,25 @@ protected:
 // The source tree (for fixtures in tests/data).
 std::string sourceDir();
 
+// Whether the tests run under CI (the variable CI set, and not "0" or "false").
+bool underCI();
+
+}  // namespace phonetest
+
+// A test that needs an outside program (a server, a tool) that is missing:
+// under CI a failure, elsewhere a skip that says what to install. "what"
+// streams into the message.
+#define PHONE_REQUIRE_PROGRAM(present, what)                                                        \
+    do {                                                                                            \
+        if (!(present)) {                                                                           \
+            if (phonetest::underCI()) {                                                             \
+                FAIL() << "missing under CI: " << what << " (bash scripts/install-deps.sh --test)"; \
+            }                                                                                       \
+            GTEST_SKIP() << "missing: " << what << "; install the test programs with "              \
+                         << "bash scripts/install-deps.sh --test";                                  \
+        }                                                                                           \
+    } while (0)
+
+namespace phonetest {
+
 }  // namespace phonetest

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "config/configParser.h"
+#include "dl/dl_sim.h"
 #include "dl/download.h"
+#include "platform/log_capture.h"
 #include "qel/msgqueue.h"
 #include "ta_test_util.h"
 
@@ -132,6 +134,48 @@ TEST_F(DownloadSetupTest, RingTableFromUserIniAndReloadOnGroup57)
 
 TEST_F(DownloadSetupTest, FailedOptionsAreLoggedAndTheRestRuns)
 {
+    struct Case {
+        int option;
+        const char* message;
+        int level;
+    };
+    const Case cases[] = {
+        {DL_OPTIONS_USER_AGENT, "set DL_OPTIONS_USER_AGENT ERR!", 4},
+        {DL_OPTIONS_SSL_CA_TRUST_PATH, "set DL_OPTIONS_SSL_CA_TRUST_PATH ERR!", 4},
+        {DL_OPTIONS_SSL_CHECK_CN, "set DL_OPTIONS_SSL_CHECK_CN ERR!", 4},
+        {DL_OPTIONS_TIMEOUT, "set DL_OPTIONS_TIMEOUT ERR!", 4},
+        {DL_OPTIONS_AUTH_TIMES, "set DL_OPTIONS_AUTH_TIMES ERR!", 4},
+        {DL_OPTIONS_RING_CFG, "set DL_OPTIONS_RING_CFG ERR!", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        dl_sim_fail_option(c.option);
+        platform::LogCapture log;
+        Reinit();
+        dl_sim_fail_option(-1);
+        std::vector<std::string> failures;
+        bool endAfterFailures = false;
+        for (const auto& line : log.lines()) {
+            if (line.text.find(" ERR!") != std::string::npos) {
+                failures.push_back(line.text);
+                EXPECT_EQ(line.level, c.level);
+                endAfterFailures = false;
+            }
+            if (line.text.find("InitDownloadLib end") != std::string::npos) {
+                endAfterFailures = !failures.empty();
+            }
+        }
+        // The ring table is sent ten times, so it fails ten times.
+        const size_t times = c.option == DL_OPTIONS_RING_CFG ? 10u : 1u;
+        ASSERT_EQ(failures.size(), times) << log.all();
+        EXPECT_NE(failures[0].find(c.message), std::string::npos) << failures[0];
+        EXPECT_TRUE(endAfterFailures) << "the set-up runs to its end";
+        // The options after the failed one are still set.
+        if (c.option != DL_OPTIONS_AUTH_TIMES) {
+            EXPECT_EQ(IntOption(DL_OPTIONS_AUTH_TIMES), 1);
+        }
+    }
+
     // Bad values are refused by the library and reported, never fatal.
     int bad = -5;
     EXPECT_NE(dl_set_option(DL_OPTIONS_TIMEOUT, &bad), 0);

@@ -298,7 +298,7 @@ bool MakeCertificate(const std::string& folder, std::string& why)
 {
     std::string openssl = FindProgram({"/usr/bin/openssl", "/usr/local/bin/openssl"});
     if (openssl.empty()) {
-        why = "openssl is not installed";
+        why = "openssl (Debian package openssl)";
         return false;
     }
     ChildProcess p;
@@ -323,7 +323,7 @@ StartResult HttpServer::Start(std::string& why, bool tls)
 {
     std::string python = FindPython("http.server");
     if (python.empty()) {
-        why = "python3 is not installed";
+        why = "python3 (Debian package python3)";
         return kMissing;
     }
     m_root = MakeTempDir("ta-http");
@@ -399,7 +399,7 @@ StartResult FtpServer::Start(const std::string& user, const std::string& passwor
 {
     std::string python = FindPython("pyftpdlib");
     if (python.empty()) {
-        why = "python3-pyftpdlib is not installed";
+        why = "pyftpdlib (Debian package python3-pyftpdlib)";
         return kMissing;
     }
     m_root = MakeTempDir("ta-ftp");
@@ -455,27 +455,17 @@ StartResult TftpServer::Start(std::string& why)
     if (getuid() != 0) {
         // in.tftpd drops its privileges for every request, which only root
         // can do: a small TFTP server of the tests' own serves instead.
-        std::string python = FindPython("socket");
-        if (python.empty()) {
-            why = "python3 is not installed";
-            return kMissing;
-        }
-        if (!m_process.Start({python, DataFile("taskaction_tftp_server.py"), "--root", m_root})) {
-            why = "cannot start python3";
-            return kFailed;
-        }
-        return ReadPortLine(m_process, m_port, why) ? kStarted : kFailed;
+        return StartOwn(why);
     }
     std::string tftpd = FindProgram({"/usr/sbin/in.tftpd", "/usr/bin/in.tftpd", "/sbin/in.tftpd"});
     if (tftpd.empty()) {
-        why = "tftpd-hpa (in.tftpd) is not installed";
+        why = "in.tftpd (Debian package tftpd-hpa)";
         return kMissing;
     }
     for (int attempt = 0; attempt < 5; ++attempt) {
         m_port = FreePort(SOCK_DGRAM);
         if (!m_process.Start({tftpd, "-L", "-a", "127.0.0.1:" + std::to_string(m_port), "-u", "root", "-s", m_root})) {
-            why = "cannot start in.tftpd";
-            return kFailed;
+            break;
         }
         const long long deadline = NowMs() + 5000;
         while (NowMs() < deadline && m_process.Running()) {
@@ -485,8 +475,23 @@ StartResult TftpServer::Start(std::string& why)
         }
         m_process.Stop();
     }
-    why = "in.tftpd did not answer";
-    return kFailed;
+    // in.tftpd cannot serve here (a host with only loopback may refuse what
+    // it needs): the tests' own server stands in.
+    return StartOwn(why);
+}
+
+StartResult TftpServer::StartOwn(std::string& why)
+{
+    std::string python = FindPython("socket");
+    if (python.empty()) {
+        why = "python3 (Debian package python3)";
+        return kMissing;
+    }
+    if (!m_process.Start({python, DataFile("taskaction_tftp_server.py"), "--root", m_root})) {
+        why = "cannot start python3";
+        return kFailed;
+    }
+    return ReadPortLine(m_process, m_port, why) ? kStarted : kFailed;
 }
 
 void TftpServer::Stop()
@@ -519,7 +524,7 @@ StartResult LdapServer::Start(const std::string& adminPassword, const std::vecto
     std::string slapd = FindProgram({"/usr/sbin/slapd", "/usr/local/sbin/slapd"});
     std::string slapadd = FindProgram({"/usr/sbin/slapadd", "/usr/local/sbin/slapadd"});
     if (slapd.empty() || slapadd.empty()) {
-        why = "slapd is not installed";
+        why = "slapd and slapadd (Debian packages slapd, ldap-utils)";
         return kMissing;
     }
     std::string modules;

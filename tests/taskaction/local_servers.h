@@ -108,6 +108,7 @@ public:
 
 private:
     bool Answers();
+    StartResult StartOwn(std::string& why);
     ChildProcess m_process;
     std::string m_root;
     int m_port = 0;

@@ -17,15 +17,14 @@
 #include "qel/thread.h"
 #include "test_root.h"
 
-// Starts a server; skips the test when its program is not installed.
-#define TA_START_SERVER(call)                                   \
-    do {                                                        \
-        std::string why_;                                       \
-        tatest::StartResult r_ = (call);                        \
-        if (r_ == tatest::kMissing) {                           \
-            GTEST_SKIP() << "server program missing: " << why_; \
-        }                                                       \
-        ASSERT_EQ(r_, tatest::kStarted) << why_;                \
+// Starts a server. A server program that is not installed fails the test
+// under CI and skips it elsewhere, saying what to install.
+#define TA_START_SERVER(call)                                  \
+    do {                                                       \
+        std::string why_;                                      \
+        tatest::StartResult r_ = (call);                       \
+        PHONE_REQUIRE_PROGRAM(r_ != tatest::kMissing, why_);   \
+        ASSERT_EQ(r_, tatest::kStarted) << why_;               \
     } while (0)
 
 namespace tatest {

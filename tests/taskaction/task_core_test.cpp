@@ -194,8 +194,19 @@ TEST_F(TaskCoreTest, ReceiverDestroyedEarlyIsNeverCalled)
         ASSERT_TRUE(tatest::WaitFor([&] { return job->started.load(); }));
         if (whileQueued) {
             gate.Open();
-            // Creator and delivery hold it; the worker has dropped its own.
-            ASSERT_TRUE(tatest::WaitFor([&] { return job->finished.load() && job->GetReferCount() == 2; }));
+            // Creator and delivery hold it; the worker has dropped its own
+            // (a finished job still held by its worker counts 2 as well, so
+            // wait for the worker to be done with the hand-over).
+            auto workersIdle = [] {
+                for (const CTaskActionThread* t : CTaskActionThreadManager::GetInstance()->GetThreadList()) {
+                    if (!t->IsIdle()) {
+                        return false;
+                    }
+                }
+                return true;
+            };
+            ASSERT_TRUE(tatest::WaitFor(
+                [&] { return job->finished.load() && workersIdle() && job->GetReferCount() == 2; }));
             receiver.reset();
         } else {
             receiver.reset();

@@ -205,6 +205,42 @@ TEST_F(KrstlTest, VectorCopiesCopyEveryElement)
     EXPECT_TRUE(emptyCopy.push_back("x"));
 }
 
+// Every element made is destroyed once: by clear(), by the destructor, and
+// for copies and assignments alike.
+struct Counted {
+    static int live;
+    Counted() { ++live; }
+    Counted(const Counted&) { ++live; }
+    Counted& operator=(const Counted&) = default;
+    ~Counted() { --live; }
+    int value = 0;
+};
+int Counted::live = 0;
+
+TEST_F(KrstlTest, VectorDestroysEveryElementOnce)
+{
+    Counted::live = 0;
+    {
+        KRVector<Counted> v;
+        Counted c;
+        for (int i = 0; i < 100; ++i) {
+            c.value = i;
+            v.push_back(c);
+        }
+        EXPECT_EQ(101, Counted::live);
+        KRVector<Counted> copy(v);
+        EXPECT_EQ(201, Counted::live);
+        EXPECT_EQ(99, copy[99].value);
+        v.clear();
+        EXPECT_EQ(101, Counted::live);
+        v.push_back(c);
+        v = copy;
+        EXPECT_EQ(201, Counted::live);
+        EXPECT_EQ(42, v[42].value);
+    }
+    EXPECT_EQ(0, Counted::live);
+}
+
 // ---------------------------------------------------------------- KRHashMap
 
 struct Settings {
@@ -393,7 +429,8 @@ TEST_F(KrstlTest, HashDropsTheLowFourBits)
 }
 
 #ifndef NDEBUG
-TEST_F(KrstlTest, BlockSizeOfZeroIsAnAssertion)
+// No fixture: the child that dies must not leave a device root behind.
+TEST(KRHashMapDeathTest, BlockSizeOfZeroIsAnAssertion)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     typedef KRHashMap<int, int> IntMap;

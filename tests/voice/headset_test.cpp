@@ -19,12 +19,6 @@ bool headsetStatusShown()
     return false;
 }
 
-size_t ehsCommands(int port, int command)
-{
-    return platform::journal::entriesStartingWith("dsskey_EHSCtrl(" + std::to_string(port) + ", " +
-                                                  std::to_string(command) + ")")
-        .size();
-}
 
 class HeadsetTest : public VoiceTest {
 protected:

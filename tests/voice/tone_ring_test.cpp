@@ -242,14 +242,14 @@ TEST_F(ToneTest, SilentRingRingsThePhoneButNoHeadset)
         clearEngine();
         voice_PlayRing(silent);
         EXPECT_EQ(std::vector<std::string>{silent}, ringsSent());
-        EXPECT_TRUE(platform::journal::entriesStartingWith("dsskey_EHSCtrl(2, 2)").empty()) << silent;
+        EXPECT_EQ(0u, ehsCommands(2, 2)) << silent;
         EXPECT_EQ(0u, headsetRings(1)) << silent;
         voice_StopRing();
     }
     platform::journal::clear();
     platform::clearRemoteMessages("bluetooththread");
     voice_PlayRing(kRing2);
-    EXPECT_EQ(1u, platform::journal::entriesStartingWith("dsskey_EHSCtrl(2, 2)").size());
+    EXPECT_EQ(1u, ehsCommands(2, 2));
     EXPECT_EQ(1u, headsetRings(1));
     voice_StopRing();
     EXPECT_EQ(1u, headsetRings(0));
@@ -481,9 +481,7 @@ TEST_F(ToneTest, RingFileCheckReadsTheBinaryHeader)
 
 TEST_F(ToneTest, RingFilesMadeBySox)
 {
-    if (std::system("sox --version >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "sox is not installed";
-    }
+    PHONE_REQUIRE_PROGRAM(std::system("sox --version >/dev/null 2>&1") == 0, "sox");
     const std::string dir = root.file("/data/userdata/sound");
     ASSERT_EQ(0, std::system(("mkdir -p '" + dir + "'").c_str()));
     struct Case {

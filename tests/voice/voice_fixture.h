@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <new>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "DssKey/EXP/EXPHelper.h"
 #include "StartupFlag.h"
 #include "Talk/talk_api.h"
 #include "VoiceChannel/VoiceManager.h"
@@ -113,11 +116,42 @@ inline REAL_CHANNEL realChannel()
     return vm().GetHandler()->GetRealChannel();
 }
 
+// The expansion-module device handle the voice tests give the key library, so
+// that wireless-headset commands reach the device.
+const int kEXPDeviceHandle = 7;
+
+// The device request that carries a wireless-headset command (36-byte block:
+// port in the first 16 bits, command in the 32-bit word at byte 16).
+inline std::string ehsRequest(int port, int command)
+{
+    unsigned char block[36] = {};
+    block[0] = static_cast<unsigned char>(port & 0xff);
+    block[1] = static_cast<unsigned char>((port >> 8) & 0xff);
+    for (int i = 0; i < 4; ++i) {
+        block[16 + i] = static_cast<unsigned char>((static_cast<unsigned int>(command) >> (8 * i)) & 0xff);
+    }
+    std::string entry = "devRequest(" + std::to_string(kEXPDeviceHandle) + ", 0x40045a33,";
+    for (unsigned char b : block) {
+        char hex[4];
+        snprintf(hex, sizeof hex, " %02x", b);
+        entry += hex;
+    }
+    return entry + ")";
+}
+
+// How many times the command was sent to the headset on the port.
+inline size_t ehsCommands(int port, int command)
+{
+    const std::vector<std::string> entries = platform::journal::entries();
+    return static_cast<size_t>(std::count(entries.begin(), entries.end(), ehsRequest(port, command)));
+}
+
 class VoiceTest : public phonetest::RootedTest {
 protected:
     void SetUp() override
     {
         g_bAfterInit = true;
+        exp_placeholder::SetHandle(kEXPDeviceHandle);
         CVoiceManagerTestAccess::Renew();
         talk_placeholder::SetSessions(0, 0);
         talk_placeholder::SetTalking(false);
@@ -132,6 +166,7 @@ protected:
 
     void TearDown() override
     {
+        exp_placeholder::SetHandle(-1);
         g_bAfterInit = true;
         platform::runUntilIdle();
     }

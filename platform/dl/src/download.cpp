@@ -1,5 +1,6 @@
 // Download library of the platform over libcurl.
 #include "dl/download.h"
+#include "dl/dl_sim.h"
 
 #include <curl/curl.h>
 #include <dirent.h>
@@ -52,6 +53,7 @@ struct Library {
     Options options;
     int logTarget = 2;
     int logLevel = 6;
+    int failingOption = -1;  // dl_sim_fail_option
 };
 
 Library& Lib()
@@ -806,6 +808,13 @@ int dl_set_log_module_level(int module, int level)
     return 0;
 }
 
+void dl_sim_fail_option(int option)
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> lock(lib.mutex);
+    lib.failingOption = option;
+}
+
 int dl_set_option(int option, const void* value)
 {
     if (value == nullptr) {
@@ -813,6 +822,9 @@ int dl_set_option(int option, const void* value)
     }
     Library& lib = Lib();
     std::lock_guard<std::mutex> lock(lib.mutex);
+    if (option == lib.failingOption) {
+        return -1;
+    }
     Options& o = lib.options;
     if (const TextOption* text = findOption(kTextOptions, option)) {
         o.*(text->field) = static_cast<const char*>(value);

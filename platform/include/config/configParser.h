@@ -2,6 +2,7 @@
 // root. Per-line keys are named through configParser_GetAccountConfigName.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 // Starts the store: factory defaults, then the values stored on the device.
@@ -30,4 +31,14 @@ const char* configStorePath();
 void configResetToFactory();
 // True when a factory default exists for the key.
 bool configHasDefault(const char* key);
+namespace detail {
+extern std::atomic<unsigned long> g_configChangeCount;
+}  // namespace detail
+// A number that moves whenever what any key reads as may have changed (a
+// value set, the store loaded again or reset). Callers that keep values read
+// from the store read them again only when it moved. Never 0.
+inline unsigned long configChangeCount()
+{
+    return detail::g_configChangeCount.load(std::memory_order_acquire);
+}
 }  // namespace platform

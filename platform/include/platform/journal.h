@@ -4,6 +4,7 @@
 // file (so a test can follow a running phonegui).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ std::vector<std::string> entries();
 // Entries that start with prefix.
 std::vector<std::string> entriesStartingWith(const std::string& prefix);
 void clear();
+// Sees every entry as it is recorded (on the recording thread, the journal
+// locked: it must neither record nor wait); an empty function removes it.
+void setObserver(std::function<void(const std::string& entry)> observer);
 
 }  // namespace journal
 }  // namespace platform

@@ -64,6 +64,20 @@ struct Notification {
     std::vector<unsigned char> data;
 };
 std::vector<Notification> notifications();
+
+// Observers of what leaves the process (the outside-process endpoint). The
+// remote observer sees every message recorded for a remote queue and the
+// notification observer every notification, in the order they are recorded,
+// on the recording thread while the journal is locked: they must neither
+// post nor wait. One observer of each kind; an empty function removes it.
+using RemoteObserver = std::function<void(const std::string& queue, const RecordedMessage& message)>;
+using NotificationObserver = std::function<void(const Notification& notification)>;
+void setRemoteObserver(RemoteObserver observer);
+void setNotificationObserver(NotificationObserver observer);
+// Runs fn over the journal of a remote queue while nothing can be added to
+// it (so that a reader can take the journal and then every new message, none
+// twice); false when no remote queue has that name.
+bool withRemoteJournal(const std::string& name, const std::function<void(const std::vector<RecordedMessage>&)>& fn);
 // Count of notifications with that id since the last clear.
 int notificationCount(unsigned int id);
 void clearNotifications();

@@ -67,3 +67,13 @@ void dsskeyUI_EnterDssKeyConfigPage(int moduleType, int keyIndex, int expIndex)
     platform::journal::record("dsskeyUI_EnterDssKeyConfigPage(" + num(moduleType) + ", " + num(keyIndex) + ", " +
                               num(expIndex) + ")");
 }
+
+void dsskey_SwitchPageTip(int on)
+{
+    platform::journal::record("dsskey_SwitchPageTip(" + num(on) + ")");
+}
+
+void dsskeyUI_RefreshEXP()
+{
+    platform::journal::record("dsskeyUI_RefreshEXP()");
+}

@@ -17,11 +17,13 @@ std::atomic<bool> g_inTalk{false};
 std::atomic<bool> g_topIdle{true};
 std::atomic<bool> g_keyGuardEnabled{false};
 std::atomic<bool> g_keyGuardLocked{false};
+std::atomic<bool> g_keyGuardModuleEnabled{true};
 std::atomic<bool> g_testRunning{false};
 std::atomic<bool> g_dialogCreation{true};
 std::atomic<bool> g_keyRestoresAfterInit{true};
 std::atomic<bool> g_returnBlocked{false};
 std::atomic<bool> g_menuPageOpens{true};
+std::atomic<bool> g_menuTitlesPresent{true};
 
 // Hooks of the idle screen; used on the main thread only.
 std::vector<IdleScreenUI_ShownHook>& shownHooks()
@@ -155,6 +157,17 @@ int CMenuController::GetIndexByPageEnum(int page)
     return 0;
 }
 
+CMenuTitleManager* CMenuTitleManager::GetInstance()
+{
+    static CMenuTitleManager manager;
+    return g_menuTitlesPresent.load() ? &manager : nullptr;
+}
+
+void CMenuTitleManager::SetTitle(const std::string& action, const std::string& title)
+{
+    rec("CMenuTitleManager::SetTitle(" + q(action) + ", " + q(title) + ")");
+}
+
 }  // namespace NS_MENU
 
 #define JOURNALED(name)     \
@@ -278,6 +291,11 @@ bool keyGuard_IsLock()
     return g_keyGuardLocked.load();
 }
 
+bool keyGuard_IsEnableModuld(int, void*)
+{
+    return g_keyGuardModuleEnabled.load();
+}
+
 void keyGuard_Lock(bool lock)
 {
     rec(std::string("keyGuard_Lock(") + (lock ? "true" : "false") + ")");
@@ -334,6 +352,10 @@ void setKeyGuard(bool enabled, bool locked)
     g_keyGuardEnabled = enabled;
     g_keyGuardLocked = locked;
 }
+void setKeyGuardModuleEnabled(bool enabled)
+{
+    g_keyGuardModuleEnabled = enabled;
+}
 void setTestRunning(bool running)
 {
     g_testRunning = running;
@@ -349,6 +371,10 @@ void setKeyPressRestoresAfterInit(bool restores)
 void setMenuPageOpens(bool opens)
 {
     g_menuPageOpens = opens;
+}
+void setMenuTitleManagerPresent(bool present)
+{
+    g_menuTitlesPresent = present;
 }
 }  // namespace ui
 }  // namespace platform

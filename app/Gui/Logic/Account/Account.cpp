@@ -113,9 +113,11 @@ bool CAccount::IsAccountEnable() const
     return IsPSTNAccount() || LineInt("AccountEnable") != 0;
 }
 
-bool CAccount::IsDirectIPAccount() const
+void CAccount::ReadLookupValues() const
 {
-    return LineInt("AccountDirectIP") != 0;
+    m_uLookupStamp = platform::configChangeCount();
+    m_bDirectIP = LineInt("AccountDirectIP") != 0;
+    m_strUserName = IsPSTNAccount() ? kPSTN : LineString("AccountUserName");
 }
 
 bool CAccount::IsActivation() const
@@ -191,7 +193,7 @@ int CAccount::GetAutoAnswerTime() const
 
 std::string CAccount::GetUserName() const
 {
-    return IsPSTNAccount() ? kPSTN : LineString("AccountUserName");
+    return LookupUserName();
 }
 
 std::string CAccount::GetRegisterName() const
@@ -304,6 +306,7 @@ bool CAccount::LoadAccountFromConfig(const char* path, int id)
     }
     m_strConfigPath = path;
     m_iAccountId = id;
+    m_uLookupStamp = 0;  // the look-up values are this line's from now on
     m_strLineThreadName = "app_sipClient" + std::to_string(id);
     m_eState = IsDirectIPAccount() ? LS_REGISTERED : LS_REGISTERING;
     InitServerName();
@@ -336,6 +339,7 @@ bool CAccount::LoadAccountFromPSTN()
 {
     m_bPSTN = true;
     m_iAccountId = PSTN_ACCOUNT_ID;
+    m_uLookupStamp = 0;
     SetAccountState(LS_REGISTERED);
     m_strLineThreadName = "app_PSTN";
     m_strServerName = kPSTN;

@@ -2,15 +2,18 @@
 //
 // The record keeps the line's identity, registration state, last failure,
 // voice-mail counts, the name of the SIP client thread that serves it and a
-// few values loaded once; every other per-line setting is read from the
-// configuration store on each call, so a getter always gives the current
-// setting. Records live by value in the account manager's list; pointers into
+// few values loaded once. The values the line look-ups test (direct IP, user
+// name) are kept on the record too: loaded with it and read again when the
+// configuration store has changed since. Every other per-line setting is
+// read from the configuration store on each call, so a getter always gives
+// the current setting. Records live by value in the account manager's list; pointers into
 // that list stay valid until the line is reloaded or erased. Main thread only.
 #pragma once
 
 #include <string>
 
 #include "Account/SipClientRequest.h"
+#include "config/configParser.h"
 
 // Registration state of a line, shared by the whole system (1 is not used).
 enum LINE_STATE : int {
@@ -74,7 +77,11 @@ public:
 
     // ---- per-line settings, read from the configuration store on every call
     bool IsAccountEnable() const;
-    bool IsDirectIPAccount() const;
+    bool IsDirectIPAccount() const
+    {
+        RefreshLookupValues();
+        return m_bDirectIP;
+    }
     // True when no authorisation call is needed.
     bool IsActivation() const;
     bool GetHotelingSwitch() const;
@@ -148,6 +155,19 @@ private:
 
     int LineInt(const char* key) const;
     std::string LineString(const char* key) const;
+    // The kept look-up values, read again first when the store has changed.
+    void RefreshLookupValues() const
+    {
+        if (m_uLookupStamp != platform::configChangeCount()) {
+            ReadLookupValues();
+        }
+    }
+    void ReadLookupValues() const;
+    const std::string& LookupUserName() const
+    {
+        RefreshLookupValues();
+        return m_strUserName;
+    }
     bool PostTargetRequest(unsigned int id, unsigned int wParam, int lParam, const char* target) const;
 
     int m_iAccountId = -1;
@@ -165,4 +185,9 @@ private:
     std::string m_strBalanceLink;
     std::string m_strPasswd;
     int m_iServerType = 0;
+    // Look-up values and the store's change count they were read at (0: not
+    // read yet).
+    mutable unsigned long m_uLookupStamp = 0;
+    mutable bool m_bDirectIP = false;
+    mutable std::string m_strUserName;
 };

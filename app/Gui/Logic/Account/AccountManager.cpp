@@ -190,6 +190,7 @@ void CAccountManager::LoadAllLineAccount()
     const bool hadDefault = m_pDefaultAccount != nullptr;
     m_pDefaultAccount = nullptr;
     m_listAccount.clear();
+    IndexLines();
     m_iUsableAccountCount = -1;
 
     const std::vector<std::string> files = listLineFiles();
@@ -221,6 +222,7 @@ void CAccountManager::LoadAllLineAccount()
             continue;
         }
         m_listAccount.push_back(account);
+        IndexLines();
         ++added;
         CAccount& stored = m_listAccount.back();
         stored.NotifyAccountStatusChanged(stored.GetAccountState());
@@ -251,7 +253,7 @@ void CAccountManager::LoadLineAccountById(int id)
     if (account.LoadAccountFromConfig(lineFilePath(id).c_str(), id)) {
         m_listAccount.push_back(account);
         CAccount& stored = m_listAccount.back();
-        SortList();
+        SortList();  // indexes the list again
         stored.PrintAccoutInfo();
         stored.NotifyAccountStatusChanged(stored.GetAccountState());
     }
@@ -280,6 +282,20 @@ void CAccountManager::SortList()
 {
     // std::list::sort relinks nodes: pointers into the list stay valid.
     m_listAccount.sort();
+    IndexLines();
+}
+
+void CAccountManager::IndexLines()
+{
+    for (CAccount*& slot : m_apLineById) {
+        slot = nullptr;
+    }
+    for (CAccount& account : m_listAccount) {
+        const int slot = account.GetAccountId() - kIndexFirstId;
+        if (slot >= 0 && slot < kIndexSize && m_apLineById[slot] == nullptr) {
+            m_apLineById[slot] = &account;
+        }
+    }
 }
 
 bool CAccountManager::RemoveAccount(int id, bool* wasDefault)
@@ -295,6 +311,7 @@ bool CAccountManager::RemoveAccount(int id, bool* wasDefault)
             }
         }
         m_listAccount.erase(it);
+        IndexLines();
         m_iUsableAccountCount = -1;
         return true;
     }
@@ -305,26 +322,42 @@ bool CAccountManager::RemoveAccount(int id, bool* wasDefault)
 
 CAccount* CAccountManager::GetAccountByAccountId(int id)
 {
-    for (CAccount& account : m_listAccount) {
-        if (account.GetAccountId() == id) {
-            if (!IsAllowIPCall() && account.IsDirectIPAccount()) {
-                return nullptr;
+    CAccount* line = nullptr;
+    const int slot = id - kIndexFirstId;
+    if (slot >= 0 && slot < kIndexSize) {
+        line = m_apLineById[slot];
+    } else {
+        for (CAccount& account : m_listAccount) {
+            if (account.GetAccountId() == id) {
+                line = &account;
+                break;
             }
-            return &account;
         }
     }
-    return nullptr;
+    if (line != nullptr && line->IsDirectIPAccount() && !IsAllowIPCall()) {
+        return nullptr;
+    }
+    return line;
 }
+
+namespace {
+// A kept text against a caller's text whose length is known.
+bool sameText(const std::string& kept, const char* text, size_t length)
+{
+    return kept.size() == length && memcmp(kept.data(), text, length) == 0;
+}
+}  // namespace
 
 CAccount* CAccountManager::GetAccountBySIPName(const char* user, const char* server)
 {
     if (user == nullptr || *user == '\0') {
         return nullptr;
     }
+    const size_t userLength = strlen(user);
+    const size_t serverLength = server != nullptr ? strlen(server) : 0;
     for (CAccount& account : m_listAccount) {
-        // The server name is held by the record; the user name is read from
-        // the store, so it is compared last.
-        if ((server == nullptr || account.m_strServerName == server) && account.GetUserName() == user) {
+        if ((server == nullptr || sameText(account.m_strServerName, server, serverLength)) &&
+            sameText(account.LookupUserName(), user, userLength)) {
             return &account;
         }
     }
@@ -336,8 +369,9 @@ CAccount* CAccountManager::GetAccountByServerName(const char* server)
     if (server == nullptr) {
         return nullptr;
     }
+    const size_t serverLength = strlen(server);
     for (CAccount& account : m_listAccount) {
-        if (account.m_strServerName == server) {
+        if (sameText(account.m_strServerName, server, serverLength)) {
             return &account;
         }
     }
@@ -355,7 +389,7 @@ CAccount* CAccountManager::GetAccountByFullName(const char* text)
         if (length < tail.size() || tail.compare(0, std::string::npos, text + length - tail.size()) != 0) {
             continue;
         }
-        if (account.GetUserName() + tail == text) {
+        if (account.LookupUserName() + tail == text) {
             return &account;
         }
     }
@@ -370,7 +404,7 @@ CAccount* CAccountManager::GetAccountByUserInfo(const sipua_user_info_t* record)
     const std::string user = sipua_FieldText(record->user_name, sizeof(record->user_name));
     const std::string server = sipua_FieldText(record->server, sizeof(record->server));
     for (CAccount& account : m_listAccount) {
-        if (account.m_strServerName == server && account.GetUserName() == user) {
+        if (account.m_strServerName == server && account.LookupUserName() == user) {
             return &account;
         }
     }
@@ -449,7 +483,12 @@ CAccount* CAccountManager::SwitchDefaultAccount(bool)
 
 bool CAccountManager::IsAllowIPCall() const
 {
-    return configParser_GetConfigInt("EnableDirectIPCall") != 0;
+    const unsigned long stamp = platform::configChangeCount();
+    if (stamp != m_uAllowIPStamp) {
+        m_uAllowIPStamp = stamp;
+        m_bAllowIPCall = configParser_GetConfigInt("EnableDirectIPCall") != 0;
+    }
+    return m_bAllowIPCall;
 }
 
 bool CAccountManager::IsAllAccountDisable() const

@@ -111,8 +111,17 @@ private:
     // Removes the first line with that id; *wasDefault set when it was the
     // default line (the reference is cleared first).
     bool RemoveAccount(int id, bool* wasDefault);
+    // Points the id index at the first record of each id; run after every
+    // change of the list.
+    void IndexLines();
 
     std::list<CAccount> m_listAccount;
+    // The first record of each line id from -2 (PSTN) to 6, null for none.
+    enum { kIndexFirstId = -2, kIndexSize = 9 };
+    CAccount* m_apLineById[kIndexSize] = {};
+    // "EnableDirectIPCall" as last read, and the store's change count then.
+    mutable unsigned long m_uAllowIPStamp = 0;
+    mutable bool m_bAllowIPCall = false;
     CAccount* m_pDefaultAccount = nullptr;
     int m_iDefaultAccountId = 0;
     int m_iMaxAccountNum = 7;

@@ -34,6 +34,16 @@ bool CallLog_SuperSearchRecentOutCall(SuperSearchListData* list);
 void RemoveMissedDirtyByNumber(const char* number);
 void RemoveForwardDirtyByNumber(const char* number);
 
+// Start-up: registers the call log's handler of configuration changes
+// (0x10007: groups 48 network call log switch, 51, 54 server settings). True.
+bool CallLog_RegisterMessage();
+// Whether the server call log is on ("BSFTActive" 1) with a named list.
+bool CallLog_IsBroadSoftCallLogConfigured();
+// The same answer.
+bool CallLog_IsOtherLocalCallLogConfigured();
+// Title of the server call log; "" unless set.
+std::string CallLog_GetBSCallLogDisplayName();
+
 // Default icons of the call-log screens, by index.
 enum ECallLogDefaultIconType : int {
     CALLLOG_ICON_DIALED = 0,

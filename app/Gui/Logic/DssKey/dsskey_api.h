@@ -8,10 +8,6 @@ enum {
     DSSKEY_EHS_RING = 2,
 };
 
-// Sends a command to the wireless headset adapter on an expansion port (the
-// expansion-module device's control request). Returns the request's result,
-// or -14 when the expansion-module device is not open.
-int dsskey_EHSCtrl(int port, int command);
 
 // Key-function numbers of the DSS keys and the programmable keys. A
 // configured key has a type from 1 to 66; -1 marks a cleared record.
@@ -79,14 +75,82 @@ enum DssKey_Type : int {
     DT_TYPE_END = 67,  // ends the name table
 };
 
-// Refreshes the lights of the forward keys from the forward state.
-void dsskey_UpdateFWDLight();
+
+#include <list>
+#include <string>
+
+#include "DssKey/DssKeyInfo.h"
+#include "DssKey/DssKeyLogicData.h"
+#include "KRList.h"
 
 namespace QEL_MsgQueueHelper {
 class msgObject;
 }
+class CDssKey;
+struct key_status;
+
 // A key press from a device outside the keypad (wParam the key code, pressed
 // when lParam is 0), handled on "app_phoneCore".
 enum { PHONE_MSG_EXP_KEY_PRESS = 0xa8006 };
-// The key logic's message handler (registered by dsskey_Init).
+
+// ---- start-up and message handlers (main thread)
+// Detects the expansion modules, starts the key manager and the pickup menu
+// and registers the key library's handlers.
+void dsskey_Init();
+int dsskey_ProcessSIPMSG(QEL_MsgQueueHelper::msgObject& msg);
+int dsskey_ProcessTimer(QEL_MsgQueueHelper::msgObject& msg);
 int dsskey_ManagerMSG(QEL_MsgQueueHelper::msgObject& msg);
+
+// ---- key presses (dropped while the key guard locks the DSS keys)
+bool dsskey_OnDssKeyClick(DSSKEYINFO key);
+bool dsskey_OnDssKeyLongClick(DSSKEYINFO key);
+bool dsskey_OnEXPKeyPress(int key);
+bool dsskey_OnEXPKeyRelease(DSSKEYINFO key);
+bool dsskey_IsEXPKey(int key);
+
+// ---- key data
+bool dsskey_GetDataForUI(DSSKEY_MODULE_TYPE type, int keyIndex, DssKeyLogicData& data, int expIndex);
+bool dsskey_GetDataForUI(DSSKEY_MODULE_TYPE type, int first, int count, std::list<DssKeyLogicData>& list,
+                         int expIndex);
+bool dsskey_GetDssKeyAttrib(DSSKEY_MODULE_TYPE type, int keyIndex, DssKeyLogicData& data, int expIndex);
+CDssKey* dsskey_GetDsskeyAction(int key);
+// The number a key calls (BLF, BLF-list, transfer, speed-dial and meet-me
+// keys); false for other keys, output unchanged.
+bool dsskey_GetDsskeyValue(void* key, std::string& number);
+void dsskey_UpdateStatus(DSSKEYINFO key, int status);
+int dsskey_QueryDsskeyLocalPage(int keyId, int* lockType);
+int dsskey_QueryIsFloatDssKey(int keyIndex, int* lockType);
+int dsskey_QueryLockDssKey(int keyId, int* lockType);
+int dsskey_GetMaxVaildDsskeyIndex();
+int dsskey_GetPerPageCount();
+void dsskey_SetPerPageCount(DSSKEY_MODULE_TYPE type, int count);
+int GetLineKeyNum();
+int GetMemKeyNum();
+
+// ---- lights and key states
+void dsskey_LightCtrl(int keyIndex, int lightCode, bool xmlBrowserCtrl);
+void dsskey_EXPLightCtrl(int expIndex, int keyIndex, int lightCode);
+// Refreshes the lights of the forward keys from the forward state.
+void dsskey_UpdateFWDLight();
+void dsskey_UpDataCustomFWDLight();
+void dsskey_SetCurrentFWDKeyIndex(DSSKEYINFO key);
+void dsskey_UpdateDNDLight();
+bool dsskey_UpdateStatusByDNDOrFWDChanged(int accountId);
+void dsskey_ProcessCallParkNotif(int accountId, bool on);
+
+// ---- expansion modules and the wireless headset
+DSSKEY_MODULE_TYPE dsskey_GetEXPType();
+int dsskey_GetEXPNum();
+// Sends a command to the wireless headset adapter on an expansion port (the
+// expansion-module device's control request). Returns the request's result,
+// or -14 when the expansion-module device is not open.
+int dsskey_EHSCtrl(int port, int command);
+int dsskey_ehs_ctrl_helper(int handle, int port, int command);
+
+// ---- BLF list and pickup menu
+bool dsskey_QueryBlfList();
+bool dsskey_IsNeedUpdateBlfList();
+bool dsskey_GetPickupMenuItem(key_status& status, int index);
+bool dsskey_CancelPickupMenuShow(int);
+bool dsskey_BeNeedShowPickupMenu();
+bool dsskey_GetPickupMenuList(KRList<std::string>& list);

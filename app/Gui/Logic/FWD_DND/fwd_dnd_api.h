@@ -59,6 +59,11 @@ bool fwd_IsForwardOn(int account, int type);
 bool fwd_GetCallForwardTarget(int account, int type, std::string& target);
 // Whether multiple forward (forward keys with their own targets) is on.
 bool fwd_IsMultiFWDOn();
+// Changes the multiple forward's target (key: the forward key's absolute
+// index); an empty target stops it.
+void fwd_UpdateMultiFWD(int keyIndex, const char* target);
+// Stops the multiple forward when it is on.
+void fwd_MultiFWDOff();
 
 namespace fwd_dnd_placeholder {
 // Multiple forward of the placeholder (off at start).

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FWD_DND/fwd_dnd_api.h"
+#include "platform/journal.h"
 
 namespace {
 
@@ -51,4 +52,16 @@ bool fwd_GetCallForwardTarget(int account, int type, std::string& target)
     }
     target = elem->strTarget;
     return true;
+}
+
+void fwd_UpdateMultiFWD(int keyIndex, const char* target)
+{
+    platform::journal::record("fwd_UpdateMultiFWD(" + std::to_string(keyIndex) + ", " +
+                              (target != nullptr ? target : "") + ")");
+}
+
+void fwd_MultiFWDOff()
+{
+    platform::journal::record("fwd_MultiFWDOff()");
+    MultiForward() = false;
 }

@@ -22,6 +22,11 @@ void Setting_SetDefaultIcon(ESettingDefaultIconType type, const std::string& pat
 // The path stored under the index; "" when none.
 std::string Setting_GetDefaultIcon(ESettingDefaultIconType type);
 
+// Shown text of a call time (seconds since 1970) in local time: "Today" or
+// "Yesterday" and the hour and minute for the last two days, else the date
+// and the hour and minute; the separator stands between the parts.
+std::string Setting_CallLogTime2String(long time, const std::string& separator);
+
 // Unread text messages over all lines; 0 while there is no text-message
 // controller.
 int Setting_GetTotalUnReadMessage();

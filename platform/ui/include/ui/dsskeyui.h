@@ -32,3 +32,7 @@ void dsskeyUI_TurnOnPageBtnLight(DSSKEYINFO key, DSS_KEY_COLOR_TYPE color, DSS_K
 void dsskeyUI_TurnOffPageBtnLight(DSSKEYINFO key);
 // Opens the configuration page of a key.
 void dsskeyUI_EnterDssKeyConfigPage(int moduleType, int keyIndex, int expIndex);
+// Turns the page tips of the key screens on (1) or off (0).
+void dsskey_SwitchPageTip(int on);
+// Redraws the expansion modules.
+void dsskeyUI_RefreshEXP();

@@ -39,6 +39,13 @@ public:
     bool DoAction(const std::string& action);
     int GetIndexByPageEnum(int page);
 };
+// Titles of menu entries, by click action. The menu screens may not be loaded:
+// GetInstance then gives null.
+class CMenuTitleManager {
+public:
+    static CMenuTitleManager* GetInstance();
+    void SetTitle(const std::string& action, const std::string& title);
+};
 }  // namespace NS_MENU
 
 // ---- screen classes and outside screen libraries
@@ -98,6 +105,9 @@ bool TestMode_IsTestRunning();
 bool keyGuard_IsEnable();
 bool keyGuard_IsLock();
 void keyGuard_Lock(bool lock);
+// Whether the key guard lets a module of the phone work (module 1: the DSS
+// keys); data is the module's extra argument (may be null).
+bool keyGuard_IsEnableModuld(int module, void* data);
 
 // ---- language and theme services
 class CLanguageHelper {
@@ -131,6 +141,8 @@ void setReturnToIdleBlocked(bool blocked);
 void setInTalk(bool talk);
 void setTopWndIdle(bool idle);
 void setKeyGuard(bool enabled, bool locked);
+// keyGuard_IsEnableModuld's answer (true at start).
+void setKeyGuardModuleEnabled(bool enabled);
 void setTestRunning(bool running);
 // Whether the idle dialog can be created (false: CreatePrivateDlg gives null).
 void setDialogCreation(bool ok);
@@ -141,5 +153,7 @@ void setKeyPressRestoresAfterInit(bool restores);
 // Whether the menu controller opens the pages asked for (EnterPageByType's
 // answer; true at start).
 void setMenuPageOpens(bool opens);
+// Whether the menu title manager exists (true at start).
+void setMenuTitleManagerPresent(bool present);
 }  // namespace ui
 }  // namespace platform

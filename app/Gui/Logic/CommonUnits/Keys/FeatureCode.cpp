@@ -135,6 +135,24 @@ CFeatureCode::~CFeatureCode()
     m_listSendFlag.clear();
 }
 
+void CFeatureCode::Reset()
+{
+    for (auto* n = m_listCodeCall.begin(); n != m_listCodeCall.end(); n = n->next) {
+        timerKillThreadTimer(timerIdOf(n->value));
+        delete n->value;
+    }
+    m_listCodeCall.clear();
+    for (auto* n = m_listSendFlag.begin(); n != m_listSendFlag.end(); n = n->next) {
+        delete n->value;
+    }
+    m_listSendFlag.clear();
+    AddInitSendType(CODE_SEND_FORWARD);
+    AddInitSendType(CODE_SEND_DND);
+    AddInitSendType(CODE_SEND_ANONYMOUS);
+    g_callWaitingCode = CCodeInfo();
+    g_bCallWaitingEnabled = false;
+}
+
 int CFeatureCode::OnSipMessage(QEL_MsgQueueHelper::msgObject& msg)
 {
     return GetInstance()->ProcessSIPMsg(msg) ? 1 : 0;

@@ -79,6 +79,11 @@ public:
     // Hangs up the code call whose timer expired.
     bool OnTimer(QEL_WPARAM timerId);
     void AddInitSendType(int sendType);
+    // Back to the state of a fresh start: every pending code call is
+    // forgotten (its timer stopped, nothing sent) and every send type is
+    // unmarked again; the call-waiting state learnt from the configuration
+    // is forgotten. For test fixtures.
+    void Reset();
 
     // Code calls not hung up yet.
     int GetPendingCallCount() const { return static_cast<int>(m_listCodeCall.size()); }

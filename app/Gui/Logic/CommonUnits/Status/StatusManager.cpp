@@ -231,6 +231,12 @@ CStatusManager::~CStatusManager()
     }
 }
 
+void CStatusManager::ForgetFirstConfig()
+{
+    std::lock_guard<std::recursive_mutex> lock(ListMutex());
+    g_bFirstConfigRead = false;
+}
+
 void CStatusManager::MyLoadConfig()
 {
     if (!g_bFirstConfigRead) {

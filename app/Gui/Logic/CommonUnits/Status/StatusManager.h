@@ -48,6 +48,9 @@ public:
     static CStatusManager* GetInstance();
     // MyFinal, then the manager is destroyed (handler unregistered, list freed).
     static void ReleaseInstance();
+    // The next manager made reads the popup settings as the first of the
+    // process does (test fixtures; the running phone reads them once).
+    static void ForgetFirstConfig();
 
     void AddStatus(int id, const std::string& text);
     void RemoveStatus(int id);

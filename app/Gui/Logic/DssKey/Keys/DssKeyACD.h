@@ -10,3 +10,8 @@ public:
     bool OnKeyPress() override;
     void GetDataForUI(DssKeyLogicData* data) override;
 };
+
+// Registers the call-centre message handlers (ACD and hoteling states).
+void RegisterAcdMSGHandler();
+// The auto-available settings changed.
+void SetAutoACDAvailTimer();

@@ -1,10 +1,15 @@
 #include "DssKey/Keys/DssKeyBindSession.h"
 
+#include "Talk/Manager/DsskeyBindManager.h"
 #include "ui/dsskeyui.h"
 
 CDssKeyBindSession::CDssKeyBindSession() : m_iLineId(-1) {}
 
-CDssKeyBindSession::~CDssKeyBindSession() = default;
+CDssKeyBindSession::~CDssKeyBindSession()
+{
+    // No session may keep a pointer to a deleted key.
+    CDsskeyBindManager::GetInstance().DeleteBindByDsskey(this);
+}
 
 void CDssKeyBindSession::InitDssKeyImpl(DssKeyLogicData& data)
 {

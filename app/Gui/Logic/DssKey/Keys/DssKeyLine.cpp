@@ -7,6 +7,7 @@ namespace {
 const int kLog = 27;
 const int kLineStateMissing = 6;
 const int kLineStateInCall = 10;
+const int kSCAParked = 21;
 }  // namespace
 
 CDssKeyLine::CDssKeyLine() : m_eLockType(0), m_iRealLineId(-1), m_bSCALightOn(0), m_eSCAStatus(13), m_iLastLineStatus(-1)
@@ -90,4 +91,19 @@ void CDssKeyLine::UpdateLineInfo()
 {
     m_iRealLineId = m_iLineId;
     UpdateLineDsskeyStatus();
+}
+
+void CDssKeyLine::SetLightStatus(int status, int on)
+{
+    app_log(kLog, APP_LOG_INFO, "CDssKeyLine::SetLightStatus eStatus:[%d] bOn:[%d]\n", status, on);
+    m_eSCAStatus = status;
+    m_bSCALightOn = on;
+}
+
+void CDssKeyLine::ProcessSCALight()
+{
+    app_log(kLog, APP_LOG_INFO, "CDssKeyLine::ProcessSCALight():%d %d\n", m_bSCALightOn, m_eSCAStatus);
+    if (m_eSCAStatus == kSCAParked) {
+        CDssKey::LightCtrl(m_bSCALightOn != 0 ? DSSKEY_LIGHT_RED_SLOW : DSSKEY_LIGHT_OFF, false);
+    }
 }

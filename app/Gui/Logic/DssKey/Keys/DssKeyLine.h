@@ -27,6 +27,10 @@ public:
     void UpdateLineDsskeyStatus();
     // Re-reads the line binding, then the state.
     void UpdateLineInfo();
+    // Records a shared-line appearance state (21: a call parked on the line).
+    void SetLightStatus(int status, int on);
+    // The parked-call lamp: red slow flash while a parked call is on, else out.
+    void ProcessSCALight();
 
 protected:
     int m_eLockType;
