@@ -75,7 +75,7 @@ int ReadNumber(const std::string& text, const char* pattern)
 void CRingingRoutine::GetRingFileByPath(std::string folder, std::vector<std::string>& list)
 {
     std::list<std::string> files;
-    if (!CommonAPI_FindFilesInDirectory(&files, folder, ".wav,.WAV", false, false)) {
+    if (!CommonAPI_FindFilesInDirectory(&files, folder, "*.wav,*.WAV", false, false)) {
         return;
     }
     std::vector<std::string> names(files.begin(), files.end());
