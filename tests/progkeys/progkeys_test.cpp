@@ -11,6 +11,8 @@
 #include "CommonUnits/Keys/ProgrammableKey.h"
 #include "Directory/directory_api.h"
 #include "DssKey/DssKeyManager.h"
+#include "FWD_DND/DNDMng.h"
+#include "FWD_DND/FWDMng.h"
 #include "Setting/setting_api.h"
 #include "Talk/talk_api.h"
 #include "config/configParser.h"
@@ -42,6 +44,8 @@ protected:
     void TearDown() override
     {
         CProgrammableKeyManager::ReleaseInstance();
+        CFWDMng::ReleaseInstance();
+        CDNDMng::ReleaseInstance();
         CDssKeyManager::ReleaseInstance();
         directory_placeholder::ClearContacts();
         directory_placeholder::SetLdapConfigured(false);
@@ -104,8 +108,10 @@ TEST_F(ProgKeyTest, EveryKeyFunctionOnASoftKey)
     GetDsskeyManagerInstance()->RefeshDssKeyCache(DMT_LINEKEY_MODULE, -1);
     const std::vector<KeyCase> cases = {
         {0, "label=\"Mine\"", "", "", false, {}},
-        {2, "", "FWD", "FWD", true, {"fwd_OnProgrammableKeyPress()", "dsskeyUI_TurnOffLight(0, -1)"}},
-        {5, "", "DND", "DND", true, {"dnd_OnProgrammableKeyPress()"}},
+        // Forward off and no target stored: the page that asks for one.
+        {2, "", "FWD", "FWD", true, {kPage + "108, 0, true)", "dsskeyUI_TurnOffLight(0, -1)"}},
+        // DND switched on: its action URL (no DND key to light).
+        {5, "", "DND", "DND", true, {"ActionUR_SendUrlAndData(18, sip:100@sip.example.net, 100, sip.example.net)"}},
         {6, "", "Redial", "Redial", true, {kPage + "106, 2, true)"}},
         {7, "", "CallReturn_Idle", "CallReturn_Idle", true, {"talkLogic_CallReturn()"}},
         {8, "", "SMS", "SMS", true, {kPage + "111, 0, false)"}},
@@ -208,7 +214,9 @@ TEST_F(ProgKeyTest, SlotsLabelsAndKeyCodes)
     EXPECT_EQ(CProgrammableKeyManager::GetProgramableKeyInfo(0x01000099), nullptr);
     EXPECT_FALSE(CommonUnits_GetProgramablekeyInfo(0x01000099, label, action, isDefault));
     EXPECT_THAT(press(0x01000099), IsEmpty());
-    EXPECT_THAT(press(kTransfer), ElementsAre("dnd_OnProgrammableKeyPress()"));
+    // DND toggled on and saved.
+    EXPECT_THAT(press(kTransfer), testing::Contains(testing::StartsWith("ActionUR_SendUrlAndData(18, ")));
+    EXPECT_EQ(configParser_GetConfigInt("DndStatus"), 1);
 }
 
 TEST_F(ProgKeyTest, ItemWithoutItemdataSetsOnlyTheType)

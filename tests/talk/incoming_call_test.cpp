@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Directory/directory_api.h"
+#include "FWD_DND/DNDMng.h"
+#include "FWD_DND/FWDMng.h"
 #include "FWD_DND/fwd_dnd_api.h"
 #include "Talk/Common/SipMessageDefine.h"
 #include "Talk/Routine/RingingRoutine.h"
@@ -30,7 +32,8 @@ public:
     void SetUp() override
     {
         callflow::CallFlowTest::SetUp();
-        fwd_dnd_placeholder::Reset();
+        CFWDMng::ReleaseInstance();
+        CDNDMng::ReleaseInstance();
         directory_placeholder::ClearTalkContacts();
         NS_CALLLOG::CCallLogModel::ReleaseInstance();
         std::remove(root.file("/config/data/call_data.xml").c_str());
@@ -38,16 +41,29 @@ public:
     void TearDown() override
     {
         callflow::CallFlowTest::TearDown();
-        fwd_dnd_placeholder::Reset();
+        CFWDMng::ReleaseInstance();
+        CDNDMng::ReleaseInstance();
         directory_placeholder::ClearTalkContacts();
         NS_CALLLOG::CCallLogModel::ReleaseInstance();
     }
 
+    // Local forward of the kind (1 always, 2 busy) to target, phone-wide.
     void forward(int lineId, int kind, const std::string& target)
     {
-        fwd_SyncForwardData(lineId, static_cast<ForwardType>(kind), 1, target, -1);
+        (void)lineId;
+        const std::string name = kind == 1 ? "always" : "busy";
+        fwd_SetPhoneCfg(("Forward_" + name + "_enable=1&Forward_" + name + "_target=" + target).c_str());
     }
-    void dnd(int lineId) { dnd_SyncDNDData(lineId, 1); }
+    void dnd(int lineId)
+    {
+        (void)lineId;
+        dnd_OnAll();
+    }
+    void resetDivert()
+    {
+        fwd_SetPhoneCfg("Forward_always_enable=0&Forward_busy_enable=0");
+        dnd_OffAll();
+    }
     void blacklist(const std::string& number) { directory_placeholder::AddBlackContact(number); }
     void emergency(const std::string& number)
     {
@@ -59,7 +75,7 @@ public:
     void resetIncoming()
     {
         endAllCalls();
-        fwd_dnd_placeholder::Reset();
+        resetDivert();
         directory_placeholder::ClearTalkContacts();
         NS_CALLLOG::CCallLogModel::ReleaseInstance();
         std::remove(root.file("/config/data/call_data.xml").c_str());

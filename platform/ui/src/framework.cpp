@@ -195,6 +195,11 @@ JOURNALED(IdleScreenUI_PopupRemoteFailedMissionMessage)
 JOURNALED(powerled_Init)
 JOURNALED(TestMode_Init)
 
+void dsskeyUI_PopMessageBox(int keyType, const char* text)
+{
+    rec("dsskeyUI_PopMessageBox(" + std::to_string(keyType) + ", " + q(text != nullptr ? text : "") + ")");
+}
+
 void IdleScreenUI_PopupNetWorkMessage(int kind)
 {
     rec("IdleScreenUI_PopupNetWorkMessage(" + std::to_string(kind) + ")");
@@ -220,9 +225,9 @@ void IdleScreenUI_PopupCallForward(int count)
     rec("IdleScreenUI_PopupCallForward(" + std::to_string(count) + ")");
 }
 
-void IdleScreenUI_PopupRemoteControlMessage(const std::string& text)
+void IdleScreenUI_PopupRemoteControlMessage()
 {
-    rec("IdleScreenUI_PopupRemoteControlMessage(" + q(text) + ")");
+    rec("IdleScreenUI_PopupRemoteControlMessage()");
 }
 
 void IdleScreenUI_AddShownHook(IdleScreenUI_ShownHook hook)

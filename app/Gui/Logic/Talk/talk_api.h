@@ -8,6 +8,9 @@
 // true, a list that holds only auto-redial sessions counts as empty.
 bool talkLogic_SessionExist(bool ignoreAutoRedial);
 
+// Starts waiting for multicast paging calls again (after DND went off).
+void talkLogic_RestartWaitPaging();
+
 // Whether the focused call is talking: false without sessions; true when the
 // focused session is not a single-call session or is in its talking routine.
 bool talkLogic_IsSessionInTalking();

@@ -61,6 +61,8 @@ void SettingUI_Init();
 void SettingUI_OpenStatus();
 void SuperSearch_PreInit();
 void dsskeyUI_Open();
+// A message box of a key function (DssKey_Type) with a text.
+void dsskeyUI_PopMessageBox(int keyType, const char* text);
 void talkUI_UpdateChannelIcon();
 
 // ---- outside LDAP lookup service
@@ -78,9 +80,8 @@ void IdleScreenUI_PopupCallForward(int count = 0);
 void IdleScreenUI_PopupRemoteFailedMissionMessage();
 // Asks the user whether a remote request (a call request or an action-URI
 // command from a server) may run; the answer comes back through
-// accessCtr_SetPermissions. text names the request's sender when it is known
-// (empty otherwise).
-void IdleScreenUI_PopupRemoteControlMessage(const std::string& text);
+// accessCtr_SetPermissions.
+void IdleScreenUI_PopupRemoteControlMessage();
 
 // Hooks the idle screen calls, on the main thread, each time it becomes the
 // top screen again (after UIManager_ReturnToIdle, or when the screen in front
