@@ -13,6 +13,8 @@
 
 #include "Account/AccountManager.h"
 #include "CallLog/calllog_api.h"
+#include "Directory/ContactGeneralModel.h"
+#include <cstdio>
 #include "Talk/Common/CallInfo.h"
 #include "Talk/Common/SipMessageDefine.h"
 #include "Talk/Manager/DsskeyBindManager.h"
@@ -233,6 +235,25 @@ protected:
             n += m.id == id ? 1 : 0;
         }
         return n;
+    }
+    // A local contact with the number as its office number, in the group
+    // ("Blacklist" for a blacklisted caller), with a ring (a real path).
+    void addContact(const std::string& name, const std::string& number, const std::string& group = "All Contacts",
+                    const std::string& ring = "")
+    {
+        ContactGeneralItemData contact;
+        contact.m_strDisplayName = name;
+        contact.m_strGroupName = group;
+        contact.m_strOfficeNumber = number;
+        contact.m_strRing = ring;
+        NS_DIRECTORY::CContactGeneralModel::GetInstance()->AddContact(contact);
+    }
+    // Forgets every contact (the model and its files).
+    void clearContacts()
+    {
+        NS_DIRECTORY::CContactGeneralModel::ReleaseInstance();
+        std::remove(root.file("/config/data/contact_list.xml").c_str());
+        std::remove(root.file("/config/data/contact_group_list.xml").c_str());
     }
     // Ends every call without a trace, for the next case of a table.
     void endAllCalls()

@@ -34,7 +34,7 @@ public:
         callflow::CallFlowTest::SetUp();
         CFWDMng::ReleaseInstance();
         CDNDMng::ReleaseInstance();
-        directory_placeholder::ClearTalkContacts();
+        clearContacts();
         NS_CALLLOG::CCallLogModel::ReleaseInstance();
         std::remove(root.file("/config/data/call_data.xml").c_str());
     }
@@ -43,7 +43,7 @@ public:
         callflow::CallFlowTest::TearDown();
         CFWDMng::ReleaseInstance();
         CDNDMng::ReleaseInstance();
-        directory_placeholder::ClearTalkContacts();
+        clearContacts();
         NS_CALLLOG::CCallLogModel::ReleaseInstance();
     }
 
@@ -64,7 +64,7 @@ public:
         fwd_SetPhoneCfg("Forward_always_enable=0&Forward_busy_enable=0");
         dnd_OffAll();
     }
-    void blacklist(const std::string& number) { directory_placeholder::AddBlackContact(number); }
+    void blacklist(const std::string& number) { addContact("Spam", number, "Blacklist"); }
     void emergency(const std::string& number)
     {
         configParser_SetConfigInt("DNDEmergencySwitch", 1);
@@ -76,7 +76,7 @@ public:
     {
         endAllCalls();
         resetDivert();
-        directory_placeholder::ClearTalkContacts();
+        clearContacts();
         NS_CALLLOG::CCallLogModel::ReleaseInstance();
         std::remove(root.file("/config/data/call_data.xml").c_str());
         configParser_SetConfigInt("IntercomAllowance", 1);

@@ -35,6 +35,7 @@ std::vector<unsigned char> record(const std::string& number, const std::string& 
 class RingChoiceTest : public callflow::CallFlowTest {
 public:
     using phonetest::RootedTest::root;
+    using callflow::CallFlowTest::addContact;
 
     void SetUp() override
     {
@@ -55,7 +56,7 @@ public:
     {
         routine.SetCallInfo(nullptr);
         delete info;
-        directory_placeholder::ClearTalkContacts();
+        clearContacts();
         callflow::CallFlowTest::TearDown();
     }
     void setLineRing(const std::string& ring)
@@ -110,7 +111,7 @@ TEST_F(RingChoiceTest, ChainOfContactSipLineCurrentAndDefaultRings)
         {"contact ring wins",
          [](RingChoiceTest& t) {
              t.root.write("/data/userdata/sound/Friend.wav", "friend");
-             directory_placeholder::SetContactRing("200", t.root.file("/data/userdata/sound/Friend.wav"));
+             t.addContact("Friend", "200", "All Contacts", "/data/userdata/sound/Friend.wav");
          },
          "ringtone-2", "/data/userdata/sound/Friend.wav"},
     };
@@ -119,7 +120,7 @@ TEST_F(RingChoiceTest, ChainOfContactSipLineCurrentAndDefaultRings)
         configParser_SetConfigInt("AlertInfo", 0);
         configParser_SetConfigString("CurrentRing", "Gone.wav");
         setLineRing("");
-        directory_placeholder::ClearTalkContacts();
+        clearContacts();
         if (row.setup) {
             row.setup(*this);
         }
