@@ -25,6 +25,7 @@
 #include "Directory/directory_api.h"
 #include "DssKey/dsskey_api.h"
 #include "StartupFlag.h"
+#include "Talk/Manager/TalklogicManager.h"
 #include "VoiceChannel/voicechannel_api.h"
 #include "config/configParser.h"
 #include "hotDesking/hotdesking_api.h"
@@ -185,6 +186,7 @@ int PhoneGuiMain(int argc, char** argv)
     Idle_RegisterDlgClass();
     dsskeyUI_RegisterDlgClass();
     talkUI_Init();
+    CTalklogicManager::GetInstance().Init();
     BaseUI_RegisterDlgClass();
     SettingUI_RegisterDlgClass();
     // 16: setting default icons.
@@ -255,6 +257,7 @@ int PhoneGuiMain(int argc, char** argv)
 
     // 56: event loop (SIGTERM and SIGINT end it); its result is not used.
     QDSKApplication::exec();
+    CTalklogicManager::GetInstance().Uninit();
 
     // Teardown, in this order.
     // 57: line accounts.

@@ -2,11 +2,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "CallLog/calllog_api.h"
 #include "StartupFlag.h"
 #include "Talk/talk_api.h"
 #include "VoiceChannel/voicechannel_api.h"
 #include "bluetooth_fixture.h"
 #include "platform/journal.h"
+#include "platform/log_capture.h"
 #include "platform/loop.h"
 
 namespace bttest {
@@ -29,11 +31,17 @@ TEST_F(HeadsetTest, ButtonsReachTheTalkAndKeyLogic)
     Settle();
     EXPECT_EQ(2u, Journal("inputHook_SendKey(0x2000084, true)")) << "a call, the audio not on the headset";
 
+    platform::LogCapture log;
     bt_sim::Press(kHeadsetA, BT_PF_HS_CALL_REDIAL);
     bt_sim::Press(kHeadsetA, BT_PF_HS_CALL_TERMINATED);
     Settle();
-    EXPECT_EQ((std::vector<std::string>{"talk_ProcessPhoneMsg(0x3002b, 0, 0)", "talk_ProcessPhoneMsg(0x3002c, 0, 0)"}),
-              platform::journal::entriesStartingWith("talk_ProcessPhoneMsg"));
+    // The talk logic redials the call log's last placed call and ends the
+    // focused call (none here).
+    EXPECT_TRUE(log.contains("[Talk] Receive phone message[0x3002b]"));
+    EXPECT_TRUE(log.contains("[Talk] Receive phone message[0x3002c]"));
+    EXPECT_EQ((std::vector<std::string>{"talkLogic_CallOut(" + CallLog_GetLastOutCall() + ", , " +
+                                        std::to_string(CallLog_GetLastOutCallAccountID()) + ")"}),
+              platform::journal::entriesStartingWith("talkLogic_CallOut"));
 }
 
 TEST_F(HeadsetTest, WithTheCallOnTheBluetoothHeadsetTheButtonHangsUp)

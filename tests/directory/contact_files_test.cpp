@@ -230,13 +230,14 @@ TEST_F(ContactFilesTest, ContactFilesLoadBothWays)
 
 TEST_F(ContactFilesTest, AttributesReadAsTheirResetValuesWhenAbsentAndPathsTurnReal)
 {
-    AddCall("300");
+    AddCall("300");  // the call log asks the (empty) directory for a name
     WriteContacts(
         "\t<contact display_name=\" Ann  Lee \" office_number=\" 100 \" mobile_number=\"200\" other_number=\"300\""
         " line=\"2\" ring=\"Config:a.wav\" group_id_name=\"3\" default_photo=\"Config:p.png\" selected_photo=\"4\""
         " is_favorate=\"1\" name_index=\"999\"/>\n"
         "\t<contact display_name=\"Ben\"/>\n");
-    ASSERT_EQ(Directory_PreLoadConfigureFile(), 1);
+    // The call log already holds a call to one of the numbers.
+    ASSERT_TRUE(Model()->ReloadContactXml());
     const auto& contacts = Model()->Contacts();
     ASSERT_EQ(contacts.size(), 2u);
     const auto& ann = *contacts.front();

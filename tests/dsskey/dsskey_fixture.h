@@ -6,6 +6,8 @@
 #include <string>
 
 #include "Account/AccountManager.h"
+#include "FWD_DND/DNDMng.h"
+#include "FWD_DND/FWDMng.h"
 #include "FWD_DND/fwd_dnd_api.h"
 #include "Talk/talk_api.h"
 #include "config/configParser.h"
@@ -42,8 +44,8 @@ inline void startLines(const phonetest::TestRoot& root, std::initializer_list<in
 inline void resetNeighbours()
 {
     talk_placeholder::SetSessions(0, 0);
-    fwd_dnd_placeholder::Reset();
-    fwd_dnd_placeholder::SetMultiFWDOn(false);
+    CFWDMng::ReleaseInstance();
+    CDNDMng::ReleaseInstance();
 }
 
 class KeyTest : public phonetest::RootedTest {

@@ -407,19 +407,23 @@ TEST_F(DssKeyManagerTest, ForwardAndDndLightKeysAreRememberedOnChange)
     EXPECT_EQ(configParser_GetConfigInt("MemoryLightDND"), 1);
     EXPECT_EQ(manager()->GetCurrentDNDKey(), manager()->GetDsskeyInfoByKeyIndex(1));
 
-    // A remembered forward key with forward off is cleared when the lights are refreshed.
+    // A remembered forward key gives the multiple forward its target.
     dsskeytest::startLines(root, {0});
-    manager()->SetCurrentFWDKeyIndex(DSSKEYINFO(DMT_LINEKEY_MODULE, 0, -1));
-    fwd_dnd_placeholder::SetMultiFWDOn(true);
-    platform::journal::clear();
+    configParser_SetConfigInt("DssKeyFWDEnable", 1);
+    ASSERT_EQ(fwd_MultiFWDOn(DSSKEYINFO(DMT_LINEKEY_MODULE, 0, -1), "9000"), 1);  // remembers key 0
     dsskey_UpdateFWDLight();
-    EXPECT_THAT(journalOf({"fwd_"}), ElementsAre("fwd_UpdateMultiFWD(0, 8001)"));
+    std::string target;
+    EXPECT_TRUE(fwd_GetCallForwardTarget(0, FWD_TYPE_ALWAYS, target));
+    EXPECT_EQ(target, "8001");
+    EXPECT_EQ(manager()->GetCurrentFWDKeyIndex(), 0);  // forward is on: kept
+    // Forward off: the remembered key is cleared when the lights are refreshed.
+    fwd_MultiFWDOff();
     EXPECT_EQ(manager()->GetCurrentFWDKeyIndex(), -1);
     // A remembered key that is no forward key switches multiple forward off.
-    manager()->SetCurrentFWDKeyIndex(DSSKEYINFO(DMT_LINEKEY_MODULE, 2, -1));
-    platform::journal::clear();
+    ASSERT_EQ(fwd_MultiFWDOn(DSSKEYINFO(DMT_LINEKEY_MODULE, 2, -1), "9000"), 1);
+    EXPECT_EQ(manager()->GetCurrentFWDKeyIndex(), 2);
     dsskey_UpdateFWDLight();
-    EXPECT_THAT(journalOf({"fwd_"}), ElementsAre("fwd_MultiFWDOff()"));
+    EXPECT_FALSE(fwd_IsMultiFWDOn());
     EXPECT_EQ(configParser_GetConfigInt("MemoryLightFWD"), -1);
 }
 

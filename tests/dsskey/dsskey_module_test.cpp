@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <list>
 #include <sstream>
@@ -200,6 +201,12 @@ TEST_F(DssKeyModuleTest, BadFilesLeaveTheModuleEmpty)
             EXPECT_EQ(root.read(kLineKeyFile), f.second);  // never rewritten
         }
     }
+    // A path that cannot be read as a file.
+    std::filesystem::remove(root.file(kLineKeyFile));
+    std::filesystem::create_directories(root.file(kLineKeyFile));
+    module.LoadFromFile(kLineKeyFile);
+    EXPECT_EQ(module.GetAllDsskeyNum(), 0);
+    EXPECT_FALSE(module.ReloadDssKeyAttrib(0));
 }
 
 TEST_F(DssKeyModuleTest, ReloadOneKeyRepairsInMemoryOnly)
@@ -350,14 +357,17 @@ TEST_F(DssKeyModuleTest, ForwardAndDndKeysLight)
         {"forward on", false, 0, true, "8002", {"dsskeyUI_TurnOnLight(0, 1, 0, 0, -1)", "dsskeyUI_TurnOnLight(1, 1, 0, 0, -1)"}},
         {"keys with their own switch", false, 1, true, "8002", {}},
         {"multiple forward to the key's target", true, 1, true, "8002", {"dsskeyUI_TurnOnLight(1, 1, 0, 0, -1)"}},
-        {"multiple forward, always forward off", true, 0, false, "8002", {}},
+        {"multiple forward asked without the keys' switch stays off", true, 0, false, "8002", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fwd_dnd_placeholder::Reset();
-        fwd_dnd_placeholder::SetMultiFWDOn(c.multi);
+        CFWDMng::ReleaseInstance();
         configParser_SetConfigInt("DssKeyFWDEnable", c.fwdKeyEnable);
         fwd_SyncForwardData(0, FWD_TYPE_ALWAYS, c.alwaysOn ? 1 : 0, c.target, -1);
+        fwd_ResetSyncStatus(0);  // the phone, not the server, forwards
+        if (c.multi) {
+            fwd_MultiFWDOn(DSSKEYINFO(DMT_LINEKEY_MODULE, 1, -1), c.target);
+        }
         platform::journal::clear();
         module.UpdateFWDLight();
         EXPECT_EQ(platform::journal::entriesStartingWith("dsskeyUI_TurnOnLight"), c.lights);

@@ -285,9 +285,12 @@ TEST_F(FeatureCodeTest, OnOffAndForwardCodes)
 
 TEST_F(FeatureCodeTest, StartUpSkipOncePerTypeAndLine)
 {
-    EXPECT_TRUE(codes()->IsSkipCodeSend(CODE_SEND_DND, 0));
+    // Lines 0 and 1 registered in the set-up: forward and DND asked for them
+    // then. Line 2 never registered.
     EXPECT_FALSE(codes()->IsSkipCodeSend(CODE_SEND_DND, 0));
-    EXPECT_TRUE(codes()->IsSkipCodeSend(CODE_SEND_DND, -1)) << "lines 1 to 5 were unmarked";
+    EXPECT_TRUE(codes()->IsSkipCodeSend(CODE_SEND_DND, 2));
+    EXPECT_FALSE(codes()->IsSkipCodeSend(CODE_SEND_DND, 2));
+    EXPECT_TRUE(codes()->IsSkipCodeSend(CODE_SEND_DND, -1)) << "lines 3 to 5 were unmarked";
     EXPECT_FALSE(codes()->IsSkipCodeSend(CODE_SEND_DND, -1));
     EXPECT_FALSE(codes()->IsSkipCodeSend(CODE_SEND_DND, 3));
     EXPECT_TRUE(codes()->IsSkipCodeSend(CODE_SEND_FORWARD, 5)) << "each type has its own marks";

@@ -1,6 +1,11 @@
 #include "featuresync_fixture.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "CommonUnits/FeatureSync/FeatureSyncManager.h"
+#include "FWD_DND/DNDMng.h"
+#include "FWD_DND/FWDMng.h"
 #include "FWD_DND/fwd_dnd_api.h"
 #include "config/configParser.h"
 #include "platform/journal.h"
@@ -19,7 +24,11 @@ void setLine(int id, const char* key, const std::string& value)
 
 void FeatureSyncTest::SetUp()
 {
-    fwd_dnd_placeholder::Reset();
+    CFWDMng::ReleaseInstance();
+    CDNDMng::ReleaseInstance();
+    // DND and forward of each line are its own.
+    configParser_SetConfigInt("DndMode", 1);
+    configParser_SetConfigInt("ForwardMode", 1);
     root.write("/config/system/device.ini", "[net]\nmac = 00:15:65:A1:B2:C3\nnetwork_ready = 1\ncable = 1\n");
     for (int id : {0, 1, 3}) {
         root.write("/config/user/voip/sipAccount" + std::to_string(id) + ".cfg",
@@ -41,13 +50,23 @@ void FeatureSyncTest::SetUp()
     ASSERT_EQ(CAccountManager::GetInstance()->GetDefaultAccount()->GetAccountId(), 0);
     ASSERT_TRUE(line(0)->GetSyncSubscribeResult());
     ASSERT_FALSE(line(1)->GetSyncSubscribeResult());
+    fwd_dnd_Init();
     clearSeen();
+}
+
+void FeatureSyncTest::resetDivert()
+{
+    CFWDMng::ReleaseInstance();
+    CDNDMng::ReleaseInstance();
+    std::remove(root.file("/config/user/user.ini").c_str());
+    fwd_dnd_Init();
 }
 
 void FeatureSyncTest::TearDown()
 {
     NS_CU::CFeatureSyncManager::ReleaseInstance();
-    fwd_dnd_placeholder::Reset();
+    CFWDMng::ReleaseInstance();
+    CDNDMng::ReleaseInstance();
 }
 
 void FeatureSyncTest::setSwitch(int value)
@@ -110,9 +129,14 @@ std::string FeatureSyncTest::stateOf(int lineId)
 std::vector<std::string> FeatureSyncTest::appliedCalls()
 {
     std::vector<std::string> out;
-    for (const auto& e : platform::journal::entries()) {
-        if (e.rfind("dnd_SyncDNDData", 0) == 0 || e.rfind("fwd_SyncForwardData", 0) == 0) {
-            out.push_back(e);
+    for (const auto& e : platform::journal::entriesStartingWith("ActionUR_SendUrlAndData(")) {
+        // "ActionUR_SendUrlAndData(22, sip:100@..." -> "22 sip:100@sip.example.net"
+        const std::string args = e.substr(e.find('(') + 1);
+        const size_t comma = args.find(", ");
+        const size_t end = args.find(", ", comma + 2);
+        const int event = atoi(args.c_str());
+        if (event >= 18 && event <= 25) {  // the DND and forward events
+            out.push_back(args.substr(0, comma) + " " + args.substr(comma + 2, end - comma - 2));
         }
     }
     return out;

@@ -1,7 +1,7 @@
 // Shared set-up of the feature synchronisation tests: three lines (0, 1 and 3)
 // registered with the feature sync switch on; the server accepted the
 // subscriptions of lines 0 and 3 and refused that of line 1. Line 0 is the
-// default line.
+// default line. Forward and DND run per line.
 #pragma once
 
 #include <string>
@@ -39,10 +39,13 @@ protected:
     // The forget-everything point between steps.
     void clearSeen();
     // DND and the three forward kinds of a line as one text:
-    // "dnd=1 always=1,2000,5 busy=0,,-1 noans=0,,-1".
+    // "dnd=1 always=1,2000,-1 busy=0,,-1 noans=0,,5".
     static std::string stateOf(int lineId);
-    // Calls of the forward and DND logic that apply a server state.
+    // Server states the forward and DND logic applied, as the action-URL
+    // events they raised: "event active_url" ("18 sip:100@sip.example.net").
     static std::vector<std::string> appliedCalls();
+    // Forward and DND start again from nothing (no stored settings).
+    void resetDivert();
 };
 
 }  // namespace fstest

@@ -57,9 +57,9 @@ TEST_F(OutgoingTest, DocumentsByteForByte)
          FEATURE_SYNC_FORWARD, 0, 4,
          Fwd("<forwardingType>forwardNoAns</forwardingType><activateForward>true</activateForward>"
              "<forwardDN>sip:3000@example.net</forwardDN><ringCount>3</ringCount>")},
-        {"no answer never set", [] {}, FEATURE_SYNC_FORWARD, 0, 4,
+        {"no answer never set: the factory delay", [] {}, FEATURE_SYNC_FORWARD, 0, 4,
          Fwd("<forwardingType>forwardNoAns</forwardingType><activateForward>false</activateForward>"
-             "<forwardDN /><ringCount>-1</ringCount>")},
+             "<forwardDN /><ringCount>5</ringCount>")},
         {"no data is always, default line", [] { fwd_SyncForwardData(0, FWD_TYPE_ALWAYS, 0, "2000", 5); },
          FEATURE_SYNC_FORWARD, -1, 0,
          Fwd("<forwardingType>forwardImmediate</forwardingType><activateForward>false</activateForward>"
@@ -76,7 +76,7 @@ TEST_F(OutgoingTest, DocumentsByteForByte)
     };
     for (const OutgoingCase& c : cases) {
         SCOPED_TRACE(c.what);
-        fwd_dnd_placeholder::Reset();
+        resetDivert();
         c.arrange();
         clearSeen();
         unsigned kind = static_cast<unsigned>(c.kind);

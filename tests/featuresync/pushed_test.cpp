@@ -10,6 +10,7 @@
 #include "FWD_DND/fwd_dnd_api.h"
 #include "featuresync_fixture.h"
 #include "platform/journal.h"
+#include "config/configParser.h"
 #include "platform/log_capture.h"
 
 namespace {
@@ -30,7 +31,21 @@ std::string FwdEvent(const std::string& children)
     return "<ForwardingEvent" + kNsAttr + "><device>100</device>" + children + "</ForwardingEvent>";
 }
 
-const char kOff[] = "dnd=0 always=0,,-1 busy=0,,-1 noans=0,,-1";
+const char kOff[] = "dnd=0 always=0,,-1 busy=0,,-1 noans=0,,5";
+
+// A step that must log nothing of its own: the library's lines other than
+// the one every document gets.
+const char kSilent[] = "(nothing)";
+std::string OwnLines(const platform::LogCapture& log)
+{
+    std::string out;
+    for (const auto& line : log.lines()) {
+        if (line.module == 22 && line.text.find("Parse Sync XML Data") == std::string::npos) {
+            out += line.text;
+        }
+    }
+    return out;
+}
 
 class PushedTest : public FeatureSyncTest {};
 
@@ -42,69 +57,69 @@ TEST_F(PushedTest, EventsAndTheStateAfterEach)
         const char* state;  // line 0 after the step
         const char* log;    // expected log text, "" for none checked
     } steps[] = {
-        {"dnd on in capitals", DndEvent("TRUE"), "dnd=1 always=0,,-1 busy=0,,-1 noans=0,,-1", ""},
-        {"dnd yes is no value", DndEvent("yes"), "dnd=1 always=0,,-1 busy=0,,-1 noans=0,,-1",
-         "[DNDSync] Ignore dnd sync without a true or false doNotDisturbOn.\n"},
-        {"dnd without its value", "<DoNotDisturbEvent/>", "dnd=1 always=0,,-1 busy=0,,-1 noans=0,,-1",
-         "[DNDSync] Ignore dnd sync without a true or false doNotDisturbOn.\n"},
+        {"dnd on in capitals", DndEvent("TRUE"), "dnd=1 always=0,,-1 busy=0,,-1 noans=0,,5", ""},
+        {"dnd yes is no value", DndEvent("yes"), "dnd=1 always=0,,-1 busy=0,,-1 noans=0,,5", kSilent},
+        {"dnd without its value", "<DoNotDisturbEvent/>", "dnd=1 always=0,,-1 busy=0,,-1 noans=0,,5", kSilent},
         {"dnd off", DndEvent("false"), kOff, ""},
         {"always on, ring count ignored",
          FwdEvent("<forwardingType>forwardImmediate</forwardingType><forwardStatus>true</forwardStatus>"
                   "<forwardTo>2000</forwardTo><ringCount>9</ringCount>"),
-         "dnd=0 always=1,2000,5 busy=0,,-1 noans=0,,-1", ""},
+         "dnd=0 always=1,2000,-1 busy=0,,-1 noans=0,,5", ""},
         {"busy on",
          FwdEvent("<forwardingType>forwardBusy</forwardingType><forwardStatus>True</forwardStatus>"
                   "<forwardTo>sip:2001@example.net</forwardTo>"),
-         "dnd=0 always=1,2000,5 busy=1,sip:2001@example.net,5 noans=0,,-1", ""},
+         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=0,,5", ""},
         {"no answer with ring count",
          FwdEvent("<forwardingType>forwardNoAns</forwardingType><forwardStatus>true</forwardStatus>"
                   "<forwardTo>2002</forwardTo><ringCount>3</ringCount>"),
-         "dnd=0 always=1,2000,5 busy=1,sip:2001@example.net,5 noans=1,2002,3", ""},
+         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2002,3", ""},
         {"no answer ring count digit then letters",
          FwdEvent("<forwardingType>forwardNoAns</forwardingType><forwardStatus>true</forwardStatus>"
                   "<forwardTo>2002</forwardTo><ringCount> 7rings</ringCount>"),
-         "dnd=0 always=1,2000,5 busy=1,sip:2001@example.net,5 noans=1,2002,7", ""},
+         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2002,7", ""},
         {"no answer without ring count",
          FwdEvent("<forwardingType>forwardNoAns</forwardingType><forwardStatus>true</forwardStatus>"
                   "<forwardTo>2003</forwardTo>"),
-         "dnd=0 always=1,2000,5 busy=1,sip:2001@example.net,5 noans=1,2003,0", ""},
+         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,0", ""},
         {"capital F is no kind",
          FwdEvent("<forwardingType>ForwardImmediate</forwardingType><forwardStatus>false</forwardStatus>"),
-         "dnd=0 always=1,2000,5 busy=1,sip:2001@example.net,5 noans=1,2003,0",
+         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,0",
          "[ForwardSync] Failed to get forward type.\n"},
         {"status neither true nor false",
          FwdEvent("<forwardingType>forwardBusy</forwardingType><forwardStatus>on</forwardStatus>"
                   "<forwardTo>9</forwardTo>"),
-         "dnd=0 always=1,2000,5 busy=1,sip:2001@example.net,5 noans=1,2003,0",
+         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,0",
          "[ForwardSync] Failed to get forward status.\n"},
         {"on without a target",
          FwdEvent("<forwardingType>forwardBusy</forwardingType><forwardStatus>true</forwardStatus>"
                   "<forwardTo></forwardTo>"),
-         "dnd=0 always=1,2000,5 busy=1,sip:2001@example.net,5 noans=1,2003,0",
+         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,0",
          "[ForwardSync] Unexpected empty number.\n"},
         {"always off without a target",
          FwdEvent("<forwardingType>forwardImmediate</forwardingType><forwardStatus>FALSE</forwardStatus>"),
-         "dnd=0 always=0,,5 busy=1,sip:2001@example.net,5 noans=1,2003,0", ""},
+         "dnd=0 always=0,,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,0", ""},
         {"non-ASCII target in a Latin-1 document",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
              FwdEvent("<forwardingType>forwardBusy</forwardingType><forwardStatus>true</forwardStatus>"
                       "<forwardTo>Zo\xeb</forwardTo>"),
-         "dnd=0 always=0,,5 busy=1,Zo\xc3\xab,5 noans=1,2003,0", ""},
+         "dnd=0 always=0,,-1 busy=1,Zo\xc3\xab,-1 noans=1,2003,0", ""},
         {"dnd then forward in one document",
          DndEvent("true") + FwdEvent("<forwardingType>forwardNoAns</forwardingType>"
                                      "<forwardStatus>false</forwardStatus><forwardTo>2003</forwardTo>"),
-         "dnd=1 always=0,,5 busy=1,Zo\xc3\xab,5 noans=0,2003,0", ""},
+         "dnd=1 always=0,,-1 busy=1,Zo\xc3\xab,-1 noans=0,2003,0", ""},
         {"prefixed element is another element", "<csta:DoNotDisturbEvent><doNotDisturbOn>false</doNotDisturbOn>"
                                                 "</csta:DoNotDisturbEvent>",
-         "dnd=1 always=0,,5 busy=1,Zo\xc3\xab,5 noans=0,2003,0",
-         "[ForwardSync] Ignore unknown sync event <csta:DoNotDisturbEvent>.\n"},
+         "dnd=1 always=0,,-1 busy=1,Zo\xc3\xab,-1 noans=0,2003,0",
+         kSilent},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
         platform::LogCapture log;
         push(0, s.doc);
         EXPECT_EQ(stateOf(0), s.state);
-        if (*s.log != '\0') {
+        if (s.log == kSilent) {
+            EXPECT_EQ(OwnLines(log), "");
+        } else if (*s.log != '\0') {
             EXPECT_TRUE(log.contains(s.log)) << log.all();
         }
     }
@@ -118,26 +133,34 @@ TEST_F(PushedTest, SeveralEventsApplyInDocumentOrder)
     push(0, FwdEvent("<forwardingType>forwardBusy</forwardingType><forwardStatus>true</forwardStatus>"
                      "<forwardTo>7</forwardTo>") +
                 "<!-- note --><UnknownEvent/>" + DndEvent("true"));
-    EXPECT_EQ(appliedCalls(), (std::vector<std::string>{"fwd_SyncForwardData(0, 2, 1, 7, 5)", "dnd_SyncDNDData(0, 1)"}));
+    // Busy forward on (event 22), then DND on (event 18).
+    EXPECT_EQ(appliedCalls(),
+              (std::vector<std::string>{"22 sip:100@sip.example.net", "18 sip:100@sip.example.net"}));
+    EXPECT_EQ(stateOf(0), "dnd=1 always=0,,-1 busy=1,7,-1 noans=0,,5");
 }
 
 TEST_F(PushedTest, AppliedWithoutAnAcceptedSubscription)
 {
     // Line 1's subscription was refused: it sends nothing but takes pushed state.
     push(1, DndEvent("true"));
-    EXPECT_EQ(stateOf(1), "dnd=1 always=0,,-1 busy=0,,-1 noans=0,,-1");
+    EXPECT_EQ(stateOf(1), "dnd=1 always=0,,-1 busy=0,,-1 noans=0,,5");
 }
 
 TEST_F(PushedTest, FeatureNotActiveOnThePhone)
 {
-    fwd_dnd_placeholder::SetFeatureActive(false, false);
+    configParser_SetConfigInt("DndForbidden", 1);
+    configParser_SetConfigInt("ForwardForbidden", 1);
+    post(CONFIG_MSG_BCAST_CHANGED, 28, 0);  // permissions changed
+    platform::journal::clear();
     platform::LogCapture log;
     push(0, DndEvent("true") + FwdEvent("<forwardingType>forwardBusy</forwardingType>"
                                         "<forwardStatus>true</forwardStatus><forwardTo>7</forwardTo>"));
     EXPECT_TRUE(log.contains("[DNDSync] Ignore dnd sync when forbidden!\n"));
     EXPECT_TRUE(log.contains("[ForwardSync] Ignore forward sync when forbidden!\n"));
     EXPECT_TRUE(appliedCalls().empty());
-    fwd_dnd_placeholder::SetFeatureActive(true, true);
+    configParser_SetConfigInt("DndForbidden", 0);
+    configParser_SetConfigInt("ForwardForbidden", 0);
+    post(CONFIG_MSG_BCAST_CHANGED, 28, 0);
     EXPECT_EQ(stateOf(0), kOff);
 }
 
@@ -214,7 +237,7 @@ TEST_F(PushedTest, DocumentsThatChangeNothing)
              "</DoNotDisturbEvent>" + '\0',
          "is over 16384"},
         {"unknown event", 0, std::string("<CallForwardedEvent><forwardTo>1</forwardTo></CallForwardedEvent>") + '\0',
-         "Ignore unknown sync event <CallForwardedEvent>"},
+         kSilent},
         {"unknown line", 5, dndOn + '\0', "Sync data for unknown line 5 dropped"},
         {"line id out of range", -7, dndOn + '\0', "Sync data for unknown line -7 dropped"},
     };
@@ -226,7 +249,11 @@ TEST_F(PushedTest, DocumentsThatChangeNothing)
              static_cast<int>(c.bytes.size()));
         EXPECT_TRUE(appliedCalls().empty());
         EXPECT_EQ(stateOf(0), kOff);
-        EXPECT_TRUE(log.contains(c.log)) << log.all();
+        if (c.log == kSilent) {
+            EXPECT_EQ(OwnLines(log), "");
+        } else {
+            EXPECT_TRUE(log.contains(c.log)) << log.all();
+        }
     }
 }
 

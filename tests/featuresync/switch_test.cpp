@@ -8,6 +8,7 @@
 #include "CommonUnits/CommonUnits.h"
 #include "CommonUnits/FeatureSync/FeatureSyncManager.h"
 #include "CommonUnits/commonunits_featuresync.h"
+#include "FWD_DND/fwd_dnd_api.h"
 #include "featuresync_fixture.h"
 #include "platform/journal.h"
 #include "platform/log_capture.h"
@@ -33,13 +34,23 @@ protected:
         setSwitch(value);
         post(CONFIG_MSG_BCAST_CHANGED, CONFIG_GROUP_FEATURE_SYNC, 0);
     }
-    std::vector<std::string> resets() const
+    // The server takes over DND and busy forward of lines 0, 1 and 3.
+    void serverControlsLines()
+    {
+        for (int id : {0, 1, 3}) {
+            push(id, "<DoNotDisturbEvent><doNotDisturbOn>true</doNotDisturbOn></DoNotDisturbEvent>"
+                     "<ForwardingEvent><forwardingType>forwardBusy</forwardingType>"
+                     "<forwardStatus>true</forwardStatus><forwardTo>7</forwardTo></ForwardingEvent>");
+        }
+    }
+    // The lines whose DND and busy forward the server controls, as
+    // "line:dnd,busy" ("0:1,1").
+    static std::vector<std::string> serverControlled()
     {
         std::vector<std::string> out;
-        for (const auto& e : platform::journal::entries()) {
-            if (e.find("_ResetSyncStatus(") != std::string::npos) {
-                out.push_back(e);
-            }
+        for (int id : {0, 1, 3}) {
+            out.push_back(std::to_string(id) + ":" + std::to_string(dnd_IsDNDSync(id)) + "," +
+                          std::to_string(fwd_IsForwardSync(id, FWD_TYPE_BUSY)));
         }
         return out;
     }
@@ -63,12 +74,12 @@ TEST_F(SwitchTest, OffIgnoresEverythingOfTheServer)
 
 TEST_F(SwitchTest, TurnedOffEveryLineGoesBackToLocalControl)
 {
+    serverControlsLines();
+    ASSERT_EQ(serverControlled(), (std::vector<std::string>{"0:1,1", "1:1,1", "3:1,1"}));
     switchTo(0);
     EXPECT_FALSE(line(0)->GetSyncSubscribeResult());
     EXPECT_FALSE(line(3)->GetSyncSubscribeResult());  // ids have a gap: 0, 1, 3
-    EXPECT_EQ(resets(), (std::vector<std::string>{"dnd_ResetSyncStatus(0)", "fwd_ResetSyncStatus(0)",
-                                                  "dnd_ResetSyncStatus(1)", "fwd_ResetSyncStatus(1)",
-                                                  "dnd_ResetSyncStatus(3)", "fwd_ResetSyncStatus(3)"}));
+    EXPECT_EQ(serverControlled(), (std::vector<std::string>{"0:0,0", "1:0,0", "3:0,0"}));
 
     // Back on: nothing is sent until the server accepts a subscription again.
     switchTo(1);
@@ -80,13 +91,14 @@ TEST_F(SwitchTest, TurnedOffEveryLineGoesBackToLocalControl)
 
 TEST_F(SwitchTest, OtherValuesAndGroupsClearNothing)
 {
+    serverControlsLines();
     switchTo(2);
     post(CONFIG_MSG_BCAST_CHANGED, 36, 0);
     setSwitch(0);
     post(CONFIG_MSG_BCAST_CHANGED, 38, 0);
     EXPECT_TRUE(line(0)->GetSyncSubscribeResult());
     EXPECT_TRUE(line(3)->GetSyncSubscribeResult());
-    EXPECT_TRUE(resets().empty());
+    EXPECT_EQ(serverControlled(), (std::vector<std::string>{"0:1,1", "1:1,1", "3:1,1"}));
 }
 
 TEST_F(SwitchTest, StartAndStopOfTheLibrary)
@@ -95,7 +107,7 @@ TEST_F(SwitchTest, StartAndStopOfTheLibrary)
     NS_CU::CFeatureSyncManager::ReleaseInstance();
     NS_CU::CFeatureSyncManager::GetInstance();
     push(0, "<DoNotDisturbEvent><doNotDisturbOn>true</doNotDisturbOn></DoNotDisturbEvent>");
-    EXPECT_EQ(appliedCalls(), (std::vector<std::string>{"dnd_SyncDNDData(0, 1)"}));
+    EXPECT_EQ(appliedCalls(), (std::vector<std::string>{"18 sip:100@sip.example.net"}));
 }
 
 }  // namespace

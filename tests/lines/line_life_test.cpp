@@ -2,9 +2,14 @@
 // (state, notifications, action URLs, the line-state file).
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <string>
 #include <vector>
 
+#include "FWD_DND/DNDMng.h"
+#include "FWD_DND/FWDMng.h"
+#include "FWD_DND/fwd_dnd_api.h"
 #include "config/configParser.h"
 #include "lines_fixture.h"
 #include "platform/journal.h"
@@ -14,6 +19,20 @@ namespace {
 
 using linestest::LinesTest;
 using linestest::Note;
+
+// Marks line 0's DND and forward kinds as controlled by the server.
+void serverControlsLine0()
+{
+    CDNDMng::GetInstance()->SetSyncStatus(0, 1);
+    CFWDMng::GetInstance()->SetSyncStatus(0, FWD_TYPE_ALWAYS | FWD_TYPE_BUSY | FWD_TYPE_NO_ANSWER, 1);
+}
+
+// Whether the server still controls any of line 0's DND and forward kinds.
+bool serverControlsAnyOfLine0()
+{
+    return dnd_IsDNDSync(0) != 0 || fwd_IsForwardSync(0, FWD_TYPE_ALWAYS) != 0 ||
+           fwd_IsForwardSync(0, FWD_TYPE_BUSY) != 0 || fwd_IsForwardSync(0, FWD_TYPE_NO_ANSWER) != 0;
+}
 
 const unsigned kDef = ACCOUNT_DEFAULT_CHANGED;
 const unsigned kState = ACCOUNT_STATUS_CHANGED;
@@ -60,14 +79,15 @@ TEST_F(LinesTest, LifeOfOneLineAsTableOfReports)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         clearSeen();
+        serverControlsLine0();
         setNetwork(true, s.cable);
         report(0, s.reported);
         EXPECT_EQ(state(0), s.state);
         EXPECT_EQ(lineNotes(), s.notes);
         EXPECT_EQ(actionUrls(), s.urls);
         EXPECT_EQ(stateFile(), s.stateFile);
-        EXPECT_EQ(platform::journal::entriesStartingWith("dnd_ResetSyncStatus(0)").size(), 1u);
-        EXPECT_EQ(platform::journal::entriesStartingWith("fwd_ResetSyncStatus(0)").size(), 1u);
+        // Every report of an enabled line hands DND and forward back to the phone.
+        EXPECT_FALSE(serverControlsAnyOfLine0());
     }
 }
 
@@ -81,12 +101,13 @@ TEST_F(LinesTest, DisabledLineKeepsItsStateAndOnlyLogsOff)
     EXPECT_TRUE(posted("app_sipClient0").empty());  // a line in state 0 is not refreshed
 
     clearSeen();
+    serverControlsLine0();
     report(0, 0);
     EXPECT_EQ(actionUrls(), (std::vector<std::string>{kLogOff}));
     report(0, 2);
     EXPECT_EQ(state(0), LS_DISABLE);
     EXPECT_EQ(actionUrls().size(), 1u);
-    EXPECT_TRUE(platform::journal::entriesStartingWith("dnd_ResetSyncStatus").empty());
+    EXPECT_TRUE(serverControlsAnyOfLine0());
 }
 
 TEST_F(LinesTest, FailureReasonOfAReport)
@@ -184,7 +205,14 @@ TEST_F(LinesTest, LoadedSettingsOfALine)
     EXPECT_EQ(mgr()->GetAccountByAccountId(3)->GetServerType(), 0);
     EXPECT_TRUE(platform::journal::entriesStartingWith("ACD_Sync_On").empty());
     EXPECT_TRUE(mgr()->GetAccountByAccountId(3)->GetBalanceSwtich());
-    EXPECT_EQ(mgr()->GetAccountByAccountId(3)->GetPasswd(), "secret");
+    // Held as the data model's shared-text strings.
+    static_assert(std::is_same<decltype(mgr()->GetAccountByAccountId(3)->GetPasswd()),
+                               QEL_StringHelper::chReferenceStringT<char>>::value,
+                  "the password is a chReferenceStringT<char>");
+    static_assert(std::is_same<decltype(mgr()->GetAccountByAccountId(3)->GetBalanceLink()),
+                               QEL_StringHelper::chReferenceStringT<char>>::value,
+                  "the balance link is a chReferenceStringT<char>");
+    EXPECT_STREQ(mgr()->GetAccountByAccountId(3)->GetPasswd(), "secret");
 
     configParser_SetConfigInt("BSFTActive", 1);
     post(0x10007, 3, 3);

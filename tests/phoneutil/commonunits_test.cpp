@@ -7,6 +7,8 @@
 #include "CommonUnits/Status/WatchDog.h"
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_status.h"
+#include "FWD_DND/DNDMng.h"
+#include "FWD_DND/FWDMng.h"
 #include "phoneutil_fixture.h"
 #include "platform/journal.h"
 #include "platform/log_capture.h"
@@ -36,14 +38,17 @@ TEST_F(CommonUnitsTest, InitStartsTheServicesAndFinalStopsThem)
     CommonUnits_AddStatus(2, "");
     EXPECT_EQ(CommonUnits_Init(), 1);
     EXPECT_EQ(WatchDogIdle(), 2500);  // factory setting: fed every second
-    EXPECT_THAT(platform::journal::entries(), Contains("fwd_dnd_Init()"));
+    // The forward and DND managers started: each loaded its mode.
+    EXPECT_EQ(CFWDMng::GetInstance()->GetMode(), 0);
+    EXPECT_EQ(CDNDMng::GetInstance()->GetMode(), 0);
+    EXPECT_THAT(platform::journal::entries(), Contains("talkLogic_RestartWaitPaging()"));  // DND is off
     EXPECT_TRUE(Registered(0x10007, ProcessConfigChangeMSG));
     EXPECT_TRUE(Registered(2121, ProcessAccountMSG));
     // The list main made is the one kept.
     EXPECT_EQ(phoneutiltest::StatusList().size(), 1u);
 
     EXPECT_EQ(CommonUnits_Init(), 0);  // once
-    EXPECT_EQ(platform::journal::entriesStartingWith("fwd_dnd_Init()").size(), 1u);
+    EXPECT_EQ(platform::journal::entriesStartingWith("talkLogic_RestartWaitPaging()").size(), 1u);
 
     CommonUnits_Final();
     EXPECT_FALSE(Registered(0x10007, ProcessConfigChangeMSG));

@@ -6,6 +6,8 @@
 #include "CommonUnits/Status/StatusManager.h"
 #include "CommonUnits/Status/WatchDog.h"
 #include "CommonUnits/commonunits_api.h"
+#include "FWD_DND/DNDMng.h"
+#include "FWD_DND/FWDMng.h"
 #include "platform/loop.h"
 
 namespace phoneutiltest {
@@ -41,6 +43,8 @@ void PhoneUtilTest::SetUp()
 void PhoneUtilTest::TearDown()
 {
     CommonUnits_Final();
+    CFWDMng::ReleaseInstance();
+    CDNDMng::ReleaseInstance();
     NS_CU::CStatusManager::ReleaseInstance();
     CWatchDog::DestoryWatchDogThread();
     backlight_UnInit();

@@ -11,9 +11,12 @@
 #include "CommonUnits/Keys/ProgrammableKey.h"
 #include "Directory/directory_api.h"
 #include "DssKey/DssKeyManager.h"
+#include "FWD_DND/DNDMng.h"
+#include "FWD_DND/FWDMng.h"
 #include "Setting/setting_api.h"
 #include "Talk/talk_api.h"
 #include "config/configParser.h"
+#include "local_contacts.h"
 #include "platform/journal.h"
 #include "platform/loop.h"
 #include "test_root.h"
@@ -42,9 +45,11 @@ protected:
     void TearDown() override
     {
         CProgrammableKeyManager::ReleaseInstance();
+        CFWDMng::ReleaseInstance();
+        CDNDMng::ReleaseInstance();
         CDssKeyManager::ReleaseInstance();
-        directory_placeholder::ClearContacts();
-        directory_placeholder::SetLdapConfigured(false);
+        phonetest::ReleaseLocalContacts();
+        platform::ui::setLdapOn(false);
         setting_placeholder::SetTotalUnReadMessage(0);
         talk_placeholder::SetSessions(0, 0);
         platform::ui::setMenuPageOpens(true);
@@ -98,14 +103,16 @@ TEST_F(ProgKeyTest, EveryKeyFunctionOnASoftKey)
 {
     startLine0();
     configParser_SetConfigString("GPickupCode", "*98");
-    directory_placeholder::AddContact("2001", "Alice");
+    ASSERT_TRUE(phonetest::AddLocalContact("2001", "Alice"));
     // A forward line key: the forward key's press relights it (forward is off).
     root.write("/config/data/linekey.xml", "<dsskey><item type=\"2\"><itemdata value=\"\" /></item></dsskey>");
     GetDsskeyManagerInstance()->RefeshDssKeyCache(DMT_LINEKEY_MODULE, -1);
     const std::vector<KeyCase> cases = {
         {0, "label=\"Mine\"", "", "", false, {}},
-        {2, "", "FWD", "FWD", true, {"fwd_OnProgrammableKeyPress()", "dsskeyUI_TurnOffLight(0, -1)"}},
-        {5, "", "DND", "DND", true, {"dnd_OnProgrammableKeyPress()"}},
+        // Forward off and no target stored: the page that asks for one.
+        {2, "", "FWD", "FWD", true, {kPage + "108, 0, true)", "dsskeyUI_TurnOffLight(0, -1)"}},
+        // DND switched on: its action URL (no DND key to light).
+        {5, "", "DND", "DND", true, {"ActionUR_SendUrlAndData(18, sip:100@sip.example.net, 100, sip.example.net)"}},
         {6, "", "Redial", "Redial", true, {kPage + "106, 2, true)"}},
         {7, "", "CallReturn_Idle", "CallReturn_Idle", true, {"talkLogic_CallReturn()"}},
         {8, "", "SMS", "SMS", true, {kPage + "111, 0, false)"}},
@@ -208,7 +215,9 @@ TEST_F(ProgKeyTest, SlotsLabelsAndKeyCodes)
     EXPECT_EQ(CProgrammableKeyManager::GetProgramableKeyInfo(0x01000099), nullptr);
     EXPECT_FALSE(CommonUnits_GetProgramablekeyInfo(0x01000099, label, action, isDefault));
     EXPECT_THAT(press(0x01000099), IsEmpty());
-    EXPECT_THAT(press(kTransfer), ElementsAre("dnd_OnProgrammableKeyPress()"));
+    // DND toggled on and saved.
+    EXPECT_THAT(press(kTransfer), testing::Contains(testing::StartsWith("ActionUR_SendUrlAndData(18, ")));
+    EXPECT_EQ(configParser_GetConfigInt("DndStatus"), 1);
 }
 
 TEST_F(ProgKeyTest, ItemWithoutItemdataSetsOnlyTheType)
@@ -290,7 +299,7 @@ TEST_F(ProgKeyTest, PressesThatDependOnThePhoneState)
     EXPECT_THAT(press(hotDesk, &done), IsEmpty()) << "not during a call";
     EXPECT_TRUE(done);
 
-    directory_placeholder::SetLdapConfigured(true);
+    platform::ui::setLdapOn(true);
     EXPECT_THAT(press(ldap, &done), ElementsAre(kPage + "103, 0, true)"));
     EXPECT_TRUE(done);
 

@@ -26,6 +26,7 @@ inline std::vector<std::string> ExpectedStartUp()
         "Idle_RegisterDlgClass()",                                  // 15
         "dsskeyUI_RegisterDlgClass()",
         "talkUI_Init()",
+        "CTalklogicManager::Init()",
         "BaseUI_RegisterDlgClass()",
         "SettingUI_RegisterDlgClass()",
         "MessageUI_RegisterDlgClass()",                             // 17
@@ -54,6 +55,7 @@ inline std::vector<std::string> ExpectedStartUp()
 inline std::vector<std::string> ExpectedTeardown()
 {
     return {
+        "CTalklogicManager::Uninit()",  // as the screens go down
         "Directory_UnInit()",     // 59
         "Ldap_Final()",           // 61
         "configParser_Uninit()",  // 64

@@ -2,6 +2,7 @@
 // voice channel and thread timers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -31,9 +32,12 @@ protected:
 // ---------------------------------------------------------------- timers
 
 std::vector<QEL_WPARAM> g_expired;
+std::vector<QEL_WPARAM> g_watched;  // the test's own timer ids
 int recordExpiry(QEL_MsgQueueHelper::msgObject& msg)
 {
-    g_expired.push_back(msg.wParam);
+    if (std::find(g_watched.begin(), g_watched.end(), msg.wParam) != g_watched.end()) {
+        g_expired.push_back(msg.wParam);
+    }
     return 1;
 }
 
@@ -44,6 +48,7 @@ TEST_F(CommonFunctionsTest, TimerIdIsTheMemberAddressAndPeriodsBelowOneAreRaised
     int zero = 0;
     int negative = -5;
     int period = 300;
+    g_watched = {TimerId(zero), TimerId(negative), TimerId(period)};
     SetTimer(zero);
     SetTimer(negative);
     SetTimer(period);

@@ -379,6 +379,11 @@ bool requestFrom(const DownloadUrlInfo* info, int auth, Request& req)
         req.body = info->body;
         req.bodySize = declaredLength >= 0 ? static_cast<size_t>(declaredLength) : strlen(info->body);
     }
+    // An upload's length is the body's; a DELETE carries the declared line
+    // as it was given.
+    if (req.method == DL_METHOD_DELETE && declaredLength >= 0) {
+        req.headers.push_back("Content-Length: " + std::to_string(declaredLength));
+    }
     return true;
 }
 

@@ -47,17 +47,21 @@ bool CommonAPI_GetFromAndToIndex(int* from, int* to, int begin, int count, int t
 // digits follow it, or when the number is 0 or too large for an int.
 int CommonAPI_ParseIdByClickAction(const std::string& action, const std::string& pattern);
 
-// Text matching used for file names. matchType:
+// Text matching (file names, searches). matchType:
 //   0: the whole text equals the pattern;
-//   1: file-name match: the file name of the text (what follows its last '/'
-//      or ':') equals the pattern ("/a/b/Silent.wav" and "Resource:Silent.wav"
-//      both match "Silent.wav");
+//   1: the text contains the pattern (searches; a file name such as
+//      "Silent.wav" is found in "/a/b/Silent.wav" and "Resource:Silent.wav");
 //   2: the text starts with the pattern;
 //   3: the text contains the pattern.
 // caseSensitive false compares ASCII letters without regard to case. An empty
 // pattern matches nothing; another match type matches nothing.
 bool CommonAPI_StringMatch(const std::string& text, const std::string& pattern, bool caseSensitive,
                            int matchType);
+
+// Whether a search key is typed on the keypad: not empty and only the digits
+// 0 to 9, "*" and "#" (the searches then match numbers and the keypad form of
+// names instead of names).
+bool CommonAPI_IsSearchByT9(const std::string& key);
 
 // Converted copy of a text. convertType 1: ASCII letters to lower case;
 // 2: to upper case; any other type: the text unchanged.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/journal.h"
+#include "qel/msgqueue.h"
 #include "qel/thread.h"
 
 namespace {
@@ -19,6 +20,7 @@ struct TalkScreens {
     std::map<int, unsigned long long> talkStart;  // session -> tick of the first talking record
     platform::ui::TalkRecordReader reader = nullptr;
     platform::ui::TalkErrorReader errorReader = nullptr;
+    bool keyGuardTakes = false;
 };
 
 TalkScreens& S()
@@ -113,8 +115,33 @@ std::string talkUI_GetTalkTimeBySessionId(int sessionId)
     return text;
 }
 
+bool keyGuard_ProcessMsg(QEL_MsgQueueHelper::msgObject& msg)
+{
+    bool takes;
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        takes = S().keyGuardTakes;
+    }
+    char entry[64];
+    snprintf(entry, sizeof(entry), "keyGuard_ProcessMsg(0x%x)", msg.message);
+    platform::journal::record(entry);
+    return takes;
+}
+
+void powerled_FlushPowerLed()
+{
+    platform::journal::record("powerled_FlushPowerLed()");
+}
+
 namespace platform {
 namespace ui {
+
+void setKeyGuardTakesCallRequests(bool takes)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().keyGuardTakes = takes;
+}
+
 
 void setTalkRecordReader(TalkRecordReader reader)
 {
@@ -159,6 +186,7 @@ void resetTalkScreens()
     S().chars.clear();
     S().fixedTimes.clear();
     S().talkStart.clear();
+    S().keyGuardTakes = false;
 }
 
 }  // namespace ui

@@ -23,6 +23,10 @@ bool ActionUR_SendUrlAndData(int event, const ActionUrlData& data)
             line += ", " + *field;
         }
     }
+    // The forward target, when forward or DND set it.
+    if (!data.target.empty()) {
+        line += ", target=" + data.target;
+    }
     platform::journal::record(line + ")");
     return false;
 }

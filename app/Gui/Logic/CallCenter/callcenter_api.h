@@ -30,3 +30,5 @@ enum {
     CC_AGENT_NOT_READY = 2,
     CC_AGENT_WRAP_UP = 3,
 };
+// Whether the call-center agent shows call information for incoming calls.
+bool CallCenter_IsCallInfoOn();

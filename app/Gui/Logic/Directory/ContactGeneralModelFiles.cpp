@@ -1,12 +1,12 @@
 // The local contact model's files: synchronous loads, background reload,
 // saves, the dirty flags, the save timer and the update mark.
-#include <set>
 
 #include "CallLog/CallLogModel.h"
 #include "CommonUnits/commonunits_api.h"
 #include "Directory/ContactFiles.h"
 #include "Directory/ContactGeneralModel.h"
 #include "Directory/ContactLocalSaveAction.h"
+#include "Directory/LocalContactSearchAction.h"
 #include "Directory/directory_api.h"
 #include "TaskAction/taskaction_api.h"
 #include "qel/misc.h"
@@ -231,6 +231,10 @@ bool CContactGeneralModel::ReloadGroupAndItemByHttp()
 void CContactGeneralModel::OnTaskActionCallback(NS_TA::CTaskAction* pTaskAction)
 {
     app_log(DIR_LOG_MODULE, APP_LOG_DEBUG, "CContactGeneralModel::OnTaskActionCallback begin\n");
+    if (pTaskAction != nullptr && pTaskAction == m_pSearchAction) {
+        MyOnSearchDone(m_pSearchAction);
+        return;
+    }
     if (pTaskAction == nullptr || pTaskAction->GetRequestType() != NS_TA::TA_REQUEST_LOCAL_CONTACT_SAVE) {
         return;
     }
@@ -312,6 +316,7 @@ bool CContactGeneralModel::MyLoadContactFromTaskAction(CContactLocalSaveAction* 
             }
         }
         m_listContact.push_back(std::move(item));
+        MyGroupCountsChanged();
     }
     NS_CALLLOG::CCallLogModel::GetInstance()->UpdateDispName(pairs);
     return true;
@@ -397,6 +402,9 @@ void CContactGeneralModel::MySetContactDirty(bool dirty)
 
 void CContactGeneralModel::MySetGroupDirty(bool dirty)
 {
+    if (dirty) {
+        MyResetSearchKeys();  // the search job's copy holds group names
+    }
     if (dirty != m_bGroupDirty || dirty) {
         m_bGroupDirty = dirty;
         if (dirty) {

@@ -30,10 +30,16 @@ const int kLog = 27;
 const unsigned int kParseOptions = 0xF4;
 static_assert(kParseOptions == (pugi::parse_default | pugi::parse_wnorm_attribute), "key-file parse options");
 
+// Reads the whole file first: a path that is no readable file (a folder, for
+// example) fails here instead of inside the parser.
 bool LoadDocument(const std::string& path, pugi::xml_document& doc)
 {
+    std::string content;
+    if (!platform::readFile(path, content)) {
+        return false;
+    }
     const pugi::xml_parse_result parsed =
-        doc.load_file(platform::devicePath(path).c_str(), kParseOptions, pugi::encoding_auto);
+        doc.load_buffer(content.data(), content.size(), kParseOptions, pugi::encoding_auto);
     return static_cast<bool>(parsed);
 }
 
@@ -130,7 +136,7 @@ bool CDssKeyModule::CorrectDsskeyType(const DSSKEYINFO& key, pugi::xml_node item
     int line = -1;
     bool typeChanged = false;
     bool lockChanged = false;
-    if (configParser_GetConfigInt("BSFTActive") == 0 && (type == DT_BSFTGROUP || type == DT_BSFTDIR_MENU)) {
+    if ((type == DT_BSFTGROUP || type == DT_BSFTDIR_MENU) && configParser_GetConfigInt("BSFTActive") == 0) {
         type = DT_NA;
         typeChanged = true;
     }

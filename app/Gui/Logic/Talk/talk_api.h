@@ -8,6 +8,9 @@
 // true, a list that holds only auto-redial sessions counts as empty.
 bool talkLogic_SessionExist(bool ignoreAutoRedial);
 
+// Starts waiting for multicast paging calls again (after DND went off).
+void talkLogic_RestartWaitPaging();
+
 // Whether the focused call is talking: false without sessions; true when the
 // focused session is not a single-call session or is in its talking routine.
 bool talkLogic_IsSessionInTalking();
@@ -86,3 +89,109 @@ enum {
 // The talk logic's handler of phone messages (registered by the talk logic's
 // start-up for its messages, 0x3002b and 0x3002c among them).
 int talk_ProcessPhoneMsg(QEL_MsgQueueHelper::msgObject& msg);
+
+// ---- user actions of the talk screens
+enum TALK_ACTION_TYPE : int {
+    TALK_ACTION_NONE = 0,
+    TALK_ACTION_KEYPRESS = 1,      // wParam key code, data the key's text or null
+    TALK_ACTION_TEXT_CHANGE = 2,   // data std::string* the edited text
+    TALK_ACTION_SEND = 3,
+    TALK_ACTION_DPICKUP = 4,
+    TALK_ACTION_PICKUP = 5,
+    TALK_ACTION_CANCEL = 6,        // wParam 2 when sent by the phone's hang-up message
+    TALK_ACTION_NEWCALL = 7,
+    TALK_ACTION_ANSWER = 8,
+    TALK_ACTION_REFUSE = 9,
+    TALK_ACTION_IGNORE = 10,
+    TALK_ACTION_FWD_TO = 11,
+    TALK_ACTION_HOLD = 12,
+    TALK_ACTION_UNHOLD = 13,
+    TALK_ACTION_SWAP = 14,
+    TALK_ACTION_MUTE = 15,
+    TALK_ACTION_TRAN = 16,
+    TALK_ACTION_CONF = 17,
+    TALK_ACTION_SPLIT = 18,
+    TALK_ACTION_VIDEO_RESIZE = 19,
+    TALK_ACTION_FOCUS_SESSION = 20,  // wParam session id
+    TALK_ACTION_VIDEO_OFF = 21,
+    TALK_ACTION_VIDEO_ON = 22,
+    TALK_ACTION_PRE_KEYPRESS = 23,
+    TALK_ACTION_VOLUME_CHANGE = 24,
+    TALK_ACTION_RESUME_RING = 25,
+    TALK_ACTION_DOOR_OPTION = 26,
+    TALK_ACTION_MOBOTIX_CTRL = 27,
+    TALK_ACTION_OPEN_DOOR = 28,
+    TALK_ACTION_REDIAL = 29,
+    TALK_ACTION_GROUP_LISTEN = 30,
+    TALK_ACTION_PUBLIC_HOLD = 31,
+    TALK_ACTION_PRIVATE_HOLD = 32,
+    TALK_ACTION_HOLD_SWITCH = 33,
+    TALK_ACTION_SCREEN_FOCUS = 34,
+    TALK_ACTION_ACCOUNT_CHANGE = 35,
+    TALK_ACTION_OK = 36,
+    TALK_ACTION_REMOVE_PARTY = 37,
+    TALK_ACTION_FAR_MUTE = 38,
+    TALK_ACTION_CONF_MANAGER = 39,
+    TALK_ACTION_CONF_SCREEN = 40,
+    TALK_ACTION_PARK = 42,
+    TALK_ACTION_GROUP_PARK = 43,
+    TALK_ACTION_RETRIEVE_PARK = 44,
+    TALK_ACTION_OEM_FLASH = 45,
+    TALK_ACTION_VOICE_MAIL = 46,
+    TALK_ACTION_CALL_INFO = 47,
+    TALK_ACTION_EXIT_ALERT = 48,
+    TALK_ACTION_TRAN_TO_SESSION = 49,
+};
+
+// One user action for the talk logic; the data block is the caller's and
+// lives during the call only.
+struct DataUI2Logic {
+    TALK_ACTION_TYPE eAction = TALK_ACTION_NONE;
+    unsigned int wActionParam = 0;
+    int lActionParam = 0;
+    void* pData = nullptr;
+};
+
+// A user action on the talk screen of a session. True only when a key press
+// was taken by the call (other actions give false).
+bool talkLogic_UIEvent(int sessionId, TALK_ACTION_TYPE action, unsigned int wParam, int lParam, void* data);
+
+// ---- queries and actions of the other libraries
+int talkLogic_GetFocusSessionID();
+int talkLogic_GetFocusedSessionID();
+// The session's state (0 without such a session).
+int talkLogic_GetSessionStateBySessionID(int sessionId);
+bool talkLogic_SetSessionCauseType(int sessionId, int cause);
+int talkLogic_GetSessionCauseType(int sessionId);
+bool talkLogic_IsSessionInPrePark(int sessionId);
+bool talklogic_IsCurrentSessionInPrePark();
+bool talklogic_IsRingSessionExist();
+bool talkLogic_IsSessionCallIncoming();
+bool talkLogic_IsInTalk();
+// Sends each digit as DTMF with a pause of interval x 10 microseconds (100
+// below 1) after each.
+bool talklogic_SendDtmf(int sessionId, const std::string& digits, bool flag, int interval);
+bool talklogic_BeHaveHoldSession();
+// Ends callA's call, then resumes callB; false when either is missing.
+bool talkLogic_ReconnectCall(int callA, int callB);
+bool talkLogic_ExitSession(int callId);
+bool talkLogic_UnHoldSession(int callId);
+bool talkLogic_HoldSession(int callId);
+void talkLogic_ExitFocusSession();
+// Holds callB, resumes callA and focuses it.
+bool talkLogic_AlternateCall(int callA, int callB);
+bool talkLogic_IsExistThisCall(int callId);
+int talklogic_GetNumberOfAllowTranTo();
+// Moves the focus to the next or previous visible session, wrapping round.
+void talkLogic_SwitchFocusSession(bool next);
+bool talkLogic_SetFocusSessionByID(int sessionId);
+struct DataLogic2UI;
+void talkLogic_GetDataByAccountBlaIndex(int accountId, int blaIndex, DataLogic2UI& data);
+class CCallInfo;
+CCallInfo* talkLogic_GetIncomingCallInfo();
+bool talkLogic_GetIncomingCallNum(std::string& text);
+bool talkLogic_GetRemoteInfoByCallID(int callId, std::string& number, std::string& server);
+// Answers the focused ringing call; false when it does not ring.
+bool talkLogic_AcceptIncomingCall();
+// A key pressed while the talk screens may not be shown.
+bool talkLogic_OnKeyPress(int key);

@@ -19,3 +19,6 @@ std::string xmlbrowser_GetDefaultIcon(EXMLBrowserDefaultIconType type);
 
 // Opens the XML browser on the URL.
 void xmlbrowser_Enter(const std::string& url, bool flag);
+// With false the XML browser redraws its window (after the last call ended);
+// with true nothing happens.
+void xmlbrowser_HideXmlBrowser(bool hide);

@@ -22,6 +22,15 @@ std::string talkUI_GetInputChar(const std::string& imeName, int key);
 // The session's talk time, "hh:mm:ss"; "" when the session has no talk time.
 std::string talkUI_GetTalkTimeBySessionId(int sessionId);
 
+namespace QEL_MsgQueueHelper {
+class msgObject;
+}
+// The key guard's look at a call request of the SIP side (0xa0002): true
+// when it takes the request (the talk logic then leaves it alone).
+bool keyGuard_ProcessMsg(QEL_MsgQueueHelper::msgObject& msg);
+// Refreshes the power LED from the phone's state.
+void powerled_FlushPowerLed();
+
 namespace platform {
 namespace ui {
 // Reader of the talk logic's screen records: gives the journal text of a
@@ -48,5 +57,8 @@ void startTalkTime(int sessionId);
 // Forgets every answer set, every talk clock and the record reader's
 // sessions (the reader stays installed).
 void resetTalkScreens();
+// Whether keyGuard_ProcessMsg takes call requests (false at start and after
+// resetTalkScreens).
+void setKeyGuardTakesCallRequests(bool takes);
 }  // namespace ui
 }  // namespace platform

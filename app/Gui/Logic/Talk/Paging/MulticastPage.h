@@ -36,6 +36,8 @@ enum STOPPAGE : int {
 class CMulticastPage {
 public:
     static CMulticastPage& GetInstance();
+    // Reads the listen groups of the multicast paging configuration.
+    static void InitInfo();
 
     // Starts or stops the stream of the page session that holds the call id.
     bool PagingTalkSwitch(int callId, bool start);

@@ -24,13 +24,6 @@ public:
     bool CreateNewDial();
 };
 
-// Status of the auto-redial: 0 off, 1 asking the user, 2 counting down.
-enum AUTOREDIAL_STATUS : int {
-    AUTOREDIAL_IDLE = 0,
-    AUTOREDIAL_QUESTION = 1,
-    AUTOREDIAL_COUNTDOWN = 2,
-};
-
 class CAutoRedialManager {
 public:
     void Init();

@@ -1,7 +1,36 @@
 // Finished routine: the screen shown after a call ended or failed.
 #pragma once
 
+#include <string>
+
 #include "Talk/Routine/BaseRoutine.h"
+
+class CCallInfo;
+
+// Status of the auto-redial: 0 off, 1 asking the user, 2 counting down.
+enum AUTOREDIAL_STATUS : int {
+    AUTOREDIAL_IDLE = 0,
+    AUTOREDIAL_QUESTION = 1,
+    AUTOREDIAL_COUNTDOWN = 2,
+};
+
+struct AUTOREDIAL_DATA {
+    int iRemainTimes = 0;
+    int iInterval = 0;
+    AUTOREDIAL_STATUS eStatus = AUTOREDIAL_IDLE;
+    std::string strText;
+};
+
+// The finished screen's record ("CDlgFinishedUI").
+struct DataCallFinished {
+    bool bReasonText = false;     // the text is a reason, not a talk time
+    bool bInvalidAccount = false;  // "Invalid account": no new call from here
+    std::string strText;          // the talk time ("%2d:%2d:%2d") or the reason
+    CCallInfo* pCallInfo = nullptr;  // the ended call's information (not owned)
+    bool bShowActions = true;
+    bool bAutoRedial = false;
+    AUTOREDIAL_DATA tAutoRedial;
+};
 
 class CFinishedRoutine : public CBaseRoutine {
 public:
@@ -27,4 +56,9 @@ public:
     void SetToneDelay(int ms);
     void CancelToneDelay();
     bool CreateNewDial();
+    QEL_WPARAM ToneDelayTimerId() const { return reinterpret_cast<QEL_WPARAM>(&m_iToneDelay); }
+
+protected:
+    int m_iToneDelay;  // period of the leave timer, -1 idle
+    DataCallFinished m_tData;
 };

@@ -1,0 +1,181 @@
+// Members of the talk logic manager whose own packages (incoming-call
+// admission, the call-out road, dial screens, key call-outs, make-call
+// requests, park notices) are not built yet: each refuses with a log line
+// (see docs/placeholders.md). Each package replaces its members here.
+#include <string>
+
+#include "Talk/Manager/TalklogicManager.h"
+#include "Talk/Manager/SessionManager.h"
+#include "qel/msgqueue.h"
+#include "qel/trace.h"
+
+namespace {
+void notYet(const char* what)
+{
+    app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "[TALK] %s is not available\n", what);
+}
+}  // namespace
+
+// ---- incoming calls
+int CTalklogicManager::ProcessIncomingCall(QEL_MsgQueueHelper::msgObject& msg)
+{
+    (void)msg;
+    notYet("incoming call admission");
+    return 0;
+}
+
+bool CTalklogicManager::ProcessCallForward(CAccount*, int, int)
+{
+    notYet("call forward");
+    return false;
+}
+
+bool CTalklogicManager::RefuseCallByDNDOn(CAccount*)
+{
+    return false;
+}
+
+bool CTalklogicManager::IsRefuseIntercomCall() const
+{
+    return false;
+}
+
+bool CTalklogicManager::ProcessLdap(LDAPSearchInfo*, CCallInfo*, std::list<NS_TA::LDAPITEMINFO>&)
+{
+    return false;
+}
+
+void CTalklogicManager::UpdateCallerImage(int callId, const char*)
+{
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TALK] caller picture of call %d not taken\n", callId);
+}
+
+bool CTalklogicManager::ProcessCallParkNotifyMsg(QEL_MsgQueueHelper::msgObject&)
+{
+    notYet("call park notice");
+    return false;
+}
+
+int CTalklogicManager::EnterCallParkNotify(QEL_MsgQueueHelper::msgObject&)
+{
+    return 0;
+}
+
+// ---- outgoing calls
+bool CTalklogicManager::EnterCallOut(const std::string&, const std::string&, int, bool, CallOut_Param*)
+{
+    notYet("call-out");
+    return false;
+}
+
+bool CTalklogicManager::ProcessCallOut(CSingleSession*, CCallInfo*, const char*, const std::string&, CallOut_Param*,
+                                       bool)
+{
+    notYet("call-out");
+    return false;
+}
+
+bool CTalklogicManager::CallOut(CCallInfo*, const char*, const char*, std::string& errorText, CallOut_Param*)
+{
+    notYet("call-out");
+    errorText.clear();
+    return false;
+}
+
+CAccount* CTalklogicManager::GetUsableAccount(int, const std::string&)
+{
+    return nullptr;
+}
+
+bool CTalklogicManager::IsAccountEnableToCallout(CAccount*)
+{
+    return false;
+}
+
+bool CTalklogicManager::ProcessBeforeCallOut(const std::string&, CAccount*)
+{
+    return false;
+}
+
+bool CTalklogicManager::DialByCurrentSession(const std::string&, const std::string&, int)
+{
+    return false;
+}
+
+bool CTalklogicManager::SetNumberToCurrentSession(const std::string&)
+{
+    return false;
+}
+
+bool CTalklogicManager::FormatAccountAndNumber(CCallInfo*, std::string&, const char*, bool)
+{
+    return false;
+}
+
+void CTalklogicManager::GetReplaceNumber(std::string&, int) {}
+
+bool CTalklogicManager::EnterDialUI(int)
+{
+    notYet("dial screen");
+    return false;
+}
+
+bool CTalklogicManager::EnterDialUI(const std::string&, int, TALK_CALLOUT_TYPE)
+{
+    notYet("dial screen");
+    return false;
+}
+
+bool CTalklogicManager::EnterPredialUI(int, int)
+{
+    notYet("dial screen");
+    return false;
+}
+
+bool CTalklogicManager::EnterRetrieveParkUI(const QEL_StringHelper::chReferenceStringT<char>&, int)
+{
+    notYet("retrieve-park screen");
+    return false;
+}
+
+bool CTalklogicManager::DialByDsskey(CDssKeyBindSession*, bool)
+{
+    notYet("key call-out");
+    return false;
+}
+
+bool CTalklogicManager::CallOutByDsskey(CDssKeyBindSession*, bool, const std::string&)
+{
+    notYet("key call-out");
+    return false;
+}
+
+bool CTalklogicManager::EnterDialUI(CDssKeyBindSession*, const std::string&)
+{
+    notYet("dial screen");
+    return false;
+}
+
+bool CTalklogicManager::CallOutBySCALine(int, int)
+{
+    notYet("shared-line call-out");
+    return false;
+}
+
+int CTalklogicManager::ProcessMakeCallMessage(QEL_MsgQueueHelper::msgObject&)
+{
+    // A request that is not carried out is answered 0.
+    notYet("make-call request");
+    return 0;
+}
+
+// ---- the answer of a ringing call
+bool talkLogic_AcceptIncomingCall()
+{
+    CSingleSession* ringing = CSessionManager::GetInstance().GetFirstIncomingCallSession();
+    if (ringing == nullptr || ringing != CSessionManager::GetInstance().GetFocusedSession()) {
+        return false;
+    }
+    notYet("answering a ringing call");
+    return false;
+}

@@ -1,0 +1,29 @@
+// Journal texts of the talk logic's screen records.
+#include "Talk/talk_screen_records.h"
+
+#include "Talk/Manager/SessionManager.h"
+#include "Talk/Manager/TalklogicManager.h"
+#include "Talk/Routine/FinishedRoutine.h"
+
+std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking)
+{
+    const DataLogic2UI* record = static_cast<const DataLogic2UI*>(data);
+    sessionId = record->iSessionID;
+    talking = record->strDlgName == "CDlgTalkingUI";
+    std::string text = "id=" + std::to_string(record->iSessionID) + ", dlg=" + record->strDlgName +
+                       ", state=" + std::to_string(record->iSessionState) +
+                       ", reason=" + std::to_string(record->eUpdateReason);
+    if (record->pData != nullptr && record->strDlgName == "CDlgFinishedUI") {
+        const DataCallFinished* f = static_cast<const DataCallFinished*>(record->pData);
+        text += ", text=" + f->strText + ", reasonText=" + (f->bReasonText ? "1" : "0") +
+                ", invalidAccount=" + (f->bInvalidAccount ? "1" : "0") + ", showActions=" +
+                (f->bShowActions ? "1" : "0") + ", autoRedial=" + (f->bAutoRedial ? "1" : "0");
+    }
+    return text;
+}
+
+std::string TalkErrorRecordText(const void* data)
+{
+    const Error_Info* info = static_cast<const Error_Info*>(data);
+    return std::to_string(info->iErrorCode) + ", " + info->strText;
+}

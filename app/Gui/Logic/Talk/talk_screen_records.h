@@ -1,0 +1,14 @@
+// Text of the talk logic's screen records as the talk screens stand-in
+// journals them (installed at the talk logic's start-up).
+#pragma once
+
+#include <string>
+
+// A DataLogic2UI record: "id=<id>, dlg=<dialog>, state=<state>,
+// reason=<reason>", then the routine record's fields for the dialogs whose
+// records are known ("CDlgFinishedUI": text, reasonText, invalidAccount,
+// showActions, autoRedial). Sets sessionId and talking (the record shows
+// "CDlgTalkingUI").
+std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking);
+// An Error_Info record: "<code>, <text>".
+std::string TalkErrorRecordText(const void* data);

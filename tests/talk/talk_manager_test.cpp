@@ -1,0 +1,279 @@
+// The talk logic's entry: SIP-side, timer, broadcast and phone messages, the
+// screens' refresh and the user actions, with no sessions and with sessions
+// on the finished screen.
+#include <gmock/gmock.h>
+
+#include "Talk/Common/CommonFunctions.h"
+#include "Talk/Common/SipMessageDefine.h"
+#include "Talk/Routine/FinishedRoutine.h"
+#include "call_flow.h"
+#include "platform/log_capture.h"
+
+namespace callflow {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class TalkManagerTest : public CallFlowTest {};
+
+TEST_F(TalkManagerTest, WithoutSessions)
+{
+    platform::LogCapture log;
+    // The phone is free for other work.
+    EXPECT_EQ(1, send(0x30007, 0, 0));
+    // An id nobody acts on, a call nobody holds, the seize of a shared line.
+    EXPECT_FALSE(handled(0xa0030, 7, 0));
+    EXPECT_FALSE(handled(PHONE_MSG_CALL_ESTABLISHED, 7, 0));
+    EXPECT_FALSE(handled(PHONE_MSG_BLA_SEIZE_LINE, 0, 1));
+    // Voice mail: no dialling screen, so no tone, not handled, no refresh.
+    EXPECT_FALSE(handled(PHONE_MSG_NEW_VOICE_MESSAGE, 0, 0));
+    EXPECT_FALSE(handled(PHONE_MSG_NEW_VOICE_MESSAGE, 0, 3));
+    EXPECT_THAT(updates(), IsEmpty());
+    EXPECT_TRUE(log.contains("[MSG:SIP==>Talklogic] message=[PHONE_MSG_NEW_VOICE_MESSAGE] wParam=[0] lParam=[3]"));
+    EXPECT_TRUE(log.contains("[TALK] Unknown SIP Message [0xa0030]"));
+    // Out of the range (a direct call only).
+    EXPECT_FALSE(handled(0xa0050, 0, 0));
+    EXPECT_TRUE(log.contains("[TALK] not process msg=[0xa0050]"));
+    // An incoming call is answered (refused while admission is not built),
+    // without a refresh.
+    EXPECT_EQ(0, send(PHONE_MSG_CALL_INCOME, 5, 0));
+    EXPECT_THAT(updates(), IsEmpty());
+}
+
+TEST_F(TalkManagerTest, CallRequestsOfTheSipSide)
+{
+    // The key guard takes it: no reply.
+    platform::ui::setKeyGuardTakesCallRequests(true);
+    EXPECT_EQ(0, send(PHONE_MSG_MAKE_CALL, 0, 0, "1234", 5));
+    EXPECT_THAT(platform::journal::entriesStartingWith("keyGuard_ProcessMsg"), ElementsAre("keyGuard_ProcessMsg(0xa0002)"));
+    platform::ui::setKeyGuardTakesCallRequests(false);
+    // Allowed by the access check but not carried out: 0.
+    configParser_SetConfigInt("ShowActionURIOption", 0);
+    EXPECT_EQ(0, send(PHONE_MSG_MAKE_CALL, 0, 0, "1234", 5));
+    // Held for the user's consent: 1, and no refresh.
+    platform::journal::clear();
+    configParser_SetConfigInt("ShowActionURIOption", 1);
+    configParser_SetConfigInt("AURIShowMsgBoxEnable", 1);
+    EXPECT_EQ(1, send(PHONE_MSG_MAKE_CALL, 0, 0, "1234", 5));
+    EXPECT_THAT(updates(), IsEmpty());
+
+    // A number by text on a line (lParam 1).
+    post(PHONE_MSG_CALL_TEXT, 1, 1, std::string("5551234"));
+    post(PHONE_MSG_CALL_TEXT, 1, 0, std::string("5559999"));
+    const char unterminated[] = {'7', '7'};
+    post(PHONE_MSG_CALL_TEXT, 0, 1, unterminated, 2);
+    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_CallOut"),
+                ElementsAre("talkLogic_CallOut(5551234, 5551234, 1)", "talkLogic_CallOut(77, 77, 0)"));
+}
+
+TEST_F(TalkManagerTest, BroadcastsAndPhoneMessages)
+{
+    // Configuration groups of the dial rules reload them; others are not ours.
+    QEL_MsgQueueHelper::msgObject plan(CONFIG_MSG_BCAST_CHANGED, 4, 0);
+    EXPECT_TRUE(manager().OnConfigChange(plan));
+    EXPECT_TRUE(root.exists("/config/data/DialPlan.xml"));
+    QEL_MsgQueueHelper::msgObject other(CONFIG_MSG_BCAST_CHANGED, 5, 0);
+    EXPECT_FALSE(manager().OnConfigChange(other));
+
+    // A provisioning update goes on to the provisioning agent.
+    post(0x1000b, 3, 9);
+    const auto agent = platform::remoteMessages("provAgent");
+    ASSERT_EQ(1u, agent.size());
+    EXPECT_EQ(0xb0001u, agent[0].id);
+    EXPECT_EQ(3u, agent[0].wParam);
+    EXPECT_EQ(9, agent[0].lParam);
+
+    // Headset redial and end call: the call log's last placed call.
+    platform::LogCapture log;
+    post(0x3002b, 0, 0);
+    post(0x3002c, 0, 0);
+    EXPECT_TRUE(log.contains("[Talk] Receive phone message[0x3002b] wparam[0] lparam[0]"));
+    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_CallOut"),
+                ElementsAre("talkLogic_CallOut(" + lastPlacedCall() + ", , " +
+                            std::to_string(CallLog_GetLastOutCallAccountID()) + ")"));
+}
+
+TEST_F(TalkManagerTest, CableDownEndsEveryCallUnlessItComesBack)
+{
+    configParser_SetConfigInt("InvalidNetEndCall", 1);
+    configParser_SetConfigInt("BusytoneDelay", 60);
+    addFinished("00:00:10");
+    clearSeen();
+    post(0x2004, 0, 0);
+    platform::advanceClock(50);
+    post(0x2003, 0, 0);
+    platform::advanceClock(200);
+    EXPECT_EQ(1, sessions().GetSessionListSize(false)) << "the cable came back in time";
+    EXPECT_EQ(2u, updates().size()) << "each cable message refreshes";
+
+    post(0x2004, 0, 0);
+    platform::advanceClock(99);
+    EXPECT_EQ(1, sessions().GetSessionListSize(false));
+    clearSeen();
+    platform::advanceClock(1);
+    EXPECT_EQ(0, sessions().GetSessionListSize(false));
+    EXPECT_THAT(updates(), ElementsAre("talkUI_UpdateWnd(id=-1, dlg=, state=0, reason=0)"));
+    platform::advanceClock(500);
+    EXPECT_EQ(1u, updates().size()) << "the exit timer fired once";
+
+    // Without "InvalidNetEndCall" the calls stay.
+    configParser_SetConfigInt("InvalidNetEndCall", 0);
+    addFinished("00:00:10");
+    post(0x2004, 0, 0);
+    platform::advanceClock(1000);
+    EXPECT_EQ(1, sessions().GetSessionListSize(false));
+}
+
+TEST_F(TalkManagerTest, DelayedRefreshShowsOnceAfterTheLastRequest)
+{
+    manager().DelayUpdateUI(200);
+    platform::advanceClock(150);
+    manager().UpdateWnd(UPDATE_DEFAULT);  // pushes the refresh to 50 ms from now
+    platform::advanceClock(30);
+    manager().UpdateWnd(UPDATE_DEFAULT);
+    platform::advanceClock(49);
+    EXPECT_THAT(updates(), IsEmpty());
+    platform::advanceClock(1);
+    EXPECT_EQ(1u, updates().size());
+    platform::advanceClock(500);
+    EXPECT_EQ(1u, updates().size());
+    EXPECT_FALSE(manager().IsDelayUpdate());
+    manager().UpdateWnd(UPDATE_HOLD);
+    EXPECT_EQ("talkUI_UpdateWnd(id=-1, dlg=, state=0, reason=2)", updates().back());
+}
+
+TEST_F(TalkManagerTest, ErrorPopUpAndLamps)
+{
+    manager().ShowInfo(0);
+    manager().ShowInfo(2);
+    EXPECT_THAT(platform::journal::entriesStartingWith("talkUI_UpdateErrorInfo"),
+                ElementsAre("talkUI_UpdateErrorInfo(0, The audio codecs is different, can't set up a conference!)",
+                            "talkUI_UpdateErrorInfo(2, )"));
+    manager().SetMuteStatus(true);
+    manager().SetLight(nullptr);
+    EXPECT_THAT(platform::journal::entriesStartingWith("powerled_FlushPowerLed"), ElementsAre("powerled_FlushPowerLed()"));
+    EXPECT_THAT(platform::journal::entriesStartingWith("ledlamp::ledlamp_PostEvent(3"),
+                ElementsAre("ledlamp::ledlamp_PostEvent(3, true)"));
+}
+
+TEST_F(TalkManagerTest, ActionsReachTheirSession)
+{
+    CSingleSession* a = addFinished("00:00:10");
+    CSingleSession* b = addFinished("Busy");
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    const int ida = a->GetSessionID();
+    const int idb = b->GetSessionID();
+    clearSeen();
+    // The focused session again: nothing.
+    EXPECT_FALSE(action(idb, TALK_ACTION_FOCUS_SESSION, idb));
+    EXPECT_THAT(updates(), IsEmpty());
+    // A finished screen may not lose the focus: it ends, the other is focused.
+    EXPECT_FALSE(action(idb, TALK_ACTION_FOCUS_SESSION, ida));
+    EXPECT_EQ(nullptr, sessions().GetSession(idb));
+    EXPECT_EQ(ida, sessions().GetFocusedSessionID());
+    EXPECT_FALSE(updates().empty());
+    // Actions for a session nobody holds, and null actions.
+    EXPECT_FALSE(action(999, TALK_ACTION_CANCEL));
+    EXPECT_FALSE(manager().ProcessAction(ida, nullptr));
+    EXPECT_FALSE(manager().ProcessDsskeyAction(nullptr, TALK_ACTION_CANCEL, 0, 0, nullptr));
+    // Cancel leaves the finished screen.
+    EXPECT_FALSE(action(ida, TALK_ACTION_CANCEL));
+    EXPECT_EQ(0, sessions().GetSessionListSize(false));
+}
+
+TEST_F(TalkManagerTest, KeyPressesAndChannelKeys)
+{
+    CSingleSession* s = addFinished("00:00:10");
+    const int id = s->GetSessionID();
+    clearSeen();
+    // In call-center mode the handset keys end the dispatch at once.
+    configParser_SetConfigInt("HeadsetTrainingSwitch", 1);
+    EXPECT_TRUE(action(id, TALK_ACTION_KEYPRESS, PHONE_KEY_HANDSET_ON_HOOK));
+    EXPECT_EQ(1, sessions().GetSessionListSize(false));
+    EXPECT_THAT(updates(), IsEmpty());
+    configParser_SetConfigInt("HeadsetTrainingSwitch", 0);
+    // The hands-free key with neither hands-free on nor the handset lifted
+    // leaves the finished screen.
+    voicetest::vm().SetHandfreeStatus(false);
+    action(id, TALK_ACTION_KEYPRESS, PHONE_KEY_HANDFREE);
+    EXPECT_EQ(0, sessions().GetSessionListSize(false));
+}
+
+TEST_F(TalkManagerTest, WorkStatusCountsVisibleSessions)
+{
+    CSingleSession* s = addFinished("00:00:10");
+    EXPECT_EQ(0, send(0x30007, 0, 0));
+    s->SetHide(true);
+    EXPECT_EQ(1, send(0x30007, 0, 0)) << "only a hidden session: free";
+}
+
+}  // namespace
+}  // namespace callflow
+
+namespace callflow {
+namespace {
+
+class TalkApiTest : public CallFlowTest {
+protected:
+    void SetUp() override
+    {
+        CallFlowTest::SetUp();
+        configParser_SetConfigInt("BusytoneDelay", 60);
+    }
+};
+
+TEST_F(TalkApiTest, QueriesAndActionsBySessionAndCall)
+{
+    CSingleSession* a = addFinished("00:00:01", 0, 41);
+    CSingleSession* b = addFinished("00:00:02", 1, 42, false);
+    const int ida = a->GetSessionID();
+    EXPECT_EQ(ida, talkLogic_GetFocusSessionID());
+    EXPECT_EQ(SESSION_FINISHED, talkLogic_GetSessionStateBySessionID(ida));
+    EXPECT_EQ(0, talkLogic_GetSessionStateBySessionID(99));
+    EXPECT_TRUE(talkLogic_SetSessionCauseType(ida, 5));
+    EXPECT_EQ(5, talkLogic_GetSessionCauseType(ida));
+    EXPECT_EQ(-1, talkLogic_GetSessionCauseType(99));
+    EXPECT_TRUE(talkLogic_IsExistThisCall(42));
+    EXPECT_FALSE(talkLogic_IsExistThisCall(43));
+    EXPECT_FALSE(talkLogic_IsInTalk());
+    EXPECT_FALSE(talklogic_IsRingSessionExist());
+    EXPECT_FALSE(talkLogic_IsSessionCallIncoming());
+    std::string number;
+    EXPECT_FALSE(talkLogic_GetIncomingCallNum(number));
+
+    // DTMF: each digit, then a pause of interval x 10 us (100 below 1).
+    sleeps.clear();
+    EXPECT_TRUE(talklogic_SendDtmf(ida, "12#", false, 0));
+    EXPECT_EQ((std::vector<unsigned int>{1, 1, 1}), sleeps);
+    EXPECT_FALSE(talklogic_SendDtmf(ida, "", false, 0));
+    EXPECT_FALSE(talklogic_SendDtmf(99, "1", false, 0));
+
+    // Reconnect with a second call nobody holds: the first still ends.
+    EXPECT_FALSE(talkLogic_ReconnectCall(41, 77));
+    EXPECT_EQ(nullptr, sessions().GetSession(ida));
+    EXPECT_FALSE(talkLogic_ExitSession(41));
+    EXPECT_TRUE(talkLogic_ExitSession(42));
+    EXPECT_EQ(0, sessions().GetSessionListSize(false));
+    (void)b;
+}
+
+TEST_F(TalkApiTest, KeysOutsideTheTalkScreens)
+{
+    // No call: hands-free with the handset down opens nothing.
+    voicetest::vm().SetHandfreeStatus(false);
+    EXPECT_FALSE(talkLogic_OnKeyPress(PHONE_KEY_HANDFREE));
+    // The wireless headset switched on opens the dial screen.
+    EXPECT_TRUE(talkLogic_OnKeyPress(PHONE_KEY_EHS_OPEN));
+    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_EnterDialUI"),
+                ElementsAre("talkLogic_EnterDialUI(, -1, 0)"));
+    // With a call and the talk screen not shown: back to idle first.
+    addFinished("00:00:01");
+    platform::journal::clear();
+    EXPECT_FALSE(talkLogic_OnKeyPress(PHONE_KEY_HANDSET_OFF_HOOK));
+    EXPECT_FALSE(platform::journal::entriesStartingWith("UIManager_ReturnToIdle").empty());
+}
+
+}  // namespace
+}  // namespace callflow
