@@ -277,3 +277,37 @@ TEST_F(TalkApiTest, KeysOutsideTheTalkScreens)
 
 }  // namespace
 }  // namespace callflow
+
+namespace callflow {
+namespace {
+
+class BadInputTest : public CallFlowTest {};
+
+TEST_F(BadInputTest, NothingHandledNothingRefreshed)
+{
+    configParser_SetConfigInt("BusytoneDelay", 60);
+    addFinished("00:00:01", 0, 61);
+    addFinished("00:00:02", 0, 62, false);
+    clearSeen();
+    platform::LogCapture log;
+    // Foreign timer ids and events for calls nobody holds.
+    EXPECT_FALSE(manager().OnTimer(12345));
+    EXPECT_FALSE(handled(PHONE_MSG_CALL_FINISHED, 99, 0));
+    // The finished screens take no SIP-side event of their call.
+    EXPECT_FALSE(handled(PHONE_MSG_CALL_FINISHED, 61, 0));
+    // A caller picture and call-center text without data.
+    EXPECT_FALSE(handled(PHONE_MSG_CALL_INFORMATION_UPDATE, 61, 3));
+    EXPECT_FALSE(handled(PHONE_MSG_CALL_INFORMATION_UPDATE, 61, 2));
+    EXPECT_TRUE(log.contains("PHONE_MSG_CALL_INFORMATION_UPDATE w[61] l[2] []"));
+    EXPECT_THAT(updates(), IsEmpty());
+    // Click-to-dial: wParam 0 answers nothing here, is taken, and does not
+    // refresh; lParam 2 with two calls is taken too.
+    EXPECT_TRUE(handled(PHONE_MSG_CLICK_TO_DIAL, 0, 0));
+    EXPECT_THAT(updates(), IsEmpty());
+    EXPECT_TRUE(handled(PHONE_MSG_CLICK_TO_DIAL, 61, 2));
+    EXPECT_FALSE(handled(PHONE_MSG_CLICK_TO_DIAL, 61, 1));
+    EXPECT_EQ(2, sessions().GetSessionListSize(false));
+}
+
+}  // namespace
+}  // namespace callflow
