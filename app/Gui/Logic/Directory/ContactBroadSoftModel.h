@@ -1,6 +1,8 @@
 // The server (BroadSoft) directory model.
 #pragma once
 
+#include <string>
+
 namespace NS_DIRECTORY {
 
 class CContactBroadSoftModel {
@@ -8,6 +10,14 @@ public:
     // Created on first use with its configuration loaded.
     static CContactBroadSoftModel* GetInstance();
     static void ReleaseInstance();
+
+    bool IsBroadSoftPhoneBookConfigured() const;
+    // fromConfiguration may be null.
+    std::string GetConfiguredItemName(int index, bool* fromConfiguration) const;
+    std::string GetConfiguredItemNameInConfigured(int n) const;
+    std::string GetDisplayName() const;
+    std::string GetContactNameByNumber(const std::string& number) const;
+    bool IsPersonalV2(const std::string& clickAction) const;
 };
 
 }  // namespace NS_DIRECTORY

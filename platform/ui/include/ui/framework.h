@@ -68,6 +68,8 @@ void talkUI_UpdateChannelIcon();
 // ---- outside LDAP lookup service
 void Ldap_Init();
 void Ldap_Final();
+// Whether LDAP look-ups are switched on (what a test set; false at start).
+bool Ldap_IsOn();
 
 // ---- idle-screen popups
 // The status list calls them without arguments (the screens find the kind and
@@ -154,6 +156,8 @@ void setKeyPressRestoresAfterInit(bool restores);
 // Whether the menu controller opens the pages asked for (EnterPageByType's
 // answer; true at start).
 void setMenuPageOpens(bool opens);
+// Ldap_IsOn's answer.
+void setLdapOn(bool on);
 // Whether the menu title manager exists (true at start).
 void setMenuTitleManagerPresent(bool present);
 }  // namespace ui
