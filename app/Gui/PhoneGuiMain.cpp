@@ -207,8 +207,9 @@ int PhoneGuiMain(int argc, char** argv)
     Bluetooth_Init();
     // 23: settings (Setting_RegisterMessage, Setting_Init join here), settings screens.
     SettingUI_Init();
-    // 24: directory pre-load (Directory_RegisterMessage joins here).
+    // 24: directory pre-load, then the directory's messages.
     Directory_PreLoadConfigureFile();
+    Directory_RegisterMessage();
     // 25: CSTA remote control (joins here).
     // 26: call park (joins here).
     // 27: LDAP lookup service.

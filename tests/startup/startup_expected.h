@@ -34,6 +34,7 @@ inline std::vector<std::string> ExpectedStartUp()
         "DM_InitData()",                                            // 19
         "SettingUI_Init()",                                         // 23
         "Directory_PreLoadConfigureFile()",                         // 24
+        "Directory_RegisterMessage()",
         "Ldap_Init()",                                              // 27
         "SuperSearch_PreInit()",                                    // 29
         "UIManager_Init()",                                         // 33
