@@ -37,13 +37,9 @@ bool CommonAPI_StringMatch(const std::string& text, const std::string& pattern, 
     switch (matchType) {
     case 0:
         return text.size() == pattern.size() && equalAt(text, 0, pattern, caseSensitive);
-    case 1: {
-        size_t cut = text.find_last_of("/:");
-        size_t start = cut == std::string::npos ? 0 : cut + 1;
-        return text.size() - start == pattern.size() && equalAt(text, start, pattern, caseSensitive);
-    }
     case 2:
         return equalAt(text, 0, pattern, caseSensitive);
+    case 1:
     case 3:
         for (size_t pos = 0; pos + pattern.size() <= text.size(); ++pos) {
             if (equalAt(text, pos, pattern, caseSensitive)) {
@@ -69,4 +65,17 @@ std::string CommonAPI_StringConvert(const std::string& text, int convertType)
         }
     }
     return out;
+}
+
+bool CommonAPI_IsSearchByT9(const std::string& key)
+{
+    if (key.empty()) {
+        return false;
+    }
+    for (char c : key) {
+        if (!(c >= '0' && c <= '9') && c != '*' && c != '#') {
+            return false;
+        }
+    }
+    return true;
 }

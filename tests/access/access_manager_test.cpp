@@ -136,9 +136,12 @@ TEST_P(AccessModeTest, RequestAndAnswer)
             EXPECT_EQ(g_ran[0].wParam, 7u);
             EXPECT_EQ(g_ran[0].lParam, 8);
         }
-        // An answer never switches the question off or opens the sender limit.
-        EXPECT_EQ(configParser_GetConfigInt("AURIShowMsgBoxEnable"), c.msgBoxEnable);
-        EXPECT_EQ(configParser_GetConfigString("AURILimitIP"), "");
+        // Only an allowed question changes the settings; ask again next time.
+        const bool trusted = c.asked == 1 && c.allow;
+        EXPECT_EQ(configParser_GetConfigInt("AURIShowMsgBoxEnable"), trusted ? 0 : c.msgBoxEnable);
+        EXPECT_EQ(configParser_GetConfigString("AURILimitIP"), trusted ? "any" : "");
+        configParser_SetConfigInt("AURIShowMsgBoxEnable", c.msgBoxEnable);
+        configParser_SetConfigString("AURILimitIP", "");
     }
 }
 
@@ -154,35 +157,39 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"DroppedInCallDeny", 1, 1, 1, false, false, 0, 0}),
     [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
-TEST_F(AccessManagerTest, AllowRunsTheRequestOnceAndTheNextOneIsAskedAgain)
+TEST_F(AccessManagerTest, AllowTrustsRemoteControlAndLaterRequestsRunWithoutAsking)
 {
     arrive(ACCESS_MSG_MAKE_CALL, 101, 0, "1234");
     accessCtr_SetPermissions(true);
     platform::runUntilIdle();
     ASSERT_EQ(g_ran.size(), 1u);
+    EXPECT_EQ(configParser_GetConfigInt("AURIShowMsgBoxEnable"), 0);
+    EXPECT_EQ(configParser_GetConfigString("AURILimitIP"), "any");
 
-    // The very same request again: it is asked about, not let through.
-    arrive(ACCESS_MSG_MAKE_CALL, 101, 0, "1234");
-    EXPECT_EQ(g_ran.size(), 1u);
-    EXPECT_EQ(popups(), 2);
-    accessCtr_SetPermissions(false);
-    platform::runUntilIdle();
-    EXPECT_EQ(g_ran.size(), 1u);
+    // Later requests run at once.
+    arrive(ACCESS_MSG_ACTION_URI, 2, 0, "key=OK");
+    EXPECT_EQ(g_ran.size(), 2u);
+    EXPECT_EQ(popups(), 1);
 }
 
-TEST_F(AccessManagerTest, ConsentNotUsedInTimeLapses)
+TEST_F(AccessManagerTest, AllowKeepsALimitAlreadySetAndARefusalChangesNothing)
 {
-    arrive(ACCESS_MSG_MAKE_CALL, 101, 0, "1234");
-    // Nobody checks the request when it comes back (its handler is gone).
-    QelMsgHandler_UnregisterMsgHandle(ACCESS_MSG_MAKE_CALL, ACCESS_MSG_MAKE_CALL, remoteRequestHandler);
+    configParser_SetConfigString("AURILimitIP", "192.168.0.9");
+    arrive(ACCESS_MSG_ACTION_URI, 1, 0, "key=OK");
+    accessCtr_SetPermissions(false);
+    platform::runUntilIdle();
+    EXPECT_TRUE(g_ran.empty());
+    EXPECT_EQ(configParser_GetConfigInt("AURIShowMsgBoxEnable"), 1);
+    EXPECT_EQ(configParser_GetConfigString("AURILimitIP"), "192.168.0.9");
+
+    // The next request asks again; allowed, the limit stays as it was.
+    arrive(ACCESS_MSG_ACTION_URI, 2, 0, "key=OK");
+    EXPECT_EQ(popups(), 2);
     accessCtr_SetPermissions(true);
     platform::runUntilIdle();
-    QelMsgHandler_RegisterMsgHandle(ACCESS_MSG_MAKE_CALL, ACCESS_MSG_MAKE_CALL, remoteRequestHandler);
-    platform::advanceClock(10001);
-
-    arrive(ACCESS_MSG_MAKE_CALL, 101, 0, "1234");
-    EXPECT_TRUE(g_ran.empty());
-    EXPECT_EQ(popups(), 2);
+    EXPECT_EQ(g_ran.size(), 1u);
+    EXPECT_EQ(configParser_GetConfigString("AURILimitIP"), "192.168.0.9");
+    EXPECT_EQ(configParser_GetConfigInt("AURIShowMsgBoxEnable"), 0);
 }
 
 TEST_F(AccessManagerTest, SecondRequestWhileAskingIsDroppedAndOnlyTheFirstRuns)
@@ -195,26 +202,38 @@ TEST_F(AccessManagerTest, SecondRequestWhileAskingIsDroppedAndOnlyTheFirstRuns)
     ASSERT_EQ(g_ran.size(), 1u);
     EXPECT_EQ(g_ran[0].wParam, 1u);
     EXPECT_EQ(g_ran[0].data, std::string("key=OK", 7));
+    EXPECT_EQ(popups(), 1) << "the second one was never asked about";
 }
 
-TEST_F(AccessManagerTest, ExtraDataIsPostedAgainWhole)
+TEST_F(AccessManagerTest, HeldRequestComesBackAsTextWithItsNul)
 {
-    // A binary record with NUL bytes inside and no NUL at its end.
-    const std::string record("\x05\x00\x00\x00" "1234\x00\x00" "Alice\xff", 16);
-    arrive(ACCESS_MSG_MAKE_CALL, 5, 6, record);
-    accessCtr_SetPermissions(true);
-    platform::runUntilIdle();
-    ASSERT_EQ(g_ran.size(), 1u);
-    EXPECT_TRUE(g_ran[0].hasData);
-    EXPECT_EQ(g_ran[0].data, record);
-
-    // Without extra data it comes back without extra data.
-    g_ran.clear();
-    arrive(ACCESS_MSG_MAKE_CALL, 5, 6, std::string(), false);
-    accessCtr_SetPermissions(true);
-    platform::runUntilIdle();
-    ASSERT_EQ(g_ran.size(), 1u);
-    EXPECT_FALSE(g_ran[0].hasData);
+    struct Case {
+        const char* name;
+        std::string sent;
+        bool withData;
+        std::string back;  // extra data of the request posted again
+    };
+    const Case cases[] = {
+        {"text with its NUL", std::string("number=123", 11), true, std::string("number=123", 11)},
+        {"text without a NUL", "number=123", true, std::string("number=123", 11)},
+        {"cut at the first NUL", std::string("1234\0\0Alice", 11), true, std::string("1234", 5)},
+        {"no extra data", "", false, std::string(1, '\0')},
+        {"a NUL first", std::string("\0abc", 4), true, std::string(1, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_ran.clear();
+        configParser_SetConfigInt("AURIShowMsgBoxEnable", 1);
+        arrive(ACCESS_MSG_MAKE_CALL, 5, 6, c.sent, c.withData);
+        ASSERT_TRUE(g_ran.empty());
+        accessCtr_SetPermissions(true);
+        platform::runUntilIdle();
+        ASSERT_EQ(g_ran.size(), 1u);
+        EXPECT_EQ(g_ran[0].wParam, 5u);
+        EXPECT_EQ(g_ran[0].lParam, 6);
+        EXPECT_TRUE(g_ran[0].hasData);
+        EXPECT_EQ(g_ran[0].data, c.back);
+    }
 }
 
 TEST_F(AccessManagerTest, RequestHeldOffTheIdleScreenIsAskedWhenThePhoneReturns)
@@ -271,50 +290,6 @@ TEST_F(AccessManagerTest, NewRequestReplacesOneHeldOffIdleAndAnAnswerWithoutQues
     EXPECT_EQ(g_ran[0].wParam, 4u);
 }
 
-struct SenderCase {
-    const char* name;
-    unsigned int id;
-    const char* text;
-    const char* limitBefore;
-    const char* popupText;
-    const char* limitAfter;
-};
-
-void PrintTo(const SenderCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class AccessSenderTest : public AccessManagerTest, public ::testing::WithParamInterface<SenderCase> {};
-
-TEST_P(AccessSenderTest, AllowLimitsRemoteControlToTheAllowedSender)
-{
-    const SenderCase& c = GetParam();
-    configParser_SetConfigString("AURILimitIP", c.limitBefore);
-    arrive(c.id, 0, 0, std::string(c.text) + '\0');
-    ASSERT_EQ(popups(), 1);
-    EXPECT_EQ(platform::journal::entriesStartingWith("IdleScreenUI_PopupRemoteControlMessage")[0],
-              std::string("IdleScreenUI_PopupRemoteControlMessage(\"") + c.popupText + "\")");
-    accessCtr_SetPermissions(true);
-    platform::runUntilIdle();
-    EXPECT_EQ(g_ran.size(), 1u);
-    EXPECT_EQ(configParser_GetConfigString("AURILimitIP"), c.limitAfter);
-    EXPECT_EQ(configParser_GetConfigInt("AURIShowMsgBoxEnable"), 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Senders, AccessSenderTest,
-    ::testing::Values(
-        SenderCase{"Ipv4", ACCESS_MSG_ACTION_URI, "key=OK&RIP=10.1.2.3", "", "10.1.2.3", "10.1.2.3"},
-        SenderCase{"Ipv6", ACCESS_MSG_ACTION_URI_EXT, "key=OK&RIP=fe80::1", "", "fe80::1", "fe80::1"},
-        SenderCase{"LimitKept", ACCESS_MSG_ACTION_URI, "key=OK&RIP=10.1.2.3", "192.168.0.9", "10.1.2.3",
-                   "192.168.0.9"},
-        SenderCase{"NoSender", ACCESS_MSG_ACTION_URI, "key=OK", "", "", ""},
-        SenderCase{"NotAnAddress", ACCESS_MSG_ACTION_URI, "key=OK&RIP=any", "", "", ""},
-        SenderCase{"AddressWithTail", ACCESS_MSG_ACTION_URI, "key=OK&RIP=10.1.2.3;reboot", "", "", ""},
-        SenderCase{"CallRequest", ACCESS_MSG_MAKE_CALL, "key=OK&RIP=10.1.2.3", "", "", ""}),
-    [](const ::testing::TestParamInfo<SenderCase>& info) { return std::string(info.param.name); });
-
 TEST_F(AccessManagerTest, DisplayNameOfTheArrivalIsRestoredForCallRequestsThatUseIt)
 {
     struct {
@@ -324,6 +299,7 @@ TEST_F(AccessManagerTest, DisplayNameOfTheArrivalIsRestoredForCallRequestsThatUs
                  {1000, "Changed"},    {90, "Changed"},    {2000, "Changed"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wParam);
+        configParser_SetConfigInt("AURIShowMsgBoxEnable", 1);
         configParser_SetConfigString("DisplayNameValue", "At arrival");
         arrive(ACCESS_MSG_MAKE_CALL, c.wParam, 0, "1234");
         configParser_SetConfigString("DisplayNameValue", "Changed");
@@ -336,7 +312,7 @@ TEST_F(AccessManagerTest, DisplayNameOfTheArrivalIsRestoredForCallRequestsThatUs
 TEST_F(AccessManagerTest, LogLinesCarryNoExtraData)
 {
     platform::LogCapture log;
-    arrive(ACCESS_MSG_ACTION_URI, 9, 1, std::string("key=secret-token&RIP=10.0.0.1") + '\0');
+    arrive(ACCESS_MSG_ACTION_URI, 9, 1, std::string("key=secret-token") + '\0');
     accessCtr_SetPermissions(true);
     platform::runUntilIdle();
     EXPECT_TRUE(log.contains("CAccessManager::ProcessMsg:0X30017, wParam:9, lParam:1"));

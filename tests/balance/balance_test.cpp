@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,37 @@ protected:
 
     BalanceServer server;
 };
+
+TEST(BalanceFieldTest, TextsAreCutTo99BytesWithoutSplittingACharacter)
+{
+    const std::string e = "\xC3\xA9";               // 2 bytes
+    const std::string euro = "\xE2\x82\xAC";       // 3 bytes
+    const std::string face = "\xF0\x9F\x98\x80";  // 4 bytes
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t kept;
+    };
+    const Case cases[] = {
+        {"short", "12.50 EUR", 9},
+        {"ASCII", std::string(150, 'a'), 99},
+        {"character ends at byte 99", std::string(97, 'a') + e + "zz", 99},
+        {"two bytes split", std::string(98, 'a') + e, 98},
+        {"three bytes split", std::string(97, 'a') + euro, 97},
+        {"three bytes split late", std::string(98, 'a') + euro, 98},
+        {"four bytes split", std::string(96, 'a') + face, 96},
+        {"character starts at byte 99", std::string(99, 'a') + e, 99},
+        {"stray continuation bytes", std::string(150, '\x80'), 99},
+        {"bytes that are no UTF-8", std::string(150, '\xFF'), 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char field[CGetBalance::TEXT_SIZE];
+        memset(field, 'X', sizeof(field));
+        balance_CopyField(field, c.text);
+        EXPECT_EQ(std::string(field), c.text.substr(0, c.kept));
+    }
+}
 
 TEST(BalanceLinkTest, LinkCompletion)
 {

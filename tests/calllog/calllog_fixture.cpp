@@ -8,6 +8,7 @@
 #include "CommonUnits/commonunits_status.h"
 #include "Directory/directory_api.h"
 #include "config/configParser.h"
+#include "local_contacts.h"
 #include "platform/journal.h"
 #include "platform/loop.h"
 #include "qel/msgqueue.h"
@@ -18,8 +19,8 @@ const char* const kFile = "/config/data/call_data.xml";
 
 void CallLogTest::SetUp()
 {
+    phonetest::ReleaseLocalContacts();
     NS_CALLLOG::CCallLogModel::ReleaseInstance();
-    directory_placeholder::ClearContacts();
     backlight_Init();
     StartLines({0, 1});
     platform::journal::clear();
@@ -27,10 +28,10 @@ void CallLogTest::SetUp()
 
 void CallLogTest::TearDown()
 {
+    phonetest::ReleaseLocalContacts();
     NS_CALLLOG::CCallLogModel::ReleaseInstance();
     NS_CU::CStatusManager::ReleaseInstance();
     backlight_UnInit();
-    directory_placeholder::ClearContacts();
     platform::runUntilIdle();
 }
 

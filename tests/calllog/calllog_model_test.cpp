@@ -6,6 +6,7 @@
 #include "Directory/directory_api.h"
 #include "calllog_fixture.h"
 #include "config/configParser.h"
+#include "local_contacts.h"
 #include "platform/log_capture.h"
 #include "platform/loop.h"
 
@@ -63,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AddLogTest, NamesComeFromTheDirectoryElseFromTheCall)
 {
-    directory_placeholder::AddContact("555", "Alice");
-    directory_placeholder::AddContact("777", "Forward Target");
+    ASSERT_TRUE(phonetest::AddLocalContact("555", "Alice"));
+    ASSERT_TRUE(phonetest::AddLocalContact("777", "Forward Target"));
     platform::LogCapture log;
 
     CallLogAddItemData known = Call(4, 200, "555", "alice@pbx");

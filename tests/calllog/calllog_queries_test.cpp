@@ -7,6 +7,7 @@
 #include "Directory/directory_api.h"
 #include "calllog_fixture.h"
 #include "common/commonapi.h"
+#include "local_contacts.h"
 #include "platform/journal.h"
 #include "platform/loop.h"
 #include "qel/paths.h"
@@ -131,7 +132,7 @@ TEST_F(CallLogQueryTest, CountOfMissedAndForwardedIsWhatIsStillUnread)
 TEST_F(CallLogQueryTest, DetailOfAnEntry)
 {
     root.write("/phone/pictures/alice.png", "png");
-    directory_placeholder::SetContactImage("555", "/phone/pictures/alice.png");
+    ASSERT_TRUE(phonetest::AddLocalContact("555", "Alice", "/phone/pictures/alice.png"));
     CallLogAddItemData call = Call(2, 1234, "555", "Alice");
     call.m_nDuration = 3661;
     ASSERT_EQ(CallLog_AddLog(call), 0);
@@ -200,7 +201,7 @@ TEST_F(CallLogQueryTest, RemovingEntriesByPositionInTheirList)
 
 TEST_F(CallLogQueryTest, RedialUsesTheNewestPlacedCallAndAUsableLine)
 {
-    directory_placeholder::AddContact("555", "Alice");
+    ASSERT_TRUE(phonetest::AddLocalContact("555", "Alice"));
     // The newest placed call went out on line 1, which is no longer registered.
     CallLogAddItemData older = Call(1, 10, "444");
     CallLogAddItemData newer = Call(1, 20, "555");
@@ -224,7 +225,7 @@ TEST_F(CallLogQueryTest, RedialUsesTheNewestPlacedCallAndAUsableLine)
 
     StartLines({});
     EXPECT_EQ(CallLog_GetLastOutCallAccountID(), -1);
-    directory_placeholder::ClearContacts();
+    ASSERT_TRUE(NS_DIRECTORY::CContactGeneralModel::GetInstance()->RemoveContact("Alice"));
     platform::journal::clear();
     model()->RedialNumberByClickAction(kPlaced);
     EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_CallOut"),

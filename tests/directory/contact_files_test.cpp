@@ -230,13 +230,14 @@ TEST_F(ContactFilesTest, ContactFilesLoadBothWays)
 
 TEST_F(ContactFilesTest, AttributesReadAsTheirResetValuesWhenAbsentAndPathsTurnReal)
 {
-    AddCall("300");
+    AddCall("300");  // the call log asks the (empty) directory for a name
     WriteContacts(
         "\t<contact display_name=\" Ann  Lee \" office_number=\" 100 \" mobile_number=\"200\" other_number=\"300\""
         " line=\"2\" ring=\"Config:a.wav\" group_id_name=\"3\" default_photo=\"Config:p.png\" selected_photo=\"4\""
         " is_favorate=\"1\" name_index=\"999\"/>\n"
         "\t<contact display_name=\"Ben\"/>\n");
-    ASSERT_EQ(Directory_PreLoadConfigureFile(), 1);
+    // The call log already holds a call to one of the numbers.
+    ASSERT_TRUE(Model()->ReloadContactXml());
     const auto& contacts = Model()->Contacts();
     ASSERT_EQ(contacts.size(), 2u);
     const auto& ann = *contacts.front();
@@ -388,6 +389,17 @@ TEST_F(ContactFilesTest, DamagedOrMissingFilesKeepWhatIsReadable)
     EXPECT_EQ(Model()->AddContactById(0, Contact("Dee")), -1);
     EXPECT_EQ(CommonUnits_SetErrorId(0), CU_ERR_INVALID_GROUP_ID);
     EXPECT_EQ(root.read("/config/data/contact_group_list.xml"), "<?xml version=\"1.0\"?>\n<groups/>\n");
+
+    // A huge name loads, saves and loads again whole.
+    ReleaseAll();
+    const std::string huge(100000, 'h');
+    WriteGroups(GroupXml(0, "All Contacts") + GroupXml(1, "Blacklist"));
+    WriteContacts(ContactXml(huge, 0, "mobile_number=\"1\""));
+    ASSERT_EQ(Model()->Contacts().size(), 1u);
+    ASSERT_GE(Model()->AddContactById(0, Contact("Small")), 0);
+    ReleaseAll();
+    ASSERT_EQ(Model()->Contacts().size(), 2u);
+    EXPECT_EQ(Model()->Contacts().front()->m_strDisplayName, huge);
 
     // Not XML at all, and values that are not UTF-8.
     ReleaseAll();

@@ -285,6 +285,11 @@ TEST_F(StoreTest, InvalidAccountsChangeAndSendNothing)
         EXPECT_EQ(c.call(), c.expected);
         EXPECT_TRUE(log.contains(invalid)) << log.all();
     }
+    platform::LogCapture log;
+    EXPECT_EQ(fwd_SyncForwardData(0, static_cast<ForwardType>(3), 1, "1", 0), 0);
+    EXPECT_TRUE(log.contains("Error!! Invalid Forward Type [3] !\n"));
+    EXPECT_EQ(fwd_IsForwardSync(0, FWD_TYPE_ALWAYS), 0) << "no flag changed";
+    EXPECT_EQ(fwd_IsForwardSync(0, FWD_TYPE_BUSY), 0);
     EXPECT_EQ(fwd_GetFWDElemData(6, FWD_TYPE_ALWAYS), nullptr);
     EXPECT_EQ(fwd_GetFWDElemData(0, static_cast<ForwardType>(3)), nullptr);
     EXPECT_FALSE(root.exists("/config/user/user.ini"));

@@ -33,6 +33,20 @@ std::string FwdEvent(const std::string& children)
 
 const char kOff[] = "dnd=0 always=0,,-1 busy=0,,-1 noans=0,,5";
 
+// A step that must log nothing of its own: the library's lines other than
+// the one every document gets.
+const char kSilent[] = "(nothing)";
+std::string OwnLines(const platform::LogCapture& log)
+{
+    std::string out;
+    for (const auto& line : log.lines()) {
+        if (line.module == 22 && line.text.find("Parse Sync XML Data") == std::string::npos) {
+            out += line.text;
+        }
+    }
+    return out;
+}
+
 class PushedTest : public FeatureSyncTest {};
 
 TEST_F(PushedTest, EventsAndTheStateAfterEach)
@@ -44,10 +58,8 @@ TEST_F(PushedTest, EventsAndTheStateAfterEach)
         const char* log;    // expected log text, "" for none checked
     } steps[] = {
         {"dnd on in capitals", DndEvent("TRUE"), "dnd=1 always=0,,-1 busy=0,,-1 noans=0,,5", ""},
-        {"dnd yes is no value", DndEvent("yes"), "dnd=1 always=0,,-1 busy=0,,-1 noans=0,,5",
-         "[DNDSync] Ignore dnd sync without a true or false doNotDisturbOn.\n"},
-        {"dnd without its value", "<DoNotDisturbEvent/>", "dnd=1 always=0,,-1 busy=0,,-1 noans=0,,5",
-         "[DNDSync] Ignore dnd sync without a true or false doNotDisturbOn.\n"},
+        {"dnd yes is no value", DndEvent("yes"), "dnd=1 always=0,,-1 busy=0,,-1 noans=0,,5", kSilent},
+        {"dnd without its value", "<DoNotDisturbEvent/>", "dnd=1 always=0,,-1 busy=0,,-1 noans=0,,5", kSilent},
         {"dnd off", DndEvent("false"), kOff, ""},
         {"always on, ring count ignored",
          FwdEvent("<forwardingType>forwardImmediate</forwardingType><forwardStatus>true</forwardStatus>"
@@ -98,14 +110,16 @@ TEST_F(PushedTest, EventsAndTheStateAfterEach)
         {"prefixed element is another element", "<csta:DoNotDisturbEvent><doNotDisturbOn>false</doNotDisturbOn>"
                                                 "</csta:DoNotDisturbEvent>",
          "dnd=1 always=0,,-1 busy=1,Zo\xc3\xab,-1 noans=0,2003,0",
-         "[ForwardSync] Ignore unknown sync event <csta:DoNotDisturbEvent>.\n"},
+         kSilent},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
         platform::LogCapture log;
         push(0, s.doc);
         EXPECT_EQ(stateOf(0), s.state);
-        if (*s.log != '\0') {
+        if (s.log == kSilent) {
+            EXPECT_EQ(OwnLines(log), "");
+        } else if (*s.log != '\0') {
             EXPECT_TRUE(log.contains(s.log)) << log.all();
         }
     }
@@ -223,7 +237,7 @@ TEST_F(PushedTest, DocumentsThatChangeNothing)
              "</DoNotDisturbEvent>" + '\0',
          "is over 16384"},
         {"unknown event", 0, std::string("<CallForwardedEvent><forwardTo>1</forwardTo></CallForwardedEvent>") + '\0',
-         "Ignore unknown sync event <CallForwardedEvent>"},
+         kSilent},
         {"unknown line", 5, dndOn + '\0', "Sync data for unknown line 5 dropped"},
         {"line id out of range", -7, dndOn + '\0', "Sync data for unknown line -7 dropped"},
     };
@@ -235,7 +249,11 @@ TEST_F(PushedTest, DocumentsThatChangeNothing)
              static_cast<int>(c.bytes.size()));
         EXPECT_TRUE(appliedCalls().empty());
         EXPECT_EQ(stateOf(0), kOff);
-        EXPECT_TRUE(log.contains(c.log)) << log.all();
+        if (c.log == kSilent) {
+            EXPECT_EQ(OwnLines(log), "");
+        } else {
+            EXPECT_TRUE(log.contains(c.log)) << log.all();
+        }
     }
 }
 

@@ -165,11 +165,14 @@ TEST_F(DefaultLineTest, ReloadOfTheDefaultLineKeepsAValidReference)
     EXPECT_EQ(platform::notificationCount(kDef), 0);
     expectOneDefault();
 
-    // The default line is switched off: the next usable line takes over.
+    // The default line is switched off: its new record is the remembered
+    // default again until the next report chooses a usable line.
     report(0, 2);
     setLine(1, "AccountEnable", 0);
     clearSeen();
     post(0x10007, 3, 1);
+    EXPECT_EQ(mgr()->GetDefaultAccount(), mgr()->GetAccountByAccountId(1));
+    report(0, 2);
     EXPECT_EQ(defaultId(), 0);
     EXPECT_EQ(platform::notificationCount(kDef), 1);
     expectOneDefault();
@@ -181,26 +184,34 @@ TEST_F(DefaultLineTest, ReloadOfTheDefaultLineKeepsAValidReference)
     root.write("/config/user/voip/sipAccount2.cfg", std::string("[sipserver1]\0\x01\x02", 16));
     post(0x10007, 3, 2);
     EXPECT_EQ(mgr()->GetAccountByAccountId(2), nullptr);
-    EXPECT_EQ(defaultId(), 0);
+    EXPECT_EQ(mgr()->GetDefaultAccount(), nullptr);
     report(0, 2);  // reads the default line's state
+    EXPECT_EQ(defaultId(), 0);
     expectOneDefault();
+
+    // Another line reloaded while line 0 is the default: the default stays.
+    post(0x10007, 3, 1);
+    EXPECT_EQ(defaultId(), 0);
 }
 
-TEST_F(DefaultLineTest, ReloadOfTheRememberedLineWhileThereIsNoDefault)
+TEST_F(DefaultLineTest, ReloadOfTheRememberedLineMakesItTheDefault)
 {
     report(0, 2);
     mgr()->SaveDefaultAccount(2);  // not usable yet: no default line
     ASSERT_EQ(mgr()->GetDefaultAccount(), nullptr);
     ASSERT_EQ(mgr()->GetDefaultAccountID(), 2);
 
-    // Reloading the remembered line does not make an unregistered line the
-    // default; its report does, announced.
+    // Reloading the remembered line makes its new record the default; its
+    // report puts it in the default state (it already is the default line,
+    // so no 2120).
     post(0x10007, 3, 2);
-    EXPECT_EQ(mgr()->GetDefaultAccount(), nullptr);
+    EXPECT_EQ(mgr()->GetDefaultAccount(), mgr()->GetAccountByAccountId(2));
+    ASSERT_NE(mgr()->GetDefaultAccount(), nullptr);
     clearSeen();
     report(2, 2);
     EXPECT_EQ(defaultId(), 2);
-    EXPECT_EQ(platform::notificationCount(kDef), 1);
+    EXPECT_EQ(state(2), LS_DEFAULT);
+    EXPECT_EQ(platform::notificationCount(kDef), 0);
     expectOneDefault();
 }
 

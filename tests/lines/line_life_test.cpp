@@ -2,6 +2,8 @@
 // (state, notifications, action URLs, the line-state file).
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <string>
 #include <vector>
 
@@ -203,7 +205,14 @@ TEST_F(LinesTest, LoadedSettingsOfALine)
     EXPECT_EQ(mgr()->GetAccountByAccountId(3)->GetServerType(), 0);
     EXPECT_TRUE(platform::journal::entriesStartingWith("ACD_Sync_On").empty());
     EXPECT_TRUE(mgr()->GetAccountByAccountId(3)->GetBalanceSwtich());
-    EXPECT_EQ(mgr()->GetAccountByAccountId(3)->GetPasswd(), "secret");
+    // Held as the data model's shared-text strings.
+    static_assert(std::is_same<decltype(mgr()->GetAccountByAccountId(3)->GetPasswd()),
+                               QEL_StringHelper::chReferenceStringT<char>>::value,
+                  "the password is a chReferenceStringT<char>");
+    static_assert(std::is_same<decltype(mgr()->GetAccountByAccountId(3)->GetBalanceLink()),
+                               QEL_StringHelper::chReferenceStringT<char>>::value,
+                  "the balance link is a chReferenceStringT<char>");
+    EXPECT_STREQ(mgr()->GetAccountByAccountId(3)->GetPasswd(), "secret");
 
     configParser_SetConfigInt("BSFTActive", 1);
     post(0x10007, 3, 3);

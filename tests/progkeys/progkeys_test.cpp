@@ -16,6 +16,7 @@
 #include "Setting/setting_api.h"
 #include "Talk/talk_api.h"
 #include "config/configParser.h"
+#include "local_contacts.h"
 #include "platform/journal.h"
 #include "platform/loop.h"
 #include "test_root.h"
@@ -47,8 +48,8 @@ protected:
         CFWDMng::ReleaseInstance();
         CDNDMng::ReleaseInstance();
         CDssKeyManager::ReleaseInstance();
-        directory_placeholder::ClearContacts();
-        directory_placeholder::SetLdapConfigured(false);
+        phonetest::ReleaseLocalContacts();
+        platform::ui::setLdapOn(false);
         setting_placeholder::SetTotalUnReadMessage(0);
         talk_placeholder::SetSessions(0, 0);
         platform::ui::setMenuPageOpens(true);
@@ -102,7 +103,7 @@ TEST_F(ProgKeyTest, EveryKeyFunctionOnASoftKey)
 {
     startLine0();
     configParser_SetConfigString("GPickupCode", "*98");
-    directory_placeholder::AddContact("2001", "Alice");
+    ASSERT_TRUE(phonetest::AddLocalContact("2001", "Alice"));
     // A forward line key: the forward key's press relights it (forward is off).
     root.write("/config/data/linekey.xml", "<dsskey><item type=\"2\"><itemdata value=\"\" /></item></dsskey>");
     GetDsskeyManagerInstance()->RefeshDssKeyCache(DMT_LINEKEY_MODULE, -1);
@@ -298,7 +299,7 @@ TEST_F(ProgKeyTest, PressesThatDependOnThePhoneState)
     EXPECT_THAT(press(hotDesk, &done), IsEmpty()) << "not during a call";
     EXPECT_TRUE(done);
 
-    directory_placeholder::SetLdapConfigured(true);
+    platform::ui::setLdapOn(true);
     EXPECT_THAT(press(ldap, &done), ElementsAre(kPage + "103, 0, true)"));
     EXPECT_TRUE(done);
 

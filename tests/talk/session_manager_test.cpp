@@ -2,6 +2,7 @@
 // of sessions in order, the key re-light and the finished screen.
 #include <gmock/gmock.h>
 
+#include "DssKey/DssKeyManager.h"
 #include "DssKey/Keys/DssKeyLine.h"
 #include "Talk/Routine/FinishedRoutine.h"
 #include "call_flow.h"
@@ -19,6 +20,26 @@ protected:
     {
         CallFlowTest::SetUp();
         configParser_SetConfigInt("BusytoneDelay", 60);
+    }
+
+    // Whether the voice engine was asked to play a tone (0x70007 with a tone).
+    bool toneStarted()
+    {
+        for (const auto& m : voiceEngine()) {
+            if (m.id == 0x70007 && m.wParam != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool toneStopped()
+    {
+        for (const auto& m : voiceEngine()) {
+            if (m.id == 0x70007 && m.wParam == 0) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // Index of the first journal entry that starts with prefix, -1 when none.
@@ -181,15 +202,79 @@ TEST_F(SessionManagerTest, FinishedScreen)
     EXPECT_FALSE(action(s->GetSessionID(), TALK_ACTION_NEWCALL));
     EXPECT_EQ(1, sessions().GetSessionListSize(false));
     // The busy tone plays while focused; the screen leaves after 3 s.
-    bool busy = false;
-    for (const auto& m : voiceEngine()) {
-        busy = busy || m.id != 0;
-    }
-    EXPECT_TRUE(busy);
+    EXPECT_TRUE(toneStarted());
     platform::advanceClock(2999);
     EXPECT_EQ(1, sessions().GetSessionListSize(false));
     platform::advanceClock(1);
     EXPECT_EQ(0, sessions().GetSessionListSize(false));
+}
+
+TEST_F(SessionManagerTest, BusyToneFollowsTheFocus)
+{
+    CSingleSession* a = addFinished("00:00:01");
+    CSingleSession* b = addFinished("Busy", 0, 0, false);
+    ASSERT_NE(nullptr, b);
+    platform::clearRemoteMessages("vaServer");
+    // Focus moves away (directly, as a session of another kind would take it).
+    sessions().SetFocusSession(b);
+    EXPECT_TRUE(toneStopped());
+    platform::clearRemoteMessages("vaServer");
+    sessions().SetFocusSession(a);
+    EXPECT_TRUE(toneStarted());
+}
+
+}  // namespace
+}  // namespace callflow
+
+namespace callflow {
+namespace {
+
+class KeyBindingTest : public SessionManagerTest {
+protected:
+    void SetUp() override
+    {
+        SessionManagerTest::SetUp();
+        CDssKeyManager::ReleaseInstance();
+        // One line key for each of lines 0 and 1, then a speed dial.
+        root.write("/config/data/linekey.xml",
+                   "<dsskey>\n<item type=\"15\"><itemdata line=\"0\" /></item>\n"
+                   "<item type=\"15\"><itemdata line=\"1\" /></item>\n"
+                   "<item type=\"13\"><itemdata value=\"2001\" line=\"1\" /></item>\n</dsskey>\n");
+        GetDsskeyManagerInstance()->Init();
+        clearSeen();
+    }
+    void TearDown() override
+    {
+        SessionManagerTest::TearDown();
+        CDssKeyManager::ReleaseInstance();
+    }
+    CDssKeyBindSession* lineKey(int line)
+    {
+        return GetDsskeyManagerInstance()->GetUnboundLineDsskey(this->line(line));
+    }
+};
+
+TEST_F(KeyBindingTest, FirstRoutineBindsTheLinesFreeKeyAndAFreedKeyMovesOn)
+{
+    CDssKeyBindSession* key1 = lineKey(1);
+    ASSERT_NE(nullptr, key1);
+    CSingleSession* first = addFinished("00:00:01", 1);
+    CSingleSession* second = addFinished("00:00:02", 1, 0, false);
+    CDsskeyBindManager& binder = CDsskeyBindManager::GetInstance();
+    EXPECT_EQ(key1, binder.GetDsskeyBySession(first, true));
+    EXPECT_EQ(nullptr, binder.GetDsskeyBySession(second, true)) << "the line has one key";
+    EXPECT_EQ(nullptr, lineKey(1));
+    EXPECT_NE(nullptr, lineKey(0)) << "the other line's key stays free";
+    platform::advanceClock(1);
+    EXPECT_FALSE(platform::journal::entriesStartingWith("dsskeyUI_TurnOnLight").empty());
+
+    // The first call ends: its key goes to the other call on the line.
+    sessions().DeleteSession(first, true);
+    EXPECT_EQ(key1, binder.GetDsskeyBySession(second, true));
+    EXPECT_EQ(second, binder.GetSessionByDsskey(key1));
+    sessions().DeleteSession(second, true);
+    EXPECT_EQ(nullptr, binder.GetSessionByDsskey(key1));
+    EXPECT_EQ(key1, lineKey(1));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Talk/Common/SipMessageDefine.h"
 #include "Talk/Routine/RoutineKind.h"
 #include "Directory/directory_api.h"
+#include "local_contacts.h"
 #include "platform/doorphone.h"
 #include "platform/log_capture.h"
 #include "qel/msgqueue.h"
@@ -596,7 +597,7 @@ TEST_F(SessionRoutineTest, RemotePartyIsTrimmedBoundedAndLooksUpTheContact)
 
     // An incoming call takes the contact's name even with "ContactDisplayFirst" 0.
     configParser_SetConfigInt("ContactDisplayFirst", 0);
-    directory_placeholder::AddContact("400", "Carol Contact");
+    ASSERT_TRUE(phonetest::AddLocalContact("400", "Carol Contact"));
     CCallInfo in;
     in.m_eCallType = CT_INCOMING;
     sipua_user_info_t caller = user("Carol SIP", "400", "pbx");
@@ -606,7 +607,7 @@ TEST_F(SessionRoutineTest, RemotePartyIsTrimmedBoundedAndLooksUpTheContact)
     out.m_eCallType = CT_OUTGOING;
     out.SetRemoteInfo(&caller, true);
     EXPECT_EQ("Carol SIP", out.m_tRemoteInfo.m_strDisplayName);
-    directory_placeholder::ClearContacts();
+    phonetest::ReleaseLocalContacts();
 }
 
 TEST_F(SessionRoutineTest, ActionURLCarriesTheCallFields)

@@ -35,9 +35,9 @@ TEST_F(TalkManagerTest, WithoutSessions)
     // Out of the range (a direct call only).
     EXPECT_FALSE(handled(0xa0050, 0, 0));
     EXPECT_TRUE(log.contains("[TALK] not process msg=[0xa0050]"));
-    // An incoming call is answered (refused while admission is not built),
-    // without a refresh.
-    EXPECT_EQ(0, send(PHONE_MSG_CALL_INCOME, 5, 0));
+    // An incoming call without its caller record is answered -1, without a
+    // refresh.
+    EXPECT_EQ(-1, send(PHONE_MSG_CALL_INCOME, 5, 0));
     EXPECT_THAT(updates(), IsEmpty());
 }
 
@@ -207,6 +207,106 @@ TEST_F(TalkManagerTest, WorkStatusCountsVisibleSessions)
     EXPECT_EQ(0, send(0x30007, 0, 0));
     s->SetHide(true);
     EXPECT_EQ(1, send(0x30007, 0, 0)) << "only a hidden session: free";
+}
+
+}  // namespace
+}  // namespace callflow
+
+namespace callflow {
+namespace {
+
+class TalkApiTest : public CallFlowTest {
+protected:
+    void SetUp() override
+    {
+        CallFlowTest::SetUp();
+        configParser_SetConfigInt("BusytoneDelay", 60);
+    }
+};
+
+TEST_F(TalkApiTest, QueriesAndActionsBySessionAndCall)
+{
+    CSingleSession* a = addFinished("00:00:01", 0, 41);
+    CSingleSession* b = addFinished("00:00:02", 1, 42, false);
+    const int ida = a->GetSessionID();
+    EXPECT_EQ(ida, talkLogic_GetFocusSessionID());
+    EXPECT_EQ(SESSION_FINISHED, talkLogic_GetSessionStateBySessionID(ida));
+    EXPECT_EQ(0, talkLogic_GetSessionStateBySessionID(99));
+    EXPECT_TRUE(talkLogic_SetSessionCauseType(ida, 5));
+    EXPECT_EQ(5, talkLogic_GetSessionCauseType(ida));
+    EXPECT_EQ(-1, talkLogic_GetSessionCauseType(99));
+    EXPECT_TRUE(talkLogic_IsExistThisCall(42));
+    EXPECT_FALSE(talkLogic_IsExistThisCall(43));
+    EXPECT_FALSE(talkLogic_IsInTalk());
+    EXPECT_FALSE(talklogic_IsRingSessionExist());
+    EXPECT_FALSE(talkLogic_IsSessionCallIncoming());
+    std::string number;
+    EXPECT_FALSE(talkLogic_GetIncomingCallNum(number));
+
+    // DTMF: each digit, then a pause of interval x 10 us (100 below 1).
+    sleeps.clear();
+    EXPECT_TRUE(talklogic_SendDtmf(ida, "12#", false, 0));
+    EXPECT_EQ((std::vector<unsigned int>{1, 1, 1}), sleeps);
+    EXPECT_FALSE(talklogic_SendDtmf(ida, "", false, 0));
+    EXPECT_FALSE(talklogic_SendDtmf(99, "1", false, 0));
+
+    // Reconnect with a second call nobody holds: the first still ends.
+    EXPECT_FALSE(talkLogic_ReconnectCall(41, 77));
+    EXPECT_EQ(nullptr, sessions().GetSession(ida));
+    EXPECT_FALSE(talkLogic_ExitSession(41));
+    EXPECT_TRUE(talkLogic_ExitSession(42));
+    EXPECT_EQ(0, sessions().GetSessionListSize(false));
+    (void)b;
+}
+
+TEST_F(TalkApiTest, KeysOutsideTheTalkScreens)
+{
+    // No call: hands-free with the handset down opens nothing.
+    voicetest::vm().SetHandfreeStatus(false);
+    EXPECT_FALSE(talkLogic_OnKeyPress(PHONE_KEY_HANDFREE));
+    // The wireless headset switched on opens the dial screen.
+    EXPECT_TRUE(talkLogic_OnKeyPress(PHONE_KEY_EHS_OPEN));
+    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_EnterDialUI"),
+                ElementsAre("talkLogic_EnterDialUI(, -1, 0)"));
+    // With a call and the talk screen not shown: back to idle first.
+    addFinished("00:00:01");
+    platform::journal::clear();
+    EXPECT_FALSE(talkLogic_OnKeyPress(PHONE_KEY_HANDSET_OFF_HOOK));
+    EXPECT_FALSE(platform::journal::entriesStartingWith("UIManager_ReturnToIdle").empty());
+}
+
+}  // namespace
+}  // namespace callflow
+
+namespace callflow {
+namespace {
+
+class BadInputTest : public CallFlowTest {};
+
+TEST_F(BadInputTest, NothingHandledNothingRefreshed)
+{
+    configParser_SetConfigInt("BusytoneDelay", 60);
+    addFinished("00:00:01", 0, 61);
+    addFinished("00:00:02", 0, 62, false);
+    clearSeen();
+    platform::LogCapture log;
+    // Foreign timer ids and events for calls nobody holds.
+    EXPECT_FALSE(manager().OnTimer(12345));
+    EXPECT_FALSE(handled(PHONE_MSG_CALL_FINISHED, 99, 0));
+    // The finished screens take no SIP-side event of their call.
+    EXPECT_FALSE(handled(PHONE_MSG_CALL_FINISHED, 61, 0));
+    // A caller picture and call-center text without data.
+    EXPECT_FALSE(handled(PHONE_MSG_CALL_INFORMATION_UPDATE, 61, 3));
+    EXPECT_FALSE(handled(PHONE_MSG_CALL_INFORMATION_UPDATE, 61, 2));
+    EXPECT_TRUE(log.contains("PHONE_MSG_CALL_INFORMATION_UPDATE w[61] l[2] []"));
+    EXPECT_THAT(updates(), IsEmpty());
+    // Click-to-dial: wParam 0 answers nothing here, is taken, and does not
+    // refresh; lParam 2 with two calls is taken too.
+    EXPECT_TRUE(handled(PHONE_MSG_CLICK_TO_DIAL, 0, 0));
+    EXPECT_THAT(updates(), IsEmpty());
+    EXPECT_TRUE(handled(PHONE_MSG_CLICK_TO_DIAL, 61, 2));
+    EXPECT_FALSE(handled(PHONE_MSG_CLICK_TO_DIAL, 61, 1));
+    EXPECT_EQ(2, sessions().GetSessionListSize(false));
 }
 
 }  // namespace

@@ -235,6 +235,8 @@ TEST_F(NetworkFileTest, UploadsPostPutAndDelete)
     EXPECT_NE(requests[1].find("charset=UTF-8"), std::string::npos);
     EXPECT_NE(requests[2].find("\"method\": \"DELETE\""), std::string::npos);
     EXPECT_NE(requests[2].find("\"length\": 0"), std::string::npos);
+    EXPECT_NE(requests[2].find("\"Content-Length\": \"0\""), std::string::npos) << requests[2];
+    EXPECT_NE(requests[2].find("application/xml;charset=UTF-8"), std::string::npos) << requests[2];
     EXPECT_NE(requests[4].find("\"Content-Length\": \"0\""), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 namespace voicetest {
 namespace {
 
+const char* const kRing1 = "/phone/resource/sysdata/sound/Ring1.wav";
 const char* const kRing2 = "/phone/resource/sysdata/sound/Ring2.wav";
 
 class VolumeTest : public VoiceTest {
@@ -131,6 +132,38 @@ TEST_F(VolumeTest, RingVolumeZeroSilencesTheEngineButKeepsRinging)
     EXPECT_EQ((Msgs{{0x70008, 1, 1}, {0x70014, 1, 3}}), engine());
     auto raw = engineRaw();
     EXPECT_EQ(kRing2, std::string(reinterpret_cast<const char*>(raw[0].data.data())));
+}
+
+TEST_F(VolumeTest, RingTooLongForTheEngineIsSentAgainAsCurrentRing)
+{
+    struct Case {
+        const char* currentRing;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"Ring3.wav", "/phone/resource/sysdata/sound/Ring3.wav"},  // no ':': a resource ring
+        {"default", "/phone/resource/sysdata/sound/default"},      // prefixed too
+        {"Config:mine.wav", "/data/userdata/sound/mine.wav"},
+        {"Default:d.wav", "/phone/resource/sys-res/sound/d.wav"},
+        {"", kRing1},                                              // a folder, no ring
+        {"Config:", kRing1},
+    };
+    init();
+    const std::string longRing = "/data/userdata/sound/" + std::string(80, 'r') + ".wav";
+    ASSERT_GT(longRing.size(), 99u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currentRing);
+        configParser_SetConfigString("CurrentRing", c.currentRing);
+        voice_PlayRing(longRing);
+        voice_SetVolume(0, VOLUME_RING, true);
+        clearEngine();
+        voice_SetVolume(4, VOLUME_RING, true);
+        auto raw = engineRaw();
+        ASSERT_FALSE(raw.empty());
+        EXPECT_EQ(raw[0].id, 0x70008u);
+        EXPECT_EQ(c.sent, std::string(reinterpret_cast<const char*>(raw[0].data.data())));
+        voice_StopRing();
+    }
 }
 
 TEST_F(VolumeTest, RingWithVolumeZeroStopsTheEngineAtOnce)

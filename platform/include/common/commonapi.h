@@ -47,17 +47,21 @@ bool CommonAPI_GetFromAndToIndex(int* from, int* to, int begin, int count, int t
 // digits follow it, or when the number is 0 or too large for an int.
 int CommonAPI_ParseIdByClickAction(const std::string& action, const std::string& pattern);
 
-// Text matching used for file names. matchType:
+// Text matching (file names, searches). matchType:
 //   0: the whole text equals the pattern;
-//   1: file-name match: the file name of the text (what follows its last '/'
-//      or ':') equals the pattern ("/a/b/Silent.wav" and "Resource:Silent.wav"
-//      both match "Silent.wav");
+//   1: the text contains the pattern (searches; a file name such as
+//      "Silent.wav" is found in "/a/b/Silent.wav" and "Resource:Silent.wav");
 //   2: the text starts with the pattern;
 //   3: the text contains the pattern.
 // caseSensitive false compares ASCII letters without regard to case. An empty
 // pattern matches nothing; another match type matches nothing.
 bool CommonAPI_StringMatch(const std::string& text, const std::string& pattern, bool caseSensitive,
                            int matchType);
+
+// Whether a search key is typed on the keypad: not empty and only the digits
+// 0 to 9, "*" and "#" (the searches then match numbers and the keypad form of
+// names instead of names).
+bool CommonAPI_IsSearchByT9(const std::string& key);
 
 // Converted copy of a text. convertType 1: ASCII letters to lower case;
 // 2: to upper case; any other type: the text unchanged.
@@ -69,3 +73,30 @@ std::string CommonAPI_StringConvert(const std::string& text, int convertType);
 // `chars` from the end; 3: removes every character of the set from both
 // ends. Any other type, or empty `chars`: the text unchanged.
 std::string CommonAPI_TrimString(const std::string& text, const std::string& chars, int trimType);
+
+// ---- contact exchange files (read from a device path)
+// Format of a contact exchange file: CONTACT_FILE_V50 when a root_group or a
+// root_contact element stands at the top level, or inside a top-level
+// kx_contact; else, for a top-level contactData, CONTACT_FILE_P5X when it has
+// a groupinfo child and CONTACT_FILE_V40 when not; CONTACT_FILE_UNKNOWN for
+// anything else, a file that is not XML, a missing file and a null path.
+enum { CONTACT_FILE_UNKNOWN = -1, CONTACT_FILE_P5X = 0, CONTACT_FILE_V40 = 1, CONTACT_FILE_V50 = 2 };
+int CommonAPI_ParseContactFileType(const char* path);
+// Whether the file's contents fit an empty local directory with these
+// limits. Counted: the groups the file names (its group elements and the
+// groups its contacts name) other than the fixed "All Contacts" and
+// "Blacklist" (in the older format "Anonymous" and "Black List"), plus those
+// two, which every directory holds; the contacts outside and inside the
+// blacklist; names compared without regard to ASCII case, empty names
+// skipped, each name counted once. The first limit passed gives the code:
+// CONTACT_FILE_FITS when all fit, else CONTACT_FILE_TOO_MANY_GROUPS,
+// CONTACT_FILE_TOO_MANY_CONTACTS, CONTACT_FILE_TOO_MANY_BLACKLISTED;
+// CONTACT_FILE_UNREADABLE for a file of no known format or not readable.
+enum {
+    CONTACT_FILE_FITS = 0,
+    CONTACT_FILE_TOO_MANY_GROUPS = 2,
+    CONTACT_FILE_TOO_MANY_CONTACTS = 3,
+    CONTACT_FILE_TOO_MANY_BLACKLISTED = 4,
+    CONTACT_FILE_UNREADABLE = 5,
+};
+int CommonAPI_CanContactFileImported(const char* path, int maxGroups, int maxContacts, int maxBlack);

@@ -19,6 +19,7 @@ std::atomic<bool> g_keyGuardEnabled{false};
 std::atomic<bool> g_keyGuardLocked{false};
 std::atomic<bool> g_keyGuardModuleEnabled{true};
 std::atomic<bool> g_testRunning{false};
+std::atomic<bool> g_ldapOn{false};
 std::atomic<bool> g_dialogCreation{true};
 std::atomic<bool> g_keyRestoresAfterInit{true};
 std::atomic<bool> g_returnBlocked{false};
@@ -191,6 +192,11 @@ JOURNALED(dsskeyUI_Open)
 JOURNALED(talkUI_UpdateChannelIcon)
 JOURNALED(Ldap_Init)
 JOURNALED(Ldap_Final)
+
+bool Ldap_IsOn()
+{
+    return g_ldapOn.load();
+}
 JOURNALED(IdleScreenUI_PopupRemoteFailedMissionMessage)
 JOURNALED(powerled_Init)
 JOURNALED(TestMode_Init)
@@ -225,9 +231,9 @@ void IdleScreenUI_PopupCallForward(int count)
     rec("IdleScreenUI_PopupCallForward(" + std::to_string(count) + ")");
 }
 
-void IdleScreenUI_PopupRemoteControlMessage(const std::string& text)
+void IdleScreenUI_PopupRemoteControlMessage()
 {
-    rec("IdleScreenUI_PopupRemoteControlMessage(" + q(text) + ")");
+    rec("IdleScreenUI_PopupRemoteControlMessage()");
 }
 
 void IdleScreenUI_AddShownHook(IdleScreenUI_ShownHook hook)
@@ -357,6 +363,11 @@ void setKeyGuard(bool enabled, bool locked)
     g_keyGuardEnabled = enabled;
     g_keyGuardLocked = locked;
 }
+void setLdapOn(bool on)
+{
+    g_ldapOn = on;
+}
+
 void setKeyGuardModuleEnabled(bool enabled)
 {
     g_keyGuardModuleEnabled = enabled;

@@ -330,8 +330,10 @@ bool CAccount::LoadAccountFromConfig(const char* path, int id)
         m_eState = LS_DISABLE;
     }
     m_bBalanceSwitch = configParser_GetConfigInt("GetBalanceEnable") != 0 && LineInt("AccountBalanceEnable") != 0;
-    m_strPasswd = LineString("AccountPassword");
-    m_strBalanceLink = LineString("AccountBalanceLink");
+    const std::string password = LineString("AccountPassword");
+    const std::string link = LineString("AccountBalanceLink");
+    m_strPasswd = QEL_StringHelper::chReferenceStringT<char>(password.c_str(), static_cast<int>(password.size()));
+    m_strBalanceLink = QEL_StringHelper::chReferenceStringT<char>(link.c_str(), static_cast<int>(link.size()));
     return true;
 }
 

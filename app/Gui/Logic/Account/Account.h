@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Account/SipClientRequest.h"
+#include "_chString.h"
 #include "config/configParser.h"
 
 // Registration state of a line, shared by the whole system (1 is not used).
@@ -72,8 +73,9 @@ public:
     bool GetSyncSubscribeResult() const { return m_bSyncSubscribe; }
     void SetSyncSubscribeResult(bool flag) { m_bSyncSubscribe = flag; }
     bool GetBalanceSwtich() const { return m_bBalanceSwitch; }
-    std::string GetBalanceLink() const { return m_strBalanceLink; }
-    std::string GetPasswd() const { return m_strPasswd; }
+    // Copies of the balance link and the password (the copy shares the text).
+    QEL_StringHelper::chReferenceStringT<char> GetBalanceLink() const { return m_strBalanceLink; }
+    QEL_StringHelper::chReferenceStringT<char> GetPasswd() const { return m_strPasswd; }
 
     // ---- per-line settings, read from the configuration store on every call
     bool IsAccountEnable() const;
@@ -182,8 +184,8 @@ private:
     std::string m_strConfigPath;
     bool m_bSyncSubscribe = false;
     bool m_bBalanceSwitch = false;
-    std::string m_strBalanceLink;
-    std::string m_strPasswd;
+    QEL_StringHelper::chReferenceStringT<char> m_strBalanceLink;
+    QEL_StringHelper::chReferenceStringT<char> m_strPasswd;
     int m_iServerType = 0;
     // Look-up values and the store's change count they were read at (0: not
     // read yet).

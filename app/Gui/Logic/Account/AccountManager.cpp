@@ -245,8 +245,8 @@ void CAccountManager::LoadLineAccountById(int id)
     }
     backlight_RegisterEvent(BACK_LIGHT_ACCOUNT, true);
 
-    bool wasDefault = false;
-    RemoveAccount(id, &wasDefault);
+    // The default line's reference is cleared when its record leaves the list.
+    RemoveAccount(id, nullptr);
     m_iUsableAccountCount = -1;
 
     CAccount account;
@@ -257,17 +257,11 @@ void CAccountManager::LoadLineAccountById(int id)
         stored.PrintAccoutInfo();
         stored.NotifyAccountStatusChanged(stored.GetAccountState());
     }
-    if (!wasDefault) {
-        return;
-    }
-    // The default line was reloaded. While the new record waits for its first
-    // report it stays the default (the report promotes it again); a line that
-    // is gone, disabled or hidden gives way to the next usable one.
-    CAccount* same = GetAccountByAccountId(id);
-    if (same != nullptr && same->GetAccountState() == LS_REGISTERING) {
-        m_pDefaultAccount = same;
-    } else {
-        ElectDefaultAccount(true);
+    // The line remembered as the default is the default again: its new
+    // record, or none when it did not load. The next line-state report
+    // chooses again among the usable lines.
+    if (id == m_iDefaultAccountId) {
+        m_pDefaultAccount = GetAccountByAccountId(id);
     }
 }
 

@@ -41,21 +41,31 @@ std::string trimmed(const char* text)
     return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
-// Bounded copy that never cuts a UTF-8 character in two.
-void copyText(char (&out)[CGetBalance::TEXT_SIZE], const std::string& text)
+}  // namespace
+
+void balance_CopyField(char (&out)[CGetBalance::TEXT_SIZE], const std::string& text)
 {
     size_t n = text.size();
     if (n > CGetBalance::TEXT_SIZE - 1) {
         n = CGetBalance::TEXT_SIZE - 1;
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) {
-            --n;
+        // The character holding the first byte left out starts at most three
+        // bytes earlier; only a well-formed character split in two moves the cut.
+        const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+        size_t start = n;
+        while (start > 0 && n - start < 3 && (byte(start) & 0xC0) == 0x80) {
+            --start;
+        }
+        if (start < n) {
+            const unsigned char lead = byte(start);
+            const size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+            if (length != 0 && start + length > n) {
+                n = start;
+            }
         }
     }
     memcpy(out, text.data(), n);
     out[n] = '\0';
 }
-
-}  // namespace
 
 std::string balance_EscapeQueryValue(const std::string& value)
 {
@@ -97,11 +107,11 @@ bool CGetBalance::LoadBalance(int id)
         return false;
     }
     CAccount* line = CAccountManager::GetInstance()->GetAccountByAccountId(id);
-    if (line == nullptr || !line->GetBalanceSwtich() || !line->IsAccountUsable() || line->GetBalanceLink().empty() ||
+    if (line == nullptr || !line->GetBalanceSwtich() || !line->IsAccountUsable() || line->GetBalanceLink().IsEmpty() ||
         line->IsDirectIPAccount()) {
         return false;
     }
-    std::string link = line->GetBalanceLink();
+    std::string link = static_cast<const char*>(line->GetBalanceLink());
     AddLinkHidePart(link);
     if (link.compare(0, 7, "http://") != 0 && link.compare(0, 8, "https://") != 0) {
         link = "http://" + link;
@@ -111,10 +121,11 @@ bool CGetBalance::LoadBalance(int id)
     replaceAll(link, "$session_id", "");
     replaceAll(link, "$sipuid",
                balance_EscapeQueryValue(line->GetUserName()) + "@" + balance_EscapeQueryValue(line->GetServerName()));
-    const std::string password = balance_EscapeQueryValue(line->GetPasswd());
+    const std::string plainPassword = static_cast<const char*>(line->GetPasswd());
+    const std::string password = balance_EscapeQueryValue(plainPassword);
     if (link.find("$password") != std::string::npos) {
         // The request is logged on its way (download library, task actions).
-        platform::addLogSecret(line->GetPasswd());
+        platform::addLogSecret(plainPassword);
         platform::addLogSecret(password);
     }
     replaceAll(link, "$password", password);
@@ -214,9 +225,9 @@ bool CGetBalance::ParseBalance(const char* file)
                            .c_str());
     }
     m_iResult = result;
-    copyText(m_szTitle, protocol.attribute("namespace").value());
-    copyText(m_szAccount, account);
-    copyText(m_szText, text);
+    balance_CopyField(m_szTitle, protocol.attribute("namespace").value());
+    balance_CopyField(m_szAccount, account);
+    balance_CopyField(m_szText, text);
     return true;
 }
 
@@ -233,11 +244,11 @@ bool CGetBalance::ProcessBalanceResult(bool ok, int id)
     }
     if (m_szTitle[0] == '\0') {
         if (m_iResult != 0) {
-            copyText(m_szTitle, "Warning");
+            balance_CopyField(m_szTitle, "Warning");
         } else {
             CAccount* line = CAccountManager::GetInstance()->GetAccountByAccountId(id);
             const std::string user = line != nullptr ? line->GetUserName() : std::string();
-            copyText(m_szTitle, user.empty() ? std::string("Charge") : user);
+            balance_CopyField(m_szTitle, user.empty() ? std::string("Charge") : user);
         }
     }
     QelMsgHandler_NotifyApp(true, BALANCE_MSG_RESULT, static_cast<QEL_WPARAM>(id), m_iResult == 0 ? 1 : 0);

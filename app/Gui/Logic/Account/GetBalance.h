@@ -67,3 +67,6 @@ private:
 // The query text of a value: every byte but the unreserved characters of a
 // URI (letters, digits, "-", ".", "_", "~") as %XX.
 std::string balance_EscapeQueryValue(const std::string& value);
+// A text put in a result field: at most 99 bytes and its NUL, cut back only as
+// far as needed not to split a UTF-8 character.
+void balance_CopyField(char (&out)[CGetBalance::TEXT_SIZE], const std::string& text);

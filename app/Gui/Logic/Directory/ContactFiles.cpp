@@ -1,6 +1,7 @@
 #include "Directory/ContactFiles.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "CommonUnits/commonunits_media.h"
@@ -58,37 +59,32 @@ void ReadGroup(const pugi::xml_node& node, CContactGeneralModel::GroupData& grou
 void ReadContact(const pugi::xml_node& node, CContactGeneralModel::ItemData& item)
 {
     item.Reset();
-    if (pugi::xml_attribute a = node.attribute("display_name")) {
-        item.m_strDisplayName = a.value();
+    // One pass over the attributes (a contact has eleven).
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        const char* name = a.name();
+        if (strcmp(name, "display_name") == 0) {
+            item.m_strDisplayName = a.value();
+        } else if (strcmp(name, "office_number") == 0) {
+            item.m_strOfficeNumber = a.value();
+        } else if (strcmp(name, "mobile_number") == 0) {
+            item.m_strMobileNumber = a.value();
+        } else if (strcmp(name, "other_number") == 0) {
+            item.m_strOtherNumber = a.value();
+        } else if (strcmp(name, "line") == 0) {
+            item.m_nLine = atoi(a.value());
+        } else if (strcmp(name, "ring") == 0) {
+            item.m_strRing = RealPath(a.value(), PHFILE_RING);
+        } else if (strcmp(name, "group_id_name") == 0) {
+            item.m_nGroupId = atoi(a.value());
+        } else if (strcmp(name, "default_photo") == 0) {
+            item.m_strDefaultPhoto = RealPath(a.value(), PHFILE_CONTACT_IMAGE);
+        } else if (strcmp(name, "selected_photo") == 0) {
+            item.m_nSelectedPhoto = atoi(a.value());
+        } else if (strcmp(name, "is_favorate") == 0) {
+            item.m_bFavorate = strcmp(a.value(), "1") == 0;
+        }
+        // name_index is derived: recomputed from the name below, never read.
     }
-    if (pugi::xml_attribute a = node.attribute("office_number")) {
-        item.m_strOfficeNumber = a.value();
-    }
-    if (pugi::xml_attribute a = node.attribute("mobile_number")) {
-        item.m_strMobileNumber = a.value();
-    }
-    if (pugi::xml_attribute a = node.attribute("other_number")) {
-        item.m_strOtherNumber = a.value();
-    }
-    if (pugi::xml_attribute a = node.attribute("line")) {
-        item.m_nLine = atoi(a.value());
-    }
-    if (pugi::xml_attribute a = node.attribute("ring")) {
-        item.m_strRing = RealPath(a.value(), PHFILE_RING);
-    }
-    if (pugi::xml_attribute a = node.attribute("group_id_name")) {
-        item.m_nGroupId = atoi(a.value());
-    }
-    if (pugi::xml_attribute a = node.attribute("default_photo")) {
-        item.m_strDefaultPhoto = RealPath(a.value(), PHFILE_CONTACT_IMAGE);
-    }
-    if (pugi::xml_attribute a = node.attribute("selected_photo")) {
-        item.m_nSelectedPhoto = atoi(a.value());
-    }
-    if (pugi::xml_attribute a = node.attribute("is_favorate")) {
-        item.m_bFavorate = std::string(a.value()) == "1";
-    }
-    // name_index is derived: recomputed from the name, never read.
     item.m_strNameIndex = CommonUnits_ToKeyString(item.m_strDisplayName);
 }
 

@@ -63,7 +63,10 @@ CContactGeneralModel::CContactGeneralModel()
       m_bGroupDirty(false),
       m_bContactDirty(false),
       m_bReloading(false),
-      m_bReloadPending(false)
+      m_bReloadPending(false),
+      m_bGroupCountValid(false),
+      m_bSearchRunning(false),
+      m_bSearchPending(false)
 {
 }
 
@@ -120,7 +123,12 @@ bool CContactGeneralModel::MyInit()
     const std::string exchange = contactfiles::DataPath(contactfiles::kExchangeFileName);
     if (QEL_MiscHelper::pathFileExist(exchange)) {
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "Import contact...\n");
-        return XPortFactory::ImportByPath(exchange.c_str(), false, false, false) == 0;
+        if (XPortFactory::ImportByPath(exchange.c_str(), false, false, false) == 0) {
+            return true;
+        }
+        // A file that could not be imported changed nothing: the contact
+        // files are loaded as on any other start.
+        app_log(DIR_LOG_MODULE, APP_LOG_WARNING, "Local contact: exchange file not imported, loading the files\n");
     }
     const bool groups = MyLoadGroupFromXmlFile(contactfiles::kGroupFileName);
     const bool contacts = MyLoadContactFromXmlFile(contactfiles::kContactFileName);
@@ -155,6 +163,7 @@ void CContactGeneralModel::MyResetSearchKeys()
 bool CContactGeneralModel::MyClearContactList()
 {
     m_listContact.clear();
+    MyGroupCountsChanged();
     CallLog_ResetLogContactName();
     MyResetSearchKeys();
     m_nCurrentBlackCount = 0;
@@ -341,13 +350,15 @@ int CContactGeneralModel::MyGetContactCountByGroupId(int id) const
     if (id == DIR_GROUP_ALL) {
         return static_cast<int>(m_listContact.size());
     }
-    int n = 0;
-    for (const auto& item : m_listContact) {
-        if (item->m_nGroupId == id) {
-            ++n;
+    if (!m_bGroupCountValid) {
+        m_mapGroupCount.clear();
+        for (const auto& item : m_listContact) {
+            ++m_mapGroupCount[item->m_nGroupId];
         }
+        m_bGroupCountValid = true;
     }
-    return n;
+    auto it = m_mapGroupCount.find(id);
+    return it != m_mapGroupCount.end() ? it->second : 0;
 }
 
 std::string CContactGeneralModel::GetGroupNameByIndex(int index) const

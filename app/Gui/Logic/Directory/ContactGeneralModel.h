@@ -9,32 +9,12 @@
 #pragma once
 
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "Directory/DirectoryDefine.h"
 #include "TaskAction/TaskActionCallbackBase.h"
-
-// List records of the list queries: the caller sets the window (begin index
-// and count), the query appends the entries of the window and sets the total.
-struct ContactGeneralItemListData {
-    std::list<ContactGeneralItemData> m_listData;
-    int m_nIndexFrom = 0;
-    int m_nCountToGet = 0;
-    int m_nTotalCount = 0;
-};
-struct ContactGroupListData {
-    std::list<ContactGroupData> m_listData;
-    int m_nIndexFrom = 0;
-    int m_nCountToGet = 0;
-    int m_nTotalCount = 0;
-};
-struct ContactGroupSimpleListData {
-    std::list<ContactGroupSimpleData> m_listData;
-    int m_nIndexFrom = 0;
-    int m_nCountToGet = 0;
-    int m_nTotalCount = 0;
-};
 
 class XPortFactory;
 
@@ -155,6 +135,9 @@ public:
     // list stays dirty and the save timer tries again).
     bool SaveContactToXml();
     bool SaveGroupToXml();
+    // Writes groups and contacts in the V50 exchange format (real paths);
+    // null or empty path: the default exchange file. False when not written.
+    bool ExportContactAndGroup(std::string path);
     bool MyGetContactDirty() const { return m_bContactDirty; }
     bool MyGetGroupDirty() const { return m_bGroupDirty; }
     // Save-timer expiry: true only for 83179 and a successful save.
@@ -185,6 +168,33 @@ public:
     bool RemoveGroup(const std::string& name);
     bool RemoveAllGroup();
 
+    // ---- number lookups (exact numbers: mobile, office, other; first contact wins)
+    const ItemData* MyFindContactByNumber(const std::string& number, const std::string& name) const;
+    // Only contacts of the blacklist count.
+    bool IsBlackContactNumber(const char* number) const;
+    std::string GetContactNameByPhoneNumber(const char* number) const;
+    // The stored photo path ("" when none).
+    std::string GetContactImageByNumber(const char* number, const char* name) const;
+    // The contact's ring when its file exists, else its group's ring.
+    std::string GetContactRingByNumber(const char* number, const char* name) const;
+    bool GetContactDataByNumber(ContactGeneralItemData* data, const char* number) const;
+    // The name of the group of the named contact.
+    std::string GetGroupRingByContact(const std::string& name) const;
+
+    // ---- search (false with error id -13 while the files reload)
+    // The group from a "local_contact_x" click action; the model's own cache.
+    bool Search(ContactGeneralSearchItemListData* rec, const std::string& clickAction, const std::string& key);
+    bool SearchWithMutlNumber(ContactGeneralSearchItemListData* rec, const std::string& clickAction,
+                              const std::string& key);
+    // On the worker "ThreadLocalContactSearch"; the finished search job goes to
+    // the callback on the main thread (its hits in the job's result record).
+    // A search asked while one runs starts when that one has been delivered.
+    bool SearchAsync(const std::string& clickAction, const std::string& key, int beginIndex, int count,
+                     NS_TA::CTaskActionCallbackBase* callback);
+    // The group by display name, the window from rec.
+    bool SearchWithMutlNumberAsync(ContactGeneralSearchItemListData* rec, const std::string& groupName,
+                                   const std::string& key, NS_TA::CTaskActionCallbackBase* callback);
+
     // ---- menu
     std::list<std::unique_ptr<MenuItemData>>* MyGenLocalMenuList();
 
@@ -202,6 +212,7 @@ public:
 
 private:
     friend class ::XPortFactory;
+    friend class CXPortBase;
 
     CContactGeneralModel();
     bool MyInit();
@@ -238,7 +249,19 @@ private:
     // Removes one contact: call log told, counts kept; the iterator after it.
     ItemList::iterator MyEraseContact(ItemList::iterator it);
     void MyCountIn(const ItemData& item, int sign);
+    void MyGroupCountsChanged() { m_bGroupCountValid = false; }
     bool MyRefuseWhileReloading() const;
+
+    struct AsyncSearch {
+        std::string key;
+        int groupId = -1;
+        int begin = 0;
+        int count = 0;
+        bool multi = false;
+        NS_TA::CTaskActionCallbackBase* callback = nullptr;
+    };
+    bool MyStartAsyncSearch(const AsyncSearch& search);
+    void MyOnSearchDone(CLocalContactSearchAction* action);
 
     GroupList m_listGroup;
     ItemList m_listContact;
@@ -256,6 +279,15 @@ private:
     bool m_bReloading;
     // A reload asked while one ran: started when the running one's result arrives.
     bool m_bReloadPending;
+    // Contacts per group id, rebuilt on demand after a removal or a group change
+    // (inserting keeps it), so that a load in file order stays linear.
+    mutable std::map<int, int> m_mapGroupCount;
+    mutable bool m_bGroupCountValid;
+    // The search job is queued, running or being delivered; a search asked
+    // meanwhile waits here.
+    bool m_bSearchRunning;
+    bool m_bSearchPending;
+    AsyncSearch m_pendingSearch;
 
     static CContactGeneralModel* s_pInstance;
 };

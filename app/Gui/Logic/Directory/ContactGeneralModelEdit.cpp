@@ -79,6 +79,7 @@ CContactGeneralModel::ItemList::iterator CContactGeneralModel::MyEraseContact(It
     const ItemData& item = **it;
     SendCallLogUpdate(item.m_strOfficeNumber, item.m_strMobileNumber, item.m_strOtherNumber, std::string());
     MyCountIn(item, -1);
+    MyGroupCountsChanged();
     return m_listContact.erase(it);
 }
 
@@ -138,6 +139,14 @@ int CContactGeneralModel::MyInsertContactNoCheckGroup(const ItemData& record, bo
     }
     int counter = 0;
     auto place = m_listContact.begin();
+    if (!m_listContact.empty() &&
+        strcasecmp(m_listContact.back()->m_strDisplayName.c_str(), record.m_strDisplayName.c_str()) < 0) {
+        // After the last one (the common case of a load in file order): no
+        // name can be equal, and every contact of the group is met.
+        place = m_listContact.end();
+        counter = record.m_nGroupId == DIR_GROUP_ALL ? static_cast<int>(m_listContact.size())
+                                                     : MyGetContactCountByGroupId(record.m_nGroupId);
+    }
     for (; place != m_listContact.end(); ++place) {
         const ItemData& item = **place;
         if (item.m_nGroupId == record.m_nGroupId || record.m_nGroupId == DIR_GROUP_ALL) {
@@ -156,6 +165,9 @@ int CContactGeneralModel::MyInsertContactNoCheckGroup(const ItemData& record, bo
         return Fail(CU_ERR_ALLOC_MEMORY);
     }
     const ItemData& inserted = **m_listContact.insert(place, std::move(copy));
+    if (m_bGroupCountValid) {
+        ++m_mapGroupCount[inserted.m_nGroupId];
+    }
     SendCallLogUpdate(inserted.m_strOfficeNumber, inserted.m_strMobileNumber, inserted.m_strOtherNumber,
                       inserted.m_strDisplayName);
     MyCountIn(inserted, 1);
@@ -196,6 +208,7 @@ bool CContactGeneralModel::SetContactGroupId(const std::string& name, int groupI
         ++m_nCurrentBlackCount;
     }
     item->m_nGroupId = groupId;
+    MyGroupCountsChanged();
     MySetContactDirty(true);
     return true;
 }
@@ -304,6 +317,7 @@ int CContactGeneralModel::UpdateContactData(const std::string& name, const Conta
         }
         if (item.m_nGroupId != targetId) {
             item.m_nGroupId = targetId;
+            MyGroupCountsChanged();
             changed = true;
         }
         if (changed) {
@@ -435,6 +449,7 @@ int CContactGeneralModel::MoveListToGroup(std::list<std::string>& names, const s
             ++m_nCurrentBlackCount;
         }
         item->m_nGroupId = targetId;
+        MyGroupCountsChanged();
         moved = true;
     }
     app_log(DIR_LOG_MODULE, APP_LOG_INFO, "Local contact: save XML begin!\n");
@@ -462,6 +477,7 @@ bool CContactGeneralModel::MyUpdateAllContactGroupId(int fromId, int toId)
             ++m_nCurrentBlackCount;
         }
         item->m_nGroupId = toId;
+        MyGroupCountsChanged();
         moved = true;
     }
     if (moved) {

@@ -1,12 +1,13 @@
 // The local contact model's files: synchronous loads, background reload,
 // saves, the dirty flags, the save timer and the update mark.
-#include <set>
 
 #include "CallLog/CallLogModel.h"
 #include "CommonUnits/commonunits_api.h"
+#include "CommonUnits/commonunits_media.h"
 #include "Directory/ContactFiles.h"
 #include "Directory/ContactGeneralModel.h"
 #include "Directory/ContactLocalSaveAction.h"
+#include "Directory/LocalContactSearchAction.h"
 #include "Directory/directory_api.h"
 #include "TaskAction/taskaction_api.h"
 #include "qel/misc.h"
@@ -179,6 +180,7 @@ bool CContactGeneralModel::ReloadGroupXml()
 {
     const bool cleared = MyClearGroupList();
     const bool loaded = MyLoadGroupFromXmlFile(contactfiles::kGroupFileName);
+    MyResetSearchKeys();  // cached hits show group names
     return cleared && loaded;
 }
 
@@ -194,6 +196,11 @@ bool CContactGeneralModel::ReloadContactXml()
 
 bool CContactGeneralModel::MyStartReload()
 {
+    // The worker calls the keypad map and the path conversions, which only
+    // read once made: make them here on the main thread first.
+    std::string probe = "Config:";
+    CommonUnits_Hide2Real(probe, PHFILE_RING);
+    CommonUnits_ToKeyString("a");
     CContactLocalSaveAction* job = Directory_CreateLocalSaveAction();
     if (job == nullptr) {
         return false;
@@ -231,6 +238,10 @@ bool CContactGeneralModel::ReloadGroupAndItemByHttp()
 void CContactGeneralModel::OnTaskActionCallback(NS_TA::CTaskAction* pTaskAction)
 {
     app_log(DIR_LOG_MODULE, APP_LOG_DEBUG, "CContactGeneralModel::OnTaskActionCallback begin\n");
+    if (pTaskAction != nullptr && pTaskAction == m_pSearchAction) {
+        MyOnSearchDone(m_pSearchAction);
+        return;
+    }
     if (pTaskAction == nullptr || pTaskAction->GetRequestType() != NS_TA::TA_REQUEST_LOCAL_CONTACT_SAVE) {
         return;
     }
@@ -312,6 +323,7 @@ bool CContactGeneralModel::MyLoadContactFromTaskAction(CContactLocalSaveAction* 
             }
         }
         m_listContact.push_back(std::move(item));
+        MyGroupCountsChanged();
     }
     NS_CALLLOG::CCallLogModel::GetInstance()->UpdateDispName(pairs);
     return true;
@@ -397,6 +409,9 @@ void CContactGeneralModel::MySetContactDirty(bool dirty)
 
 void CContactGeneralModel::MySetGroupDirty(bool dirty)
 {
+    if (dirty) {
+        MyResetSearchKeys();  // the search job's copy holds group names
+    }
     if (dirty != m_bGroupDirty || dirty) {
         m_bGroupDirty = dirty;
         if (dirty) {

@@ -1,7 +1,7 @@
 #include "Directory/ContactLocalSaveAction.h"
 
 #include <exception>
-#include <set>
+#include <unordered_set>
 
 #include "Directory/ContactFiles.h"
 #include "Directory/DirectoryDefine.h"
@@ -72,7 +72,7 @@ bool CContactLocalSaveAction::LoadGroup()
         }
         CContactGeneralModel::GroupData all;
         CContactGeneralModel::GroupData black;
-        std::set<std::string> seen;
+        std::unordered_set<std::string> seen;
         for (pugi::xml_node node = root.child("group"); node; node = node.next_sibling("group")) {
             CContactGeneralModel::GroupData group;
             contactfiles::ReadGroup(node, group);
@@ -136,7 +136,7 @@ bool CContactLocalSaveAction::LoadItem()
             SetTaskActionErrorType(NS_TA::TA_EMPTY_FILE);
             return false;
         }
-        std::set<std::string> seen;
+        std::unordered_set<std::string> seen;
         for (pugi::xml_node node = root.child("contact"); node; node = node.next_sibling("contact")) {
             const std::string name = node.attribute("display_name").value();
             if (name.empty() || !seen.insert(name).second) {

@@ -117,3 +117,69 @@ struct MenuItemData {
     std::string m_strExtra;
     bool m_bEnable;
 };
+
+// One page of a local contact search: the hits of the window (appended),
+// the key as typed, the window asked for and the number of all hits.
+struct ContactGeneralSearchItemListData {
+    ContactGeneralSearchItemListData() { Reset(); }
+    ContactGeneralSearchItemListData(const ContactGeneralSearchItemListData&) = default;
+    ContactGeneralSearchItemListData& operator=(const ContactGeneralSearchItemListData&) = default;
+    ~ContactGeneralSearchItemListData() = default;
+    void Reset()
+    {
+        m_listData.clear();
+        m_strSearchKey.clear();
+        m_nIndexFrom = 0;
+        m_nCountToGet = 0;
+        m_nTotalCount = 0;
+    }
+
+    std::list<ContactGeneralItemData> m_listData;
+    std::string m_strSearchKey;
+    int m_nIndexFrom;
+    int m_nCountToGet;
+    int m_nTotalCount;
+};
+
+// One directory shortcut (its id name) and a page of them.
+struct DirShortcutData {
+    DirShortcutData() { Reset(); }
+    void Reset() { m_strIdName.clear(); }
+    std::string m_strIdName;
+};
+struct DirShortcutListData {
+    std::list<DirShortcutData> m_listData;
+    int m_nIndexFrom = 0;
+    int m_nCountToGet = 0;
+    int m_nTotalCount = 0;  // shortcuts placed in the list
+};
+
+// One page of a remote phonebook search.
+struct RemoteSearchListData {
+    std::list<ContactGeneralItemData> m_listData;
+    std::string m_strSearchKey;
+    int m_nIndexFrom = 0;
+    int m_nCountToGet = 0;
+    int m_nTotalCount = 0;
+};
+
+// List records of the list queries: the caller sets the window (begin index
+// and count), the query appends the entries of the window and sets the total.
+struct ContactGeneralItemListData {
+    std::list<ContactGeneralItemData> m_listData;
+    int m_nIndexFrom = 0;
+    int m_nCountToGet = 0;
+    int m_nTotalCount = 0;
+};
+struct ContactGroupListData {
+    std::list<ContactGroupData> m_listData;
+    int m_nIndexFrom = 0;
+    int m_nCountToGet = 0;
+    int m_nTotalCount = 0;
+};
+struct ContactGroupSimpleListData {
+    std::list<ContactGroupSimpleData> m_listData;
+    int m_nIndexFrom = 0;
+    int m_nCountToGet = 0;
+    int m_nTotalCount = 0;
+};

@@ -1,39 +1,21 @@
-// Local directory.
+// Exported interface of the directory library (libContactsCore): the local
+// contacts and groups, the remote phonebook and the server directory. Main
+// thread only. Without the model a function asks, each gives its neutral
+// value (false, -1, "").
 #pragma once
 
+#include <list>
 #include <string>
+
+#include "Directory/DirectoryDefine.h"
 
 namespace NS_DIRECTORY {
 class CContactLocalSaveAction;
+class CContactRemoteAction;
+}  // namespace NS_DIRECTORY
+namespace NS_TA {
+class CTaskActionCallbackBase;
 }
-
-extern "C" {
-// Start-up: the server-directory model, then the local contact model (which
-// loads the contact files or imports a waiting exchange file); whether the
-// local model exists.
-int Directory_PreLoadConfigureFile();
-// Re-reads the group and then the contact file; 1 when both loads succeeded.
-int Directory_ReloadConfigureFile();
-// Teardown: saves the groups and then the contacts (both are tried); 1 when
-// both saves succeeded.
-int Directory_UnInit();
-}
-
-// The background load-and-save job of the contact files, holding the
-// creator's reference; the destroy function drops it (null ignored).
-NS_DIRECTORY::CContactLocalSaveAction* Directory_CreateLocalSaveAction();
-void Directory_DestroyLocalSaveAction(NS_DIRECTORY::CContactLocalSaveAction* action);
-
-// Default icons of the directory screens, by index.
-enum EDirectoryDefaultIconType : int {
-    DIRECTORY_ICON_CONTACT = 0,
-    DIRECTORY_ICON_GROUP = 1,
-    DIRECTORY_ICON_PHOTO = 2,
-};
-// Stores the path under the index, replacing an earlier one.
-void Directory_SetDefaultIcon(EDirectoryDefaultIconType type, const std::string& path);
-// The path stored under the index; "" when none.
-std::string Directory_GetDefaultIcon(EDirectoryDefaultIconType type);
 
 // A combined-search hit: a name and its number. The local directory hands
 // lists of them to the call log to rename its entries.
@@ -48,43 +30,88 @@ struct SuperSearchItemData {
     std::string m_strNumber;
 };
 
-// The local contact's name for the number; "" without a directory model or a
-// match.
-std::string Directory_GetContactNameByNumber(const char* number);
-// The picture of the contact with that number (and name): a path that exists,
-// else the default contact picture (also for a null number).
-std::string Directory_GetContactImageByNumber(const char* number, const char* name);
-// Whether LDAP is switched on.
+extern "C" {
+// Start-up: the server-directory model, then the local contact model (which
+// loads the contact files or imports a waiting exchange file); whether the
+// local model exists.
+int Directory_PreLoadConfigureFile();
+// Re-reads the group and then the contact file; 1 when both loads succeeded.
+int Directory_ReloadConfigureFile();
+// Teardown: saves the groups and then the contacts (both are tried); 1 when
+// both saves succeeded.
+int Directory_UnInit();
+// Registers the directory's handlers of configuration changes (0x10007) and
+// thread-timer expiries (0x8113); 1. Called once at start-up, after
+// Directory_PreLoadConfigureFile.
+int Directory_RegisterMessage();
+
+// Whether a blacklisted local contact holds the number (exactly).
+bool Directory_IsBlackContact(const char* number);
+// The local groups without the blacklist, one page.
+bool Directory_GetGroupList(ContactGroupListData* list);
+bool Directory_IsRemoteContactConfigured();
+bool Directory_IsBroadSoftContactConfigured();
+// The LDAP look-up service is on.
 bool Directory_IsLdapContactConfigured();
+// A remote phonebook, else a server directory, else LDAP (first true wins).
+bool Directory_IsOtherLocalContactConfigured();
+}
 
-namespace directory_placeholder {
-// Contacts and LDAP switch the placeholder reports (tests).
-void AddContact(const std::string& number, const std::string& name);
-// The picture the placeholder gives for a number (while the file exists).
-void SetContactImage(const std::string& number, const std::string& path);
-void ClearContacts();
-void SetLdapConfigured(bool on);
-}  // namespace directory_placeholder
+// ---- local directory (numbers compared exactly: mobile, office, other; the
+// first contact in list order wins)
+// The contact's name; "" also for a null number.
+std::string Directory_GetContactNameByNumber(const char* number);
+// The contact's ring when its file exists, else its group's ring; "" for none.
+std::string Directory_GetContactRingByNumber(const char* number, const char* name);
+// A picture path that exists: the contact's photo, else the default contact
+// image (also for a null number).
+std::string Directory_GetContactImageByNumber(const char* number, const char* name);
+bool Directory_GetContactDataByNumber(ContactGeneralItemData* data, const char* number);
+// The contact whose name equals name without regard to case.
+bool Directory_GetContactDataByName(ContactGeneralItemData* data, const char* name);
+int Directory_GetLocalGroupCount();
+std::string Directory_GetGroupNameByIndex(int index);
+int Directory_GetGIdByGName(const std::string& name);
+bool Directory_IsBlacklistIndex(int index);
+// Background search with every number; the finished job reaches the callback
+// (its hits in the job's own result record). False when an argument is null.
+bool Directory_SearchWithMutlNumberAsync(ContactGeneralSearchItemListData* list, const char* groupName,
+                                         const char* key, NS_TA::CTaskActionCallbackBase* callback);
+bool Directory_GetShortcutList(DirShortcutListData* list);
 
-// The ring of the contact with this number, else of its group; fallback
-// when none ("" without a directory model).
-std::string Directory_GetContactRingByNumber(const char* number, const char* fallback);
+// The background load-and-save job of the contact files, holding the
+// creator's reference; the destroy function drops it (null ignored).
+NS_DIRECTORY::CContactLocalSaveAction* Directory_CreateLocalSaveAction();
+void Directory_DestroyLocalSaveAction(NS_DIRECTORY::CContactLocalSaveAction* action);
 
-namespace directory_placeholder {
-// Ring of a contact the placeholder reports (tests).
-void SetContactRing(const std::string& number, const std::string& ring);
-}  // namespace directory_placeholder
+// ---- default icons of the directory screens, by index
+enum EDirectoryDefaultIconType : int {
+    DIRECTORY_ICON_CONTACT = 0,
+    DIRECTORY_ICON_GROUP = 1,
+    DIRECTORY_ICON_PHOTO = 2,
+};
+// Stores the path under the index, replacing an earlier one.
+void Directory_SetDefaultIcon(EDirectoryDefaultIconType type, const std::string& path);
+// The path stored under the index; "" when none.
+std::string Directory_GetDefaultIcon(EDirectoryDefaultIconType type);
+std::string Directory_GetGroupGeneralImage();
+std::string Directory_GetContactGeneralImage();
 
-// The remote phonebook's name for the number; "" when none.
+// ---- remote phonebook
+std::string Directory_GetRemoteDisplayName();
+std::string Directory_GetRemoteGroupName(int index);
+// Names of the configured slots in slot order (the list is emptied first).
+bool Directory_GetAllConfiguredItemName(std::list<std::string>* names);
 std::string Directory_GetRemoteContactNameByNumber(const std::string& number);
-// The server directories' name for the number; "" when none or without the
-// model.
-std::string Directory_GetBstContactNameByNumber(const std::string& number);
+bool Directory_SearchRemoteWithOneNumber(RemoteSearchListData* data);
+bool Directory_SearchRemoteWithMultNumber(RemoteSearchListData* data);
+// The download job of a remote phonebook page (null when an argument is null).
+NS_DIRECTORY::CContactRemoteAction* Directory_CreateContactRemoteAction(const char* localPath, const char* url);
+void Directory_DestroyContactRemoteAction(NS_DIRECTORY::CContactRemoteAction* action);
 
-namespace directory_placeholder {
-// Names the remote phonebook and the server directories report (tests).
-void AddRemoteContact(const std::string& number, const std::string& name);
-void AddBstContact(const std::string& number, const std::string& name);
-// Forgets rings and the remote and server names.
-void ClearTalkContacts();
-}  // namespace directory_placeholder
+// ---- server directory
+bool Directory_IsBroadSoftPersonal(const std::string& clickAction);
+std::string Directory_GetBroadSoftDisplayName();
+std::string Directory_GetBroadSoftGroupName(int index);
+std::string Directory_GetBroadSoftConfiguredItemNameInConfigured(int n);
+std::string Directory_GetBstContactNameByNumber(const std::string& number);

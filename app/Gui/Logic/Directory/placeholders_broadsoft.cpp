@@ -23,3 +23,40 @@ void CContactBroadSoftModel::ReleaseInstance()
 }
 
 }  // namespace NS_DIRECTORY
+
+namespace NS_DIRECTORY {
+
+bool CContactBroadSoftModel::IsBroadSoftPhoneBookConfigured() const
+{
+    return false;
+}
+
+std::string CContactBroadSoftModel::GetConfiguredItemName(int, bool* fromConfiguration) const
+{
+    if (fromConfiguration != nullptr) {
+        *fromConfiguration = false;
+    }
+    return std::string();
+}
+
+std::string CContactBroadSoftModel::GetConfiguredItemNameInConfigured(int) const
+{
+    return std::string();
+}
+
+std::string CContactBroadSoftModel::GetDisplayName() const
+{
+    return std::string();
+}
+
+std::string CContactBroadSoftModel::GetContactNameByNumber(const std::string&) const
+{
+    return std::string();
+}
+
+bool CContactBroadSoftModel::IsPersonalV2(const std::string&) const
+{
+    return false;
+}
+
+}  // namespace NS_DIRECTORY

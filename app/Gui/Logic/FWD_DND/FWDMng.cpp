@@ -443,6 +443,11 @@ int CFWDMng::SendSyncStatus(int kinds, int account, int force)
 
 int CFWDMng::SyncForwardData(int account, int type, int on, const std::string& target, int ringTimes)
 {
+    if (!CFWDData::IsValidFWDType(type)) {
+        // Not a kind: no flag of the line may change either.
+        app_log(FWD_LOG_MODULE, APP_LOG_WARNING, "Error!! Invalid Forward Type [%d] !\n", type);
+        return 0;
+    }
     if (IsForwardActive() == 0) {
         app_log(FWD_LOG_MODULE, APP_LOG_INFO, "FWD: Sync Forward Data [TYPE=%d, ON=%d] On FWD Disabled !\n", type, on);
         if (on != 0) {

@@ -79,6 +79,10 @@ public:
     // The path sent to the engine for a ring: the path itself, or the default
     // ring when the path is longer than the engine takes (99 characters).
     std::string GetEngineRingPath(const std::string& path) const;
+    // The ring sent again when the ring volume comes back from 0: the current
+    // ring file, or, when it is longer than the engine takes, "CurrentRing"
+    // ("Resource:" put in front when it has no ':') as a real path.
+    std::string GetResendRingPath() const;
 
     // ---- volume
     CVolumeManager& GetVolumeManager() { return m_volume; }

@@ -201,6 +201,23 @@ std::string CVoiceManager::GetDefaultRingPath() const
     return ring;
 }
 
+std::string CVoiceManager::GetResendRingPath() const
+{
+    if (m_strRingFile.size() <= kMaxRingPath) {
+        return m_strRingFile;
+    }
+    std::string ring = configParser_GetConfigString("CurrentRing");
+    if (ring.find(':') == std::string::npos) {
+        ring = "Resource:" + ring;
+    }
+    CommonUnits_Hide2Real(ring, PHFILE_RING);
+    // A bare media folder is no ring, and the engine takes 99 characters.
+    if (ring.empty() || ring.back() == '/' || ring.back() == ':' || ring.size() > kMaxRingPath) {
+        ring = kBuiltInRing;
+    }
+    return ring;
+}
+
 std::string CVoiceManager::GetEngineRingPath(const std::string& path) const
 {
     if (path.size() <= kMaxRingPath) {

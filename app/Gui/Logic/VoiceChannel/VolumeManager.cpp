@@ -172,6 +172,6 @@ void CVolumeManager::ProcessZeroVolumeOfRing(int level)
         }
     } else if (!handler->IsRealPlayRing()) {
         app_log(kLogModule, APP_LOG_INFO, "CVolumeManager::ProcessZeroVolumeOfRing PlayRing\n");
-        handler->PlayRing(m_owner.GetEngineRingPath(m_owner.GetCurrentRingFile()));
+        handler->PlayRing(m_owner.GetResendRingPath());
     }
 }

@@ -68,6 +68,8 @@ void talkUI_UpdateChannelIcon();
 // ---- outside LDAP lookup service
 void Ldap_Init();
 void Ldap_Final();
+// Whether LDAP look-ups are switched on (what a test set; false at start).
+bool Ldap_IsOn();
 
 // ---- idle-screen popups
 // The status list calls them without arguments (the screens find the kind and
@@ -80,9 +82,8 @@ void IdleScreenUI_PopupCallForward(int count = 0);
 void IdleScreenUI_PopupRemoteFailedMissionMessage();
 // Asks the user whether a remote request (a call request or an action-URI
 // command from a server) may run; the answer comes back through
-// accessCtr_SetPermissions. text names the request's sender when it is known
-// (empty otherwise).
-void IdleScreenUI_PopupRemoteControlMessage(const std::string& text);
+// accessCtr_SetPermissions.
+void IdleScreenUI_PopupRemoteControlMessage();
 
 // Hooks the idle screen calls, on the main thread, each time it becomes the
 // top screen again (after UIManager_ReturnToIdle, or when the screen in front
@@ -155,6 +156,8 @@ void setKeyPressRestoresAfterInit(bool restores);
 // Whether the menu controller opens the pages asked for (EnterPageByType's
 // answer; true at start).
 void setMenuPageOpens(bool opens);
+// Ldap_IsOn's answer.
+void setLdapOn(bool on);
 // Whether the menu title manager exists (true at start).
 void setMenuTitleManagerPresent(bool present);
 }  // namespace ui

@@ -1,16 +1,11 @@
 // Remote-control confirmation.
 //
-// Consent is given per request: "allow" lets the held request run once (it is
-// posted again to the main thread and passes the check a single time). It does
-// not switch the question off for later requests, and it never opens remote
-// control to every sender: when no sender limit is configured, the limit
-// becomes the address of the sender the user allowed, and only when that
-// address is known and valid.
+// "Allow" is the user's decision to trust remote control: the held request is
+// posted again to the main thread, and from then on remote requests run
+// without asking ("AURIShowMsgBoxEnable" becomes 0; an empty "AURILimitIP"
+// becomes "any"). A refusal drops the held request and changes no setting.
 #include "CommonUnits/Access/AccessManager.h"
 
-#include <arpa/inet.h>
-
-#include <algorithm>
 #include <cstring>
 
 #include "Talk/talk_api.h"
@@ -22,21 +17,11 @@
 namespace {
 
 const int kLogModule = 22;
-// How long the request the user allowed may take to come back through the
-// main queue (it is handled right after the current message).
-const unsigned long long kApprovalLifetimeMs = 10000;
-// Action-URI texts are read up to this length by their handler.
-const size_t kActionUriTextMax = 260;
 
 bool isControlled(unsigned int id)
 {
     return id == ACCESS_MSG_MAKE_CALL || id == ACCESS_MSG_ACTION_URI || id == ACCESS_MSG_ACTION_URI_NOTIFY ||
            id == ACCESS_MSG_ACTION_URI_EXT;
-}
-
-bool isActionUri(unsigned int id)
-{
-    return id == ACCESS_MSG_ACTION_URI || id == ACCESS_MSG_ACTION_URI_NOTIFY || id == ACCESS_MSG_ACTION_URI_EXT;
 }
 
 // Call requests whose display name comes from "DisplayNameValue".
@@ -46,30 +31,6 @@ bool usesDisplayNameValue(const ActionURIMsg& msg)
         return false;
     }
     return (msg.wParam >= 91 && msg.wParam <= 999) || (msg.wParam >= 1001 && msg.wParam <= 1999);
-}
-
-// The sender's address of an action-URI command ("...&RIP=<address>"), empty
-// when the text carries none or it is not a valid IPv4 or IPv6 address.
-std::string senderAddress(const ActionURIMsg& msg)
-{
-    if (!isActionUri(msg.message) || !msg.hasExtraData) {
-        return std::string();
-    }
-    std::string text = msg.extraData.substr(0, std::min(kActionUriTextMax, msg.extraData.size()));
-    size_t nul = text.find('\0');
-    if (nul != std::string::npos) {
-        text.resize(nul);
-    }
-    size_t rip = text.find("&RIP=");
-    if (rip == std::string::npos) {
-        return std::string();
-    }
-    std::string address = text.substr(rip + 5);
-    unsigned char buf[sizeof(struct in6_addr)];
-    if (inet_pton(AF_INET, address.c_str(), buf) == 1 || inet_pton(AF_INET6, address.c_str(), buf) == 1) {
-        return address;
-    }
-    return std::string();
 }
 
 }  // namespace
@@ -107,10 +68,6 @@ int CAccessManager::ProcessMsg(QEL_MsgQueueHelper::msgObject& msg)
         app_log(kLogModule, APP_LOG_INFO, "CAccessManager: Always Allow to Remote Control !\n");
         return 1;
     }
-    if (ConsumeApproval(msg)) {
-        app_log(kLogModule, APP_LOG_INFO, "CAccessManager: Allowed By User, Run Request Once !\n");
-        return 1;
-    }
     if (configParser_GetConfigInt("AURIShowMsgBoxEnable") == 0) {
         app_log(kLogModule, APP_LOG_INFO, "CAccessManager: Allow to Remote Control !\n");
         return 1;
@@ -125,10 +82,11 @@ int CAccessManager::ProcessMsg(QEL_MsgQueueHelper::msgObject& msg)
     m_heldMsg.message = msg.message;
     m_heldMsg.wParam = msg.wParam;
     m_heldMsg.lParam = msg.lParam;
-    const void* data = msg.GetExtraData();
-    if (data != nullptr) {
-        m_heldMsg.extraData.assign(static_cast<const char*>(data), static_cast<size_t>(msg.GetExtraSize()));
-        m_heldMsg.hasExtraData = true;
+    const char* data = static_cast<const char*>(msg.GetExtraData());
+    if (data != nullptr && msg.GetExtraSize() > 0) {
+        // Text up to its first NUL, never past the block.
+        const size_t size = static_cast<size_t>(msg.GetExtraSize());
+        m_heldMsg.extraText.assign(data, strnlen(data, size));
     }
     CacheAssistData(m_heldMsg);
 
@@ -148,68 +106,35 @@ bool CAccessManager::AskHeldRequest()
     }
     m_iWaitingAnswer = 1;
     m_iDelayNotify = 1;
-    IdleScreenUI_PopupRemoteControlMessage(senderAddress(m_heldMsg));
+    IdleScreenUI_PopupRemoteControlMessage();
     return true;
 }
 
 void CAccessManager::SetPermissions(int allow)
 {
-    if (m_iWaitingAnswer != 0 && allow != 0 && m_heldMsg.message != 0) {
-        app_log(kLogModule, APP_LOG_INFO, "CAccessManager: User Allowed Remote Request 0X%x\n", m_heldMsg.message);
+    if (m_iWaitingAnswer != 0 && allow != 0) {
+        app_log(kLogModule, APP_LOG_INFO, "CAccessManager: User Allowed Remote Control, Request 0X%x\n",
+                m_heldMsg.message);
         if (configParser_GetConfigString("AURILimitIP").empty()) {
-            std::string sender = senderAddress(m_heldMsg);
-            if (!sender.empty()) {
-                configParser_SetConfigString("AURILimitIP", sender.c_str());
-                app_log(kLogModule, APP_LOG_INFO, "CAccessManager: Remote control limited to %s\n", sender.c_str());
-            }
+            configParser_SetConfigString("AURILimitIP", "any");
         }
+        configParser_SetConfigInt("AURIShowMsgBoxEnable", 0);
         RestoreAssistData(m_heldMsg);
-
-        m_approval.valid = true;
-        m_approval.message = m_heldMsg.message;
-        m_approval.wParam = m_heldMsg.wParam;
-        m_approval.lParam = m_heldMsg.lParam;
-        m_approval.extraData = m_heldMsg.extraData;
-        m_approval.hasExtraData = m_heldMsg.hasExtraData;
-        m_approval.expiresAt = qelGetTickCount() + kApprovalLifetimeMs;
-
-        int posted = msgPostMsgToThreadEx(
-            msgGetThreadByName("app_phoneCore"), m_heldMsg.message, m_heldMsg.wParam, m_heldMsg.lParam,
-            m_heldMsg.hasExtraData ? static_cast<int>(m_heldMsg.extraData.size()) : 0,
-            m_heldMsg.hasExtraData ? m_heldMsg.extraData.data() : nullptr);
+        // The text with its NUL: a request without extra data comes back
+        // with the NUL alone.
+        const int posted = msgPostMsgToThreadEx(msgGetThreadByName("app_phoneCore"), m_heldMsg.message,
+                                                m_heldMsg.wParam, m_heldMsg.lParam,
+                                                static_cast<int>(m_heldMsg.extraText.size() + 1),
+                                                m_heldMsg.extraText.c_str());
         if (posted == 0) {
             app_log(kLogModule, APP_LOG_ERR, "CAccessManager: cannot post the allowed request 0X%x again\n",
                     m_heldMsg.message);
-            m_approval = Approval();
         }
     } else if (m_heldMsg.message != 0) {
         app_log(kLogModule, APP_LOG_INFO, "CAccessManager: Remote Request 0X%x Dropped\n", m_heldMsg.message);
     }
     Clear();
     m_iWaitingAnswer = 0;
-}
-
-bool CAccessManager::ConsumeApproval(const QEL_MsgQueueHelper::msgObject& msg)
-{
-    if (!m_approval.valid) {
-        return false;
-    }
-    if (qelGetTickCount() > m_approval.expiresAt) {
-        m_approval = Approval();
-        return false;
-    }
-    const void* data = msg.GetExtraData();
-    bool hasData = data != nullptr;
-    if (msg.message != m_approval.message || msg.wParam != m_approval.wParam || msg.lParam != m_approval.lParam ||
-        hasData != m_approval.hasExtraData) {
-        return false;
-    }
-    if (hasData && (static_cast<size_t>(msg.GetExtraSize()) != m_approval.extraData.size() ||
-                    memcmp(data, m_approval.extraData.data(), m_approval.extraData.size()) != 0)) {
-        return false;
-    }
-    m_approval = Approval();
-    return true;
 }
 
 void CAccessManager::CacheAssistData(ActionURIMsg& msg)

@@ -20,10 +20,8 @@ struct ActionURIMsg {
     unsigned int message = 0;  // 0 when nothing is held
     QEL_WPARAM wParam = 0;
     QEL_LPARAM lParam = 0;
-    // The message's extra data block, byte for byte (binary records may hold
-    // NUL bytes); hasExtraData is false when the message had none.
-    std::string extraData;
-    bool hasExtraData = false;
+    // The message's extra data taken as text, up to its first NUL.
+    std::string extraText;
     // "DisplayNameValue" as it was when a call request arrived.
     std::string displayName;
 };
@@ -64,23 +62,10 @@ private:
     ~CAccessManager();
 
     static void OnIdleScreenShown();
-    // The request the user allowed, posted again: it passes the check once.
-    bool ConsumeApproval(const QEL_MsgQueueHelper::msgObject& msg);
 
     int m_iWaitingAnswer;
     int m_iDelayNotify;
     ActionURIMsg m_heldMsg;
-
-    struct Approval {
-        bool valid = false;
-        unsigned int message = 0;
-        QEL_WPARAM wParam = 0;
-        QEL_LPARAM lParam = 0;
-        std::string extraData;
-        bool hasExtraData = false;
-        unsigned long long expiresAt = 0;  // platform ticks
-    };
-    Approval m_approval;
 };
 
 // Exported interface of the access check (callers: talk logic, action URI).

@@ -156,8 +156,7 @@ void CFeatureSyncManager::MyParseSyncFromXmlData(QEL_MsgQueueHelper::msgObject& 
         }
         CSyncProcessBase* process = CSyncProcessFactory::ConstructByString(node.name());
         if (process == nullptr) {
-            app_log(kLog, APP_LOG_INFO, "[ForwardSync] Ignore unknown sync event <%s>.\n", node.name());
-            continue;
+            continue;  // not an event of ours: skipped without a word
         }
         process->ProcessXmlInfo(node, id);
         CSyncProcessFactory::Destruct(process);

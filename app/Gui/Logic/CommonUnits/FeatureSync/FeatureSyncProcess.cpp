@@ -203,8 +203,7 @@ bool CSyncDndProcess::ProcessXmlInfo(pugi::xml_node node, int accountId)
     }
     bool on = false;
     if (!ParseBool(GetChildElementContent(node, "doNotDisturbOn"), &on)) {
-        app_log(kLog, APP_LOG_WARNING, "[DNDSync] Ignore dnd sync without a true or false doNotDisturbOn.\n");
-        return false;
+        return false;  // neither true nor false: ignored without a word
     }
     dnd_SyncDNDData(accountId, on ? 1 : 0);
     return true;
