@@ -13,6 +13,11 @@ extern "C" const char* __lsan_default_suppressions()
     return PHONE_LSAN_SUPPRESSIONS;
 }
 
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+
 namespace {
 
 struct DefaultEnvironment {
