@@ -200,3 +200,18 @@ bool talkLogic_IsSessionPlayingRing();
 bool talkLogic_AnswerCall(int callId);
 // A key pressed while the talk screens may not be shown.
 bool talkLogic_OnKeyPress(int key);
+
+// Calls placed and screens opened by the programmable keys (key is the
+// pressed CDssKeyBindSession).
+class CDssKeyBindSession;
+// A new call with the key's number on the key's line, the key bound to it as
+// its host key; true when the call started.
+bool talkLogic_CallOut(void* key);
+// The dialling screen bound to the key (as line key for a line key) on the
+// key's line, with nothing typed yet.
+void talkLogic_EnterDialUI(void* key);
+// Takes over the shared-line appearance of the line; true when the call started.
+bool talkLogic_CallOutBySCALine(int accountId, int appearanceIndex);
+// A multicast page out to address shown as label, placed by the key; refused
+// while no new call is allowed or a page out already runs.
+bool talkLogic_CallPagingOut(const std::string& label, const std::string& address, CDssKeyBindSession* key);

@@ -54,6 +54,8 @@ public:
     void SemiAttendedTransfer(CSingleSession* target);
     void BlindTransfer(const std::string& number);
     void ParkFailed(const char* text);
+    // The transfer-failed alert while the call's session is focused (true: 3 s).
+    void AlertForTransFailed(bool shortAlert);
 
     // Recording and video.
     void SetRecord(int action, DssKey_Type keyType);

@@ -52,3 +52,8 @@ void CTalkRoutine::ParkFailed(const char* text)
 {
     (void)text;
 }
+
+void CTalkRoutine::AlertForTransFailed(bool shortAlert)
+{
+    (void)shortAlert;
+}
