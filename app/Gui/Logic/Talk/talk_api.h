@@ -193,5 +193,10 @@ bool talkLogic_GetIncomingCallNum(std::string& text);
 bool talkLogic_GetRemoteInfoByCallID(int callId, std::string& number, std::string& server);
 // Answers the focused ringing call; false when it does not ring.
 bool talkLogic_AcceptIncomingCall();
+// Whether the focused session rings and its ring plays.
+bool talkLogic_IsSessionPlayingRing();
+// Answers the ringing call with the id and focuses it; false when that call
+// does not ring.
+bool talkLogic_AnswerCall(int callId);
 // A key pressed while the talk screens may not be shown.
 bool talkLogic_OnKeyPress(int key);
