@@ -235,8 +235,9 @@ int PhoneGuiMain(int argc, char** argv)
     PHONEGUI_STEP(22, Bluetooth_Init());
     // 23: settings (Setting_RegisterMessage, Setting_Init join here), settings screens.
     PHONEGUI_STEP(23, SettingUI_Init());
-    // 24: directory pre-load (Directory_RegisterMessage joins here).
+    // 24: directory pre-load, then the directory's messages.
     PHONEGUI_STEP(24, Directory_PreLoadConfigureFile());
+    PHONEGUI_STEP(24, Directory_RegisterMessage());
     // 25: CSTA remote control (joins here).
     // 26: call park (joins here).
     // 27: LDAP lookup service.

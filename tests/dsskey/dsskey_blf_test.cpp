@@ -18,6 +18,7 @@
 #include "DssKey/dsskey_api.h"
 #include "config/configParser.h"
 #include "dsskey_fixture.h"
+#include "exp_device.h"
 #include "platform/journal.h"
 #include "platform/log_capture.h"
 #include "platform/loop.h"
@@ -70,7 +71,7 @@ protected:
     {
         dsskeytest::KeyTest::SetUp();
         CDssKeyManager::ReleaseInstance();
-        exp_placeholder::SetAttached(DMT_NON, 0);
+        dsskeytest::detachModules();
         platform::registerRemoteQueue("app_sipServer");
         QelMsgHandler_RegisterMsgHandle(TM_TIMER, TM_TIMER, dsskey_ProcessTimer);
     }
@@ -78,7 +79,7 @@ protected:
     {
         QelMsgHandler_UnregisterMsgHandle(TM_TIMER, TM_TIMER, dsskey_ProcessTimer);
         CDssKeyManager::ReleaseInstance();
-        exp_placeholder::SetAttached(DMT_NON, 0);
+        dsskeytest::detachModules();
         dsskeytest::KeyTest::TearDown();
     }
     CDssKeyManager* manager() { return GetDsskeyManagerInstance(); }
@@ -188,7 +189,7 @@ TEST_F(BlfStatusTest, ExpansionKeysAndBLFListKeys)
         six += item(16, "value=\"50" + std::to_string(i) + "\"");
     }
     root.write("/config/data/expkey1.xml", keyFile(six));
-    exp_placeholder::SetAttached(DMT_EXP38_MODULE, 2);
+    dsskeytest::attachModules(root, DMT_EXP38_MODULE, 2);
     manager()->InitModuleKeys();
     platform::journal::clear();
     std::vector<unsigned char> bytes(270, 3);

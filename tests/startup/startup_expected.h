@@ -35,6 +35,7 @@ inline std::vector<std::string> ExpectedStartUp()
         "DM_InitData()",                                            // 19
         "SettingUI_Init()",                                         // 23
         "Directory_PreLoadConfigureFile()",                         // 24
+        "Directory_RegisterMessage()",
         "Ldap_Init()",                                              // 27
         "SuperSearch_PreInit()",                                    // 29
         "UIManager_Init()",                                         // 33
@@ -97,6 +98,7 @@ inline std::vector<std::string> ExpectedSteps()
         "step 22: Bluetooth_Init()",
         "step 23: SettingUI_Init()",
         "step 24: Directory_PreLoadConfigureFile()",
+        "step 24: Directory_RegisterMessage()",
         "step 27: Ldap_Init()",
         "step 28: CallLog_RegisterMessage()",
         "step 29: SuperSearch_PreInit()",

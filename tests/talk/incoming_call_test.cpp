@@ -3,6 +3,7 @@
 // call-log entries they leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -82,7 +83,8 @@ public:
         configParser_SetConfigInt("IntercomAllowance", 1);
         configParser_SetConfigInt("DNDEmergencySwitch", 0);
     }
-    // The call-log entries as "type number", oldest first in the file's order.
+    // The call-log entries as "type number", sorted (entries of one second
+    // have no fixed order in the file).
     std::vector<std::string> callLog()
     {
         NS_CALLLOG::CCallLogModel::GetInstance()->SaveToFile();
@@ -95,6 +97,7 @@ public:
             out.push_back(std::string(item.attribute("type").value()) + " " +
                           item.attribute("remote_sip_name").value());
         }
+        std::sort(out.begin(), out.end());
         return out;
     }
     bool actionUrlWith(int event)
@@ -459,6 +462,76 @@ TEST_F(RingDownloadTest, LongRingURLIsCutToItsField)
     ASSERT_EQ(1, incomingCall(0, 10, caller));
     ASSERT_TRUE(platform::pumpUntil([&] { return ringing(10) != nullptr && !ringing(10)->IsRingDownloading(); }));
     EXPECT_TRUE(voice_IsPlayingRing());
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- focus and screen record
+
+class IncomingFocusTest : public IncomingCallTest {
+protected:
+    void SetUp() override
+    {
+        IncomingCallTest::SetUp();
+        saved = SetRoutineCreator(ROUTINE_TALKING, &talktest::CreateTestRoutine<ROUTINE_TALKING>);
+    }
+    void TearDown() override
+    {
+        endAllCalls();
+        SetRoutineCreator(ROUTINE_TALKING, saved);
+        IncomingCallTest::TearDown();
+    }
+    // A call in talk (a stand-in talking routine), held or not.
+    CSingleSession* talkingCall(int callId, bool held)
+    {
+        CSingleSession* session = new CSingleSession();
+        sessions().AddSession(session, nullptr);
+        CCallInfo* info = new CCallInfo();
+        info->m_pSipAccount = line(0);
+        info->m_iCallID = callId;
+        info->m_bHold = held;
+        session->EnterRoutine(ROUTINE_TALKING, info, nullptr, false);
+        sessions().SetFocusSession(session);
+        return session;
+    }
+    RoutineCreator saved = nullptr;
+};
+
+TEST_F(IncomingFocusTest, NewCallTakesTheFocusOnlyWhenEveryCallIsHeld)
+{
+    talkingCall(1, true);
+    talkingCall(2, true);
+    ASSERT_EQ(1, incomingCall(0, 10));
+    EXPECT_EQ(sessionOfCall(10), sessions().GetFocusedSession());
+    endAllCalls();
+
+    CSingleSession* talking = talkingCall(3, false);
+    ASSERT_EQ(1, incomingCall(0, 11));
+    EXPECT_EQ(talking, sessions().GetFocusedSession());
+    // No ring while the other call talks.
+    EXPECT_FALSE(voice_IsPlayingRing());
+}
+
+TEST_F(IncomingCallTest, RingingScreenShowsTheCallerAndTheDiverter)
+{
+    addContact("Carol", "300");
+    Caller caller;
+    caller.diverterNumber = "300";
+    ASSERT_EQ(1, incomingCall(0, 10, caller));
+    const std::vector<std::string> shown = updates();
+    ASSERT_FALSE(shown.empty());
+    const std::string& last = shown.back();
+    EXPECT_NE(std::string::npos, last.find("dlg=CDlgRingingUI, state=10")) << last;
+    EXPECT_NE(std::string::npos, last.find("caller=200, name=Bob")) << last;
+    EXPECT_NE(std::string::npos, last.find("fwd=Carol, fwdNumber=300")) << last;
+    endAllCalls();
+
+    Caller unknown;
+    unknown.diverterNumber = "301";
+    ASSERT_EQ(1, incomingCall(0, 11, unknown));
+    EXPECT_NE(std::string::npos, updates().back().find("fwd=301, fwdNumber=301")) << updates().back();
 }
 
 }  // namespace
