@@ -11,6 +11,7 @@
 #include "Directory/directory_api.h"
 #include "config/configParser.h"
 #include "platform/journal.h"
+#include "platform/log_capture.h"
 #include "platform/loop.h"
 #include "ui/framework.h"
 #include "xport_fixture.h"
@@ -91,13 +92,19 @@ TEST_F(DirectoryMessageTest, ReloadOfTheContactFiles)
 
     // An exchange request waits for the reload: nothing happens, the file stays.
     WriteExchange(Xml("<root_contact><contact display_name=\"Zed\"/></root_contact>"));
+    platform::LogCapture log;
     EXPECT_EQ(Send(46, 0), 12);
+    EXPECT_TRUE(log.contains("message(0x10007), wparam(0x2e), lparam(0x0)\n"));
+    EXPECT_TRUE(log.contains("Directory:refObj.lResult: 12\n"));
+    EXPECT_FALSE(log.contains("begin to xport"));
     EXPECT_EQ(Count(1720), 0);
     EXPECT_TRUE(ExchangeExists());
     ASSERT_TRUE(platform::pumpUntil([model] { return !model->IsReloadGroupAndItemByHttp(); }, 20000));
     EXPECT_THAT(Contacts(), ElementsAre("Ann:0"));
 
     EXPECT_EQ(Send(46, 0), 0);
+    EXPECT_TRUE(log.contains("Local contact: begin to xport contact. (0)\n"));
+    EXPECT_TRUE(log.contains("Local contact: imported result (0)\n"));
     EXPECT_GE(Count(1720), 1);
     EXPECT_THAT(Contacts(), ElementsAre("Zed:0"));
     EXPECT_FALSE(ExchangeExists());
@@ -232,6 +239,17 @@ TEST_F(DirectoryMessageTest, SaveTimer)
     platform::advanceClock(5000);
     EXPECT_FALSE(Model()->MyGetContactDirty());
     EXPECT_THAT(ContactFile(), HasSubstr("Bob"));
+}
+
+TEST_F(DirectoryMessageTest, ReloadOfTheConfigurationFiles)
+{
+    StartWith(GroupXml(0, "All Contacts") + GroupXml(1, "Blacklist"), ContactXml("Ann", 0));
+    WriteGroups(GroupXml(0, "All Contacts") + GroupXml(1, "Blacklist") + GroupXml(2, "Team"));
+    WriteContacts(ContactXml("Bob", 2));
+    EXPECT_EQ(Directory_ReloadConfigureFile(), 1);
+    EXPECT_THAT(Contacts(), ElementsAre("Bob:2"));
+    root.write("/config/data/contact_list.xml", "<other/>");
+    EXPECT_EQ(Directory_ReloadConfigureFile(), 0) << "the contact file cannot be read";
 }
 
 TEST(DirectoryHelpers, IntToStringAndNetwork)

@@ -11,6 +11,7 @@
 #include "Directory/XPortV40.h"
 #include "Directory/XPortV50.h"
 #include "Directory/directory_api.h"
+#include "platform/log_capture.h"
 #include "platform/loop.h"
 #include "xport_fixture.h"
 
@@ -271,6 +272,7 @@ TEST_F(XPortTest, RefusedFilesChangeNothing)
         EXPECT_EQ(ContactFile(), contactFile) << c.what;
     }
     // The readers check their roots before they clear anything.
+    platform::LogCapture log;
     WriteExchange(Xml("<other/>"));
     NS_DIRECTORY::CXPortV40 v40;
     EXPECT_EQ(v40.Import(kExchange, false, false, false), 1);
@@ -279,6 +281,8 @@ TEST_F(XPortTest, RefusedFilesChangeNothing)
     WriteExchange("not xml at all <");
     EXPECT_EQ(v50.Import(kExchange, false, false, false), 1);
     EXPECT_EQ(v50.Import(static_cast<const char*>(nullptr)), 7);
+    EXPECT_TRUE(log.contains("CXPortV40::Import [/config/data/contact_xported.xml] invalid!\n"));
+    EXPECT_TRUE(log.contains("CXPortV50::Import, [/config/data/contact_xported.xml] invalid!\n"));
     EXPECT_EQ(Contacts(), contacts);
     EXPECT_EQ(platform::notificationCount(1720), 0);
     // The same files fit without the check.
