@@ -17,3 +17,16 @@ function(phone_link_all_libraries target)
   get_property(libs GLOBAL PROPERTY PHONE_FEATURE_LIBS)
   target_link_libraries(${target} PRIVATE ${libs} PlatformUI)
 endfunction()
+
+# phone_soname(<var> <library file> <fallback>): the SONAME recorded in a
+# shared library (for libraries opened at run time by that name).
+function(phone_soname var library fallback)
+  set(name ${fallback})
+  if(EXISTS "${library}")
+    execute_process(COMMAND objdump -p "${library}" OUTPUT_VARIABLE dump ERROR_QUIET RESULT_VARIABLE rc)
+    if(rc EQUAL 0 AND dump MATCHES "SONAME +([^ \n]+)")
+      set(name ${CMAKE_MATCH_1})
+    endif()
+  endif()
+  set(${var} ${name} PARENT_SCOPE)
+endfunction()

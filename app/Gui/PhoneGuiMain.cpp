@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFont>
@@ -24,6 +25,7 @@
 #include "DefaultIcons.h"
 #include "Directory/directory_api.h"
 #include "DssKey/dsskey_api.h"
+#include "Setting/LanguageController.h"
 #include "StartupFlag.h"
 #include "Talk/Manager/TalklogicManager.h"
 #include "VoiceChannel/voicechannel_api.h"
@@ -33,15 +35,23 @@
 #include "platform/journal.h"
 #include "platform/ipc.h"
 #include "platform/run_cmd.h"
+#include "qel/paths.h"
 #include "qel/trace.h"
 #include "ui/application.h"
 #include "ui/framework.h"
 
 Q_DECLARE_METATYPE(std::string)
 
+// Every start-up and teardown step is recorded in the journal as
+// "step <n>: <call>" as it runs, so its place in the order can be checked;
+// a library that joins adds its own line at its step.
+#define PHONEGUI_STEP(number, call) (platform::journal::record("step " #number ": " #call), call)
+
 namespace {
 
 const char* const kFactoryMac = "0A-1B-2C-00-00-00";
+// Level of the lines that say where the phone runs and how far it got.
+const int kAnnounceLevel = 3;
 
 // SIGTERM and SIGINT end the event loop so the teardown runs.
 int g_signalPipe[2] = {-1, -1};
@@ -123,6 +133,20 @@ void PhoneGui_FirstBootChoice()
     inputHook_SendKey(0x30, true);
 }
 
+std::string PhoneGui_RootLine()
+{
+    const std::string root = platform::phoneRoot();
+    if (!root.empty()) {
+        return "phonegui: device root " + root + " (PHONE_ROOT)";
+    }
+    struct stat st;
+    if (stat("/phone", &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return "phonegui: PHONE_ROOT is not set and this host is not the phone (no /phone): device paths are "
+               "used as they stand under /; set PHONE_ROOT to a device root (scripts/run.sh uses build/root)";
+    }
+    return "phonegui: device root / (PHONE_ROOT not set)";
+}
+
 void PhoneGui_ApplyLogOptions(int argc, char** argv)
 {
     run_cmd_log_t record;
@@ -134,6 +158,8 @@ void PhoneGui_ApplyLogOptions(int argc, char** argv)
         memset(level, 0, sizeof(level));
         snprintf(level, sizeof(level), "ANY =%d", configParser_GetConfigInt("ServerLogLevel"));
         record.word[2] = reinterpret_cast<uintptr_t>(level);
+        // The log file was applied (or reported) by the first call.
+        record.word[1] = 0;
         run_cmd_log_apply(&record);
         record.word[2] = 0;
     }
@@ -144,7 +170,7 @@ int PhoneGuiMain(int argc, char** argv)
     // Each step names its place in the start-up order; a step whose library
     // is not built yet is marked "joins here" and is absent.
     // 1: style images.
-    RegisterStyleImages();
+    PHONEGUI_STEP(1, RegisterStyleImages());
     // 2-5: style, application object, default font, string meta type.
     QApplication::setStyle(new qP7XStyle);
     // The application object keeps references to the argument count and
@@ -167,115 +193,122 @@ int PhoneGuiMain(int argc, char** argv)
         app_log(1, APP_LOG_ERR, "phonegui: no endpoint for outside processes; the phone runs without one");
     }
     // 6: configuration store.
-    configParser_Init();
+    PHONEGUI_STEP(6, configParser_Init());
     // 7: status list switched off until the idle screen exists.
-    CommonUnits_TurnOffStatusMgr();
+    PHONEGUI_STEP(7, CommonUnits_TurnOffStatusMgr());
     // 8: backlight.
-    backlight_Init();
+    PHONEGUI_STEP(8, backlight_Init());
     // 9: LED lamps.
-    ledlamp::ledlamp_Init();
-    // 10: language (joins here with the settings core).
+    PHONEGUI_STEP(9, ledlamp::ledlamp_Init());
+    // 10: language.
+    PHONEGUI_STEP(10, GetLanguageHelper()->InitializeLangHelper(
+                          NS_SETTING::CLanguageController::GetInstance()->GetCurrentLanguage()));
     // 11: theme.
-    GetThemeManager()->LoadTheme("/phone/resource/theme/P70Image/");
+    PHONEGUI_STEP(11, GetThemeManager()->LoadTheme("/phone/resource/theme/P70Image/"));
     // 12: voice channel.
-    voice_Init();
+    PHONEGUI_STEP(12, voice_Init());
     // 13-14: input hook, factory test mode.
-    inputHook_EnableHook(0);
-    TestMode_Init();
+    PHONEGUI_STEP(13, inputHook_EnableHook(0));
+    PHONEGUI_STEP(14, TestMode_Init());
     // 15: screen classes.
-    Idle_RegisterDlgClass();
-    dsskeyUI_RegisterDlgClass();
-    talkUI_Init();
-    CTalklogicManager::GetInstance().Init();
-    BaseUI_RegisterDlgClass();
-    SettingUI_RegisterDlgClass();
+    PHONEGUI_STEP(15, Idle_RegisterDlgClass());
+    PHONEGUI_STEP(15, dsskeyUI_RegisterDlgClass());
+    PHONEGUI_STEP(15, talkUI_Init());
+    PHONEGUI_STEP(15, CTalklogicManager::GetInstance().Init());
+    PHONEGUI_STEP(15, BaseUI_RegisterDlgClass());
+    PHONEGUI_STEP(15, SettingUI_RegisterDlgClass());
     // 16: setting default icons.
-    RegisterSettingDefaultIcons();
+    PHONEGUI_STEP(16, RegisterSettingDefaultIcons());
     // 17: message and call-log screens.
-    MessageUI_RegisterDlgClass();
-    CallLogUI_RegisterDlgClass();
+    PHONEGUI_STEP(17, MessageUI_RegisterDlgClass());
+    PHONEGUI_STEP(17, CallLogUI_RegisterDlgClass());
     // 18: call-log default icons.
-    RegisterCallLogDefaultIcons();
+    PHONEGUI_STEP(18, RegisterCallLogDefaultIcons());
     // 19: directory screens load their data.
-    DM_InitData();
+    PHONEGUI_STEP(19, DM_InitData());
     // 20: directory and common-units default icons.
-    RegisterDirectoryDefaultIcons();
-    RegisterCommonUnitsDefaultIcons();
+    PHONEGUI_STEP(20, RegisterDirectoryDefaultIcons());
+    PHONEGUI_STEP(20, RegisterCommonUnitsDefaultIcons());
     // 21: phone services.
-    CommonUnits_Init();
+    PHONEGUI_STEP(21, CommonUnits_Init());
     // 22: Bluetooth.
-    Bluetooth_Init();
+    PHONEGUI_STEP(22, Bluetooth_Init());
     // 23: settings (Setting_RegisterMessage, Setting_Init join here), settings screens.
-    SettingUI_Init();
-    // 24: directory pre-load (Directory_RegisterMessage joins here).
-    Directory_PreLoadConfigureFile();
+    PHONEGUI_STEP(23, SettingUI_Init());
+    // 24: directory pre-load, then the directory's messages.
+    PHONEGUI_STEP(24, Directory_PreLoadConfigureFile());
+    PHONEGUI_STEP(24, Directory_RegisterMessage());
     // 25: CSTA remote control (joins here).
     // 26: call park (joins here).
     // 27: LDAP lookup service.
-    Ldap_Init();
+    PHONEGUI_STEP(27, Ldap_Init());
     // 28: call-log messages.
-    CallLog_RegisterMessage();
+    PHONEGUI_STEP(28, CallLog_RegisterMessage());
     // 29: combined search.
-    SuperSearch_PreInit();
+    PHONEGUI_STEP(29, SuperSearch_PreInit());
     // 30: action URL (joins here).
     // 31: line accounts.
-    CAccountManager::GetInstance()->InitializeObject();
+    PHONEGUI_STEP(31, CAccountManager::GetInstance()->InitializeObject());
     // 32: call center (joins here).
     // 33: user-interface manager and main window.
-    UIManager_Init();
-    UIManager_SetMainWnd(GetMainWndInstance());
+    PHONEGUI_STEP(33, UIManager_Init());
+    PHONEGUI_STEP(33, UIManager_SetMainWnd(GetMainWndInstance()));
     // 34: DSS keys.
-    dsskey_Init();
+    PHONEGUI_STEP(34, dsskey_Init());
     // 35: shared call appearance (joins here).
     // 36: XML browser (xmlbrowser_Init joins here), then its default icons.
-    RegisterXmlBrowserDefaultIcons();
+    PHONEGUI_STEP(36, RegisterXmlBrowserDefaultIcons());
     // 37: call completion (joins here).
     // 38: common-units default icons again.
-    RegisterCommonUnitsDefaultIcons();
+    PHONEGUI_STEP(38, RegisterCommonUnitsDefaultIcons());
     // 39: XML browser screens (join here).
     // 40: zero-touch dialog class (joins here).
     // 41: menu default icons.
-    RegisterMenuDefaultIcons();
+    PHONEGUI_STEP(41, RegisterMenuDefaultIcons());
     // 42: menu controller.
-    NS_MENU::CMenuController::GetInstance()->GetTitleByClickAction("");
+    PHONEGUI_STEP(42, NS_MENU::CMenuController::GetInstance()->GetTitleByClickAction(""));
     // 43: idle dialog.
-    CBaseDialog* idle = UIManager_CreatePrivateDlg("CDlgIdleScreen", "");
+    CBaseDialog* idle = PHONEGUI_STEP(43, UIManager_CreatePrivateDlg("CDlgIdleScreen", ""));
     if (idle != nullptr) {
         idle->SetData(nullptr);
     }
     // 44-46: power LED, key screens, idle window.
-    powerled_Init();
-    dsskeyUI_Open();
-    UIManager_UpdateWnd(idle);
+    PHONEGUI_STEP(44, powerled_Init());
+    PHONEGUI_STEP(45, dsskeyUI_Open());
+    PHONEGUI_STEP(46, UIManager_UpdateWnd(idle));
     // 47: status list switched on.
-    CommonUnits_TurnOnStatusMgr();
+    PHONEGUI_STEP(47, CommonUnits_TurnOnStatusMgr());
 
     // 48-53: first-boot choice.
-    PhoneGui_FirstBootChoice();
+    PHONEGUI_STEP(48, PhoneGui_FirstBootChoice());
     // 54-55: log options.
-    PhoneGui_ApplyLogOptions(optionCount, argv);
+    PHONEGUI_STEP(54, PhoneGui_ApplyLogOptions(optionCount, argv));
 
+    // Shown at the factory log level (3) and above.
+    app_log(1, kAnnounceLevel, "%s", PhoneGui_RootLine().c_str());
+    app_log(1, kAnnounceLevel, "phonegui: event loop running (SIGTERM or Ctrl-C stops it)");
     // 56: event loop (SIGTERM and SIGINT end it); its result is not used.
-    QDSKApplication::exec();
-    CTalklogicManager::GetInstance().Uninit();
+    PHONEGUI_STEP(56, QDSKApplication::exec());
+    // The talk logic ends as the screens go down.
+    PHONEGUI_STEP(56, CTalklogicManager::GetInstance().Uninit());
 
     // Teardown, in this order.
     // 57: line accounts.
-    CAccountManager::GetInstance()->UninitializeObject();
+    PHONEGUI_STEP(57, CAccountManager::GetInstance()->UninitializeObject());
     // 58: action URL (joins here).
     // 59: directory.
-    Directory_UnInit();
+    PHONEGUI_STEP(59, Directory_UnInit());
     // 60: settings (joins here).
     // 61: LDAP lookup service.
-    Ldap_Final();
+    PHONEGUI_STEP(61, Ldap_Final());
     // 62: settings messages (join here).
     // 63: phone services.
-    CommonUnits_Final();
+    PHONEGUI_STEP(63, CommonUnits_Final());
     // 64: configuration store.
-    configParser_Uninit();
+    PHONEGUI_STEP(64, configParser_Uninit());
     // 65: backlight.
-    backlight_UnInit();
+    PHONEGUI_STEP(65, backlight_UnInit());
     platform::ipc::stop();
-    app_log(1, APP_LOG_INFO, "phonegui: stopped");
+    app_log(1, kAnnounceLevel, "phonegui: teardown finished");
     return 0;
 }

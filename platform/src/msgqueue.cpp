@@ -189,15 +189,20 @@ public:
 
     void push_back(msgObject&& msg)
     {
-        if (msg.GetExtraData() == nullptr && !msg.m_reply && !msg.m_proxy) {
+        if (msg.GetExtraData() == nullptr && !msg.m_reply && !msg.m_proxy &&
+            (msg.m_timerTag == 0 || msg.m_timerId == msg.wParam)) {
             push_plain(msg.message, msg.wParam, msg.lParam);
-            Slot& slot = at(m_count - 1);
-            slot.timerTag = msg.m_timerTag;
-            slot.timerId = msg.m_timerId;
+            if (msg.m_timerTag != 0) {
+                // A plain timer's expiry: its id is its wParam.
+                Slot& slot = at(m_count - 1);
+                slot.kind = kTimer;
+                slot.data = msg.m_timerTag;
+            }
             return;
         }
         Slot& slot = next();
-        slot.whole = new msgObject(std::move(msg));
+        slot.kind = kWhole;
+        slot.data = reinterpret_cast<uintptr_t>(new msgObject(std::move(msg)));
         ++m_count;
     }
 
@@ -207,9 +212,8 @@ public:
         slot.id = id;
         slot.wParam = wParam;
         slot.lParam = lParam;
-        slot.timerTag = 0;
-        slot.timerId = 0;
-        slot.whole = nullptr;
+        slot.kind = kPlain;
+        slot.data = 0;
         ++m_count;
     }
 
@@ -240,7 +244,7 @@ public:
     {
         for (size_t i = 0; i < m_count; ++i) {
             const Slot& slot = at(i);
-            if (slot.whole != nullptr && slot.whole->IsSynchronous()) {
+            if (slot.kind == kWhole && whole(slot)->IsSynchronous()) {
                 return i;
             }
         }
@@ -272,14 +276,17 @@ public:
 private:
     static constexpr size_t kKeptSlots = 4096;
 
+    enum : uint32_t { kPlain, kTimer, kWhole };
     struct Slot {
-        unsigned int id;
+        uint32_t id;
+        uint32_t kind;
         QEL_WPARAM wParam;
         QEL_LPARAM lParam;
-        unsigned long long timerTag;
-        QEL_WPARAM timerId;
-        msgObject* whole;  // the message itself when it carries more
+        uint64_t data;  // kTimer: the setting's tag; kWhole: the message itself
     };
+    static_assert(sizeof(void*) <= sizeof(uint64_t), "a message pointer fits a slot's data");
+
+    static msgObject* whole(const Slot& slot) { return reinterpret_cast<msgObject*>(static_cast<uintptr_t>(slot.data)); }
 
     Slot& at(size_t i) { return m_slots[(m_head + i) & (m_slots.size() - 1)]; }
 
@@ -294,15 +301,18 @@ private:
 
     static msgObject unpack(Slot& slot)
     {
-        if (slot.whole != nullptr) {
-            msgObject msg(std::move(*slot.whole));
-            delete slot.whole;
-            slot.whole = nullptr;
+        if (slot.kind == kWhole) {
+            msgObject* held = whole(slot);
+            msgObject msg(std::move(*held));
+            delete held;
+            slot.kind = kPlain;
             return msg;
         }
         msgObject msg(slot.id, slot.wParam, slot.lParam);
-        msg.m_timerTag = slot.timerTag;
-        msg.m_timerId = slot.timerId;
+        if (slot.kind == kTimer) {
+            msg.m_timerTag = slot.data;
+            msg.m_timerId = slot.wParam;
+        }
         return msg;
     }
 
@@ -695,18 +705,25 @@ struct RegistryIndex {
         offsets.push_back(static_cast<uint32_t>(matches.size()));
     }
 
-    // The handlers of an id: [*begin, *end) of matches.
+    // The handlers of an id: [*begin, *end) of matches. The segment found
+    // last is tried first (a burst of one message id is common).
     void find(unsigned int id, size_t* begin, size_t* end) const
     {
         *begin = *end = 0;
-        auto it = std::upper_bound(starts.begin(), starts.end(), id);
-        if (it == starts.begin()) {
-            return;
+        size_t seg = lastSegment;
+        if (seg >= starts.size() || id < starts[seg] || (seg + 1 < starts.size() && id >= starts[seg + 1])) {
+            auto it = std::upper_bound(starts.begin(), starts.end(), id);
+            if (it == starts.begin()) {
+                return;
+            }
+            seg = static_cast<size_t>(it - starts.begin()) - 1;
+            lastSegment = seg;
         }
-        const size_t seg = static_cast<size_t>(it - starts.begin()) - 1;
         *begin = offsets[seg];
         *end = offsets[seg + 1];
     }
+
+    mutable size_t lastSegment = 0;  // used by the main thread only
 };
 
 // The main thread's index, rebuilt when the handlers changed. Indexes that
@@ -751,13 +768,28 @@ int callHandlers(msgObject& msg, const RegistryIndex& index)
     for (size_t i = begin; i < end; ++i) {
         const HandlerMatch& m = index.matches[i];
         // A handler may unregister another one (its library is stopping):
-        // that one must not be called any more.
-        if (g.unregisterCount.load(std::memory_order_acquire) != unregisters && !handlerStillRegistered(m.serial)) {
+        // that one must not be called any more. Before the first one has
+        // run nothing of this dispatch can have changed.
+        if (i != begin && g.unregisterCount.load(std::memory_order_acquire) != unregisters &&
+            !handlerStillRegistered(m.serial)) {
             continue;
         }
         if (m.fn(msg) != 0) {
             handled = 1;
         }
+    }
+    return handled;
+}
+
+// The registry's dispatch on the main thread (the caller is on it).
+int dispatchOnMain(msgObject& msg)
+{
+    MainRegistryCache& cache = mainRegistry();
+    const RegistryIndex* index = cache.current();
+    ++cache.depth;
+    const int handled = callHandlers(msg, *index);
+    if (--cache.depth == 0 && !cache.retired.empty()) {
+        cache.retired.clear();
     }
     return handled;
 }
@@ -774,14 +806,7 @@ int dispatchRegistry(msgObject& msg)
         }
         return callHandlers(msg, *own);
     }
-    MainRegistryCache& cache = mainRegistry();
-    const RegistryIndex* index = cache.current();
-    ++cache.depth;
-    const int handled = callHandlers(msg, *index);
-    if (--cache.depth == 0 && !cache.retired.empty()) {
-        cache.retired.clear();
-    }
-    return handled;
+    return dispatchOnMain(msg);
 }
 
 // Runs one message on the current thread (the queue's owner).
@@ -802,7 +827,8 @@ void deliver(qelQueueTag* q, msgObject& msg)
                     msg.message, q->name.c_str());
         }
     } else if (q->isMain) {
-        result = dispatchRegistry(msg);
+        // The main queue is only ever delivered on the main thread.
+        result = dispatchOnMain(msg);
     } else if (q->thread != nullptr) {
         result = q->thread->TryThreadMessage(msg) ? 1 : 0;
     }

@@ -1,5 +1,6 @@
 // Command-line log options.
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -54,9 +55,10 @@ bool parseLevels(const char* text, bool apply)
         }
         int module = -1;
         if (strcasecmp(mod.c_str(), "ANY") != 0) {
+            errno = 0;
             long m = strtol(mod.c_str(), &end, 10);
-            if (*end != '\0' || m < 0) {
-                return false;
+            if (*end != '\0' || errno != 0 || m < 0 || m > platform::kLogModuleLast) {
+                return false;  // not a module number
             }
             module = static_cast<int>(m);
         }

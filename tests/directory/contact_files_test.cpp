@@ -390,6 +390,17 @@ TEST_F(ContactFilesTest, DamagedOrMissingFilesKeepWhatIsReadable)
     EXPECT_EQ(CommonUnits_SetErrorId(0), CU_ERR_INVALID_GROUP_ID);
     EXPECT_EQ(root.read("/config/data/contact_group_list.xml"), "<?xml version=\"1.0\"?>\n<groups/>\n");
 
+    // A huge name loads, saves and loads again whole.
+    ReleaseAll();
+    const std::string huge(100000, 'h');
+    WriteGroups(GroupXml(0, "All Contacts") + GroupXml(1, "Blacklist"));
+    WriteContacts(ContactXml(huge, 0, "mobile_number=\"1\""));
+    ASSERT_EQ(Model()->Contacts().size(), 1u);
+    ASSERT_GE(Model()->AddContactById(0, Contact("Small")), 0);
+    ReleaseAll();
+    ASSERT_EQ(Model()->Contacts().size(), 2u);
+    EXPECT_EQ(Model()->Contacts().front()->m_strDisplayName, huge);
+
     // Not XML at all, and values that are not UTF-8.
     ReleaseAll();
     root.write("/config/data/contact_group_list.xml", std::string("\xff\xfe junk \x01", 9));

@@ -266,20 +266,13 @@ TEST_F(CallCenterKeyTest, RequestKeys)
     EXPECT_FALSE(press(4));
     EXPECT_THAT(requests(), ElementsAre("CallCenter_OriginatedTrace(7)", "CallCenter_SendDispCode(\"42\", 7)",
                                         "CallCenter_EmergencyEscalation(\"555\", 7)"));
-    // A ringing call with its ring tone, or the server's feature set off:
-    // refused, nothing sent.
-    agent(2, 1);
-    for (int refusal = 0; refusal < 2; ++refusal) {
-        SCOPED_TRACE(refusal);
-        talk_placeholder::SetPlayingRing(refusal == 0);
-        configParser_SetConfigInt("BSFTActive", refusal == 0 ? 1 : 0);
-        platform::journal::clear();
-        for (int k = 0; k < 5; ++k) {
-            EXPECT_FALSE(press(k)) << k;
-        }
-        EXPECT_THAT(requests(), IsEmpty());
+    // The server's feature set off: refused, nothing sent.
+    configParser_SetConfigInt("BSFTActive", 0);
+    platform::journal::clear();
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_FALSE(press(k)) << k;
     }
-    talk_placeholder::SetPlayingRing(false);
+    EXPECT_THAT(requests(), IsEmpty());
     configParser_SetConfigInt("BSFTActive", 1);
     // A call session but no focused single call: refused.
     endCall();

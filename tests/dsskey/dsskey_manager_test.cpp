@@ -11,6 +11,7 @@
 #include "DssKey/DssKeyModule.h"
 #include "DssKey/EXP/EXPHelper.h"
 #include "DssKey/Keys/DssKeyACD.h"
+#include "exp_device.h"
 #include "DssKey/dsskey_api.h"
 #include "VoiceChannel/voicechannel_api.h"
 #include "config/configParser.h"
@@ -74,16 +75,14 @@ protected:
     {
         dsskeytest::KeyTest::SetUp();
         CDssKeyManager::ReleaseInstance();
-        exp_placeholder::SetAttached(DMT_NON, 0);
-        exp_placeholder::SetHandle(-1);
+        dsskeytest::detachModules();
         platform::registerRemoteQueue("app_sipServer");
     }
     void TearDown() override
     {
         unregisterKeyHandlers();
         CDssKeyManager::ReleaseInstance();
-        exp_placeholder::SetAttached(DMT_NON, 0);
-        exp_placeholder::SetHandle(-1);
+        dsskeytest::detachModules();
         platform::ui::setKeyGuardModuleEnabled(true);
         platform::setDevRequestResult(0);
         dsskeytest::KeyTest::TearDown();
@@ -115,7 +114,9 @@ TEST_F(DssKeyManagerTest, StartUp)
                keyFile(item(15, "value=\"0\" line=\"0\"") + item(13, "value=\"2001\" line=\"1\" label=\"Boss\"") +
                        item(0, "")));
     root.write("/config/data/expkey0.xml", keyFile(item(16, "value=\"3001\" line=\"0\"")));
-    exp_placeholder::SetAttached(DMT_EXP38_MODULE, 1);
+    // One module of kind 38 on the expansion port: start-up finds it.
+    dsskeytest::makeEXPDevice(root);
+    platform::expdevice::setModules({0});
     configParser_SetConfigInt("EnablePageTips", 1);
 
     dsskey_Init();
@@ -128,8 +129,16 @@ TEST_F(DssKeyManagerTest, StartUp)
     EXPECT_FALSE(QelMsgHandler_RegisterMsgHandle(0xa0026, 0xa0026, OnACDMessage));
     EXPECT_FALSE(QelMsgHandler_RegisterMsgHandle(2535, 2535, OnACDMessage));
     EXPECT_FALSE(QelMsgHandler_RegisterMsgHandle(2546, 2546, OnHotelingMessage));
-    const std::vector<platform::RecordedMessage> sent = platform::remoteMessages("app_sipServer");
-    ASSERT_EQ(sent.size(), 3u);
+    std::vector<platform::RecordedMessage> sent = platform::remoteMessages("app_sipServer");
+    // The expansion modules' count and status come first.
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[0].id, 0x40015u);
+    EXPECT_EQ(sent[0].wParam, 1u);
+    EXPECT_EQ(sent[1].id, 0x10012u);
+    EXPECT_EQ(sent[1].wParam, 38u);
+    EXPECT_EQ(sent[1].lParam, 1);
+    EXPECT_TRUE(sent[1].broadcast);
+    sent.erase(sent.begin(), sent.begin() + 2);
     EXPECT_EQ(sent[0].id, 0x4000eu);
     EXPECT_FALSE(sent[0].broadcast);
     EXPECT_EQ(sent[1].id, 0x10007u);
@@ -183,7 +192,7 @@ TEST_F(DssKeyManagerTest, ConfigurationChanges)
     root.write("/config/data/linekey.xml",
                keyFile(item(13, "value=\"1\"") + item(13, "value=\"2\"") + item(13, "value=\"3\"")));
     root.write("/config/data/expkey1.xml", keyFile(item(13, "value=\"e1\"") + item(13, "value=\"e2\"")));
-    exp_placeholder::SetAttached(DMT_EXP39_MODULE, 2);
+    dsskeytest::attachModules(root, DMT_EXP39_MODULE, 2);
     manager()->InitModuleKeys();
     // The settings editor changes every key; each change below reloads only what it names.
     root.write("/config/data/linekey.xml",
@@ -277,7 +286,7 @@ TEST_F(DssKeyManagerTest, EnumExtensionReplies)
     const Case cases[] = {{DMT_EXP39_MODULE, 1, 2, 1649}, {DMT_NON, 0, -1, 4080}, {DMT_EXP38_MODULE, 3, -1, 611}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
-        exp_placeholder::SetAttached(c.kind, c.count);
+        dsskeytest::attachModules(root, c.kind, c.count);
         if (c.ehsPort >= 0) {
             QEL_MsgQueueHelper::msgObject insert(VOICE_MSG_EHS_INSERT, static_cast<QEL_WPARAM>(c.ehsPort), 0);
             voice_OnEXPStatusChange(insert);
@@ -374,7 +383,7 @@ TEST_F(DssKeyManagerTest, KeysByAbsoluteIndex)
         six += item(13, "value=\"m1k" + std::to_string(i) + "\"");
     }
     root.write("/config/data/expkey1.xml", keyFile(six));
-    exp_placeholder::SetAttached(DMT_EXP38_MODULE, 2);
+    dsskeytest::attachModules(root, DMT_EXP38_MODULE, 2);
     manager()->InitModuleKeys();
     ASSERT_NE(manager()->GetDsskeyInfoByKeyIndex(75), nullptr);
     EXPECT_EQ(manager()->GetDsskeyInfoByKeyIndex(75)->GetValue(), "m1k5");
@@ -439,7 +448,7 @@ TEST_F(DssKeyManagerTest, PressesAndTheKeyGuard)
     dsskeytest::startLines(root, {0});
     root.write("/config/data/linekey.xml", keyFile(item(0, "") + item(15, "line=\"0\"")));
     root.write("/config/data/expkey0.xml", keyFile(item(0, "")));
-    exp_placeholder::SetAttached(DMT_EXP38_MODULE, 1);
+    dsskeytest::attachModules(root, DMT_EXP38_MODULE, 1);
     manager()->InitModuleKeys();
     EXPECT_TRUE(dsskey_OnDssKeyClick(DSSKEYINFO(DMT_LINEKEY_MODULE, 0, -1)));
     EXPECT_FALSE(dsskey_OnDssKeyClick(DSSKEYINFO(DMT_EXP38_MODULE, 0, 0)));  // expansion keys: not this way
@@ -466,7 +475,7 @@ TEST_F(DssKeyManagerTest, KeyNumbersLightsAndStatus)
                keyFile(item(16, "value=\"2001\"") + item(3, "value=\"2002\"") + item(13, "value=\"2003\"") +
                        item(5, "value=\"x\"") + item(55, "value=\"*88\"")));
     root.write("/config/data/expkey2.xml", keyFile(item(13, "value=\"1\"")));
-    exp_placeholder::SetAttached(DMT_EXP40_MODULE, 3);
+    dsskeytest::attachModules(root, DMT_EXP40_MODULE, 3);
     manager()->InitModuleKeys();
     const std::pair<int, const char*> numbers[] = {{0, "2001"}, {1, "2002"}, {2, "2003"}, {3, "kept"}, {4, "*88"}};
     for (const auto& n : numbers) {
@@ -507,12 +516,12 @@ TEST_F(DssKeyManagerTest, WirelessHeadsetRequest)
     EXPECT_EQ(dsskey_ehs_ctrl_helper(0, 2, 1), -14);
     EXPECT_EQ(dsskey_EHSCtrl(2, 1), -14);  // the device is not open
     EXPECT_THAT(platform::journal::entries(), IsEmpty());
-    exp_placeholder::SetHandle(9);
+    GetEXPHelperInstance()->SetEXPHandle(9);
     platform::setDevRequestResult(3);
     EXPECT_EQ(dsskey_EHSCtrl(0x0102, 0x0a0b0c0d), 3);
     EXPECT_THAT(platform::journal::entries(),
-                ElementsAre("devRequest(9, 0x40045a33, 02 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
-                            "0d 0c 0b 0a 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00)"));
+                ElementsAre("devRequest(9, 0x40045a33, module 258, mode 0x0, page 0, row 0, column 0, length 0, "
+                            "value 168496141)"));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "Talk/talk_api.h"
 #include "config/configParser.h"
 #include "dsskey_fixture.h"
+#include "exp_device.h"
 #include "platform/journal.h"
 #include "platform/loop.h"
 #include "qel/msgqueue.h"
@@ -96,10 +97,9 @@ protected:
         dsskeytest::KeyTest::SetUp();
         platform::useVirtualClock(true);
         CDssKeyManager::ReleaseInstance();
-        exp_placeholder::SetAttached(DMT_NON, 0);
+        dsskeytest::detachModules();
         callcenter_placeholder::Reset();
         setting_placeholder::SetTotalUnReadMessage(0);
-        talk_placeholder::SetPlayingRing(false);
         platform::ui::setInIdle(true);
         platform::ui::setKeyGuard(false, false);
         platform::ui::setMenuPageOpens(true);
@@ -119,9 +119,9 @@ protected:
         QelMsgHandler_UnregisterMsgHandle(2535, 2535, OnACDMessage);
         QelMsgHandler_UnregisterMsgHandle(2546, 2546, OnHotelingMessage);
         CDssKeyManager::ReleaseInstance();
+        dsskeytest::detachModules();
         callcenter_placeholder::Reset();
         setting_placeholder::SetTotalUnReadMessage(0);
-        talk_placeholder::SetPlayingRing(false);
         platform::ui::setKeyGuard(false, false);
         platform::ui::setMenuPageOpens(true);
         platform::ui::setDirectoryOpens(true);

@@ -137,6 +137,10 @@ TEST_F(PhoneguiProcessTest, SigtermEndsTheLoopAndTheTeardownRuns)
                 testing::ElementsAreArray(startuptest::ExpectedTeardown()));
     EXPECT_THAT(startuptest::StartUpCalls(std::vector<std::string>(lines.begin(), loop + 1)),
                 testing::ElementsAreArray(startuptest::ExpectedStartUp()));
+    EXPECT_THAT(startuptest::Steps(std::vector<std::string>(loop + 1, lines.end())),
+                testing::ElementsAreArray(startuptest::ExpectedTeardownSteps()));
+    EXPECT_THAT(startuptest::Steps(std::vector<std::string>(lines.begin(), loop + 1)),
+                testing::ElementsAreArray(startuptest::ExpectedSteps()));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QMetaType>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "PhoneGuiMain.h"
@@ -13,12 +14,15 @@
 #include "config/configParser.h"
 #include "platform/device.h"
 #include "platform/journal.h"
+#include "platform/log_capture.h"
+#include "qel/paths.h"
 #include "qel/trace.h"
 #include "startup_expected.h"
 #include "test_root.h"
 #include "ui/application.h"
 #include "ui/framework.h"
 
+using testing::ElementsAre;
 using testing::ElementsAreArray;
 
 namespace {
@@ -52,7 +56,19 @@ TEST_F(StartupTest, WholeStartUpRunsInItsOrderAndTheTeardownFollowsTheLoop)
     QDSKApplication::SetQuitOnExec(true);
     // The application object is made on the first pass of the process only.
     const bool firstPass = QApplication::instance() == nullptr;
+    platform::LogCapture log;
     EXPECT_EQ(PhoneGuiMain(1, g_argv), 0);
+
+    // The lines that say where the phone runs and how far it got, at level 3.
+    std::vector<std::string> announced;
+    for (const auto& line : log.lines()) {
+        if (line.level == 3 && line.text.compare(0, 10, "phonegui: ") == 0) {
+            announced.push_back(line.text);
+        }
+    }
+    EXPECT_THAT(announced, ElementsAre("phonegui: device root " + root.path() + " (PHONE_ROOT)",
+                                       "phonegui: event loop running (SIGTERM or Ctrl-C stops it)",
+                                       "phonegui: teardown finished"));
 
     std::vector<std::string> expected = startuptest::ExpectedStartUp();
     if (!firstPass) {
@@ -62,6 +78,13 @@ TEST_F(StartupTest, WholeStartUpRunsInItsOrderAndTheTeardownFollowsTheLoop)
         expected.push_back(step);
     }
     EXPECT_THAT(startuptest::StartUpCalls(platform::journal::entries()), ElementsAreArray(expected));
+
+    // Every step of main, the libraries' among them, at its place.
+    std::vector<std::string> steps = startuptest::ExpectedSteps();
+    for (const std::string& step : startuptest::ExpectedTeardownSteps()) {
+        steps.push_back(step);
+    }
+    EXPECT_THAT(startuptest::Steps(platform::journal::entries()), ElementsAreArray(steps));
 
     // Toolkit set-up of the first steps.
     EXPECT_NE(dynamic_cast<qP7XStyle*>(QApplication::style()), nullptr);
@@ -140,6 +163,10 @@ TEST_F(StartupTest, ServerLogLevelIsTheDefaultOnlyWithoutALogOption)
         {{"--log", "loud"}, 4, 4, 4},       // malformed: ignored, the default applies
         {{"--log-file", "/dev/null"}, 1, 1, 1},
         {{}, 9, 6, 6},                      // no level 9: reported, levels unchanged
+        {{"--log", "4294967307=7"}, 5, 5, 5},  // no such module: refused, the default applies
+        {{"--log", "256=7"}, 5, 5, 5},
+        {{"--log", "-1=7"}, 5, 5, 5},
+        {{"--log", "255=7,11=2"}, 5, 6, 2},
     };
     for (const Case& c : cases) {
         std::vector<char*> argv{g_arg0};
@@ -156,6 +183,34 @@ TEST_F(StartupTest, ServerLogLevelIsTheDefaultOnlyWithoutALogOption)
         EXPECT_EQ(platform::logLevel(11), c.module11);
         platform::setLogFile("");
     }
+    EXPECT_EQ(platform::logLevel(255), 7) << "the last module number is one";
+}
+
+TEST_F(StartupTest, LogFileThatCannotBeOpenedIsReportedOnce)
+{
+    char option[] = "--log-file";
+    char path[] = "/nonexistent-folder/phonegui.log";
+    char* argv[] = {g_arg0, option, path, nullptr};
+    platform::LogCapture log;
+    PhoneGui_ApplyLogOptions(3, argv);
+    int reports = 0;
+    for (const auto& line : log.lines()) {
+        reports += line.text.find("cannot open log file /nonexistent-folder/phonegui.log") != std::string::npos;
+    }
+    EXPECT_EQ(reports, 1) << log.all();
+}
+
+TEST_F(StartupTest, RootLineSaysWhenThereIsNoRootOnAHostThatIsNotThePhone)
+{
+    EXPECT_EQ(PhoneGui_RootLine(), "phonegui: device root " + root.path() + " (PHONE_ROOT)");
+    struct stat st;
+    if (stat("/phone", &st) == 0) {
+        GTEST_SKIP() << "this host has /phone";
+    }
+    platform::setPhoneRoot("");
+    const std::string line = PhoneGui_RootLine();
+    platform::setPhoneRoot(root.path());
+    EXPECT_NE(line.find("PHONE_ROOT is not set and this host is not the phone"), std::string::npos) << line;
 }
 
 }  // namespace

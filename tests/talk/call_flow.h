@@ -13,7 +13,10 @@
 
 #include "Account/AccountManager.h"
 #include "CallLog/calllog_api.h"
+#include "Directory/ContactGeneralModel.h"
+#include <cstdio>
 #include "Talk/Common/CallInfo.h"
+#include "Talk/Common/SipMessageDefine.h"
 #include "Talk/Manager/DsskeyBindManager.h"
 #include "Talk/Manager/SessionManager.h"
 #include "Talk/Manager/TalklogicManager.h"
@@ -31,6 +34,19 @@
 #include "voice/voice_fixture.h"
 
 namespace callflow {
+
+// The caller as the SIP user agent's caller record names it.
+struct Caller {
+    std::string display = "Bob";
+    std::string number = "200";
+    std::string server = "pbx.example.net";
+    std::string callInfo;     // auto-answer request; "0" an intercom call
+    std::string ringText;     // "ringtone-2", "Bellcore-dr3" ...
+    std::string ringUrl;      // sent with the header "Alert-Info"
+    std::string pictureUrl;   // sent with the picture flag
+    std::string diverterNumber;
+    bool noAlwaysForward = false;
+};
 
 class CallFlowTest : public phonetest::RootedTest {
 protected:
@@ -155,6 +171,97 @@ protected:
     }
     CSessionManager& sessions() { return CSessionManager::GetInstance(); }
     CTalklogicManager& manager() { return CTalklogicManager::GetInstance(); }
+
+
+    // ---- incoming calls
+    // The caller record of the known size, as the user agent fills it.
+    std::vector<unsigned char> callerRecord(const Caller& c)
+    {
+        CSipCallerRecordCopy copy(nullptr, 0);
+        copy.SetText(SIPUA_EXT_DISPLAY_NAME, SIPUA_EXT_TEXT_WIDTH, c.display);
+        copy.SetText(SIPUA_EXT_USER_NAME, SIPUA_EXT_TEXT_WIDTH, c.number);
+        copy.SetText(SIPUA_EXT_SERVER_NAME, SIPUA_EXT_TEXT_WIDTH, c.server);
+        copy.SetText(SIPUA_EXT_CALL_INFO, SIPUA_EXT_TEXT_WIDTH, c.callInfo);
+        copy.SetText(SIPUA_EXT_RING_TEXT, SIPUA_EXT_RING_TEXT_WIDTH, c.ringText);
+        copy.SetText(SIPUA_EXT_DIVERTER_NUMBER, SIPUA_EXT_TEXT_WIDTH, c.diverterNumber);
+        std::string urls;
+        if (!c.ringUrl.empty()) {
+            copy.SetText(SIPUA_EXT_HEADER_NAME, SIPUA_EXT_HEADER_NAME_WIDTH, "Alert-Info");
+            urls = c.ringUrl + std::string(1, '\0');
+        }
+        urls += c.pictureUrl;
+        std::vector<unsigned char> bytes(static_cast<const unsigned char*>(copy.GetData()),
+                                         static_cast<const unsigned char*>(copy.GetData()) + copy.GetSize());
+        for (size_t i = 0; i < urls.size() && i + 1 < SIPUA_EXT_URLS_WIDTH; ++i) {
+            bytes[SIPUA_EXT_URLS + i] = static_cast<unsigned char>(urls[i]);
+        }
+        bytes[SIPUA_EXT_NO_ALWAYS_FORWARD] = c.noAlwaysForward ? 1 : 0;
+        bytes[SIPUA_EXT_PICTURE_FLAG] = c.pictureUrl.empty() ? 0 : 1;
+        return bytes;
+    }
+    // PHONE_MSG_CALL_INCOME sent synchronously with a real caller record, as
+    // the user agent sends it; the reply.
+    int incomingCall(int lineId, int callId, const Caller& caller = Caller())
+    {
+        const std::vector<unsigned char> record = callerRecord(caller);
+        return send(PHONE_MSG_CALL_INCOME, static_cast<QEL_WPARAM>(callId), lineId, record.data(),
+                    static_cast<int>(record.size()));
+    }
+    // The single session that carries the call, or null.
+    CSingleSession* sessionOfCall(int callId)
+    {
+        for (CBaseSession* s : sessions().GetSessionList()) {
+            CSingleSession* single = dynamic_cast<CSingleSession*>(s);
+            if (single != nullptr && single->BeHaveThisCallID(callId)) {
+                return single;
+            }
+        }
+        return nullptr;
+    }
+    int sessionIdOfCall(int callId)
+    {
+        CSingleSession* s = sessionOfCall(callId);
+        return s != nullptr ? s->GetSessionID() : -1;
+    }
+    bool answer(int callId) { return action(sessionIdOfCall(callId), TALK_ACTION_ANSWER); }
+    bool refuse(int callId) { return action(sessionIdOfCall(callId), TALK_ACTION_REFUSE); }
+    // The far end ends the call (lParam -1: a call that is not to be logged).
+    void farEndCancels(int callId, int lParam = 0) { post(PHONE_MSG_CALL_FINISHED, static_cast<QEL_WPARAM>(callId), lParam); }
+    // Requests with the id posted to the line's SIP client.
+    unsigned int requests(int lineId, unsigned int id)
+    {
+        unsigned int n = 0;
+        for (const platform::RecordedMessage& m : sipClient(lineId)) {
+            n += m.id == id ? 1 : 0;
+        }
+        return n;
+    }
+    // A local contact with the number as its office number, in the group
+    // ("Blacklist" for a blacklisted caller), with a ring (a real path).
+    void addContact(const std::string& name, const std::string& number, const std::string& group = "All Contacts",
+                    const std::string& ring = "")
+    {
+        ContactGeneralItemData contact;
+        contact.m_strDisplayName = name;
+        contact.m_strGroupName = group;
+        contact.m_strOfficeNumber = number;
+        contact.m_strRing = ring;
+        NS_DIRECTORY::CContactGeneralModel::GetInstance()->AddContact(contact);
+    }
+    // Forgets every contact (the model and its files).
+    void clearContacts()
+    {
+        NS_DIRECTORY::CContactGeneralModel::ReleaseInstance();
+        std::remove(root.file("/config/data/contact_list.xml").c_str());
+        std::remove(root.file("/config/data/contact_group_list.xml").c_str());
+    }
+    // Ends every call without a trace, for the next case of a table.
+    void endAllCalls()
+    {
+        sessions().ExitAllSession(nullptr);
+        platform::advanceClock(2);
+        clearSeen();
+    }
 
     // ---- what left the phone
     std::vector<platform::RecordedMessage> sipClient(int lineId)

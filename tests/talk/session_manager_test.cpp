@@ -22,6 +22,26 @@ protected:
         configParser_SetConfigInt("BusytoneDelay", 60);
     }
 
+    // Whether the voice engine was asked to play a tone (0x70007 with a tone).
+    bool toneStarted()
+    {
+        for (const auto& m : voiceEngine()) {
+            if (m.id == 0x70007 && m.wParam != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool toneStopped()
+    {
+        for (const auto& m : voiceEngine()) {
+            if (m.id == 0x70007 && m.wParam == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Index of the first journal entry that starts with prefix, -1 when none.
     static int at(const std::vector<std::string>& journal, const std::string& prefix)
     {
@@ -182,15 +202,25 @@ TEST_F(SessionManagerTest, FinishedScreen)
     EXPECT_FALSE(action(s->GetSessionID(), TALK_ACTION_NEWCALL));
     EXPECT_EQ(1, sessions().GetSessionListSize(false));
     // The busy tone plays while focused; the screen leaves after 3 s.
-    bool busy = false;
-    for (const auto& m : voiceEngine()) {
-        busy = busy || m.id != 0;
-    }
-    EXPECT_TRUE(busy);
+    EXPECT_TRUE(toneStarted());
     platform::advanceClock(2999);
     EXPECT_EQ(1, sessions().GetSessionListSize(false));
     platform::advanceClock(1);
     EXPECT_EQ(0, sessions().GetSessionListSize(false));
+}
+
+TEST_F(SessionManagerTest, BusyToneFollowsTheFocus)
+{
+    CSingleSession* a = addFinished("00:00:01");
+    CSingleSession* b = addFinished("Busy", 0, 0, false);
+    ASSERT_NE(nullptr, b);
+    platform::clearRemoteMessages("vaServer");
+    // Focus moves away (directly, as a session of another kind would take it).
+    sessions().SetFocusSession(b);
+    EXPECT_TRUE(toneStopped());
+    platform::clearRemoteMessages("vaServer");
+    sessions().SetFocusSession(a);
+    EXPECT_TRUE(toneStarted());
 }
 
 }  // namespace

@@ -35,9 +35,9 @@ TEST_F(TalkManagerTest, WithoutSessions)
     // Out of the range (a direct call only).
     EXPECT_FALSE(handled(0xa0050, 0, 0));
     EXPECT_TRUE(log.contains("[TALK] not process msg=[0xa0050]"));
-    // An incoming call is answered (refused while admission is not built),
-    // without a refresh.
-    EXPECT_EQ(0, send(PHONE_MSG_CALL_INCOME, 5, 0));
+    // An incoming call without its caller record is answered -1, without a
+    // refresh.
+    EXPECT_EQ(-1, send(PHONE_MSG_CALL_INCOME, 5, 0));
     EXPECT_THAT(updates(), IsEmpty());
 }
 

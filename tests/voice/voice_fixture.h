@@ -120,23 +120,13 @@ inline REAL_CHANNEL realChannel()
 // that wireless-headset commands reach the device.
 const int kEXPDeviceHandle = 7;
 
-// The device request that carries a wireless-headset command (36-byte block:
-// port in the first 16 bits, command in the 32-bit word at byte 16).
+// The device request that carries a wireless-headset command (the 36-byte
+// record: port in the module field, command in the value).
 inline std::string ehsRequest(int port, int command)
 {
-    unsigned char block[36] = {};
-    block[0] = static_cast<unsigned char>(port & 0xff);
-    block[1] = static_cast<unsigned char>((port >> 8) & 0xff);
-    for (int i = 0; i < 4; ++i) {
-        block[16 + i] = static_cast<unsigned char>((static_cast<unsigned int>(command) >> (8 * i)) & 0xff);
-    }
-    std::string entry = "devRequest(" + std::to_string(kEXPDeviceHandle) + ", 0x40045a33,";
-    for (unsigned char b : block) {
-        char hex[4];
-        snprintf(hex, sizeof hex, " %02x", b);
-        entry += hex;
-    }
-    return entry + ")";
+    return "devRequest(" + std::to_string(kEXPDeviceHandle) + ", 0x40045a33, module " +
+           std::to_string(port & 0xffff) + ", mode 0x0, page 0, row 0, column 0, length 0, value " +
+           std::to_string(static_cast<unsigned int>(command)) + ")";
 }
 
 // How many times the command was sent to the headset on the port.
@@ -151,7 +141,7 @@ protected:
     void SetUp() override
     {
         g_bAfterInit = true;
-        exp_placeholder::SetHandle(kEXPDeviceHandle);
+        GetEXPHelperInstance()->SetEXPHandle(kEXPDeviceHandle);
         CVoiceManagerTestAccess::Renew();
         talk_placeholder::SetSessions(0, 0);
         talk_placeholder::SetTalking(false);
@@ -166,7 +156,7 @@ protected:
 
     void TearDown() override
     {
-        exp_placeholder::SetHandle(-1);
+        GetEXPHelperInstance()->SetEXPHandle(-1);
         g_bAfterInit = true;
         platform::runUntilIdle();
     }

@@ -2,8 +2,11 @@
 #include "dl/download.h"
 #include "dl/dl_sim.h"
 
+// The calls below go to libcurl through the table of its functions that
+// startCurl fills.
 #include <curl/curl.h>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,12 +125,77 @@ struct ThreadOptions {
 };
 thread_local ThreadOptions t_options;
 
+// libcurl and the libraries it needs (TLS, SSH, Kerberos, LDAP, ...) are
+// opened with the first transfer, not when phonegui starts: most of them
+// would only cost start-up time and memory until then. The name is libcurl's
+// stable ABI name.
+#ifndef PHONE_CURL_SONAME
+#define PHONE_CURL_SONAME "libcurl.so.4"
+#endif
+
+struct CurlApi {
+    bool ready = false;
+    CURLcode (*global_init)(long) = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL*) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+    struct curl_slist* (*slist_append)(struct curl_slist*, const char*) = nullptr;
+    void (*slist_free_all)(struct curl_slist*) = nullptr;
+};
+CurlApi g_curl;
 std::once_flag g_curlOnce;
 
-void startCurl()
+template <class F>
+bool curlSymbol(void* library, const char* name, F& fn)
 {
-    std::call_once(g_curlOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    fn = reinterpret_cast<F>(dlsym(library, name));
+    if (fn == nullptr) {
+        app_log(kLogModule, APP_LOG_ERR, "download: %s has no %s", PHONE_CURL_SONAME, name);
+        return false;
+    }
+    return true;
 }
+
+// Opens libcurl once; false (logged) when it cannot be had.
+bool startCurl()
+{
+    std::call_once(g_curlOnce, [] {
+        void* library = dlopen(PHONE_CURL_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            const char* why = dlerror();
+            app_log(kLogModule, APP_LOG_ERR, "download: %s cannot be loaded: %s", PHONE_CURL_SONAME,
+                    why != nullptr ? why : "?");
+            return;
+        }
+        if (curlSymbol(library, "curl_global_init", g_curl.global_init) &&
+            curlSymbol(library, "curl_easy_init", g_curl.easy_init) &&
+            curlSymbol(library, "curl_easy_setopt", g_curl.easy_setopt) &&
+            curlSymbol(library, "curl_easy_perform", g_curl.easy_perform) &&
+            curlSymbol(library, "curl_easy_getinfo", g_curl.easy_getinfo) &&
+            curlSymbol(library, "curl_easy_cleanup", g_curl.easy_cleanup) &&
+            curlSymbol(library, "curl_easy_strerror", g_curl.easy_strerror) &&
+            curlSymbol(library, "curl_slist_append", g_curl.slist_append) &&
+            curlSymbol(library, "curl_slist_free_all", g_curl.slist_free_all)) {
+            g_curl.global_init(CURL_GLOBAL_DEFAULT);
+            g_curl.ready = true;
+        }
+    });
+    return g_curl.ready;
+}
+
+#undef curl_easy_setopt
+#undef curl_easy_getinfo
+#define curl_easy_init g_curl.easy_init
+#define curl_easy_setopt g_curl.easy_setopt
+#define curl_easy_perform g_curl.easy_perform
+#define curl_easy_getinfo g_curl.easy_getinfo
+#define curl_easy_cleanup g_curl.easy_cleanup
+#define curl_easy_strerror g_curl.easy_strerror
+#define curl_slist_append g_curl.slist_append
+#define curl_slist_free_all g_curl.slist_free_all
 
 void dlog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void dlog(int level, const char* format, ...)
@@ -485,7 +553,11 @@ Transfer perform(const Request& req, Sink& sink)
         return t;
     }
 
-    startCurl();
+    if (!startCurl()) {
+        t.status = DL_ERR_FAILED;
+        t.message = "the transfer library cannot be loaded";
+        return t;
+    }
     CURL* curl = curl_easy_init();
     if (curl == nullptr) {
         t.status = DL_ERR_NO_MEMORY;
@@ -787,7 +859,6 @@ extern "C" {
 
 int dl_config_init(void)
 {
-    startCurl();
     Library& lib = Lib();
     std::lock_guard<std::mutex> lock(lib.mutex);
     lib.options = Options();

@@ -73,3 +73,30 @@ std::string CommonAPI_StringConvert(const std::string& text, int convertType);
 // `chars` from the end; 3: removes every character of the set from both
 // ends. Any other type, or empty `chars`: the text unchanged.
 std::string CommonAPI_TrimString(const std::string& text, const std::string& chars, int trimType);
+
+// ---- contact exchange files (read from a device path)
+// Format of a contact exchange file: CONTACT_FILE_V50 when a root_group or a
+// root_contact element stands at the top level, or inside a top-level
+// kx_contact; else, for a top-level contactData, CONTACT_FILE_P5X when it has
+// a groupinfo child and CONTACT_FILE_V40 when not; CONTACT_FILE_UNKNOWN for
+// anything else, a file that is not XML, a missing file and a null path.
+enum { CONTACT_FILE_UNKNOWN = -1, CONTACT_FILE_P5X = 0, CONTACT_FILE_V40 = 1, CONTACT_FILE_V50 = 2 };
+int CommonAPI_ParseContactFileType(const char* path);
+// Whether the file's contents fit an empty local directory with these
+// limits. Counted: the groups the file names (its group elements and the
+// groups its contacts name) other than the fixed "All Contacts" and
+// "Blacklist" (in the older format "Anonymous" and "Black List"), plus those
+// two, which every directory holds; the contacts outside and inside the
+// blacklist; names compared without regard to ASCII case, empty names
+// skipped, each name counted once. The first limit passed gives the code:
+// CONTACT_FILE_FITS when all fit, else CONTACT_FILE_TOO_MANY_GROUPS,
+// CONTACT_FILE_TOO_MANY_CONTACTS, CONTACT_FILE_TOO_MANY_BLACKLISTED;
+// CONTACT_FILE_UNREADABLE for a file of no known format or not readable.
+enum {
+    CONTACT_FILE_FITS = 0,
+    CONTACT_FILE_TOO_MANY_GROUPS = 2,
+    CONTACT_FILE_TOO_MANY_CONTACTS = 3,
+    CONTACT_FILE_TOO_MANY_BLACKLISTED = 4,
+    CONTACT_FILE_UNREADABLE = 5,
+};
+int CommonAPI_CanContactFileImported(const char* path, int maxGroups, int maxContacts, int maxBlack);

@@ -1,7 +1,7 @@
 // Command-line log options of phonegui.
 //
 //   --log LEVELS | -l LEVELS levels: "ANY=7", "11=6,38=7" or "ANY=3 22=7"
-//                            (module number or ANY, '=' and a level 0..7;
+//                            (module number 0..255 or ANY, '=' and a level 0..7;
 //                            items separated by ',' or blanks, applied in
 //                            order: ANY sets every module)
 //   --log-file PATH          write the log to PATH instead of standard error

@@ -9,3 +9,25 @@ namespace QEL_MiscHelper {
 bool pathFileExist(const std::string& path);
 
 }  // namespace QEL_MiscHelper
+
+namespace QEL_FileHelper {
+
+// A folder and a file name joined as a path, with exactly one '/' between
+// them (the name alone when the folder is empty).
+inline std::string chPathNameA(const std::string& folder, const std::string& name)
+{
+    if (folder.empty()) {
+        return name;
+    }
+    std::string path = folder;
+    if (path.back() != '/') {
+        path += '/';
+    }
+    size_t start = 0;
+    while (start < name.size() && name[start] == '/') {
+        ++start;
+    }
+    return path + name.substr(start);
+}
+
+}  // namespace QEL_FileHelper

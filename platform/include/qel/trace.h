@@ -48,6 +48,8 @@ std::string maskUrlCredentials(const std::string& text);
 // characters are not taken.
 void addLogSecret(const std::string& secret);
 
+// Module numbers of the log run from 0 to kLogModuleLast.
+const int kLogModuleLast = 255;
 // Sets the highest level written for a module (-1: every module).
 void setLogLevel(int module, int level);
 int logLevel(int module);

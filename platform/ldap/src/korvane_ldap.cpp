@@ -1,6 +1,7 @@
 // LDAP client of the platform over OpenLDAP's libldap.
 #include "ldap/korvane_ldap.h"
 
+#include <dlfcn.h>
 #include <ldap.h>
 
 #include <cctype>
@@ -19,6 +20,91 @@ namespace {
 
 const int kLogModule = 1;  // platform
 const size_t kMaxFilter = 1024;
+
+// libldap and the libraries it needs (SASL, TLS) are opened with the first
+// bind, not when phonegui starts. The name is libldap's ABI name.
+#ifndef PHONE_LDAP_SONAME
+#define PHONE_LDAP_SONAME "libldap-2.5.so.0"
+#endif
+
+struct LdapApi {
+    bool ready = false;
+    decltype(&::ldap_initialize) initialize = nullptr;
+    decltype(&::ldap_set_option) set_option = nullptr;
+    decltype(&::ldap_sasl_bind_s) sasl_bind_s = nullptr;
+    decltype(&::ldap_unbind_ext_s) unbind_ext_s = nullptr;
+    decltype(&::ldap_err2string) err2string = nullptr;
+    decltype(&::ldap_search_ext) search_ext = nullptr;
+    decltype(&::ldap_result) result = nullptr;
+    decltype(&::ldap_abandon_ext) abandon_ext = nullptr;
+    decltype(&::ldap_msgfree) msgfree = nullptr;
+    decltype(&::ldap_first_message) first_message = nullptr;
+    decltype(&::ldap_next_message) next_message = nullptr;
+    decltype(&::ldap_msgtype) msgtype = nullptr;
+    decltype(&::ldap_parse_result) parse_result = nullptr;
+    decltype(&::ldap_get_values_len) get_values_len = nullptr;
+    decltype(&::ldap_value_free_len) value_free_len = nullptr;
+};
+LdapApi g_ldap;
+std::once_flag g_ldapOnce;
+
+template <class F>
+bool ldapSymbol(void* library, const char* name, F& fn)
+{
+    fn = reinterpret_cast<F>(dlsym(library, name));
+    if (fn == nullptr) {
+        app_log(kLogModule, APP_LOG_ERR, "ldap: %s has no %s", PHONE_LDAP_SONAME, name);
+        return false;
+    }
+    return true;
+}
+
+// Opens libldap once; false (logged) when it cannot be had.
+bool startLdap()
+{
+    std::call_once(g_ldapOnce, [] {
+        void* library = dlopen(PHONE_LDAP_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            const char* why = dlerror();
+            app_log(kLogModule, APP_LOG_ERR, "ldap: %s cannot be loaded: %s", PHONE_LDAP_SONAME,
+                    why != nullptr ? why : "?");
+            return;
+        }
+        g_ldap.ready = ldapSymbol(library, "ldap_initialize", g_ldap.initialize) &&
+                       ldapSymbol(library, "ldap_set_option", g_ldap.set_option) &&
+                       ldapSymbol(library, "ldap_sasl_bind_s", g_ldap.sasl_bind_s) &&
+                       ldapSymbol(library, "ldap_unbind_ext_s", g_ldap.unbind_ext_s) &&
+                       ldapSymbol(library, "ldap_err2string", g_ldap.err2string) &&
+                       ldapSymbol(library, "ldap_search_ext", g_ldap.search_ext) &&
+                       ldapSymbol(library, "ldap_result", g_ldap.result) &&
+                       ldapSymbol(library, "ldap_abandon_ext", g_ldap.abandon_ext) &&
+                       ldapSymbol(library, "ldap_msgfree", g_ldap.msgfree) &&
+                       ldapSymbol(library, "ldap_first_message", g_ldap.first_message) &&
+                       ldapSymbol(library, "ldap_next_message", g_ldap.next_message) &&
+                       ldapSymbol(library, "ldap_msgtype", g_ldap.msgtype) &&
+                       ldapSymbol(library, "ldap_parse_result", g_ldap.parse_result) &&
+                       ldapSymbol(library, "ldap_get_values_len", g_ldap.get_values_len) &&
+                       ldapSymbol(library, "ldap_value_free_len", g_ldap.value_free_len);
+    });
+    return g_ldap.ready;
+}
+
+// Every call below goes through the table.
+#define ldap_initialize g_ldap.initialize
+#define ldap_set_option g_ldap.set_option
+#define ldap_sasl_bind_s g_ldap.sasl_bind_s
+#define ldap_unbind_ext_s g_ldap.unbind_ext_s
+#define ldap_err2string g_ldap.err2string
+#define ldap_search_ext g_ldap.search_ext
+#define ldap_result g_ldap.result
+#define ldap_abandon_ext g_ldap.abandon_ext
+#define ldap_msgfree g_ldap.msgfree
+#define ldap_first_message g_ldap.first_message
+#define ldap_next_message g_ldap.next_message
+#define ldap_msgtype g_ldap.msgtype
+#define ldap_parse_result g_ldap.parse_result
+#define ldap_get_values_len g_ldap.get_values_len
+#define ldap_value_free_len g_ldap.value_free_len
 
 struct Settings {
     std::string uri;
@@ -200,6 +286,9 @@ int korvane_ldap_bind(int* handle)
     Settings s = readSettings();
     if (s.uri.empty()) {
         app_log(kLogModule, APP_LOG_WARNING, "ldap: no server configured");
+        return 0;
+    }
+    if (!startLdap()) {
         return 0;
     }
     LDAP* ld = nullptr;

@@ -18,6 +18,9 @@ public:
     std::string GetDisplayName() const;
     std::string GetContactNameByNumber(const std::string& number) const;
     bool IsPersonalV2(const std::string& clickAction) const;
+    // Re-reads the configuration and rebuilds the model: 0, or -14 without
+    // network.
+    int ReloadConfigure(bool rebuild);
 };
 
 }  // namespace NS_DIRECTORY

@@ -123,7 +123,12 @@ bool CContactGeneralModel::MyInit()
     const std::string exchange = contactfiles::DataPath(contactfiles::kExchangeFileName);
     if (QEL_MiscHelper::pathFileExist(exchange)) {
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "Import contact...\n");
-        return XPortFactory::ImportByPath(exchange.c_str(), false, false, false) == 0;
+        if (XPortFactory::ImportByPath(exchange.c_str(), false, false, false) == 0) {
+            return true;
+        }
+        // A file that could not be imported changed nothing: the contact
+        // files are loaded as on any other start.
+        app_log(DIR_LOG_MODULE, APP_LOG_WARNING, "Local contact: exchange file not imported, loading the files\n");
     }
     const bool groups = MyLoadGroupFromXmlFile(contactfiles::kGroupFileName);
     const bool contacts = MyLoadContactFromXmlFile(contactfiles::kContactFileName);

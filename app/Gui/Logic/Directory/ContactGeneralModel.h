@@ -135,6 +135,9 @@ public:
     // list stays dirty and the save timer tries again).
     bool SaveContactToXml();
     bool SaveGroupToXml();
+    // Writes groups and contacts in the V50 exchange format (real paths);
+    // null or empty path: the default exchange file. False when not written.
+    bool ExportContactAndGroup(std::string path);
     bool MyGetContactDirty() const { return m_bContactDirty; }
     bool MyGetGroupDirty() const { return m_bGroupDirty; }
     // Save-timer expiry: true only for 83179 and a successful save.
@@ -209,6 +212,7 @@ public:
 
 private:
     friend class ::XPortFactory;
+    friend class CXPortBase;
 
     CContactGeneralModel();
     bool MyInit();

@@ -3,6 +3,7 @@
 
 #include "CallLog/CallLogModel.h"
 #include "CommonUnits/commonunits_api.h"
+#include "CommonUnits/commonunits_media.h"
 #include "Directory/ContactFiles.h"
 #include "Directory/ContactGeneralModel.h"
 #include "Directory/ContactLocalSaveAction.h"
@@ -179,6 +180,7 @@ bool CContactGeneralModel::ReloadGroupXml()
 {
     const bool cleared = MyClearGroupList();
     const bool loaded = MyLoadGroupFromXmlFile(contactfiles::kGroupFileName);
+    MyResetSearchKeys();  // cached hits show group names
     return cleared && loaded;
 }
 
@@ -194,6 +196,11 @@ bool CContactGeneralModel::ReloadContactXml()
 
 bool CContactGeneralModel::MyStartReload()
 {
+    // The worker calls the keypad map and the path conversions, which only
+    // read once made: make them here on the main thread first.
+    std::string probe = "Config:";
+    CommonUnits_Hide2Real(probe, PHFILE_RING);
+    CommonUnits_ToKeyString("a");
     CContactLocalSaveAction* job = Directory_CreateLocalSaveAction();
     if (job == nullptr) {
         return false;

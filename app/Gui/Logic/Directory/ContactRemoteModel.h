@@ -21,6 +21,10 @@ public:
     std::string GetContactNameByNumber(const std::string& number) const;
     bool SearchWithOneNumber(RemoteSearchListData* data);
     bool SearchWithMultNumber(RemoteSearchListData* data);
+    // Re-reads the phonebook configuration; 1.
+    int ReloadConfigure();
+    // Restarts the periodic re-download from the refresh-time setting.
+    void ProcessAutoUpdate();
 };
 
 // Downloads a remote phonebook page into a local file.

@@ -40,6 +40,10 @@ int Directory_ReloadConfigureFile();
 // Teardown: saves the groups and then the contacts (both are tried); 1 when
 // both saves succeeded.
 int Directory_UnInit();
+// Registers the directory's handlers of configuration changes (0x10007) and
+// thread-timer expiries (0x8113); 1. Called once at start-up, after
+// Directory_PreLoadConfigureFile.
+int Directory_RegisterMessage();
 
 // Whether a blacklisted local contact holds the number (exactly).
 bool Directory_IsBlackContact(const char* number);

@@ -16,6 +16,7 @@
 #include "DssKey/PickupMenu.h"
 #include "Talk/talk_api.h"
 #include "platform/devrequest.h"
+#include "platform/expdevice.h"
 #include "qel/msgqueue.h"
 #include "qel/trace.h"
 #include "ui/dsskeyui.h"
@@ -26,18 +27,6 @@ namespace {
 const int kLog = 27;
 const int kKeyGuardDssKeys = 1;
 const int kDeviceNotOpen = -14;
-const unsigned long kEHSRequest = 0x40045A33;
-
-// The wireless-headset request block of the expansion-module device.
-struct EHSRequest {
-    uint16_t port;
-    uint8_t reserved1[14];
-    uint32_t command;
-    uint8_t reserved2[16];
-};
-static_assert(sizeof(EHSRequest) == 36, "EHS request block is 36 bytes");
-static_assert(offsetof(EHSRequest, port) == 0, "EHS request port");
-static_assert(offsetof(EHSRequest, command) == 16, "EHS request command");
 
 bool KeysWork()
 {
@@ -318,11 +307,12 @@ int dsskey_ehs_ctrl_helper(int handle, int port, int command)
     if (handle <= 0) {
         return kDeviceNotOpen;
     }
-    EHSRequest request;
+    // The wireless-headset control: port in the module field, command in the value.
+    EXP_REQUEST_RECORD request;
     memset(&request, 0, sizeof request);
-    request.port = static_cast<uint16_t>(port);
-    request.command = static_cast<uint32_t>(command);
-    return platform::devRequest(handle, kEHSRequest, &request, sizeof request);
+    request.index = static_cast<uint16_t>(port);
+    request.value = static_cast<uint32_t>(command);
+    return platform::devRequest(handle, EXP_IOCTL_EHS_CTRL, &request, sizeof request);
 }
 
 // ---- pickup menu

@@ -35,3 +35,8 @@ namespace setting_placeholder {
 // Unread messages the placeholder reports (tests).
 void SetTotalUnReadMessage(int count);
 }  // namespace setting_placeholder
+
+// Display levels: the active backlight level ("ActiveLevel") and the contrast
+// level ("ContrastLevel") as stored.
+int Setting_GetCurrentBacklightLevel();
+int Setting_GetCurrentContrastLevel();

@@ -193,17 +193,15 @@ bool talkLogic_GetIncomingCallNum(std::string& text);
 bool talkLogic_GetRemoteInfoByCallID(int callId, std::string& number, std::string& server);
 // Answers the focused ringing call; false when it does not ring.
 bool talkLogic_AcceptIncomingCall();
+// Whether the focused session rings and its ring plays.
+bool talkLogic_IsSessionPlayingRing();
+// Answers the ringing call with the id and focuses it; false when that call
+// does not ring.
+bool talkLogic_AnswerCall(int callId);
 // A key pressed while the talk screens may not be shown.
 bool talkLogic_OnKeyPress(int key);
 
-// ---- what the function and call-centre keys call
-// Whether the focused session rings and its ring plays.
-bool talkLogic_IsSessionPlayingRing();
+// ---- what the function keys call
 // Retrieves the call parked at number on the line at once; with an empty
 // number opens the retrieve-park dialling screen.
 void talkLogic_EnterRetrieveParkUI(const std::string& number, int accountId);
-namespace talk_placeholder {
-// Whether the placeholder reports the focused call as ringing with its ring
-// playing (only while a session exists).
-void SetPlayingRing(bool playing);
-}  // namespace talk_placeholder

@@ -3,7 +3,9 @@
 
 #include "Talk/Manager/SessionManager.h"
 #include "Talk/Manager/TalklogicManager.h"
+#include "Talk/Common/CallInfo.h"
 #include "Talk/Routine/FinishedRoutine.h"
+#include "Talk/Routine/RingingRoutine.h"
 
 std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking)
 {
@@ -18,6 +20,16 @@ std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking
         text += ", text=" + f->strText + ", reasonText=" + (f->bReasonText ? "1" : "0") +
                 ", invalidAccount=" + (f->bInvalidAccount ? "1" : "0") + ", showActions=" +
                 (f->bShowActions ? "1" : "0") + ", autoRedial=" + (f->bAutoRedial ? "1" : "0");
+    }
+    if (record->pData != nullptr && record->strDlgName == "CDlgRingingUI") {
+        const DataRing* r = static_cast<const DataRing*>(record->pData);
+        if (r->pCallInfo != nullptr) {
+            text += ", caller=" + r->pCallInfo->m_tRemoteInfo.m_strNumber +
+                    ", name=" + r->pCallInfo->m_tRemoteInfo.m_strDisplayName;
+        }
+        text += std::string(", silence=") + (r->bSilence ? "1" : "0") + ", recall=" + (r->bRecall ? "1" : "0") +
+                ", callInfo=" + (r->bShowCallInfo ? "1" : "0") + ", fwd=" + r->strFWDDisplay +
+                ", fwdNumber=" + r->strFWDNumber;
     }
     return text;
 }

@@ -22,3 +22,11 @@ public:
     // Drops the pending lookup of the call information.
     void RemoveCallInfo(CCallInfo* callInfo);
 };
+
+// A new download job of a caller picture announced by the SIP side (url into
+// path), or null when none can be made.
+class CSipPicAction;
+CSipPicAction* talklogic_CreateSipPicAction(const char* path, const char* url);
+// Hands a picture job to the picture helper (read, asynchronous, tagged with
+// the call id) and starts it; the helper shows the picture when it is done.
+bool talklogic_StartSipPicAction(CSipPicAction* action, int callId);

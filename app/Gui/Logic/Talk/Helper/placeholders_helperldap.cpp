@@ -38,3 +38,19 @@ bool Ldap_SearchAsync(const std::string& number, int start, int count, NS_TA::CT
     platform::journal::record("Ldap_SearchAsync(" + number + ")");
     return false;
 }
+
+// The caller-picture download job, until the in-call helper jobs are built:
+// journaled, no job is made (so none is started).
+CSipPicAction* talklogic_CreateSipPicAction(const char* path, const char* url)
+{
+    platform::journal::record(std::string("talklogic_CreateSipPicAction(") + (path != nullptr ? path : "") + ", " +
+                              (url != nullptr ? url : "") + ")");
+    return nullptr;
+}
+
+bool talklogic_StartSipPicAction(CSipPicAction* action, int callId)
+{
+    (void)action;
+    (void)callId;
+    return false;
+}

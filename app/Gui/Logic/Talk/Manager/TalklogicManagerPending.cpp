@@ -17,45 +17,6 @@ void notYet(const char* what)
 }  // namespace
 
 // ---- incoming calls
-int CTalklogicManager::ProcessIncomingCall(QEL_MsgQueueHelper::msgObject& msg)
-{
-    (void)msg;
-    notYet("incoming call admission");
-    return 0;
-}
-
-bool CTalklogicManager::ProcessCallForward(CAccount*, int, int)
-{
-    notYet("call forward");
-    return false;
-}
-
-bool CTalklogicManager::RefuseCallByDNDOn(CAccount*)
-{
-    return false;
-}
-
-bool CTalklogicManager::IsRefuseIntercomCall() const
-{
-    return false;
-}
-
-bool CTalklogicManager::ProcessLdap(LDAPSearchInfo*, CCallInfo*, std::list<NS_TA::LDAPITEMINFO>&)
-{
-    return false;
-}
-
-void CTalklogicManager::UpdateCallerImage(int callId, const char*)
-{
-    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TALK] caller picture of call %d not taken\n", callId);
-}
-
-bool CTalklogicManager::ProcessCallParkNotifyMsg(QEL_MsgQueueHelper::msgObject&)
-{
-    notYet("call park notice");
-    return false;
-}
-
 int CTalklogicManager::EnterCallParkNotify(QEL_MsgQueueHelper::msgObject&)
 {
     return 0;
@@ -169,13 +130,3 @@ int CTalklogicManager::ProcessMakeCallMessage(QEL_MsgQueueHelper::msgObject&)
     return 0;
 }
 
-// ---- the answer of a ringing call
-bool talkLogic_AcceptIncomingCall()
-{
-    CSingleSession* ringing = CSessionManager::GetInstance().GetFirstIncomingCallSession();
-    if (ringing == nullptr || ringing != CSessionManager::GetInstance().GetFocusedSession()) {
-        return false;
-    }
-    notYet("answering a ringing call");
-    return false;
-}

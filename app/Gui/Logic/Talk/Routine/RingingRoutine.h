@@ -8,8 +8,24 @@
 #include "TaskAction/TaskActionCallbackBase.h"
 #include "Talk/Routine/BaseRoutine.h"
 
+#include "VoiceChannel/VoiceTypes.h"
+
 class CDssKeyBLFBase;
+class CCallInfo;
 struct sipua_ext_user_info_t;
+namespace NS_TA {
+class CRingFileAction;
+}
+
+// What the ringing dialog shows.
+struct DataRing {
+    bool bShowCallInfo = false;  // call-center information arrived for the call
+    bool bRecall = false;        // a recall
+    bool bSilence = false;       // the ring is silenced or its volume is 0
+    std::string strFWDDisplay;   // name (or number) of the party that diverted the call
+    std::string strFWDNumber;    // number of that party
+    CCallInfo* pCallInfo = nullptr;
+};
 
 class CRingingRoutine : public CBaseRoutine, public NS_TA::CTaskActionCallbackBase {
 public:
@@ -91,4 +107,36 @@ public:
     void ExitPreFWD();
     bool IsInFWD() const;
     bool OnKeyPress(int key);
+    void CancelRingTimer() {}
+
+    QEL_WPARAM AutoRefuseTimerId() const { return reinterpret_cast<QEL_WPARAM>(&m_iAutoRefuseCallTimer); }
+    QEL_WPARAM AnswerTimerId() const { return reinterpret_cast<QEL_WPARAM>(&m_iAnswerTimer); }
+    const std::string& GetRingPath() const { return m_strRingPath; }
+    TONE_TYPE GetCallWaitingTone() const { return m_eCallWaitingTone; }
+    CHANNEL_MODE GetAnswerChannel() const { return m_eAnswerChannel; }
+    bool IsAnswered() const { return m_bAnswered; }
+    bool IsRingDownloading() const { return m_bRingDownloading; }
+
+protected:
+    std::string m_strFWDTarget;
+    bool m_bInFWD;
+    std::string m_strRingPath;
+    bool m_bRingDownloading;
+    CHANNEL_MODE m_eAnswerChannel;
+    bool m_bSilence;
+    bool m_bAnswered;
+    int m_iAutoAnswerTimer;
+    int m_iRefuseCallTimer;
+    int m_iAutoRefuseCallTimer;
+    int m_iFWDTimer;
+    int m_iIntercomToneTimer;
+    TONE_TYPE m_eCallWaitingTone;
+    DataRing m_dataRing;
+    bool m_bPlayingRing;
+    bool m_bAllowClickAnswer;
+    int m_iAnswerTimer;
+    NS_TA::CRingFileAction* m_pRingFileAction;
+    bool m_bInCallInfo;
+    int m_iRingVolume;
+    bool m_bRefuseSent;  // the line was answered with a refusal or a forward
 };

@@ -47,3 +47,8 @@ bool CTalkRoutine::ReseizeVideo(QEL_BaseHelper::chRect local, QEL_BaseHelper::ch
     (void)remote;
     return false;
 }
+
+void CTalkRoutine::ParkFailed(const char* text)
+{
+    (void)text;
+}

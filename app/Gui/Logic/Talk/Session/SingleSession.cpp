@@ -64,6 +64,7 @@ CSingleSession::~CSingleSession()
 bool CSingleSession::EnterRoutine(ROUTINE_STATE state, CCallInfo* callInfo, void* data, bool bindKey)
 {
     const bool first = m_pRoutine == nullptr;
+    CBaseRoutine* previous = m_pRoutine;
     if (!first) {
         m_pRoutine->BeforeRoutineDestroy(true);
         m_pRoutine->Delete();
@@ -74,6 +75,11 @@ bool CSingleSession::EnterRoutine(ROUTINE_STATE state, CCallInfo* callInfo, void
     CBaseRoutine* routine = GetRoutineByState(state);
     if (routine == nullptr) {
         qelWarningMessage(0, __FILE__, __LINE__, "no routine class for the state");
+        // The replaced routine is still queued: the call information it held
+        // goes with it rather than being lost.
+        if (previous != nullptr && previous->GetCallInfo() == callInfo) {
+            previous->DestroyCallInfo();
+        }
         return false;
     }
     m_strDlgName = GetDlgNameByRoutineState(state);
