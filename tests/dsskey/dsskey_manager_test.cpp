@@ -11,6 +11,7 @@
 #include "DssKey/DssKeyManager.h"
 #include "DssKey/DssKeyModule.h"
 #include "DssKey/EXP/EXPHelper.h"
+#include "DssKey/Keys/DssKeyACD.h"
 #include "DssKey/PickupMenu.h"
 #include "exp_device.h"
 #include "DssKey/dsskey_api.h"
@@ -56,6 +57,9 @@ void unregisterKeyHandlers()
         QelMsgHandler_UnregisterMsgHandle(id, id, dsskey_ManagerMSG);
     }
     QelMsgHandler_UnregisterMsgHandle(DSSKEY_MSG_EXP_INSERT, DSSKEY_MSG_EXP_REMOVE, dsskey_ManagerMSG);
+    QelMsgHandler_UnregisterMsgHandle(0xa0026, 0xa0026, OnACDMessage);
+    QelMsgHandler_UnregisterMsgHandle(2535, 2535, OnACDMessage);
+    QelMsgHandler_UnregisterMsgHandle(2546, 2546, OnHotelingMessage);
 }
 
 QEL_MsgQueueHelper::msgObject configChange(int group, int lParam, const std::string& bytes, bool withData = true)
@@ -121,10 +125,14 @@ TEST_F(DssKeyManagerTest, StartUp)
 
     dsskey_Init();
 
-    EXPECT_EQ(journalOf({"dsskeyUI_RefreshEXP", "RegisterAcdMSGHandler", "AutoBLFList_Init",
-                         "BLFList_RegisterMSGHandler", "dsskey_SwitchPageTip"}),
-              (std::vector<std::string>{"dsskeyUI_RefreshEXP()", "RegisterAcdMSGHandler()", "AutoBLFList_Init()",
-                                        "BLFList_RegisterMSGHandler()", "dsskey_SwitchPageTip(1)"}));
+    EXPECT_EQ(journalOf({"dsskeyUI_RefreshEXP", "AutoBLFList_Init", "BLFList_RegisterMSGHandler",
+                         "dsskey_SwitchPageTip"}),
+              (std::vector<std::string>{"dsskeyUI_RefreshEXP()", "AutoBLFList_Init()", "BLFList_RegisterMSGHandler()",
+                                        "dsskey_SwitchPageTip(1)"}));
+    // The call-centre handlers are registered, each id alone.
+    EXPECT_FALSE(QelMsgHandler_RegisterMsgHandle(0xa0026, 0xa0026, OnACDMessage));
+    EXPECT_FALSE(QelMsgHandler_RegisterMsgHandle(2535, 2535, OnACDMessage));
+    EXPECT_FALSE(QelMsgHandler_RegisterMsgHandle(2546, 2546, OnHotelingMessage));
     std::vector<platform::RecordedMessage> sent = platform::remoteMessages("app_sipServer");
     // The expansion modules' count and status come first.
     ASSERT_EQ(sent.size(), 5u);
@@ -249,7 +257,7 @@ TEST_F(DssKeyManagerTest, ConfigurationChanges)
         EXPECT_EQ(manager()->OnConfigChange(msg), g.result) << g.group;
     }
     EXPECT_THAT(platform::journal::entries(),
-                ElementsAre("SetAutoACDAvailTimer()", "dsskey_SwitchPageTip(0)", "AutoBLFList_UnboundBLFlist(1)",
+                ElementsAre("dsskey_SwitchPageTip(0)", "AutoBLFList_UnboundBLFlist(1)",
                             "AutoBLFList_UpdateBlfListDsskey(0)"));
     ASSERT_EQ(platform::remoteMessages("app_sipServer").size(), 1u);
     EXPECT_EQ(platform::remoteMessages("app_sipServer")[0].id, 0x4000eu);
