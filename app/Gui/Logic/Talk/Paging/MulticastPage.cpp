@@ -339,8 +339,10 @@ bool CMulticastPage::BeMulticastIP(const std::string& address)
         return false;
     }
     const std::string port = address.substr(colon + 1);
-    // At most five digits before the value is read, so no overflow.
-    if (port.empty() || port.size() > 5 || !IsAllDigit(port.c_str()) || std::atoi(port.c_str()) > 65535) {
+    // At most five digits before the value is read, so no overflow; port 0
+    // names no UDP port a group can be listened on.
+    if (port.empty() || port.size() > 5 || !IsAllDigit(port.c_str()) || std::atoi(port.c_str()) > 65535 ||
+        std::atoi(port.c_str()) == 0) {
         return false;
     }
     const std::string ip = address.substr(0, colon);
