@@ -207,3 +207,8 @@ bool talkLogic_IsSessionPlayingRing();
 bool talkLogic_AnswerCall(int callId);
 // A key pressed while the talk screens may not be shown.
 bool talkLogic_OnKeyPress(int key);
+
+// ---- what the function keys call
+// Retrieves the call parked at number on the line at once; with an empty
+// number opens the retrieve-park dialling screen.
+void talkLogic_EnterRetrieveParkUI(const std::string& number, int accountId);
