@@ -12,7 +12,7 @@ CDssKeyPaging::CDssKeyPaging()
 
 bool CDssKeyPaging::OnKeyPress()
 {
-    if (!CMulticastPage::BeMulticastIP(m_strValue.c_str())) {
+    if (!CMulticastPage::BeMulticastIP(m_strValue)) {
         app_log(27, APP_LOG_WARNING, "Invalid Multicat IP !\n");
         return false;
     }
