@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Talk/Routine/RingingRoutine.h"
 #include "funckey_fixture.h"
 #include "platform/log_capture.h"
 
@@ -46,6 +47,15 @@ std::vector<std::string> requests()
     }
     return out;
 }
+
+// A ringing routine whose ring tone the test switches (nothing else of an
+// incoming call is started).
+class RingingRoutine : public CRingingRoutine {
+public:
+    void AfterRoutineCreate(void*) override {}
+    void SetPlaying(bool on) { m_bPlayingRing = on; }
+    static CBaseRoutine* Create() { return new RingingRoutine(); }
+};
 
 class CallCenterKeyTest : public FuncKeyTest {
 protected:
@@ -285,6 +295,37 @@ TEST_F(CallCenterKeyTest, RequestKeys)
     EXPECT_FALSE(press(1));
     EXPECT_FALSE(press(3));
     EXPECT_THAT(requests(), IsEmpty());
+}
+
+TEST_F(CallCenterKeyTest, RequestKeysRefusedWhileTheFocusedCallRings)
+{
+    configParser_SetConfigInt("BSFTActive", 1);
+    for (const char* name :
+         {"AccountEnableOriginatedTrace", "AccountEnableDiapositionCode", "AccountEnableEmergencyEscalation"}) {
+        configParser_SetConfigInt(configParser_GetAccountConfigName(name, 0).c_str(), 1);
+    }
+    agent(2, 1);
+    loadKeys(item(58, "") + item(59, "value=\"42\"") + item(60, "value=\"555\"") + item(42, "") + item(57, ""));
+    startCall(ROUTINE_RINGING, &RingingRoutine::Create);
+    RingingRoutine* ringing = dynamic_cast<RingingRoutine*>(session->GetRoutine());
+    ASSERT_NE(ringing, nullptr);
+    ringing->SetPlaying(true);
+    ASSERT_TRUE(talkLogic_IsSessionPlayingRing());
+    platform::journal::clear();
+    EXPECT_FALSE(press(0));
+    EXPECT_FALSE(press(1));
+    EXPECT_FALSE(press(2));
+    // The ACD key and the hoteling key do not look at the ring.
+    EXPECT_TRUE(press(3));
+    EXPECT_THAT(requests(), ElementsAre("BaseUI_CreateSubPage(\"acd_status_select\", 0)"));
+    // Ringing without its tone: the requests go out for the ringing call.
+    ringing->SetPlaying(false);
+    platform::journal::clear();
+    EXPECT_TRUE(press(0));
+    EXPECT_TRUE(press(1));
+    EXPECT_TRUE(press(2));
+    EXPECT_THAT(requests(), ElementsAre("CallCenter_OriginatedTrace(7)", "CallCenter_SendDispCode(\"42\", 7)",
+                                        "CallCenter_EmergencyEscalation(\"555\", 7)"));
 }
 
 }  // namespace
