@@ -4,7 +4,9 @@
 // each once idle. Both programs write "QApplication::exec()" to the journal
 // file named by PHONE_JOURNAL as they enter their loop; that line is the
 // finish. Prints one line per pair: our figure, the baseline's, the ratio
-// (and, for memory, the difference).
+// (and, for memory, the difference). Besides the elapsed time it prints the
+// processor time each process used until its loop ran, which a busy machine
+// does not inflate.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -64,8 +66,29 @@ long residentKb(pid_t pid)
     return -1;
 }
 
+// Time the process's threads have run on a processor so far, in ms (from
+// the scheduler's figures; -1 when unknown). Unlike the elapsed time it does
+// not grow while the machine is busy with other work.
+double onCpuMs(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code ec;
+    double total = 0;
+    bool any = false;
+    for (const auto& entry : std::filesystem::directory_iterator(tasks, ec)) {
+        std::ifstream in(entry.path() / "schedstat");
+        unsigned long long ns = 0;
+        if (in >> ns) {
+            total += static_cast<double>(ns) / 1e6;
+            any = true;
+        }
+    }
+    return any ? total : -1;
+}
+
 struct Outcome {
     double seconds = -1;  // process start to loop running
+    double cpuMs = -1;    // processor time of the process until then
     long rssKb = -1;
 };
 
@@ -129,6 +152,7 @@ Outcome runOnce(const std::string& program)
         }
         if (looping) {
             outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            outcome.cpuMs = onCpuMs(pid);
             std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
             outcome.rssKb = residentKb(pid);
         }
@@ -150,7 +174,8 @@ Outcome runOnce(const std::string& program)
     return outcome;
 }
 
-std::vector<long> g_rss[2];  // [0] ours, [1] the bare application
+std::vector<long> g_rss[2];    // [0] ours, [1] the bare application
+std::vector<double> g_cpu[2];  // the same for the processor time
 
 void startUp(benchmark::State& state, const char* program, int which)
 {
@@ -169,10 +194,14 @@ void startUp(benchmark::State& state, const char* program, int which)
         if (o.rssKb > 0) {
             g_rss[which].push_back(o.rssKb);
         }
+        if (o.cpuMs >= 0) {
+            g_cpu[which].push_back(o.cpuMs);
+        }
     }
 }
 
-long median(std::vector<long> v)
+template <class T>
+T median(std::vector<T> v)
 {
     if (v.empty()) {
         return -1;
@@ -203,6 +232,11 @@ int main(int argc, char** argv)
     bench::RatioReporter reporter("\nratio phonegui / bare offscreen QApplication (measured in this run):\n",
                                   "/baseline", bench::RatioReporter::kRealTime);
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double cpuOurs = median(g_cpu[0]);
+    const double cpuBare = median(g_cpu[1]);
+    if (cpuOurs > 0 && cpuBare > 0) {
+        bench::printPair("startup_on_cpu", cpuOurs, cpuBare, "ms");
+    }
     const long ours = median(g_rss[0]);
     const long bare = median(g_rss[1]);
     if (ours > 0 && bare > 0) {

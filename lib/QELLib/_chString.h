@@ -328,6 +328,14 @@ inline bool pointsInto(const void* p, const void* lo, const void* hi)
     return p != nullptr && lo != nullptr && !before(p, lo) && !before(hi, p);
 }
 
+// Whether strtol would read a number at p: a digit, or white space (which
+// it steps over) or a sign in front of one.
+inline bool startsNumber(const char* p)
+{
+    const unsigned char c = static_cast<unsigned char>(*p);
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 // The estimate of chGetFormattedLength; also tells (aliased) whether the
 // format or a text argument lies within [lo, hi], the block of the string
 // being formatted.
@@ -376,7 +384,11 @@ inline int formattedLength(const char* lpszFormat, va_list args, const void* lo,
             }
             ++p;
         }
-        p = chStrtol(p, &width, 10);
+        // Only digits (or blanks strtol would step over) start a number;
+        // anything else reads as 0 without a call.
+        if (startsNumber(p)) {
+            p = chStrtol(p, &width, 10);
+        }
         QEL_STRING_CHECK(width >= 0, "nWidth >= 0");
         if (*p == '.') {
             ++p;
@@ -384,7 +396,9 @@ inline int formattedLength(const char* lpszFormat, va_list args, const void* lo,
                 (void)va_arg(ap, int);
                 ++p;
             } else {
-                p = chStrtol(p, &precision, 10);
+                if (startsNumber(p)) {
+                    p = chStrtol(p, &precision, 10);
+                }
                 QEL_STRING_CHECK(precision >= 0, "nPrecision >= 0");
             }
         }

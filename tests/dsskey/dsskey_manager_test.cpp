@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "DssKey/DssKeyManager.h"
 #include "DssKey/DssKeyModule.h"
 #include "DssKey/EXP/EXPHelper.h"
+#include "DssKey/Keys/DssKeyACD.h"
+#include "DssKey/PickupMenu.h"
 #include "exp_device.h"
 #include "DssKey/dsskey_api.h"
 #include "VoiceChannel/voicechannel_api.h"
@@ -54,6 +57,9 @@ void unregisterKeyHandlers()
         QelMsgHandler_UnregisterMsgHandle(id, id, dsskey_ManagerMSG);
     }
     QelMsgHandler_UnregisterMsgHandle(DSSKEY_MSG_EXP_INSERT, DSSKEY_MSG_EXP_REMOVE, dsskey_ManagerMSG);
+    QelMsgHandler_UnregisterMsgHandle(0xa0026, 0xa0026, OnACDMessage);
+    QelMsgHandler_UnregisterMsgHandle(2535, 2535, OnACDMessage);
+    QelMsgHandler_UnregisterMsgHandle(2546, 2546, OnHotelingMessage);
 }
 
 QEL_MsgQueueHelper::msgObject configChange(int group, int lParam, const std::string& bytes, bool withData = true)
@@ -73,9 +79,11 @@ protected:
         CDssKeyManager::ReleaseInstance();
         dsskeytest::detachModules();
         platform::registerRemoteQueue("app_sipServer");
+        CPickupMenu::GetInstance().Reset();
     }
     void TearDown() override
     {
+        CPickupMenu::GetInstance().Reset();
         unregisterKeyHandlers();
         CDssKeyManager::ReleaseInstance();
         dsskeytest::detachModules();
@@ -117,11 +125,14 @@ TEST_F(DssKeyManagerTest, StartUp)
 
     dsskey_Init();
 
-    EXPECT_EQ(journalOf({"dsskeyUI_RefreshEXP", "RegisterAcdMSGHandler", "AutoBLFList_Init",
-                         "BLFList_RegisterMSGHandler", "dsskey_SwitchPageTip", "CPickupMenu::Init"}),
-              (std::vector<std::string>{"dsskeyUI_RefreshEXP()", "RegisterAcdMSGHandler()", "AutoBLFList_Init()",
-                                        "BLFList_RegisterMSGHandler()", "dsskey_SwitchPageTip(1)",
-                                        "CPickupMenu::Init()"}));
+    EXPECT_EQ(journalOf({"dsskeyUI_RefreshEXP", "AutoBLFList_Init", "BLFList_RegisterMSGHandler",
+                         "dsskey_SwitchPageTip"}),
+              (std::vector<std::string>{"dsskeyUI_RefreshEXP()", "AutoBLFList_Init()", "BLFList_RegisterMSGHandler()",
+                                        "dsskey_SwitchPageTip(1)"}));
+    // The call-centre handlers are registered, each id alone.
+    EXPECT_FALSE(QelMsgHandler_RegisterMsgHandle(0xa0026, 0xa0026, OnACDMessage));
+    EXPECT_FALSE(QelMsgHandler_RegisterMsgHandle(2535, 2535, OnACDMessage));
+    EXPECT_FALSE(QelMsgHandler_RegisterMsgHandle(2546, 2546, OnHotelingMessage));
     std::vector<platform::RecordedMessage> sent = platform::remoteMessages("app_sipServer");
     // The expansion modules' count and status come first.
     ASSERT_EQ(sent.size(), 5u);
@@ -162,6 +173,15 @@ TEST_F(DssKeyManagerTest, StartUp)
     platform::LogCapture log;
     platform::runUntilIdle();
     EXPECT_TRUE(log.contains("pKeys == NULL"));
+
+    // The pickup menu takes the ringing calls of monitored extensions.
+    key_status ringing = {};
+    ringing.key = 1;
+    ringing.status = 1;
+    snprintf(ringing.remote, sizeof ringing.remote, "%s", "300");
+    msgPostMsgToThreadEx(platform::mainQueue(), PHONE_MSG_PICKUP_STATUS_UPDATE, 0, 0, sizeof ringing, &ringing);
+    platform::runUntilIdle();
+    EXPECT_EQ(CPickupMenu::GetInstance().GetListSize(), 1);
 }
 
 TEST_F(DssKeyManagerTest, ModuleKeysAndFiles)
@@ -237,7 +257,7 @@ TEST_F(DssKeyManagerTest, ConfigurationChanges)
         EXPECT_EQ(manager()->OnConfigChange(msg), g.result) << g.group;
     }
     EXPECT_THAT(platform::journal::entries(),
-                ElementsAre("SetAutoACDAvailTimer()", "dsskey_SwitchPageTip(0)", "AutoBLFList_UnboundBLFlist(1)",
+                ElementsAre("dsskey_SwitchPageTip(0)", "AutoBLFList_UnboundBLFlist(1)",
                             "AutoBLFList_UpdateBlfListDsskey(0)"));
     ASSERT_EQ(platform::remoteMessages("app_sipServer").size(), 1u);
     EXPECT_EQ(platform::remoteMessages("app_sipServer")[0].id, 0x4000eu);
@@ -312,8 +332,7 @@ TEST_F(DssKeyManagerTest, LineStateChanges)
     msgPostMsgToThread(platform::mainQueue(), 0x10006, 1, LS_REGISTER_FAILED);
     platform::runUntilIdle();
     EXPECT_EQ(journalOf({"CDssKeyManager::"}),
-              (std::vector<std::string>{"CDssKeyManager::ResetBlfListByLineId(1)",
-                                        "CDssKeyManager::ResetRemoteStatusByAccount(1)"}));
+              (std::vector<std::string>{"CDssKeyManager::ResetBlfListByLineId(1)"}));
     EXPECT_THAT(journalOf({"dsskeyUI_RefreshDsskey"}), ElementsAre(HasSubstr("id=1, line=1, status=0")));
     ASSERT_FALSE(platform::remoteMessages("app_sipServer").empty());
     EXPECT_EQ(platform::remoteMessages("app_sipServer")[0].id, 0x4000eu);
@@ -349,8 +368,7 @@ TEST_F(DssKeyManagerTest, SipSideMessages)
     EXPECT_EQ(sent[0].id, 0x40015u);
     EXPECT_EQ(sent[0].wParam, 0u);
     EXPECT_EQ(sent[0].lParam, 0);
-    EXPECT_THAT(platform::journal::entries(), ElementsAre("CDssKeyManager::ResetBlfListByLineId(3)",
-                                                          "CDssKeyManager::ProcessRemoteStatus(270)"));
+    EXPECT_THAT(platform::journal::entries(), ElementsAre("CDssKeyManager::ResetBlfListByLineId(3)"));
 }
 
 TEST_F(DssKeyManagerTest, TimersAndExpansionKeyPresses)

@@ -65,6 +65,21 @@ void talkUI_DestroyUI(int sessionId)
     platform::journal::record("talkUI_DestroyUI(" + std::to_string(sessionId) + ")");
 }
 
+void talkUI_EnterPickupMenu()
+{
+    platform::journal::record("talkUI_EnterPickupMenu()");
+}
+
+void talkUI_UpdatePickupMenu()
+{
+    platform::journal::record("talkUI_UpdatePickupMenu()");
+}
+
+void talkUI_ExitPickupMenu()
+{
+    platform::journal::record("talkUI_ExitPickupMenu()");
+}
+
 void talkUI_UpdateErrorInfo(void* data)
 {
     platform::ui::TalkErrorReader reader;

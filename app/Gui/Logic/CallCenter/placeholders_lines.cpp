@@ -1,7 +1,5 @@
 // Call center as the line accounts need it, until the call-center controller
-// with its ACD and hoteling models is built (see docs/placeholders.md): the
-// feature-key synchronisation switch works; without a controller there is no
-// hoteling.
+// is built (see docs/placeholders.md): the feature-key synchronisation switch.
 #include <string>
 
 #include "CallCenter/callcenter_api.h"
@@ -18,24 +16,4 @@ void ACD_Sync_On()
     if (configParser_SetConfigInt("BroadsoftFeatureKeySync", 1)) {
         msgBroadpostThreadMsg(CONFIG_MSG_BCAST_CHANGED, 37, 0);
     }
-}
-
-bool CallCenter_IsHotelingOn()
-{
-    return false;
-}
-
-int Hoteling_GetAccountId()
-{
-    return -1;
-}
-
-int CallCenter_GetHotelingStatus()
-{
-    return -1;
-}
-
-void Hoteling_GetDisplayName(std::string& name)
-{
-    name.clear();
 }

@@ -106,7 +106,12 @@ public:
     // ---- remote states of monitored extensions
     void QueryBLFStatus();
     void ProcessRemoteStatus(QEL_MsgQueueHelper::msgObject& msg);
+    // Hands the whole status array to the line keys and expansion keys.
     void UpdateRemoteStatus();
+    // Hands count bytes to keys 0 to count - 1 of one module (session-bound
+    // keys only; BLF-list keys take their states from the BLF list).
+    void UpdateRemoteStatusByModule(CDssKeyModule* module, const unsigned char* data, int count);
+    // Every monitored state becomes unknown (the argument has no effect).
     void ReSetRemoteStatus(bool refresh);
     void ResetRemoteStatusByAccount(int accountId);
     // Reloads the keys named by the bytes of keys (each a key index plus one).

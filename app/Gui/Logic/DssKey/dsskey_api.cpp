@@ -319,20 +319,20 @@ int dsskey_ehs_ctrl_helper(int handle, int port, int command)
 
 bool dsskey_GetPickupMenuItem(key_status& status, int index)
 {
-    return CPickupMenu::GetInstance().GetKeyStatusByIndex(status, index) == 1;
+    return CPickupMenu::GetInstance().GetKeyStatusByIndex(status, index);
 }
 
 bool dsskey_CancelPickupMenuShow(int)
 {
-    return CPickupMenu::GetInstance().CancelPickupMenuShow() == 1;
+    return CPickupMenu::GetInstance().CancelPickupMenuShow();
 }
 
 bool dsskey_BeNeedShowPickupMenu()
 {
-    return CPickupMenu::GetInstance().BeNeedShowPickupMenu() == 1;
+    return CPickupMenu::GetInstance().BeNeedShowPickupMenu();
 }
 
 bool dsskey_GetPickupMenuList(KRList<std::string>& list)
 {
-    return CPickupMenu::GetInstance().GetMenuList(list) == 1;
+    return CPickupMenu::GetInstance().GetMenuList(list);
 }

@@ -17,6 +17,9 @@ public:
     void EnterMainMenu();
     // Makes the next (true) or previous (false) usable line the default line.
     void SwitchDefaultAccount(bool next);
+    // Clears the pop-up flag of an idle-screen status entry (14: text
+    // messages), so that entry pops up again on its next change.
+    void ClearPopupFlag(int statusId);
 
 private:
     CIdleScreenController() = default;

@@ -19,6 +19,11 @@ void talkUI_UpdateErrorInfo(void* data);
 std::string talkUI_GetInputContent();
 // The character a key types in the named input method.
 std::string talkUI_GetInputChar(const std::string& imeName, int key);
+// The pickup menu of the talk screens: open it, have it read the menu lines
+// again (dsskey_GetPickupMenuList), close it.
+void talkUI_EnterPickupMenu();
+void talkUI_UpdatePickupMenu();
+void talkUI_ExitPickupMenu();
 // The session's talk time, "hh:mm:ss"; "" when the session has no talk time.
 std::string talkUI_GetTalkTimeBySessionId(int sessionId);
 

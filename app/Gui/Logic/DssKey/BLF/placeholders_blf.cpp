@@ -1,6 +1,6 @@
-// Remote states of monitored extensions, BLF lists and the automatic BLF list,
-// until they are built (see docs/placeholders.md): each hook is journaled and
-// changes nothing; no BLF-list body is taken from a message.
+// BLF lists and the automatic BLF list, until they are built (see
+// docs/placeholders.md): each hook is journaled and changes nothing; no
+// BLF-list body is taken from a message.
 #include <string>
 
 #include "DssKey/BLF/blf_api.h"
@@ -14,26 +14,6 @@ void rec(const std::string& entry)
     platform::journal::record(entry);
 }
 }  // namespace
-
-void CDssKeyManager::ProcessRemoteStatus(QEL_MsgQueueHelper::msgObject& msg)
-{
-    rec("CDssKeyManager::ProcessRemoteStatus(" + std::to_string(msg.GetExtraSize()) + ")");
-}
-
-void CDssKeyManager::UpdateRemoteStatus()
-{
-    rec("CDssKeyManager::UpdateRemoteStatus()");
-}
-
-void CDssKeyManager::ReSetRemoteStatus(bool refresh)
-{
-    rec(std::string("CDssKeyManager::ReSetRemoteStatus(") + (refresh ? "true" : "false") + ")");
-}
-
-void CDssKeyManager::ResetRemoteStatusByAccount(int accountId)
-{
-    rec("CDssKeyManager::ResetRemoteStatusByAccount(" + std::to_string(accountId) + ")");
-}
 
 std::string CDssKeyManager::GetBLFListDataInExtra(QEL_MsgQueueHelper::msgObject&)
 {

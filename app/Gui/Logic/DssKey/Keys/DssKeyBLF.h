@@ -1,5 +1,5 @@
-// The BLF key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The BLF key (type 16): watches one extension; a press picks up its ringing
+// call, retrieves a call parked there or calls it.
 #pragma once
 
 #include "DssKey/Keys/DssKeyBLFBase.h"

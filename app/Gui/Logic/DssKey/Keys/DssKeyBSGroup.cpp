@@ -1,13 +1,25 @@
 #include "DssKey/Keys/DssKeyBSGroup.h"
 
-CDssKeyBSGroup::CDssKeyBSGroup()
+#include <string>
+
+#include "Directory/directory_api.h"
+#include "Talk/talk_api.h"
+#include "ui/screens.h"
+
+CDssKeyBSGroup::CDssKeyBSGroup() : m_iSelectedIndex(-1)
 {
     m_eDKType = DT_BSFTGROUP;
 }
 
+void CDssKeyBSGroup::InitDssKeyImpl(DssKeyLogicData& data)
+{
+    CDssKey::InitDssKeyImpl(data);
+    m_iSelectedIndex = data.iSelectedIndex;
+}
+
 bool CDssKeyBSGroup::OnKeyPress()
 {
-    return false;
+    return DM_EnterBroadSoftUI(m_iSelectedIndex, 1, !talkLogic_SessionExist(false));
 }
 
 void CDssKeyBSGroup::GetDataForUI(DssKeyLogicData* data)
@@ -15,6 +27,10 @@ void CDssKeyBSGroup::GetDataForUI(DssKeyLogicData* data)
     if (data == nullptr) {
         return;
     }
-    FillCommonData(data, "BroadSoft Group");
-    data->strValue = m_strValue;
+    data->iSelectedIndex = m_iSelectedIndex;
+    std::string name;
+    if (m_strLabel.empty()) {
+        name = Directory_GetBroadSoftConfiguredItemNameInConfigured(m_iSelectedIndex);
+    }
+    FillCommonData(data, name.empty() ? "BroadSoft Group" : name.c_str());
 }

@@ -1,5 +1,5 @@
-// The server-directory group key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The server-directory group key: opens one configured server directory.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"
@@ -9,4 +9,8 @@ public:
     CDssKeyBSGroup();
     bool OnKeyPress() override;
     void GetDataForUI(DssKeyLogicData* data) override;
+    void InitDssKeyImpl(DssKeyLogicData& data) override;
+
+private:
+    int m_iSelectedIndex;  // the phonebook, group or directory the key opens
 };

@@ -1,6 +1,10 @@
 #include "DssKey/Keys/DssKeyBindSession.h"
 
 #include "Talk/Manager/DsskeyBindManager.h"
+#include "Talk/Manager/SessionManager.h"
+#include "Talk/Manager/TalklogicManager.h"
+#include "Talk/Session/BaseSession.h"
+#include "ui/framework.h"
 #include "ui/dsskeyui.h"
 
 CDssKeyBindSession::CDssKeyBindSession() : m_iLineId(-1) {}
@@ -57,4 +61,32 @@ void CDssKeyBindSession::RemoveLineStatus(Dsskey_Status low, Dsskey_Status high)
             return;
         }
     }
+}
+
+bool CDssKeyBindSession::CallOutByDsskey()
+{
+    bool refresh = true;
+    CSessionManager& sessions = CSessionManager::GetInstance();
+    CBaseSession* focused = sessions.GetFocusedSession();
+    if (focused == nullptr || focused->IsHide()) {
+        return CTalklogicManager::GetInstance().CallOutByDsskey(this, false, "");
+    }
+    bool result = false;
+    CBaseSession* bound = CDsskeyBindManager::GetInstance().GetSessionByDsskey(this);
+    if (bound == nullptr) {
+        if (!sessions.IsAllowCreateNewCall()) {
+            return false;
+        }
+        result = focused->ProcessNoBindDsskey(this, refresh);
+    } else if (bound == focused) {
+        result = focused->ProcessFocusSessionInDsskey(this, refresh);
+    } else {
+        sessions.ProcessBeforeSwitchSession();
+        result = bound->ProcessUnFocusSessionInDsskey(this, refresh);
+    }
+    if (result && refresh) {
+        UIManager_ReturnToIdle(false);
+        CTalklogicManager::GetInstance().UpdateWnd(UPDATE_DEFAULT);
+    }
+    return result;
 }

@@ -35,6 +35,13 @@ public:
     void RemoveLineStatus(Dsskey_Status low, Dsskey_Status high);
     const KRList<int>& GetLineStatusList() const { return m_listLineStatus; }
 
+    // The generic press: a new call when no visible call is focused, else the
+    // session the key is bound to (or the focused one) decides. True when
+    // something was done.
+    bool CallOutByDsskey();
+    // The options the key's calls carry (BLF index, call mode, call-out type).
+    const CallOut_Param& GetCallOutParam() const { return m_callOutParam; }
+
 protected:
     CallOut_Param m_callOutParam;
     int m_iLineId;

@@ -1,5 +1,7 @@
 #include "DssKey/Keys/DssKeyCallReturn.h"
 
+#include "Talk/talk_api.h"
+
 CDssKeyCallReturn::CDssKeyCallReturn()
 {
     m_eDKType = DT_CALLRETURN;
@@ -7,7 +9,8 @@ CDssKeyCallReturn::CDssKeyCallReturn()
 
 bool CDssKeyCallReturn::OnKeyPress()
 {
-    return false;
+    talkLogic_CallReturn();
+    return true;
 }
 
 void CDssKeyCallReturn::GetDataForUI(DssKeyLogicData* data)
@@ -16,5 +19,4 @@ void CDssKeyCallReturn::GetDataForUI(DssKeyLogicData* data)
         return;
     }
     FillCommonData(data, "Call Return");
-    data->strValue = m_strValue;
 }

@@ -1,5 +1,5 @@
-// The call-return key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The call-return key: calls back the last caller.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

@@ -1,5 +1,7 @@
-// The conference key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The conference key: without a value it joins the focused calls into a
+// conference; with a value it offers itself to the focused call or calls the
+// value.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

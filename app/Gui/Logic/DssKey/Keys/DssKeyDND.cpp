@@ -1,5 +1,9 @@
 #include "DssKey/Keys/DssKeyDND.h"
 
+#include "DssKey/DssKeyManager.h"
+#include "FWD_DND/fwd_dnd_api.h"
+#include "ui/dsskeyui.h"
+
 CDssKeyDND::CDssKeyDND()
 {
     m_eDKType = DT_DND;
@@ -7,7 +11,20 @@ CDssKeyDND::CDssKeyDND()
 
 bool CDssKeyDND::OnKeyPress()
 {
-    return false;
+    if (dnd_IsDNDActive() == 0) {
+        return false;
+    }
+    const int result = dnd_OnDssKeyPress(GetDsskeyID());
+    CDssKeyManager* manager = GetDsskeyManagerInstance();
+    if (dnd_IsDNDOn(-1) != 0) {
+        manager->SetCurrentDNDKeyIndex(m_keyInfo);
+        manager->UpdateDNDLight();
+    } else if (result == 1) {
+        manager->SetCurrentDNDKeyIndex(DSSKEYINFO());
+    } else {
+        manager->SetCurrentDNDKeyIndex(m_keyInfo);
+    }
+    return true;
 }
 
 void CDssKeyDND::GetDataForUI(DssKeyLogicData* data)
@@ -16,5 +33,9 @@ void CDssKeyDND::GetDataForUI(DssKeyLogicData* data)
         return;
     }
     FillCommonData(data, "DND");
-    data->strValue = m_strValue;
+    if (dnd_IsDNDOn(-1) != 0) {
+        dsskeyUI_TurnOnLight(GetDsskeyID(), DSS_KEY_COLOR_GREEN, DSS_KEY_REFRESH_STEADY, 0, GetEXPModuleIndex());
+    } else {
+        dsskeyUI_TurnOffLight(GetDsskeyID(), GetEXPModuleIndex());
+    }
 }

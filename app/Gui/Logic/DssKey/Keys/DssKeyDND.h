@@ -1,5 +1,5 @@
-// The do-not-disturb key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The DND key: switches do-not-disturb and lights while it is on.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

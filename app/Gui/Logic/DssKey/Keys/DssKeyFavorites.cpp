@@ -1,5 +1,11 @@
 #include "DssKey/Keys/DssKeyFavorites.h"
 
+#include "ui/framework.h"
+
+namespace {
+const int kPageDirectories = 121;
+}  // namespace
+
 CDssKeyFavorites::CDssKeyFavorites()
 {
     m_eDKType = DT_DIRECTORIES;
@@ -7,7 +13,7 @@ CDssKeyFavorites::CDssKeyFavorites()
 
 bool CDssKeyFavorites::OnKeyPress()
 {
-    return false;
+    return NS_MENU::CMenuController::GetInstance()->EnterPageByType(kPageDirectories, 0, true);
 }
 
 void CDssKeyFavorites::GetDataForUI(DssKeyLogicData* data)
@@ -16,5 +22,4 @@ void CDssKeyFavorites::GetDataForUI(DssKeyLogicData* data)
         return;
     }
     FillCommonData(data, "Directories");
-    data->strValue = m_strValue;
 }

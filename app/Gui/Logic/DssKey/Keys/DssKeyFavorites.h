@@ -1,5 +1,5 @@
-// The directories key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The directories key: opens the directories menu.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

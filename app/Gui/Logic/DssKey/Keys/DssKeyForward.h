@@ -1,5 +1,6 @@
-// The forward key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The forward key: switches forward (phone-wide, per line or to its own target
+// as multiple forward) and lights while forward is on.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

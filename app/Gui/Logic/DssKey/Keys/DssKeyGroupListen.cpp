@@ -1,5 +1,8 @@
 #include "DssKey/Keys/DssKeyGroupListen.h"
 
+#include "DssKey/Keys/DssKeyFunction.h"
+#include "Talk/talk_api.h"
+
 CDssKeyGroupListen::CDssKeyGroupListen()
 {
     m_eDKType = DT_GROUPLISTEN;
@@ -7,7 +10,7 @@ CDssKeyGroupListen::CDssKeyGroupListen()
 
 bool CDssKeyGroupListen::OnKeyPress()
 {
-    return false;
+    return dsskey_function::SessionAction(TALK_ACTION_GROUP_LISTEN);
 }
 
 void CDssKeyGroupListen::GetDataForUI(DssKeyLogicData* data)
@@ -16,5 +19,4 @@ void CDssKeyGroupListen::GetDataForUI(DssKeyLogicData* data)
         return;
     }
     FillCommonData(data, "Group Listening");
-    data->strValue = m_strValue;
 }

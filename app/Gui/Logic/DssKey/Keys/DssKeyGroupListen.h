@@ -1,5 +1,5 @@
-// The group-listening key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The group-listening key: switches group listening of the focused call.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

@@ -1,5 +1,8 @@
 #include "DssKey/Keys/DssKeyHold.h"
 
+#include "DssKey/Keys/DssKeyFunction.h"
+#include "Talk/talk_api.h"
+
 CDssKeyHold::CDssKeyHold()
 {
     m_eDKType = DT_HOLD;
@@ -7,7 +10,7 @@ CDssKeyHold::CDssKeyHold()
 
 bool CDssKeyHold::OnKeyPress()
 {
-    return false;
+    return dsskey_function::SessionAction(TALK_ACTION_HOLD_SWITCH);
 }
 
 void CDssKeyHold::GetDataForUI(DssKeyLogicData* data)
@@ -16,5 +19,4 @@ void CDssKeyHold::GetDataForUI(DssKeyLogicData* data)
         return;
     }
     FillCommonData(data, "Hold");
-    data->strValue = m_strValue;
 }

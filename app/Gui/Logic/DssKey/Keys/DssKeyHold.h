@@ -1,5 +1,5 @@
-// The hold key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The hold key: holds or resumes the focused call.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

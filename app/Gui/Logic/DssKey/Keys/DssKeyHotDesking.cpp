@@ -1,5 +1,8 @@
 #include "DssKey/Keys/DssKeyHotDesking.h"
 
+#include "Talk/talk_api.h"
+#include "hotDesking/hotdesking_api.h"
+
 CDssKeyHotDesking::CDssKeyHotDesking()
 {
     m_eDKType = DT_HOTDESKING;
@@ -7,7 +10,10 @@ CDssKeyHotDesking::CDssKeyHotDesking()
 
 bool CDssKeyHotDesking::OnKeyPress()
 {
-    return false;
+    if (!talkLogic_SessionExist(false)) {
+        hotDesking_Enter(nullptr, -1);
+    }
+    return true;
 }
 
 void CDssKeyHotDesking::GetDataForUI(DssKeyLogicData* data)
@@ -16,5 +22,4 @@ void CDssKeyHotDesking::GetDataForUI(DssKeyLogicData* data)
         return;
     }
     FillCommonData(data, "Hot Desking");
-    data->strValue = m_strValue;
 }

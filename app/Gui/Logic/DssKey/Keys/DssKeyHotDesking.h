@@ -1,5 +1,5 @@
-// The hot-desking key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The hot-desking key: starts the hot-desking log-on in idle.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

@@ -1,5 +1,5 @@
-// The hoteling key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The hoteling key: logs a guest user on to the phone or off it, and lights
+// while a guest is logged on. Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"
@@ -9,4 +9,7 @@ public:
     CDssKeyHoteling();
     bool OnKeyPress() override;
     void GetDataForUI(DssKeyLogicData* data) override;
+
+    // The lamp: green and steady while a guest is logged on, else out.
+    void ProcessHotelingStatus(bool on);
 };

@@ -1,5 +1,5 @@
-// The intercom key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The intercom key (type 14): an intercom call to its value; its lamp may
+// follow the monitored extension ("IntercomLedEnable", "SubscribeIntercom").
 #pragma once
 
 #include "DssKey/Keys/DssKeyBLFBase.h"

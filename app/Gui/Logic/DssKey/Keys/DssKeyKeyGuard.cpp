@@ -1,5 +1,7 @@
 #include "DssKey/Keys/DssKeyKeyGuard.h"
 
+#include "ui/framework.h"
+
 CDssKeyKeyGuard::CDssKeyKeyGuard()
 {
     m_eDKType = DT_KEYPADLOCK;
@@ -7,7 +9,10 @@ CDssKeyKeyGuard::CDssKeyKeyGuard()
 
 bool CDssKeyKeyGuard::OnKeyPress()
 {
-    return false;
+    if (UIManager_IsInIdle() && keyGuard_IsEnable()) {
+        keyGuard_Lock(true);
+    }
+    return true;
 }
 
 void CDssKeyKeyGuard::GetDataForUI(DssKeyLogicData* data)
@@ -16,5 +21,4 @@ void CDssKeyKeyGuard::GetDataForUI(DssKeyLogicData* data)
         return;
     }
     FillCommonData(data, "KeyGuard");
-    data->strValue = m_strValue;
 }

@@ -1,5 +1,5 @@
-// The key-guard key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The key-guard key: locks the phone from the idle screen.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

@@ -1,5 +1,8 @@
 #include "DssKey/Keys/DssKeyLDAP.h"
 
+#include "Talk/talk_api.h"
+#include "ui/screens.h"
+
 CDssKeyLDAP::CDssKeyLDAP()
 {
     m_eDKType = DT_LDAP;
@@ -7,7 +10,7 @@ CDssKeyLDAP::CDssKeyLDAP()
 
 bool CDssKeyLDAP::OnKeyPress()
 {
-    return false;
+    return DM_EnterLDAPDir(0, 0, !talkLogic_SessionExist(false));
 }
 
 void CDssKeyLDAP::GetDataForUI(DssKeyLogicData* data)
@@ -16,5 +19,4 @@ void CDssKeyLDAP::GetDataForUI(DssKeyLogicData* data)
         return;
     }
     FillCommonData(data, "LDAP");
-    data->strValue = m_strValue;
 }

@@ -1,5 +1,5 @@
-// The LDAP directory key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The LDAP key: opens the LDAP directory.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

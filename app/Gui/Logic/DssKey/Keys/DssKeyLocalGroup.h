@@ -1,5 +1,6 @@
-// The local-group key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The local-group key: opens one group of the local directory (never the last
+// position of the group list, the blacklist).
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"
@@ -9,4 +10,8 @@ public:
     CDssKeyLocalGroup();
     bool OnKeyPress() override;
     void GetDataForUI(DssKeyLogicData* data) override;
+    void InitDssKeyImpl(DssKeyLogicData& data) override;
+
+private:
+    int m_iSelectedIndex;  // the phonebook, group or directory the key opens
 };

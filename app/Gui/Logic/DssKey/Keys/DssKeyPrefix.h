@@ -1,5 +1,6 @@
-// The prefix key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The prefix key: dials its value as a prefix (idle: the dialling screen with
+// the value typed; in a call: offered to the focused call).
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

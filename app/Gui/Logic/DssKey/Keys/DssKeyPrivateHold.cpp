@@ -1,5 +1,8 @@
 #include "DssKey/Keys/DssKeyPrivateHold.h"
 
+#include "DssKey/Keys/DssKeyFunction.h"
+#include "Talk/talk_api.h"
+
 CDssKeyPrivateHold::CDssKeyPrivateHold()
 {
     m_eDKType = DT_PRIVATEHOLD;
@@ -7,7 +10,7 @@ CDssKeyPrivateHold::CDssKeyPrivateHold()
 
 bool CDssKeyPrivateHold::OnKeyPress()
 {
-    return false;
+    return dsskey_function::SessionAction(TALK_ACTION_PRIVATE_HOLD);
 }
 
 void CDssKeyPrivateHold::GetDataForUI(DssKeyLogicData* data)
@@ -16,5 +19,4 @@ void CDssKeyPrivateHold::GetDataForUI(DssKeyLogicData* data)
         return;
     }
     FillCommonData(data, "Private Hold");
-    data->strValue = m_strValue;
 }

@@ -1,5 +1,5 @@
-// The private-hold key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The private-hold key: holds the focused shared-line call privately.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

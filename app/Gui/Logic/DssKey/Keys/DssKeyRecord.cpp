@@ -1,5 +1,8 @@
 #include "DssKey/Keys/DssKeyRecord.h"
 
+#include "DssKey/Keys/DssKeyFunction.h"
+#include "Talk/Session/BaseSession.h"
+
 CDssKeyRecord::CDssKeyRecord()
 {
     m_eDKType = DT_RECORD;
@@ -7,7 +10,12 @@ CDssKeyRecord::CDssKeyRecord()
 
 bool CDssKeyRecord::OnKeyPress()
 {
-    return false;
+    CBaseSession* session = dsskey_function::FocusedSession();
+    if (session == nullptr) {
+        return false;
+    }
+    session->SetRecord(m_keyInfo.GetAbsoluteIndex(), DT_RECORD);
+    return true;
 }
 
 void CDssKeyRecord::GetDataForUI(DssKeyLogicData* data)
@@ -16,5 +24,4 @@ void CDssKeyRecord::GetDataForUI(DssKeyLogicData* data)
         return;
     }
     FillCommonData(data, "Record");
-    data->strValue = m_strValue;
 }

@@ -1,13 +1,22 @@
 #include "DssKey/Keys/DssKeyRetrievePark.h"
 
-CDssKeyRetrievePark::CDssKeyRetrievePark()
+#include "Talk/talk_api.h"
+
+CDssKeyRetrievePark::CDssKeyRetrievePark() : m_iAccountId(-1)
 {
     m_eDKType = DT_RETRIEVE_PARK;
 }
 
+void CDssKeyRetrievePark::InitDssKeyImpl(DssKeyLogicData& data)
+{
+    CDssKey::InitDssKeyImpl(data);
+    m_iAccountId = data.iLineIndex;
+}
+
 bool CDssKeyRetrievePark::OnKeyPress()
 {
-    return false;
+    talkLogic_EnterRetrieveParkUI(m_strValue, m_iAccountId);
+    return true;
 }
 
 void CDssKeyRetrievePark::GetDataForUI(DssKeyLogicData* data)

@@ -1,5 +1,6 @@
-// The retrieve-park key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The retrieve-park key: retrieves the call parked at its value on its line (or
+// opens the retrieve-park dialling screen without a value).
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"
@@ -9,4 +10,8 @@ public:
     CDssKeyRetrievePark();
     bool OnKeyPress() override;
     void GetDataForUI(DssKeyLogicData* data) override;
+    void InitDssKeyImpl(DssKeyLogicData& data) override;
+
+private:
+    int m_iAccountId;  // the line the key works on (-1: the default line)
 };

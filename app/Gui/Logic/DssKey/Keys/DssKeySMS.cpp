@@ -1,5 +1,18 @@
 #include "DssKey/Keys/DssKeySMS.h"
 
+#include "IdleScreen/idlescreen_api.h"
+#include "Setting/setting_api.h"
+#include "Talk/talk_api.h"
+#include "qel/trace.h"
+#include "ui/framework.h"
+#include "ui/screens.h"
+
+namespace {
+const int kLog = 27;
+const int kPopupTextMessages = 14;
+const int kPageTextMessages = 111;
+}  // namespace
+
 CDssKeySMS::CDssKeySMS()
 {
     m_eDKType = DT_SMS;
@@ -7,7 +20,17 @@ CDssKeySMS::CDssKeySMS()
 
 bool CDssKeySMS::OnKeyPress()
 {
-    return false;
+    if (talkLogic_SessionExist(false)) {
+        return false;
+    }
+    const int unread = Setting_GetTotalUnReadMessage();
+    app_log(kLog, APP_LOG_INFO, "UnReadMessage %d\n", unread);
+    if (unread > 0) {
+        NS_IDLESCREEN::CIdleScreenController::GetInstance()->ClearPopupFlag(kPopupTextMessages);
+        MessageUI_GotoInboxMessageDlg(unread == 1);
+        return false;
+    }
+    return NS_MENU::CMenuController::GetInstance()->EnterPageByType(kPageTextMessages, 0, false);
 }
 
 void CDssKeySMS::GetDataForUI(DssKeyLogicData* data)
@@ -16,5 +39,4 @@ void CDssKeySMS::GetDataForUI(DssKeyLogicData* data)
         return;
     }
     FillCommonData(data, "SMS");
-    data->strValue = m_strValue;
 }

@@ -1,5 +1,6 @@
-// The text-message key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The text-message key: opens the inbox when messages are unread, else the
+// text-message menu.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

@@ -1,5 +1,5 @@
-// The transfer key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The transfer key: transfers the focused call, to its value when it has one.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

@@ -1,5 +1,8 @@
 #include "DssKey/Keys/DssKeyURLRecord.h"
 
+#include "DssKey/Keys/DssKeyFunction.h"
+#include "Talk/Session/BaseSession.h"
+
 CDssKeyURLRecord::CDssKeyURLRecord()
 {
     m_eDKType = DT_URLRECORD;
@@ -7,7 +10,15 @@ CDssKeyURLRecord::CDssKeyURLRecord()
 
 bool CDssKeyURLRecord::OnKeyPress()
 {
-    return false;
+    if (m_strValue.empty()) {
+        return false;
+    }
+    CBaseSession* session = dsskey_function::FocusedSession();
+    if (session == nullptr) {
+        return false;
+    }
+    session->SetRecord(m_keyInfo.GetAbsoluteIndex(), DT_URLRECORD);
+    return true;
 }
 
 void CDssKeyURLRecord::GetDataForUI(DssKeyLogicData* data)

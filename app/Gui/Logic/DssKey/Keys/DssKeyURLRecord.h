@@ -1,5 +1,5 @@
-// The URL-record key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The URL-record key: starts or stops the server recording of the focused call.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

@@ -1,5 +1,7 @@
 #include "DssKey/Keys/DssKeyXMLBrowser.h"
 
+#include "XmlBrowser/xmlbrowser_api.h"
+
 CDssKeyXMLBrowser::CDssKeyXMLBrowser()
 {
     m_eDKType = DT_XMLBROWSER;
@@ -7,7 +9,11 @@ CDssKeyXMLBrowser::CDssKeyXMLBrowser()
 
 bool CDssKeyXMLBrowser::OnKeyPress()
 {
-    return false;
+    if (m_strValue.empty()) {
+        return false;
+    }
+    xmlbrowser_Enter(m_strValue, true);
+    return true;
 }
 
 void CDssKeyXMLBrowser::GetDataForUI(DssKeyLogicData* data)

@@ -1,5 +1,5 @@
-// The XML browser key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The XML browser key: opens the XML browser at its value.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

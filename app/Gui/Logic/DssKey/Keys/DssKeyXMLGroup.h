@@ -1,5 +1,5 @@
-// The remote-phonebook group key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The XML-group key: opens one remote phonebook (by its index).
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"
@@ -9,4 +9,8 @@ public:
     CDssKeyXMLGroup();
     bool OnKeyPress() override;
     void GetDataForUI(DssKeyLogicData* data) override;
+    void InitDssKeyImpl(DssKeyLogicData& data) override;
+
+private:
+    int m_iSelectedIndex;  // the phonebook, group or directory the key opens
 };

@@ -1,5 +1,12 @@
 #include "DssKey/Keys/DssKeyZero.h"
 
+#include "Talk/talk_api.h"
+#include "ui/framework.h"
+
+namespace {
+const int kPageZeroTouch = 115;
+}  // namespace
+
 CDssKeyZero::CDssKeyZero()
 {
     m_eDKType = DT_ZERO;
@@ -7,7 +14,11 @@ CDssKeyZero::CDssKeyZero()
 
 bool CDssKeyZero::OnKeyPress()
 {
-    return false;
+    if (talkLogic_SessionExist(false)) {
+        return false;
+    }
+    NS_MENU::CMenuController::GetInstance()->EnterPageByType(kPageZeroTouch, 0, true);
+    return true;
 }
 
 void CDssKeyZero::GetDataForUI(DssKeyLogicData* data)
@@ -16,5 +27,4 @@ void CDssKeyZero::GetDataForUI(DssKeyLogicData* data)
         return;
     }
     FillCommonData(data, "Autoboard");
-    data->strValue = m_strValue;
 }

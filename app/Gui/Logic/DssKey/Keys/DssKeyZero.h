@@ -1,5 +1,5 @@
-// The auto-provisioning key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The Autoboard key: opens the zero-touch set-up screen in idle.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

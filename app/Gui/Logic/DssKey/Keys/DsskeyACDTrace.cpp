@@ -1,5 +1,8 @@
 #include "DssKey/Keys/DsskeyACDTrace.h"
 
+#include "CallCenter/callcenter_api.h"
+#include "DssKey/Keys/DssKeyCallCenter.h"
+
 CDsskeyACDTrace::CDsskeyACDTrace()
 {
     m_eDKType = DT_ACD_TRACE;
@@ -7,7 +10,14 @@ CDsskeyACDTrace::CDsskeyACDTrace()
 
 bool CDsskeyACDTrace::OnKeyPress()
 {
-    return false;
+    if (dsskey_callcenter::IsRefused(CallCenter_IsTraceOn())) {
+        return false;
+    }
+    int callId = -1;
+    if (!dsskey_callcenter::GetRequestCallId(callId)) {
+        return false;
+    }
+    return CallCenter_OriginatedTrace(callId) != 0;
 }
 
 void CDsskeyACDTrace::GetDataForUI(DssKeyLogicData* data)
@@ -16,5 +26,4 @@ void CDsskeyACDTrace::GetDataForUI(DssKeyLogicData* data)
         return;
     }
     FillCommonData(data, "Trace");
-    data->strValue = m_strValue;
 }

@@ -1,5 +1,6 @@
-// The call-centre trace key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The call-centre trace key: asks the server to trace the focused call (or
+// by dialling without a call).
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

@@ -1,5 +1,6 @@
-// The disposition-code key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The disposition-code key: sends its code for the focused call, or opens the
+// code screen when it has none.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

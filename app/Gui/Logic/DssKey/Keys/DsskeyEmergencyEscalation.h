@@ -1,5 +1,6 @@
-// The emergency-escalation key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The emergency-escalation key: escalates the focused call to its supervisor
+// number, or opens the escalation screen when it has none.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"

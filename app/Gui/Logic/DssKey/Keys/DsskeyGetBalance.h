@@ -1,5 +1,5 @@
-// The balance key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The balance key: queries the balance of its line in idle.
+// Main thread only.
 #pragma once
 
 #include "DssKey/DssKey.h"
@@ -9,4 +9,8 @@ public:
     CDsskeyGetBalance();
     bool OnKeyPress() override;
     void GetDataForUI(DssKeyLogicData* data) override;
+    void InitDssKeyImpl(DssKeyLogicData& data) override;
+
+private:
+    int m_iAccountId;  // the line the key works on (-1: the default line)
 };
