@@ -106,8 +106,10 @@ TEST_F(CallCenterKeyTest, AgentStateLamps)
     // 2535: every ACD key, then the line keys of the agent line are redrawn.
     platform::journal::clear();
     deliver(2535, 0, 3);
+    // (The redrawn line key carries no call: its lamp is out.)
     EXPECT_THAT(lamps(), ElementsAre("dsskeyUI_TurnOffLight(0, -1)", "dsskeyUI_TurnOnLight(0, 0, 0, 2, -1)",
-                                     "dsskeyUI_TurnOffLight(2, -1)", "dsskeyUI_TurnOnLight(2, 0, 0, 2, -1)"));
+                                     "dsskeyUI_TurnOffLight(2, -1)", "dsskeyUI_TurnOnLight(2, 0, 0, 2, -1)",
+                                     "dsskeyUI_TurnOffLight(3, -1)"));
     EXPECT_FALSE(seen({"dsskeyUI_RefreshDsskey(key=0x00ffffc3"}).empty());
     // The key's screen data shows the agent line and applies the model's state.
     callcenter_placeholder::SetAcdStatus(1);
@@ -167,12 +169,13 @@ TEST_F(CallCenterKeyTest, HotelingLamps)
     loadAgentKeys();
     platform::LogCapture log;
     deliver(2546, 0, 1);
-    EXPECT_THAT(lamps(), ElementsAre("dsskeyUI_TurnOnLight(1, 1, 0, -1, -1)"));
+    // (Each change redraws the line key of the line, which carries no call.)
+    EXPECT_THAT(lamps(), ElementsAre("dsskeyUI_TurnOnLight(1, 1, 0, -1, -1)", "dsskeyUI_TurnOffLight(3, -1)"));
     EXPECT_TRUE(log.contains("TalkLogic: Hoteling_Status 1"));
     for (QEL_LPARAM other : {0, 2, -1}) {
         platform::journal::clear();
         deliver(2546, 0, other);
-        EXPECT_THAT(lamps(), ElementsAre("dsskeyUI_TurnOffLight(1, -1)"));
+        EXPECT_THAT(lamps(), ElementsAre("dsskeyUI_TurnOffLight(1, -1)", "dsskeyUI_TurnOffLight(3, -1)"));
     }
     // The hoteling key's screen data leaves the lamp.
     platform::journal::clear();
@@ -286,7 +289,8 @@ TEST_F(CallCenterKeyTest, RequestKeys)
     configParser_SetConfigInt("BSFTActive", 1);
     // A call session but no focused single call: refused.
     endCall();
-    talk_placeholder::SetSessions(1, 0);
+    dsskeytest::calls().start(root);
+    dsskeytest::calls().ended(1);
     platform::journal::clear();
     EXPECT_FALSE(press(0));
     EXPECT_FALSE(press(1));
