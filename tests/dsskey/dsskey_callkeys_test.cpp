@@ -111,7 +111,6 @@ protected:
         if (focus) {
             CSessionManager::GetInstance().SetFocusSession(s);
         }
-        talk_placeholder::SetSessions(static_cast<int>(CSessionManager::GetInstance().GetSessionList().size()), 0);
         return s;
     }
     CDssKeyBindSession* bound(int index) { return dynamic_cast<CDssKeyBindSession*>(key(index)); }

@@ -66,7 +66,8 @@ void CDssKeyCallPark::GetDataForUI(DssKeyLogicData* data)
 
 void CDssKeyCallPark::UpdateRemoteStatus(char status)
 {
-    app_log(kLog, APP_LOG_INFO, "UpdateRemoteStatus %d->%d\n", m_cRemoteStatus, status);
+    app_log(kLog, APP_LOG_INFO, "UpdateRemoteStatus %d->%d\n", static_cast<unsigned char>(m_cRemoteStatus),
+            static_cast<unsigned char>(status));
     if (status != m_cRemoteStatus && !m_strValue.empty()) {
         m_cRemoteStatus = status;
         ForceUpdate();
@@ -76,7 +77,7 @@ void CDssKeyCallPark::UpdateRemoteStatus(char status)
 void CDssKeyCallPark::ForceUpdate(int, int)
 {
     app_log(kLog, APP_LOG_INFO, "CDssKeyCallPark::UpdateRemoteStatus GetDsskeyID():%d, %d\n", GetDsskeyID(),
-            m_cRemoteStatus);
+            static_cast<unsigned char>(m_cRemoteStatus));
     int shown = 1;
     switch (GetRemoteStatus()) {
     case kSlotIdle:
