@@ -23,6 +23,7 @@
 #include "fuzz_support.h"
 #include "platform/journal.h"
 #include "platform/loop.h"
+#include "platform/sleep.h"
 #include "qel/msgqueue.h"
 
 namespace {
@@ -39,6 +40,9 @@ void startTalk()
         return;
     }
     started = true;
+    // The talk logic's short waits pass at once (timers run on the virtual
+    // clock).
+    platform::setSleepHandler([](unsigned int) {});
     writeText("/config/system/device.ini", "[net]\nmac = 00:15:65:A1:B2:C3\nnetwork_ready = 1\ncable = 1\n");
     // The handset lies on its hook.
     std::string keypad(256, '\0');
