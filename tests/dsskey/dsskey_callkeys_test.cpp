@@ -421,9 +421,9 @@ TEST_F(CallKeysTest, NumbersDialled)
         EXPECT_EQ(bound(static_cast<int>(i))->GetCallOutNumber(), numbers[i]);
     }
     // Pickup keys place directed pickups.
-    EXPECT_EQ(bound(1)->GetCallOutParam().eCallOutType, TCT_PICKUP);
-    EXPECT_EQ(bound(3)->GetCallOutParam().eCallOutType, TCT_PICKUP);
-    EXPECT_EQ(bound(0)->GetCallOutParam().eCallOutType, -1);
+    EXPECT_EQ(bound(1)->GetCallOutParam().m_eCallOutType, TALK_CALLOUT_PICKUP);
+    EXPECT_EQ(bound(3)->GetCallOutParam().m_eCallOutType, TALK_CALLOUT_PICKUP);
+    EXPECT_EQ(bound(0)->GetCallOutParam().m_eCallOutType, -1);
 }
 
 TEST_F(CallKeysTest, PressesThatPlaceNothing)
@@ -589,10 +589,10 @@ TEST_F(CallKeysTest, CallParkFetch)
     EXPECT_TRUE(park->CanFetchPark());
     dsskeytest::setLine(0, "AccountDialogPickup", "1");
     press(2);
-    EXPECT_EQ(park->GetCallOutParam().iBLFIndex, 2);
+    EXPECT_EQ(park->GetCallOutParam().m_iBLFIndex, 2);
     dsskeytest::setLine(0, "AccountDialogPickup", "0");
     press(2);
-    EXPECT_EQ(park->GetCallOutParam().iBLFIndex, -1);
+    EXPECT_EQ(park->GetCallOutParam().m_iBLFIndex, -1);
     // Slot states outside 0-3 during a call: no fetch.
     call(ROUTINE_TALKING, 7);
     park->UpdateRemoteStatus(static_cast<char>(0x42));
