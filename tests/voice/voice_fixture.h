@@ -18,6 +18,10 @@
 
 #include "DssKey/EXP/EXPHelper.h"
 #include "StartupFlag.h"
+#include "Talk/Common/CallInfo.h"
+#include "Talk/Manager/SessionManager.h"
+#include "Talk/Manager/TalklogicManager.h"
+#include "Talk/Session/SingleSession.h"
 #include "Talk/talk_api.h"
 #include "VoiceChannel/VoiceManager.h"
 #include "VoiceChannel/voicechannel_api.h"
@@ -144,11 +148,9 @@ protected:
         GetEXPHelperInstance()->SetEXPHandle(kEXPDeviceHandle);
         CVoiceManagerTestAccess::Renew();
         talk_placeholder::SetSessions(0, 0);
-        talk_placeholder::SetTalking(false);
         talk_placeholder::SetAllRinging(false);
-        talk_placeholder::SetColorRingback(false);
         talk_placeholder::SetPlayKeyDTMF(false);
-        talk_placeholder::SetMuted(false);
+        CTalklogicManager::GetInstance().SetMuteStatus(false);
         platform::ui::setInIdle(true);
         platform::ui::setInTalk(false);
         platform::ui::setTestRunning(false);
@@ -158,6 +160,9 @@ protected:
     {
         GetEXPHelperInstance()->SetEXPHandle(-1);
         g_bAfterInit = true;
+        talking(false);
+        platform::advanceClock(2);
+        CTalklogicManager::GetInstance().SetMuteStatus(false);
         platform::runUntilIdle();
     }
 
@@ -183,6 +188,21 @@ protected:
     }
 
     void sessions(int count) { talk_placeholder::SetSessions(count, 0); }
+    // A call of the talk logic in its talking routine, focused (true); false
+    // ends it again without a hang-up or a reset of the voice channel.
+    void talking(bool on)
+    {
+        if (on && m_talk == nullptr) {
+            m_talk = new CSingleSession();
+            CSessionManager::GetInstance().AddSession(m_talk, nullptr);
+            m_talk->EnterRoutine(ROUTINE_TALKING, new CCallInfo(), nullptr, false);
+            CSessionManager::GetInstance().SetFocusSession(m_talk);
+        } else if (!on && m_talk != nullptr) {
+            m_talk->ExitSession(false, false);
+            m_talk = nullptr;
+        }
+    }
+    CSingleSession* m_talk = nullptr;
 };
 
 }  // namespace voicetest

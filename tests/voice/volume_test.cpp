@@ -64,10 +64,10 @@ TEST_F(VolumeTest, KindForThePresentState)
     CVolumeManager& volume = vm().GetVolumeManager();
     for (const Step& s : steps) {
         s.action();
-        talk_placeholder::SetTalking(false);
+        talking(false);
         EXPECT_EQ(s.kind, voice_GetVolume(VOLUME_AUTO)) << s.what;
         EXPECT_EQ(s.talkKind, volume.GetVolumeType(true)) << s.what << " (talk kinds forced)";
-        talk_placeholder::SetTalking(true);
+        talking(true);
         EXPECT_EQ(s.talkKind, volume.GetVolumeType(false)) << s.what << " (the call talks)";
     }
 }

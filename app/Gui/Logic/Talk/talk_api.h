@@ -71,14 +71,10 @@ namespace talk_placeholder {
 // built: visible call sessions and, among them, auto-redial sessions.
 void SetSessions(int visible, int autoRedial);
 // State of the placeholder's sessions that the queries above report (each
-// only while a session exists): focused call talking, every session ringing,
-// colour ringback playing, dialling routine wanting key tones; and the user's
-// mute state.
-void SetTalking(bool talking);
+// only while a session exists): every session ringing, dialling routine
+// wanting key tones.
 void SetAllRinging(bool ringing);
-void SetColorRingback(bool on);
 void SetPlayKeyDTMF(bool on);
-void SetMuted(bool muted);
 
 // Which call ids the placeholder's sessions use (talkLogic_IsCallIdInUse);
 // none at start.
@@ -179,7 +175,8 @@ bool talkLogic_IsInTalk();
 // below 1) after each.
 bool talklogic_SendDtmf(int sessionId, const std::string& digits, bool flag, int interval);
 bool talklogic_BeHaveHoldSession();
-// Ends callA's call, then resumes callB; false when either is missing.
+// Ends callA's call, then resumes callB; false (and nothing ended) when
+// either is missing.
 bool talkLogic_ReconnectCall(int callA, int callB);
 bool talkLogic_ExitSession(int callId);
 bool talkLogic_UnHoldSession(int callId);
@@ -187,6 +184,13 @@ bool talkLogic_HoldSession(int callId);
 void talkLogic_ExitFocusSession();
 // Holds callB, resumes callA and focuses it.
 bool talkLogic_AlternateCall(int callA, int callB);
+// Blind transfer of the call to number (the call must talk); the focused
+// form holds every call first.
+bool talkLogic_BlindTransfer(int callId, const char* number);
+void talkLogic_BlindTransfer(const std::string& number);
+// Consultation call to number from the talking call, for an attended transfer.
+bool talkLogic_AttendedTransfer(int callId, const std::string& number);
+void talkLogic_AttendedTransfer(const std::string& number);
 bool talkLogic_IsExistThisCall(int callId);
 int talklogic_GetNumberOfAllowTranTo();
 // Moves the focus to the next or previous visible session, wrapping round.
