@@ -149,21 +149,20 @@ protected:
 
     // A focused call with call id 7 on line 0 whose routine has the state;
     // the talk queries then report a call session.
-    CCallInfo* startCall(ROUTINE_STATE state = ROUTINE_TALKING)
+    CCallInfo* startCall(ROUTINE_STATE state = ROUTINE_TALKING, RoutineCreator creator = &KeyRoutine::Create)
     {
         CCallInfo* info = new CCallInfo();
         info->m_pSipAccount = line;
         info->m_iCallID = 7;
         info->m_tRemoteInfo.m_strNumber = "200";
         info->m_tRemoteInfo.m_strServer = "sip.example.net";
-        const RoutineCreator saved = SetRoutineCreator(state, &KeyRoutine::Create);
+        const RoutineCreator saved = SetRoutineCreator(state, creator);
         KeyRoutine::s_next = state;
         session = new KeySession();
         CSessionManager::GetInstance().AddSession(session, nullptr);
         session->EnterRoutine(state, info, nullptr, false);
         SetRoutineCreator(state, saved);
         CSessionManager::GetInstance().SetFocusSession(session);
-        talk_placeholder::SetSessions(1, 0);
         platform::journal::clear();
         return info;
     }
@@ -175,7 +174,6 @@ protected:
         }
         CDeleteManager::DeleteTraget();
         session = nullptr;
-        talk_placeholder::SetSessions(0, 0);
     }
 
     // The journal entries that start with one of the names.

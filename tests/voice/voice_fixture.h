@@ -7,6 +7,7 @@
 // its own or the program runs them all in one (filters, repeats, shuffles).
 #pragma once
 
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,25 +31,9 @@
 #include "platform/loop.h"
 #include "test_root.h"
 #include "ui/framework.h"
-
-// Returns the voice channel to the state of a process that has not used it:
-// the manager and its engine handler as constructed (no tone timer left
-// running, no wireless headset, the engine's real channel none) and nothing
-// to resume. The message handlers stay registered once, as in a process.
-class CVoiceManagerTestAccess {
-public:
-    static void Renew()
-    {
-        CVoiceManager& manager = CVoiceManager::GetInstance();
-        const bool registered = manager.m_bHandlersRegistered;
-        timerKillThreadTimer(manager.ToneTimerId());
-        manager.~CVoiceManager();
-        new (&manager) CVoiceManager();
-        manager.m_bHandlersRegistered = registered;
-        CChannelForResume::GetInstance().m_eChannelBeforeRing = CHANNEL_AUTO;
-        CChannelForResume::GetInstance().m_eChannelBeforeTone = CHANNEL_AUTO;
-    }
-};
+#include "voice/voice_manager_access.h"
+// After the voice manager's access: the call-flow helper includes this file.
+#include "talk/call_flow.h"
 
 namespace voicetest {
 
@@ -147,8 +132,6 @@ protected:
         g_bAfterInit = true;
         GetEXPHelperInstance()->SetEXPHandle(kEXPDeviceHandle);
         CVoiceManagerTestAccess::Renew();
-        talk_placeholder::SetSessions(0, 0);
-        talk_placeholder::SetAllRinging(false);
         talk_placeholder::SetPlayKeyDTMF(false);
         CTalklogicManager::GetInstance().SetMuteStatus(false);
         platform::ui::setInIdle(true);
@@ -187,22 +170,61 @@ protected:
         platform::journal::clear();
     }
 
-    void sessions(int count) { talk_placeholder::SetSessions(count, 0); }
-    // A call of the talk logic in its talking routine, focused (true); false
-    // ends it again without a hang-up or a reset of the voice channel.
-    void talking(bool on)
+    // count calls that ended and show their finished screens (none rings);
+    // ringing(count): count calls ringing.
+    // The first session moves an idle voice channel to the call's channel and
+    // the last one returns it to idle, as on the phone; the channel tests set
+    // up their calls beside the channel they test, so the channel is put back
+    // where it was, without engine messages when none were waiting before.
+    void sessions(int count)
     {
-        if (on && m_talk == nullptr) {
-            m_talk = new CSingleSession();
-            CSessionManager::GetInstance().AddSession(m_talk, nullptr);
-            m_talk->EnterRoutine(ROUTINE_TALKING, new CCallInfo(), nullptr, false);
-            CSessionManager::GetInstance().SetFocusSession(m_talk);
-        } else if (!on && m_talk != nullptr) {
-            m_talk->ExitSession(false, false);
-            m_talk = nullptr;
+        const CHANNEL_MODE before = voice_GetCurrentChannel();
+        const bool engineEmpty = engineRaw().empty();
+        calls.start(root);
+        calls.ended(count);
+        if (voice_GetCurrentChannel() != before) {
+            voice_SwitchChannel(before);
+            if (engineEmpty) {
+                clearEngine();
+            }
         }
     }
-    CSingleSession* m_talk = nullptr;
+    // Calls that ring, with their own ring stopped (and the wireless
+    // headset's follow-up after it passed): the test plays the ring it tests.
+    void ringing(int count)
+    {
+        calls.start(root);
+        calls.ringing(count);
+        voice_StopRing();
+        platform::advanceClock(500);
+        platform::journal::clear();
+    }
+    callflow::Calls calls;
+    // A call in its talking routine beside the test's calls, focused unless
+    // a call rings (true; none while the test has no calls); false ends it again without a
+    // hang-up or a reset of the voice channel.
+    void talking(bool on)
+    {
+        CSessionManager& manager = CSessionManager::GetInstance();
+        // The test's own session changes may have ended the call already.
+        CBaseSession* talk = m_talkId != -1 ? manager.GetSession(m_talkId) : nullptr;
+        if (on && talk == nullptr && manager.GetSessionListSize(true) > 0) {
+            CSingleSession* session = new CSingleSession();
+            manager.AddSession(session, nullptr);
+            session->EnterRoutine(ROUTINE_TALKING, new CCallInfo(), nullptr, false);
+            // A ringing call keeps the focus, as a new call beside a talk does.
+            if (!talklogic_IsRingSessionExist()) {
+                manager.SetFocusSession(session);
+            }
+            m_talkId = session->GetSessionID();
+        } else if (!on) {
+            if (talk != nullptr) {
+                talk->ExitSession(false, false);
+            }
+            m_talkId = -1;
+        }
+    }
+    int m_talkId = -1;
 };
 
 }  // namespace voicetest

@@ -34,6 +34,9 @@ TEST_F(VolumeTest, KindForThePresentState)
         std::function<void()> action;
         int kind;        // non-talk kind (voice_GetVolume(0))
         int talkKind;    // with the focused call talking
+        // with a call talking beside the step's calls (-1: talkKind); a call
+        // that rings beside a talk no longer has every call ringing
+        int besideTalk = -1;
     };
     const Step steps[] = {
         {"idle", [] {}, 7, 7},
@@ -55,11 +58,10 @@ TEST_F(VolumeTest, KindForThePresentState)
              voice_SwitchChannel(CHANNEL_IDLE);
          }, 8, 8},
         {"incoming call ringing on the handset path", [this] {
-             sessions(1);
-             talk_placeholder::SetAllRinging(true);
+             ringing(1);
              voice_PlayRing(kRing2);
              voice_SwitchChannel(CHANNEL_HANDSET);
-         }, 1, 1},
+         }, 1, 1, 4},
     };
     CVolumeManager& volume = vm().GetVolumeManager();
     for (const Step& s : steps) {
@@ -68,7 +70,8 @@ TEST_F(VolumeTest, KindForThePresentState)
         EXPECT_EQ(s.kind, voice_GetVolume(VOLUME_AUTO)) << s.what;
         EXPECT_EQ(s.talkKind, volume.GetVolumeType(true)) << s.what << " (talk kinds forced)";
         talking(true);
-        EXPECT_EQ(s.talkKind, volume.GetVolumeType(false)) << s.what << " (the call talks)";
+        EXPECT_EQ(s.besideTalk != -1 ? s.besideTalk : s.talkKind, volume.GetVolumeType(false))
+            << s.what << " (the call talks)";
     }
 }
 
@@ -118,8 +121,7 @@ TEST_F(VolumeTest, RingVolumeZeroSilencesTheEngineButKeepsRinging)
 {
     init();
     voice_EHSInsert(1);
-    sessions(1);
-    talk_placeholder::SetAllRinging(true);
+    ringing(1);
     voice_PlayRing(kRing2);
     clearEngine();
     voice_SetVolume(0, VOLUME_RING, true);

@@ -67,18 +67,9 @@ void talkLogic_CallReturn();
 bool talkLogic_IsCallIdInUse(int callId);
 
 namespace talk_placeholder {
-// Sessions the placeholder session manager reports, until the talk logic is
-// built: visible call sessions and, among them, auto-redial sessions.
-void SetSessions(int visible, int autoRedial);
-// State of the placeholder's sessions that the queries above report (each
-// only while a session exists): every session ringing, dialling routine
-// wanting key tones.
-void SetAllRinging(bool ringing);
+// Whether the dialling routine wants a key tone, until the dialling routine
+// is built (talkLogic_IsPlayKeyDTMF, only while a real session exists).
 void SetPlayKeyDTMF(bool on);
-
-// Which call ids the placeholder's sessions use (talkLogic_IsCallIdInUse);
-// none at start.
-void SetCallIdInUse(std::function<bool(int)> inUse);
 }  // namespace talk_placeholder
 
 namespace QEL_MsgQueueHelper {
@@ -216,3 +207,15 @@ bool talkLogic_OnKeyPress(int key);
 // Retrieves the call parked at number on the line at once; with an empty
 // number opens the retrieve-park dialling screen.
 void talkLogic_EnterRetrieveParkUI(const std::string& number, int accountId);
+
+// Calls placed and screens opened by the programmable keys (key is the
+// pressed CDssKeyBindSession).
+class CDssKeyBindSession;
+// A new call with the key's number on the key's line, the key bound to it as
+// its host key; true when the call started.
+bool talkLogic_CallOut(void* key);
+// The dialling screen bound to the key (as line key for a line key) on the
+// key's line, with nothing typed yet.
+void talkLogic_EnterDialUI(void* key);
+// Takes over the shared-line appearance of the line; true when the call started.
+bool talkLogic_CallOutBySCALine(int accountId, int appearanceIndex);
