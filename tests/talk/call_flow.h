@@ -15,6 +15,7 @@
 #include "CallLog/calllog_api.h"
 #include "Directory/ContactGeneralModel.h"
 #include <cstdio>
+#include <cstring>
 #include "Talk/Common/CallInfo.h"
 #include "Talk/Common/SipMessageDefine.h"
 #include "Talk/Manager/DsskeyBindManager.h"
@@ -345,6 +346,20 @@ protected:
         return s != nullptr ? s->GetSessionID() : -1;
     }
     bool answer(int callId) { return action(sessionIdOfCall(callId), TALK_ACTION_ANSWER); }
+    // The SIP side reports the call established with its media block (as the
+    // user agent posts it after an answer).
+    void established(int callId, int lineId)
+    {
+        VOICE_PARAM media;
+        std::memset(&media, 0, sizeof(media));
+        std::snprintf(media.szAudioRemoteIP, sizeof(media.szAudioRemoteIP), "192.168.0.20");
+        media.iAudioLocalPort = 11800;
+        media.iAudioRemotePort = 40000;
+        std::snprintf(media.szAudioEncName, sizeof(media.szAudioEncName), "PCMU");
+        std::snprintf(media.szAudioDecName, sizeof(media.szAudioDecName), "PCMU");
+        post(PHONE_MSG_CALL_ESTABLISHED, static_cast<QEL_WPARAM>(callId), lineId, &media,
+             static_cast<int>(sizeof(media)));
+    }
     bool refuse(int callId) { return action(sessionIdOfCall(callId), TALK_ACTION_REFUSE); }
     // The far end ends the call (lParam -1: a call that is not to be logged).
     void farEndCancels(int callId, int lParam = 0) { post(PHONE_MSG_CALL_FINISHED, static_cast<QEL_WPARAM>(callId), lParam); }
