@@ -3,9 +3,12 @@
 // door-station key-event block.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <cstring>
 
 #include "call_flow.h"
+#include "CallLog/CallLogModel.h"
 #include "Talk/Routine/TalkRoutine.h"
 #include "VoiceChannel/VoiceTypes.h"
 
@@ -16,6 +19,17 @@ const unsigned int kVoiceHold = 0x70003;
 
 class TalkRoutineTest : public callflow::CallFlowTest {
 protected:
+    void SetUp() override
+    {
+        callflow::CallFlowTest::SetUp();
+        NS_CALLLOG::CCallLogModel::ReleaseInstance();
+        std::remove(root.file("/config/data/call_data.xml").c_str());
+    }
+    void TearDown() override
+    {
+        callflow::CallFlowTest::TearDown();
+        NS_CALLLOG::CCallLogModel::ReleaseInstance();
+    }
     VOICE_PARAM media(int port = 11000)
     {
         VOICE_PARAM p;
@@ -70,6 +84,21 @@ protected:
             }
         }
         return false;
+    }
+    // The call-log entries as "type number duration".
+    std::vector<std::string> callLog()
+    {
+        NS_CALLLOG::CCallLogModel::GetInstance()->SaveToFile();
+        std::vector<std::string> out;
+        pugi::xml_document doc;
+        if (!doc.load_file(root.file("/config/data/call_data.xml").c_str())) {
+            return out;
+        }
+        for (pugi::xml_node item : doc.child("root_call_log").children("item")) {
+            out.push_back(std::string(item.attribute("type").value()) + " " +
+                          item.attribute("remote_sip_name").value() + " " + item.attribute("duration").value());
+        }
+        return out;
     }
     CCallInfo* info(int callId) { return sessionOfCall(callId) != nullptr ? sessionOfCall(callId)->GetCallInfo() : nullptr; }
 };
@@ -140,6 +169,10 @@ TEST_F(TalkRoutineTest, IncomingRoadEndToEnd)
     platform::runUntilIdle();
     EXPECT_EQ(nullptr, sessionOfCall(10));
     EXPECT_FALSE(talkLogic_IsSessionInTalking());
+    const std::vector<std::string> log = callLog();
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ(0u, log[0].rfind("2 200 ", 0));
+    EXPECT_NE("2 200 0", log[0]);  // the talk time is kept
 }
 
 TEST_F(TalkRoutineTest, EqualReInviteRestartsNothingAndWindowsDoNotCount)
