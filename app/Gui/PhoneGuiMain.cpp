@@ -27,6 +27,7 @@
 #include "DssKey/dsskey_api.h"
 #include "Setting/LanguageController.h"
 #include "StartupFlag.h"
+#include "Talk/CSTA/CSTAProcesser.h"
 #include "Talk/Manager/TalklogicManager.h"
 #include "VoiceChannel/voicechannel_api.h"
 #include "config/configParser.h"
@@ -238,7 +239,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 24: directory pre-load, then the directory's messages.
     PHONEGUI_STEP(24, Directory_PreLoadConfigureFile());
     PHONEGUI_STEP(24, Directory_RegisterMessage());
-    // 25: CSTA remote control (joins here).
+    // 25: CSTA remote control.
+    PHONEGUI_STEP(25, csta_Init());
     // 26: call park (joins here).
     // 27: LDAP lookup service.
     PHONEGUI_STEP(27, Ldap_Init());

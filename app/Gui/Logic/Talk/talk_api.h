@@ -8,8 +8,15 @@
 // true, a list that holds only auto-redial sessions counts as empty.
 bool talkLogic_SessionExist(bool ignoreAutoRedial);
 
-// Starts waiting for multicast paging calls again (after DND went off).
+// Offers the multicast pages that wait again (after DND went off).
 void talkLogic_RestartWaitPaging();
+class CDssKeyBindSession;
+// A page sent to the multicast group address (ip:port), shown as label; key
+// (may be null) becomes the page's key. False while no new call is allowed or
+// a page sent exists already.
+bool talkLogic_CallPagingOut(const std::string& label, const std::string& address, CDssKeyBindSession* key);
+// Starts or stops the stream of the page that holds the call id.
+bool talkLogic_PagingTalkSwitch(int callId, bool start);
 
 // Whether the focused call is talking: false without sessions; true when the
 // focused session is not a single-call session or is in its talking routine.

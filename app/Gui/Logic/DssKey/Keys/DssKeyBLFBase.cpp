@@ -60,7 +60,8 @@ bool CDssKeyBLFBase::OnKeyPress()
 
 void CDssKeyBLFBase::UpdateRemoteStatus(char status)
 {
-    app_log(kLog, APP_LOG_INFO, "old STATUS = %d, new status = %d\n", m_cRemoteStatus, status);
+    app_log(kLog, APP_LOG_INFO, "old STATUS = %d, new status = %d\n", static_cast<unsigned char>(m_cRemoteStatus),
+            static_cast<unsigned char>(status));
     const int mode = configParser_GetConfigInt("BLFLedMode");
     if (status == m_cRemoteStatus && m_eDKType != DT_BLFLIST && mode != 4) {
         return;

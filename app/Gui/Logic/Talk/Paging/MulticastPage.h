@@ -1,53 +1,95 @@
 // Multicast paging: pages sent to and received from IP multicast groups,
-// each shown as a call of its own.
+// each shown as a call of its own (a single session in the talking routine
+// whose call information has call type 5).
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <list>
+#include <string>
 
-// One paging stream as the paging library exchanges it (180 bytes).
-struct PAGING_PARAM_T {
-    int32_t paging_in;               // 1 received page or listen entry, 0 page sent
-    int32_t payload;                 // RTP payload type of the codec
-    char codec_name[16];
-    char local_ip_address[48];
-    int32_t local_port;
-    char remoteIp[48];               // multicast group address
-    int32_t udpPort;                 // multicast group port
-    char request_ip_address[48];     // sender of a received page
-    int32_t remote_port;             // engine's sending port of a received page
-};
-static_assert(sizeof(PAGING_PARAM_T) == 180, "PAGING_PARAM_T is 180 bytes");
-static_assert(offsetof(PAGING_PARAM_T, codec_name) == 8, "PAGING_PARAM_T layout");
-static_assert(offsetof(PAGING_PARAM_T, local_ip_address) == 24, "PAGING_PARAM_T layout");
-static_assert(offsetof(PAGING_PARAM_T, local_port) == 72, "PAGING_PARAM_T layout");
-static_assert(offsetof(PAGING_PARAM_T, remoteIp) == 76, "PAGING_PARAM_T layout");
-static_assert(offsetof(PAGING_PARAM_T, udpPort) == 124, "PAGING_PARAM_T layout");
-static_assert(offsetof(PAGING_PARAM_T, request_ip_address) == 128, "PAGING_PARAM_T layout");
-static_assert(offsetof(PAGING_PARAM_T, remote_port) == 176, "PAGING_PARAM_T layout");
+#include "paging/paging.h"
 
-// Kind of a paging stop.
-enum STOPPAGE : int {
-    STOPPAGE_END = 0,
-    STOPPAGE_HOLD = 1,
-    STOPPAGE_DEFAULT = 2,
+class CCallInfo;
+class CDssKeyBindSession;
+struct VOICE_PARAM;
+namespace QEL_MsgQueueHelper {
+class msgObject;
+}
+
+// One listened group: the slot (1 to 10, also the page priority, 1 the
+// highest), the label shown as the caller and the address ip:port.
+struct RECPage_Info {
+    int iIndex = 0;
+    std::string strLabel;
+    std::string strAddress;
 };
 
 class CMulticastPage {
 public:
     static CMulticastPage& GetInstance();
-    // Reads the listen groups of the multicast paging configuration.
+    // Start-up: the paging library, its events, the handlers and the listen
+    // groups of /config/user/MulticastPage.cfg.
     static void InitInfo();
 
+    // Whether the address (ip:port) is a multicast group address with a port.
+    static bool BeMulticastIP(const std::string& address);
+    // A page sent to the group; key (may be null) becomes the session's key.
+    bool CallPageOut(const std::string& label, const std::string& address, CDssKeyBindSession* key);
+    bool ReceiveCallInPage(PAGING_PARAM_T* page);
+    bool BreakOffCallInPage(PAGING_PARAM_T* page);
     // Starts or stops the stream of the page session that holds the call id.
     bool PagingTalkSwitch(int callId, bool start);
     bool StartPagingTalk(PAGING_PARAM_T* page);
     bool StopPagingTalk(PAGING_PARAM_T* page, STOPPAGE kind);
-    // Whether the address (ip:port) is a multicast group address.
-    static bool BeMulticastIP(const char* address);
-    // Offers the waiting pages again.
-    void RestartWaitPage();
+    // Offers the waiting pages again (always true).
+    bool RestartWaitPage();
+    void OnNetworkChange(bool ready);
+    void InitListenInfo();
+    void ChangeListen(int slot);
+
+    int GetRtpPort();
+    static const char* GetCodecNameByID(int payload);
+    static int GetCodecIDByName(const char* name);
+    RECPage_Info* GetPageById(int slot);
+    int GetPriorityByIP(const char* ip, int port);
+    RECPage_Info* ExistInList(const char* address);
+    static PAGING_PARAM_T GetPageInfo(const RECPage_Info* entry);
+    void SetVoiceParam(VOICE_PARAM* block, PAGING_PARAM_T* page);
+    void SetMultiPageParam(CCallInfo* callInfo, PAGING_PARAM_T* page);
+    void SetPageVoiceParam(CCallInfo* callInfo, PAGING_PARAM_T* page);
+    // 0 take the page, 1 keep it waiting, 2 drop it.
+    int CheckRecvCondition(int priority);
+    void AddWaitPage(const PAGING_PARAM_T* page);
+    void RemoveWaitPage(const PAGING_PARAM_T* page);
+    void ClearWaitList();
+    void ClearPageList();
+    void RemoveListenByID(RECPage_Info* entry);
+    void RemoveAllListenPaging();
+    static void PrintPage(const PAGING_PARAM_T* page);
+
+    // What is listened to and waiting (for the screens and tests).
+    const std::list<RECPage_Info*>& GetListenList() const { return m_listListen; }
+    size_t GetWaitCount() const { return m_listWait.size(); }
+
+    static int OnPagingListenMsg(QEL_MsgQueueHelper::msgObject& msg);
+    static int OnPagingConfigChange(QEL_MsgQueueHelper::msgObject& msg);
+    static int OnPagingNetworkChange(QEL_MsgQueueHelper::msgObject& msg);
 
 private:
-    CMulticastPage() = default;
+    CMulticastPage();
+    ~CMulticastPage();
+    CMulticastPage(const CMulticastPage&) = delete;
+    CMulticastPage& operator=(const CMulticastPage&) = delete;
+
+    // A page session set up and started (both directions).
+    bool MyStartPageSession(class CSingleSession* session, CCallInfo* info);
+
+    int m_iCurrentPort;
+    int m_iMinPort;
+    int m_iMaxPort;
+    int m_iDTMFPayload;
+    int m_iReceivePriority;
+    bool m_bPageBarge;
+    char m_szSendCodec[16];
+    std::list<RECPage_Info*> m_listListen;
+    std::list<PAGING_PARAM_T*> m_listWait;
 };

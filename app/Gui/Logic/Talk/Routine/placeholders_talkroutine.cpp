@@ -1,26 +1,6 @@
-// Talking routine: the members the sessions call, until the talking routine
-// is built (see docs/placeholders.md). No routine of the class can be made
-// yet (the factory has no class for the talking states), so none of them is
-// reached; each does nothing.
+// Talking routine: recording and video in a talk, until they are built (see
+// docs/placeholders.md): nothing is recorded and the video stays as it is.
 #include "Talk/Routine/TalkRoutine.h"
-
-void CTalkRoutine::HoldRoutine(bool hold, HOLD_TYPE kind, bool conference, bool force)
-{
-    (void)hold;
-    (void)kind;
-    (void)conference;
-    (void)force;
-}
-
-void CTalkRoutine::AttendedTransfer(CSingleSession* target)
-{
-    (void)target;
-}
-
-void CTalkRoutine::SemiAttendedTransfer(CSingleSession* target)
-{
-    (void)target;
-}
 
 void CTalkRoutine::SetRecord(int action, DssKey_Type keyType)
 {
@@ -48,7 +28,9 @@ bool CTalkRoutine::ReseizeVideo(QEL_BaseHelper::chRect local, QEL_BaseHelper::ch
     return false;
 }
 
-void CTalkRoutine::ParkFailed(const char* text)
+
+bool CTalkRoutine::ControlLocalVideo(bool on)
 {
-    (void)text;
+    (void)on;
+    return false;
 }

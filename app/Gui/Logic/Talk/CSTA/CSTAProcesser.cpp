@@ -1,0 +1,440 @@
+// CSTA remote call control (see CSTAProcesser.h). Element names are compared
+// as whole qualified names: the envelope must use the prefix "SOAP-ENV" and
+// the operations "csta"; namespace declarations are not looked at.
+#include "Talk/CSTA/CSTAProcesser.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <sstream>
+
+#include "Account/acc_api.h"
+#include "Talk/Common/TalkTypes.h"
+#include "Talk/Manager/SessionManager.h"
+#include "Talk/Routine/FinishedRoutine.h"
+#include "Talk/Routine/RingingRoutine.h"
+#include "Talk/Session/SingleSession.h"
+#include "Talk/talk_api.h"
+#include "common/commonapi.h"
+#include "qel/msgqueue.h"
+#include "qel/paths.h"
+#include "qel/trace.h"
+
+namespace {
+
+const char kResponseFile[] = "/tmp/CSTAResponseXml.xml";
+const char kSoapNamespace[] = "http://schemas.xmlsoap.org/soap/envelope/";
+const char kCstaNamespace[] = "http://www.ecma-international.org/standards/ecma-323/csta/ed4";
+const char kXmlContentError[] = "XML Content error";
+const char kInvalidCallId[] = "Invalid CallID for this command";
+const char kMakeCallFail[] = "Make Call Fail";
+// The longest document text a trace line shows.
+const size_t kTraceTextMax = 512;
+
+struct Operation {
+    const char* name;
+    const char* response;
+};
+const Operation kOperations[] = {
+    {"csta:MakeCall", "csta:MakeCallResponse"},
+    {"csta:AnswerCall", "csta:AnswerCallResponse"},
+    {"csta:ClearConnection", "csta:ClearConnectionResponse"},
+    {"csta:HoldCall", "csta:HoldCallResponse"},
+    {"csta:RetrieveCall", "csta:RetrieveCallResponse"},
+    {"csta:SingleStepTransferCall", "csta:SingleStepTransferCallResponse"},
+    {"csta:DeflectCall", "csta:DeflectCallResponse"},
+    {"csta:AlternateCall", "csta:AlternateCallResponse"},
+    {"csta:ReconnectCall", "csta:ReconnectCallResponse"},
+};
+// The child element that carries the call id of the one-call operations.
+const char* const kCallIdChild[] = {nullptr, "csta:callToBeAnswered", "csta:connectionToBeCleared",
+                                    "csta:callToBeHeld", "csta:callToBeRetrieved"};
+
+CSingleSession* sessionOfCall(int callId)
+{
+    return dynamic_cast<CSingleSession*>(CSessionManager::GetInstance().GetSessionByCallID(callId));
+}
+
+// The call still lives in a session that is not on its finished screen.
+bool callLives(int callId)
+{
+    CSingleSession* session = sessionOfCall(callId);
+    return session != nullptr && !IsRoutineOf<CFinishedRoutine>(session->GetRoutine());
+}
+
+bool callRinging(int callId)
+{
+    CSingleSession* session = sessionOfCall(callId);
+    return session != nullptr && IsRoutineOf<CRingingRoutine>(session->GetRoutine());
+}
+
+bool callHeld(int callId)
+{
+    CSingleSession* session = sessionOfCall(callId);
+    return session != nullptr && session->IsInHold();
+}
+
+pugi::xml_node appendEnvelope(pugi::xml_document& doc)
+{
+    pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "utf-8";
+    pugi::xml_node envelope = doc.append_child("SOAP-ENV:Envelope");
+    envelope.append_attribute("xmlns:SOAP-ENV") = kSoapNamespace;
+    envelope.append_attribute("xmlns:csta") = kCstaNamespace;
+    return envelope.append_child("SOAP-ENV:Body");
+}
+
+void writeDocument(const pugi::xml_document& doc)
+{
+    std::ostringstream out;
+    doc.save(out, "\t", pugi::format_default, pugi::encoding_utf8);
+    // A failed write is not reported to the sender; it is logged.
+    if (!platform::writeFileAtomic(kResponseFile, out.str())) {
+        app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "CSTA: the response file cannot be written\n");
+    }
+}
+
+}  // namespace
+
+void csta_Init()
+{
+    CCSTAProcesser::GetInstace();
+}
+
+CCSTAProcesser& CCSTAProcesser::GetInstace()
+{
+    static CCSTAProcesser processer;
+    return processer;
+}
+
+CCSTAProcesser::CCSTAProcesser()
+{
+    QelMsgHandler_RegisterMsgHandle(CSTA_MSG_REQUEST, CSTA_MSG_REQUEST, &CCSTAProcesser::OnCSTAMsg);
+}
+
+CCSTAProcesser::~CCSTAProcesser()
+{
+    QelMsgHandler_UnregisterMsgHandle(CSTA_MSG_REQUEST, CSTA_MSG_REQUEST, &CCSTAProcesser::OnCSTAMsg);
+}
+
+int CCSTAProcesser::OnCSTAMsg(QEL_MsgQueueHelper::msgObject& msg)
+{
+    const bool result = GetInstace().ProcessCSTA(msg);
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "suc = [%d]\n", result ? 1 : 0);
+    msg.ReplyMessage(result ? 1 : 0);
+    return result ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- parse
+
+pugi::xml_node CCSTAProcesser::FindOperation(const pugi::xml_document& doc, CSTA_OPERATION& operation)
+{
+    operation = CSTA_OP_NONE;
+    pugi::xml_node body = doc.child("SOAP-ENV:Envelope").child("SOAP-ENV:Body");
+    pugi::xml_node first = body.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });
+    if (!first) {
+        return pugi::xml_node();
+    }
+    for (size_t i = 0; i < sizeof(kOperations) / sizeof(kOperations[0]); ++i) {
+        if (std::strcmp(first.name(), kOperations[i].name) == 0) {
+            operation = static_cast<CSTA_OPERATION>(i);
+            return first;
+        }
+    }
+    return first;
+}
+
+CSTARequest CCSTAProcesser::ReadArguments(CSTA_OPERATION operation, const pugi::xml_node& element)
+{
+    CSTARequest request;
+    request.eOperation = operation;
+    switch (operation) {
+    case CSTA_OP_MAKE_CALL: {
+        pugi::xml_node device = element.child("csta:callingDevice");
+        pugi::xml_node number = element.child("csta:calledDirectoryNumber");
+        request.bHasFirst = !device.empty();
+        request.bHasSecond = !number.empty();
+        request.strFirst = device.child_value();
+        request.strSecond = number.child_value();
+        request.bComplete = request.bHasFirst && request.bHasSecond;
+        break;
+    }
+    case CSTA_OP_ANSWER:
+    case CSTA_OP_CLEAR:
+    case CSTA_OP_HOLD:
+    case CSTA_OP_RETRIEVE: {
+        pugi::xml_node id = element.child(kCallIdChild[operation]);
+        request.bComplete = !id.empty();
+        request.strFirst = id.child_value();
+        break;
+    }
+    case CSTA_OP_SINGLE_STEP_TRANSFER: {
+        pugi::xml_node active = element.child("csta:activeCall");
+        pugi::xml_node target = element.child("csta:transferredTo");
+        request.bComplete = !active.empty() && !target.empty();
+        request.strFirst = active.child_value();
+        request.strSecond = target.child_value();
+        break;
+    }
+    case CSTA_OP_DEFLECT: {
+        pugi::xml_node id = element.child("csta:callToBeDiverted").child("csta:callID");
+        pugi::xml_node device = element.child("csta:newDestination").child("csta:device");
+        request.strFirst = id.child_value();
+        request.strSecond = device.child_value();
+        request.bComplete = !id.empty() && !device.empty() && !request.strFirst.empty() && !request.strSecond.empty();
+        break;
+    }
+    case CSTA_OP_ALTERNATE:
+    case CSTA_OP_RECONNECT: {
+        pugi::xml_node held = element.child("csta:heldCall").child("csta:callID");
+        pugi::xml_node active = element.child("csta:activeCall").child("csta:callID");
+        request.strFirst = held.child_value();
+        request.strSecond = active.child_value();
+        request.bComplete = !request.strFirst.empty() && !request.strSecond.empty();
+        break;
+    }
+    case CSTA_OP_NONE:
+        break;
+    }
+    return request;
+}
+
+CSTARequest CCSTAProcesser::ParseRequest(const char* text, size_t size)
+{
+    CSTARequest none;
+    if (text == nullptr) {
+        return none;
+    }
+    // The text ends at its first NUL inside the block, or with the block.
+    const size_t length = strnlen(text, size);
+    pugi::xml_document doc;
+    doc.load_buffer(text, length);
+    CSTA_OPERATION operation = CSTA_OP_NONE;
+    pugi::xml_node element = FindOperation(doc, operation);
+    if (operation == CSTA_OP_NONE) {
+        return none;
+    }
+    return ReadArguments(operation, element);
+}
+
+// ---------------------------------------------------------------- requests
+
+bool CCSTAProcesser::ProcessCSTA(QEL_MsgQueueHelper::msgObject& msg)
+{
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "CCSTAProcesser::ProcessCSTA messg[%d]\n", static_cast<int>(msg.message));
+    const char* data = static_cast<const char*>(msg.GetExtraData());
+    if (msg.message != CSTA_MSG_REQUEST || data == nullptr || msg.GetExtraSize() <= 0) {
+        SetErrorReponseXmlDoc(kXmlContentError);
+        return false;
+    }
+    const size_t length = strnlen(data, static_cast<size_t>(msg.GetExtraSize()));
+    const std::string text(data, length);
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "xml content[%s]\n", text.substr(0, kTraceTextMax).c_str());
+    pugi::xml_document doc;
+    doc.load_buffer(text.data(), text.size());
+    CSTA_OPERATION operation = CSTA_OP_NONE;
+    pugi::xml_node element = FindOperation(doc, operation);
+    switch (operation) {
+    case CSTA_OP_MAKE_CALL:
+        return ProcessMakeCall(element);
+    case CSTA_OP_ANSWER:
+        return ProcessAnswerCall(element);
+    case CSTA_OP_CLEAR:
+        return ProcessClearConnection(element);
+    case CSTA_OP_HOLD:
+        return ProcessHoldCall(element);
+    case CSTA_OP_RETRIEVE:
+        return ProcessRetrieveCall(element);
+    case CSTA_OP_SINGLE_STEP_TRANSFER:
+        return ProcessBindTransfer(element);
+    case CSTA_OP_DEFLECT:
+        return ProcessDeflectCall(element);
+    case CSTA_OP_ALTERNATE:
+        return ProcessAlternateCall(element);
+    case CSTA_OP_RECONNECT:
+        return ProcessReconnectCall(element);
+    case CSTA_OP_NONE:
+        break;
+    }
+    SetErrorReponseXmlDoc(kXmlContentError);
+    return false;
+}
+
+bool CCSTAProcesser::MyFinish(bool done, const char* responseName, const char* errorText)
+{
+    if (done) {
+        SetResponseXmlDoc(responseName);
+    } else {
+        SetErrorReponseXmlDoc(errorText);
+    }
+    return done;
+}
+
+bool CCSTAProcesser::ProcessMakeCall(pugi::xml_node& operation)
+{
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "CCSTAProcesser::ProcessMakeCall\n");
+    CSTARequest request = ReadArguments(CSTA_OP_MAKE_CALL, operation);
+    int lineId = -1;
+    if (request.bHasFirst) {
+        lineId = GetAcountIdBySipURI(request.strFirst);
+    }
+    // A request that names no line or no number still gets a fresh fault, so
+    // no document of an earlier request is left for the sender.
+    if (lineId == -1 || !request.bHasSecond) {
+        SetErrorReponseXmlDoc(kMakeCallFail);
+        return false;
+    }
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "strNumber[%s]\n", request.strSecond.c_str());
+    bool done = false;
+    if (!request.strSecond.empty()) {
+        // The call took effect when a new call lives in a session that is not
+        // on its finished screen ("Invalid account", "Forbidden Number" ...).
+        std::set<CBaseSession*> before;
+        for (CBaseSession* s : CSessionManager::GetInstance().GetSessionList()) {
+            before.insert(s);
+        }
+        if (talkLogic_CallOut(request.strSecond, "", lineId, nullptr)) {
+            for (CBaseSession* s : CSessionManager::GetInstance().GetSessionList()) {
+                CSingleSession* single = dynamic_cast<CSingleSession*>(s);
+                if (before.count(s) == 0 && single != nullptr && single->GetRoutine() != nullptr &&
+                    !IsRoutineOf<CFinishedRoutine>(single->GetRoutine())) {
+                    done = true;
+                }
+            }
+        }
+    }
+    return MyFinish(done, "csta:MakeCallResponse", kMakeCallFail);
+}
+
+bool CCSTAProcesser::ProcessAnswerCall(pugi::xml_node& operation)
+{
+    CSTARequest request = ReadArguments(CSTA_OP_ANSWER, operation);
+    bool done = false;
+    if (request.bComplete) {
+        const int callId = std::atoi(request.strFirst.c_str());
+        const bool wasRinging = callRinging(callId);
+        done = talkLogic_AnswerCall(callId) && wasRinging && callLives(callId) && !callRinging(callId);
+    }
+    return MyFinish(done, "csta:AnswerCallResponse", kInvalidCallId);
+}
+
+bool CCSTAProcesser::ProcessClearConnection(pugi::xml_node& operation)
+{
+    CSTARequest request = ReadArguments(CSTA_OP_CLEAR, operation);
+    bool done = false;
+    if (request.bComplete) {
+        const int callId = std::atoi(request.strFirst.c_str());
+        done = talkLogic_ExitSession(callId) && !callLives(callId);
+    }
+    return MyFinish(done, "csta:ClearConnectionResponse", kInvalidCallId);
+}
+
+bool CCSTAProcesser::ProcessHoldCall(pugi::xml_node& operation)
+{
+    CSTARequest request = ReadArguments(CSTA_OP_HOLD, operation);
+    bool done = false;
+    if (request.bComplete) {
+        const int callId = std::atoi(request.strFirst.c_str());
+        // A call already held is not held again: that is no effect.
+        const bool wasHeld = callHeld(callId);
+        done = talkLogic_HoldSession(callId) && !wasHeld && callHeld(callId);
+    }
+    return MyFinish(done, "csta:HoldCallResponse", kInvalidCallId);
+}
+
+bool CCSTAProcesser::ProcessRetrieveCall(pugi::xml_node& operation)
+{
+    CSTARequest request = ReadArguments(CSTA_OP_RETRIEVE, operation);
+    bool done = false;
+    if (request.bComplete) {
+        const int callId = std::atoi(request.strFirst.c_str());
+        const bool wasHeld = callHeld(callId);
+        done = talkLogic_UnHoldSession(callId) && wasHeld && callLives(callId) && !callHeld(callId);
+    }
+    return MyFinish(done, "csta:RetrieveCallResponse", kInvalidCallId);
+}
+
+bool CCSTAProcesser::ProcessBindTransfer(pugi::xml_node& operation)
+{
+    CSTARequest request = ReadArguments(CSTA_OP_SINGLE_STEP_TRANSFER, operation);
+    if (request.bComplete) {
+        // The talk logic's blind transfer is not available in this build.
+        app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "CSTA: single-step transfer of [%s] to [%s] is not available\n",
+                request.strFirst.c_str(), request.strSecond.c_str());
+    }
+    return MyFinish(false, "csta:SingleStepTransferCallResponse", kInvalidCallId);
+}
+
+bool CCSTAProcesser::ProcessDeflectCall(pugi::xml_node& operation)
+{
+    CSTARequest request = ReadArguments(CSTA_OP_DEFLECT, operation);
+    if (request.bComplete) {
+        // The talk logic's deflect of a ringing call is not available in this build.
+        app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "CSTA: deflect of [%s] to [%s] is not available\n",
+                request.strFirst.c_str(), request.strSecond.c_str());
+    }
+    return MyFinish(false, "csta:DeflectCallResponse", kInvalidCallId);
+}
+
+bool CCSTAProcesser::ProcessAlternateCall(pugi::xml_node& operation)
+{
+    CSTARequest request = ReadArguments(CSTA_OP_ALTERNATE, operation);
+    bool done = false;
+    if (request.bComplete) {
+        const int held = std::atoi(request.strFirst.c_str());
+        const int active = std::atoi(request.strSecond.c_str());
+        done = held != active && callLives(held) && callLives(active) &&
+               talkLogic_AlternateCall(held, active) && !callHeld(held) && callHeld(active);
+    }
+    return MyFinish(done, "csta:AlternateCallResponse", kInvalidCallId);
+}
+
+bool CCSTAProcesser::ProcessReconnectCall(pugi::xml_node& operation)
+{
+    CSTARequest request = ReadArguments(CSTA_OP_RECONNECT, operation);
+    bool done = false;
+    if (request.bComplete) {
+        const int held = std::atoi(request.strFirst.c_str());
+        const int active = std::atoi(request.strSecond.c_str());
+        // Both calls are checked before the active one is ended.
+        if (held != active && callLives(held) && callLives(active)) {
+            done = talkLogic_ReconnectCall(active, held) && !callLives(active) && callLives(held) && !callHeld(held);
+        }
+    }
+    return MyFinish(done, "csta:ReconnectCallResponse", kInvalidCallId);
+}
+
+// ---------------------------------------------------------------- documents
+
+void CCSTAProcesser::SetResponseXmlDoc(const char* responseName)
+{
+    pugi::xml_document doc;
+    pugi::xml_node body = appendEnvelope(doc);
+    body.append_child(responseName != nullptr ? responseName : "");
+    writeDocument(doc);
+}
+
+void CCSTAProcesser::SetErrorReponseXmlDoc(const std::string& errorText)
+{
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "CCSTAProcesser::SetErrorReponseXmlDoc\n");
+    pugi::xml_document doc;
+    pugi::xml_node body = appendEnvelope(doc);
+    pugi::xml_node fault = body.append_child("SOAP-ENV:Fault");
+    fault.append_child("SOAP-ENV:faultcode").text() = "Client";
+    fault.append_child("SOAP-ENV:faultstring").text() = "CSTA Error";
+    pugi::xml_node code = fault.append_child("SOAP-ENV:detail").append_child("csta:CSTAErrorCode");
+    code.append_attribute("xmlns:csta") = kCstaNamespace;
+    code.append_child("csta:operation").text() = errorText.c_str();
+    writeDocument(doc);
+}
+
+int CCSTAProcesser::GetAcountIdBySipURI(std::string& uri)
+{
+    uri = CommonAPI_TrimString(uri, "sip:", 1);
+    const size_t at = uri.find('@');
+    const std::string user = uri.substr(0, at);
+    const std::string host = at == std::string::npos ? std::string() : uri.substr(at + 1);
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "strUserName[%s],strHost[%s]\n", user.c_str(), host.c_str());
+    return acc_GetAccountIDByName(user.c_str(), host.c_str());
+}
