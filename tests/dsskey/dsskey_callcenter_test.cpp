@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Talk/Routine/RingingRoutine.h"
 #include "funckey_fixture.h"
 #include "platform/log_capture.h"
 
@@ -46,6 +47,15 @@ std::vector<std::string> requests()
     }
     return out;
 }
+
+// A ringing routine whose ring tone the test switches (nothing else of an
+// incoming call is started).
+class RingingRoutine : public CRingingRoutine {
+public:
+    void AfterRoutineCreate(void*) override {}
+    void SetPlaying(bool on) { m_bPlayingRing = on; }
+    static CBaseRoutine* Create() { return new RingingRoutine(); }
+};
 
 class CallCenterKeyTest : public FuncKeyTest {
 protected:
@@ -96,8 +106,10 @@ TEST_F(CallCenterKeyTest, AgentStateLamps)
     // 2535: every ACD key, then the line keys of the agent line are redrawn.
     platform::journal::clear();
     deliver(2535, 0, 3);
+    // (The redrawn line key carries no call: its lamp is out.)
     EXPECT_THAT(lamps(), ElementsAre("dsskeyUI_TurnOffLight(0, -1)", "dsskeyUI_TurnOnLight(0, 0, 0, 2, -1)",
-                                     "dsskeyUI_TurnOffLight(2, -1)", "dsskeyUI_TurnOnLight(2, 0, 0, 2, -1)"));
+                                     "dsskeyUI_TurnOffLight(2, -1)", "dsskeyUI_TurnOnLight(2, 0, 0, 2, -1)",
+                                     "dsskeyUI_TurnOffLight(3, -1)"));
     EXPECT_FALSE(seen({"dsskeyUI_RefreshDsskey(key=0x00ffffc3"}).empty());
     // The key's screen data shows the agent line and applies the model's state.
     callcenter_placeholder::SetAcdStatus(1);
@@ -157,12 +169,13 @@ TEST_F(CallCenterKeyTest, HotelingLamps)
     loadAgentKeys();
     platform::LogCapture log;
     deliver(2546, 0, 1);
-    EXPECT_THAT(lamps(), ElementsAre("dsskeyUI_TurnOnLight(1, 1, 0, -1, -1)"));
+    // (Each change redraws the line key of the line, which carries no call.)
+    EXPECT_THAT(lamps(), ElementsAre("dsskeyUI_TurnOnLight(1, 1, 0, -1, -1)", "dsskeyUI_TurnOffLight(3, -1)"));
     EXPECT_TRUE(log.contains("TalkLogic: Hoteling_Status 1"));
     for (QEL_LPARAM other : {0, 2, -1}) {
         platform::journal::clear();
         deliver(2546, 0, other);
-        EXPECT_THAT(lamps(), ElementsAre("dsskeyUI_TurnOffLight(1, -1)"));
+        EXPECT_THAT(lamps(), ElementsAre("dsskeyUI_TurnOffLight(1, -1)", "dsskeyUI_TurnOffLight(3, -1)"));
     }
     // The hoteling key's screen data leaves the lamp.
     platform::journal::clear();
@@ -282,6 +295,37 @@ TEST_F(CallCenterKeyTest, RequestKeys)
     EXPECT_FALSE(press(1));
     EXPECT_FALSE(press(3));
     EXPECT_THAT(requests(), IsEmpty());
+}
+
+TEST_F(CallCenterKeyTest, RequestKeysRefusedWhileTheFocusedCallRings)
+{
+    configParser_SetConfigInt("BSFTActive", 1);
+    for (const char* name :
+         {"AccountEnableOriginatedTrace", "AccountEnableDiapositionCode", "AccountEnableEmergencyEscalation"}) {
+        configParser_SetConfigInt(configParser_GetAccountConfigName(name, 0).c_str(), 1);
+    }
+    agent(2, 1);
+    loadKeys(item(58, "") + item(59, "value=\"42\"") + item(60, "value=\"555\"") + item(42, "") + item(57, ""));
+    startCall(ROUTINE_RINGING, &RingingRoutine::Create);
+    RingingRoutine* ringing = dynamic_cast<RingingRoutine*>(session->GetRoutine());
+    ASSERT_NE(ringing, nullptr);
+    ringing->SetPlaying(true);
+    ASSERT_TRUE(talkLogic_IsSessionPlayingRing());
+    platform::journal::clear();
+    EXPECT_FALSE(press(0));
+    EXPECT_FALSE(press(1));
+    EXPECT_FALSE(press(2));
+    // The ACD key and the hoteling key do not look at the ring.
+    EXPECT_TRUE(press(3));
+    EXPECT_THAT(requests(), ElementsAre("BaseUI_CreateSubPage(\"acd_status_select\", 0)"));
+    // Ringing without its tone: the requests go out for the ringing call.
+    ringing->SetPlaying(false);
+    platform::journal::clear();
+    EXPECT_TRUE(press(0));
+    EXPECT_TRUE(press(1));
+    EXPECT_TRUE(press(2));
+    EXPECT_THAT(requests(), ElementsAre("CallCenter_OriginatedTrace(7)", "CallCenter_SendDispCode(\"42\", 7)",
+                                        "CallCenter_EmergencyEscalation(\"555\", 7)"));
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ TEST_F(DssKeyTest, NewKeysStartDark)
 {
     load(item(15, "value=\"0\" line=\"0\"") + item(16, "value=\"2001\" line=\"0\"") + item(0, ""));
     EXPECT_THAT(platform::journal::entries(),
-                ElementsAre("dsskeyUI_TurnOffLight(0, -1)", "dsskeyUI_TurnOffLight(1, -1)", "dsskeyUI_TurnOffLight(2, -1)"));
+                ElementsAre("dsskeyUI_TurnOffLight(0, -1)", "dsskeyUI_TurnOffPageBtnLight(0x00ffffc0)",
+                            "dsskeyUI_TurnOffLight(1, -1)", "dsskeyUI_TurnOffLight(2, -1)"));
 }
 
 TEST_F(DssKeyTest, UpdateStatusShowsTheGivenStatus)
@@ -84,11 +85,12 @@ TEST_F(DssKeyTest, UpdateStatusShowsTheGivenStatus)
     ASSERT_NE(line, nullptr);
     line->SetTalkStatus(DS_SESSION_TALK);
     line->UpdateLineStatus(LS_REGISTERED);  // the key's own status is 2
+    // (A line key's label is its line's: without lines "Line 1".)
     platform::journal::clear();
     line->UpdateStatus(1);
     EXPECT_THAT(platform::journal::entries(),
                 ElementsAre("dsskeyUI_RefreshDsskey(key=0x00ffffc0, type=15, module=0, exp=-1, id=0, line=0, "
-                            "status=1, lock=1, labelflag=0, label=\"Office\", value=\"1\", ext=\"\", talk=[45])"));
+                            "status=1, lock=1, labelflag=0, label=\"Line 1\", value=\"1\", ext=\"\", talk=[45])"));
     platform::journal::clear();
     module.GetDSSKey(1, false)->UpdateStatus(0);
     EXPECT_THAT(platform::journal::entries(),
@@ -117,9 +119,9 @@ TEST_F(DssKeyTest, LampsThatFollowARemoteState)
     }
     // Unbinding puts out only the lamps that follow the calls.
     platform::journal::clear();
-    dynamic_cast<CDssKeyBindSession*>(module.GetDSSKey(0, false))->ProcessUnbindDsskey();
+    dynamic_cast<CDssKeyBindSession*>(module.GetDSSKey(7, false))->ProcessUnbindDsskey();
     dynamic_cast<CDssKeyBindSession*>(module.GetDSSKey(3, false))->ProcessUnbindDsskey();
-    EXPECT_THAT(platform::journal::entries(), ElementsAre("dsskeyUI_TurnOffLight(0, -1)"));
+    EXPECT_THAT(platform::journal::entries(), ElementsAre("dsskeyUI_TurnOffLight(7, -1)"));
 }
 
 TEST_F(DssKeyTest, NAKeyTakesThePressOnlyInIdle)

@@ -149,14 +149,14 @@ protected:
 
     // A focused call with call id 7 on line 0 whose routine has the state;
     // the talk queries then report a call session.
-    CCallInfo* startCall(ROUTINE_STATE state = ROUTINE_TALKING)
+    CCallInfo* startCall(ROUTINE_STATE state = ROUTINE_TALKING, RoutineCreator creator = &KeyRoutine::Create)
     {
         CCallInfo* info = new CCallInfo();
         info->m_pSipAccount = line;
         info->m_iCallID = 7;
         info->m_tRemoteInfo.m_strNumber = "200";
         info->m_tRemoteInfo.m_strServer = "sip.example.net";
-        const RoutineCreator saved = SetRoutineCreator(state, &KeyRoutine::Create);
+        const RoutineCreator saved = SetRoutineCreator(state, creator);
         KeyRoutine::s_next = state;
         session = new KeySession();
         CSessionManager::GetInstance().AddSession(session, nullptr);

@@ -182,8 +182,15 @@ TEST_F(SessionManagerTest, ReLightIsBatchedOnce)
     platform::journal::clear();
     a->SetHide(true);
     platform::advanceClock(1);
-    EXPECT_FALSE(lamps().empty());
-    EXPECT_EQ(0, lamps().back().compare(0, 21, "dsskeyUI_TurnOffLight"));
+    // (A line key puts its page key out after its own lamp.)
+    std::vector<std::string> keyLamps;
+    for (const std::string& e : lamps()) {
+        if (e.compare(0, 28, "dsskeyUI_TurnOffPageBtnLight") != 0) {
+            keyLamps.push_back(e);
+        }
+    }
+    EXPECT_FALSE(keyLamps.empty());
+    EXPECT_EQ(0, keyLamps.back().compare(0, 21, "dsskeyUI_TurnOffLight"));
 
     EXPECT_TRUE(CDsskeyBindManager::GetInstance().DeleteBindByDsskey(&key));
     EXPECT_EQ(nullptr, CDsskeyBindManager::GetInstance().GetSessionByDsskey(&key));

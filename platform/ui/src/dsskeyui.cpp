@@ -62,6 +62,11 @@ void dsskeyUI_TurnOffPageBtnLight(DSSKEYINFO key)
     platform::journal::record("dsskeyUI_TurnOffPageBtnLight(" + hex(key) + ")");
 }
 
+void dsskeyUI_StopEXPPageFlash(int expIndex, int page)
+{
+    platform::journal::record("dsskeyUI_StopEXPPageFlash(" + num(expIndex) + ", " + num(page) + ")");
+}
+
 void dsskeyUI_EnterDssKeyConfigPage(int moduleType, int keyIndex, int expIndex)
 {
     platform::journal::record("dsskeyUI_EnterDssKeyConfigPage(" + num(moduleType) + ", " + num(keyIndex) + ", " +

@@ -8,3 +8,6 @@
 bool callPark_CallPark(int callId, const std::string& number, const std::string& remoteNumber, int accountId);
 // Parks the call in the line's park group.
 bool callPark_GroupCallPark(int callId, const std::string& remoteNumber, int accountId);
+// Retrieves the call parked against number (the line's registered user name)
+// on the line: by the retrieve code or through the server's park service.
+bool callPark_RetrieveCallPark(const std::string& number, int accountId);

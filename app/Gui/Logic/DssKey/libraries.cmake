@@ -2,3 +2,5 @@
 target_link_libraries(KeyPanel PRIVATE PlatformUI)
 # The key files are XML.
 target_link_libraries(KeyPanel PRIVATE PkgConfig::PUGIXML)
+# Paging keys check their multicast address with the paging logic.
+target_link_libraries(KeyPanel PRIVATE PlatformPaging)

@@ -24,11 +24,11 @@ int CBaseDND::IsDNDOn(int account)
 
 int CBaseDND::SendSyncStatus(int kinds, int account, int force)
 {
-    if (!FWD_CHECK_ACCOUNT(account, true)) {
+    int first = 0;
+    int last = 0;
+    if (!FWD_ACCOUNT_RANGE(account, m_iAccountNum, first, last)) {
         return 0;
     }
-    const int first = account == FWD_ALL_ACCOUNTS ? 0 : account;
-    const int last = account == FWD_ALL_ACCOUNTS ? m_iAccountNum - 1 : account;
     return SendSyncStatusEx(kinds, first, last, force);
 }
 
@@ -48,21 +48,14 @@ int CBaseDND::SyncDNDData(int account, int on)
 
 int CBaseDND::RemoveSyncStatus(int kinds, int account)
 {
-    if (!FWD_CHECK_ACCOUNT(account, true)) {
+    int first = 0;
+    int last = 0;
+    if (!FWD_ACCOUNT_RANGE(account, m_iAccountNum, first, last)) {
         return 0;
     }
-    const int first = account == FWD_ALL_ACCOUNTS ? 0 : account;
-    const int last = account == FWD_ALL_ACCOUNTS ? m_iAccountNum - 1 : account;
-    int result = 1;
-    for (int a = first; a <= last; ++a) {
-        CDNDData* data = GetDNDData(a);
-        if (data == nullptr) {
-            result = 0;
-            continue;
-        }
-        data->RemoveSyncSendTypes(kinds);
-    }
-    return result;
+    return FwdForEachRecord(
+        first, last, [this](int a) { return GetDNDData(a); },
+        [kinds](int /*line*/, CDNDData& data) { data.RemoveSyncSendTypes(kinds); });
 }
 
 // ---------------------------------------------------------------- CGlobalDND
@@ -144,11 +137,11 @@ int CAccountDND::ReloadConfig()
 
 int CAccountDND::SaveDNDData(int account)
 {
-    if (!FWD_CHECK_ACCOUNT(account, true)) {
+    int first = 0;
+    int last = 0;
+    if (!FWD_ACCOUNT_RANGE(account, m_iAccountNum, first, last)) {
         return 0;
     }
-    const int first = account == FWD_ALL_ACCOUNTS ? 0 : account;
-    const int last = account == FWD_ALL_ACCOUNTS ? m_iAccountNum - 1 : account;
     for (int a = first; a <= last; ++a) {
         QEL_REGISTRY handle = registryOpen(kFwdUserIni, FwdSectionName("DNDAccount%d", a).c_str());
         if (handle == nullptr) {
@@ -165,11 +158,11 @@ int CAccountDND::SaveDNDData(int account)
 
 int CAccountDND::Switch(int account, int on, int save)
 {
-    if (!FWD_CHECK_ACCOUNT(account, true)) {
+    int first = 0;
+    int last = 0;
+    if (!FWD_ACCOUNT_RANGE(account, m_iAccountNum, first, last)) {
         return 0;
     }
-    const int first = account == FWD_ALL_ACCOUNTS ? 0 : account;
-    const int last = account == FWD_ALL_ACCOUNTS ? m_iAccountNum - 1 : account;
     int changed = 0;
     for (int a = first; a <= last; ++a) {
         if (m_arrDndData[a].SetDNDData(on) != 0) {
@@ -190,14 +183,7 @@ int CAccountDND::ProcessDNDKeyPress()
 
 int CAccountDND::SendSyncStatusEx(int kinds, int first, int last, int force)
 {
-    int result = 1;
-    for (int a = first; a <= last; ++a) {
-        CDNDData* data = GetDNDData(a);
-        if (data == nullptr) {
-            result = 0;
-            continue;
-        }
-        data->SendSyncStatus(kinds, a, force, 1);
-    }
-    return result;
+    return FwdForEachRecord(
+        first, last, [this](int a) { return GetDNDData(a); },
+        [kinds, force](int line, CDNDData& data) { data.SendSyncStatus(kinds, line, force, 1); });
 }

@@ -98,31 +98,24 @@ int CBaseFWD::SyncForwardData(int account, int type, int on, const std::string& 
 
 int CBaseFWD::SendSyncStatus(int kinds, int account, int force)
 {
-    if (!FWD_CHECK_ACCOUNT(account, true)) {
+    int first = 0;
+    int last = 0;
+    if (!FWD_ACCOUNT_RANGE(account, m_iAccountNum, first, last)) {
         return 0;
     }
-    const int first = account == FWD_ALL_ACCOUNTS ? 0 : account;
-    const int last = account == FWD_ALL_ACCOUNTS ? m_iAccountNum - 1 : account;
     return SendSyncStatusEx(kinds, first, last, force);
 }
 
 int CBaseFWD::RemoveSyncStatus(int kinds, int account)
 {
-    if (!FWD_CHECK_ACCOUNT(account, true)) {
+    int first = 0;
+    int last = 0;
+    if (!FWD_ACCOUNT_RANGE(account, m_iAccountNum, first, last)) {
         return 0;
     }
-    const int first = account == FWD_ALL_ACCOUNTS ? 0 : account;
-    const int last = account == FWD_ALL_ACCOUNTS ? m_iAccountNum - 1 : account;
-    int result = 1;
-    for (int a = first; a <= last; ++a) {
-        CFWDData* data = GetFwdData(a);
-        if (data == nullptr) {
-            result = 0;
-            continue;
-        }
-        data->RemoveSyncSendTypes(kinds);
-    }
-    return result;
+    return FwdForEachRecord(
+        first, last, [this](int a) { return GetFwdData(a); },
+        [kinds](int /*line*/, CFWDData& data) { data.RemoveSyncSendTypes(kinds); });
 }
 
 // ---------------------------------------------------------------- CGlobalFWD
@@ -375,11 +368,11 @@ int CAccountFWD::SaveForwardElem(ForwardType type, CFWDData& data, QEL_REGISTRY 
 
 int CAccountFWD::SaveForwardData(int account)
 {
-    if (!FWD_CHECK_ACCOUNT(account, true)) {
+    int first = 0;
+    int last = 0;
+    if (!FWD_ACCOUNT_RANGE(account, m_iAccountNum, first, last)) {
         return 0;
     }
-    const int first = account == FWD_ALL_ACCOUNTS ? 0 : account;
-    const int last = account == FWD_ALL_ACCOUNTS ? m_iAccountNum - 1 : account;
     for (int a = first; a <= last; ++a) {
         QEL_REGISTRY handle = registryOpen(kFwdUserIni, FwdSectionName("Account%d", a).c_str());
         if (handle == nullptr) {
@@ -395,11 +388,11 @@ int CAccountFWD::SaveForwardData(int account)
 
 int CAccountFWD::Off(int account, int save)
 {
-    if (!FWD_CHECK_ACCOUNT(account, true)) {
+    int first = 0;
+    int last = 0;
+    if (!FWD_ACCOUNT_RANGE(account, m_iAccountNum, first, last)) {
         return 0;
     }
-    const int first = account == FWD_ALL_ACCOUNTS ? 0 : account;
-    const int last = account == FWD_ALL_ACCOUNTS ? m_iAccountNum - 1 : account;
     for (int a = first; a <= last; ++a) {
         for (int type : kForwardTypes) {
             m_arrFwdData[a].SetForwardElem(type, 0);
@@ -419,14 +412,7 @@ int CAccountFWD::ProcessFWDKeyPress()
 
 int CAccountFWD::SendSyncStatusEx(int kinds, int first, int last, int force)
 {
-    int result = 1;
-    for (int a = first; a <= last; ++a) {
-        CFWDData* data = GetFwdData(a);
-        if (data == nullptr) {
-            result = 0;
-            continue;
-        }
-        data->SendSyncStatus(kinds, a, force, 1);
-    }
-    return result;
+    return FwdForEachRecord(
+        first, last, [this](int a) { return GetFwdData(a); },
+        [kinds, force](int line, CFWDData& data) { data.SendSyncStatus(kinds, line, force, 1); });
 }

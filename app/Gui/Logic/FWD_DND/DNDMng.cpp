@@ -1,8 +1,6 @@
 // The DND manager.
 #include "FWD_DND/DNDMng.h"
 
-#include <memory>
-
 #include "Account/acc_api.h"
 #include "CommonUnits/Keys/FeatureCode.h"
 #include "CommonUnits/commonunits_status.h"
@@ -13,51 +11,10 @@
 
 namespace {
 
-const unsigned int kMsgDefaultAccountChanged = 2120;
-const unsigned int kMsgAccountStateChanged = 2121;
 const int kGroupDnd = 30;
 const int kGroupFeatureCodes = 11;
-const int kGroupPermissions = 28;
-const int kAccountIgnored = 16;
-
-std::unique_ptr<CDNDMng>& Instance()
-{
-    static std::unique_ptr<CDNDMng> instance;
-    return instance;
-}
-
-bool IsRegistered(int state)
-{
-    return state == LS_DEFAULT || state == LS_REGISTERED;
-}
 
 }  // namespace
-
-CDNDMng* CDNDMng::GetInstance()
-{
-    std::unique_ptr<CDNDMng>& instance = Instance();
-    if (!instance) {
-        instance.reset(new CDNDMng());
-    }
-    return instance.get();
-}
-
-void CDNDMng::ReleaseInstance()
-{
-    QelMsgHandler_UnregisterMsgHandle(kMsgDefaultAccountChanged, kMsgAccountStateChanged, OnAccountChangeMsg);
-    QelMsgHandler_UnregisterMsgHandle(CONFIG_MSG_BCAST_CHANGED, CONFIG_MSG_BCAST_CHANGED, OnConfigChangeMsg);
-    Instance().reset();
-}
-
-int CDNDMng::OnConfigChangeMsg(QEL_MsgQueueHelper::msgObject& msg)
-{
-    return GetInstance()->OnConfigChange(msg);
-}
-
-int CDNDMng::OnAccountChangeMsg(QEL_MsgQueueHelper::msgObject& msg)
-{
-    return GetInstance()->OnAccountChange(msg);
-}
 
 CBaseDND* CDNDMng::GetDNDObject()
 {
@@ -68,38 +25,6 @@ CBaseDND* CDNDMng::GetDNDObject()
 }
 
 // ---------------------------------------------------------------- start and reloads
-
-int CDNDMng::Init()
-{
-    ReloadConfig();
-    QelMsgHandler_RegisterMsgHandle(kMsgDefaultAccountChanged, kMsgAccountStateChanged, OnAccountChangeMsg);
-    QelMsgHandler_RegisterMsgHandle(CONFIG_MSG_BCAST_CHANGED, CONFIG_MSG_BCAST_CHANGED, OnConfigChangeMsg);
-    m_iInitialising = 0;
-    return 1;
-}
-
-int CDNDMng::ReloadConfig()
-{
-    if (ReloadAdvConfig() == 0) {
-        ReloadFeatureConfig();
-    }
-    return 1;
-}
-
-int CDNDMng::ReloadAdvConfig()
-{
-    const int wasActive = IsDNDActive();
-    m_iNotForbidden = configParser_GetConfigInt("DndForbidden") == 0 ? 1 : 0;
-    if (wasActive == IsDNDActive()) {
-        return 0;
-    }
-    if (IsDNDActive() != 0) {
-        ReloadFeatureConfig();
-    } else {
-        Off(FWD_ALL_ACCOUNTS, 0);
-    }
-    return 1;
-}
 
 int CDNDMng::ReloadFeatureConfig()
 {
@@ -112,29 +37,6 @@ int CDNDMng::ReloadFeatureConfig()
     GetDNDObject()->ReloadConfig();
     OnDNDDataChanged(before != IsDNDOn() ? 1 : 0, oldMode != m_iMode ? 1 : 0, FWD_SYNC_ALL, FWD_ALL_ACCOUNTS);
     return 1;
-}
-
-void CDNDMng::EnabledDND()
-{
-    if (m_iEnabled != 0) {
-        return;
-    }
-    m_iEnabled = 1;
-    if (IsDNDActive() != 0) {
-        ReloadFeatureConfig();
-    }
-}
-
-void CDNDMng::DisabledDND()
-{
-    if (m_iEnabled == 0) {
-        return;
-    }
-    const int wasActive = IsDNDActive();
-    m_iEnabled = 0;
-    if (wasActive != 0) {
-        Off(FWD_ALL_ACCOUNTS, 0);
-    }
 }
 
 // ---------------------------------------------------------------- state
@@ -301,9 +203,7 @@ int CDNDMng::OnAccountChange(QEL_MsgQueueHelper::msgObject& msg)
     if (account == kAccountIgnored) {
         return 0;
     }
-    const bool now = IsRegistered(acc_GetState(account));
-    const bool before = IsRegistered(static_cast<int>(msg.lParam));
-    if (now != before) {
+    if (RegistrationFlipped(msg)) {
         if (CFeatureCode::GetInstance()->IsSkipCodeSend(CODE_SEND_DND, account)) {
             app_log(FWD_LOG_MODULE, APP_LOG_INFO, "Skip DND code sending on init. LineId[%d]\n", account);
         } else {

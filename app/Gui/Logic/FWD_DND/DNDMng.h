@@ -4,21 +4,17 @@
 #pragma once
 
 #include "FWD_DND/BaseDND.h"
+#include "FWD_DND/FWDDNDMngBase.h"
 #include "qel/msgqueue.h"
 
-class CDNDMng {
+class CDNDMng : public CFWDDNDMngBase<CDNDMng> {
 public:
-    static CDNDMng* GetInstance();
-    // Tests: unregisters the handlers and starts again from a fresh manager.
-    static void ReleaseInstance();
-
-    int Init();
-    int ReloadConfig();
-    int ReloadAdvConfig();
+    // Permissions ("DndForbidden"), Init, ReloadConfig, ReloadAdvConfig,
+    // GetInstance and ReleaseInstance: CFWDDNDMngBase.
     int ReloadFeatureConfig();
-    void EnabledDND();
-    void DisabledDND();
-    int IsDNDActive() const { return m_iNotForbidden != 0 && m_iEnabled != 0 ? 1 : 0; }
+    void EnabledDND() { Enable(); }
+    void DisabledDND() { Disable(); }
+    int IsDNDActive() const { return IsActive(); }
 
     int IsDNDOn(int account);
     int IsDNDOn();
@@ -36,27 +32,17 @@ public:
     int SetSyncStatus(int account, int value);
     int IsDNDSync(int account);
     int SendSyncStatus(int kinds, int account, int force);
-    int GetMode() const { return m_iMode; }
 
     int OnConfigChange(QEL_MsgQueueHelper::msgObject& msg);
     int OnAccountChange(QEL_MsgQueueHelper::msgObject& msg);
 
-    CDNDMng() = default;
+    CDNDMng() : CFWDDNDMngBase("DndForbidden") {}
     ~CDNDMng() = default;
 
 private:
-    CDNDMng(const CDNDMng&) = delete;
-    CDNDMng& operator=(const CDNDMng&) = delete;
-
     CBaseDND* GetDNDObject();
-    static int OnConfigChangeMsg(QEL_MsgQueueHelper::msgObject& msg);
-    static int OnAccountChangeMsg(QEL_MsgQueueHelper::msgObject& msg);
 
-    int m_iNotForbidden = 1;
-    int m_iEnabled = 1;
-    int m_iMode = -1;
     int m_arrSyncStat[FWD_ACCOUNT_NUM] = {0, 0, 0, 0, 0, 0};
-    int m_iInitialising = 1;
     CAccountDND m_objAccountDND;
     CGlobalDND m_objGlobalDND;
 };

@@ -41,6 +41,16 @@ bool FwdCheckAccount(int account, bool allowAll, const char* file, int line)
     return false;
 }
 
+bool FwdAccountRange(int account, int count, int& first, int& last, const char* file, int line)
+{
+    if (!FwdCheckAccount(account, true, file, line)) {
+        return false;
+    }
+    first = account == FWD_ALL_ACCOUNTS ? 0 : account;
+    last = account == FWD_ALL_ACCOUNTS ? count - 1 : account;
+    return true;
+}
+
 void FwdLogNullPointer(const char* file, int line)
 {
     app_log(FWD_LOG_MODULE, APP_LOG_INFO, "Unexpected NULL pointer ! File:[%s] Line:[%d]\n", BaseName(file), line);

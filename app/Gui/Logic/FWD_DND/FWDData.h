@@ -156,6 +156,28 @@ bool GetIntValue(const char* text, const char* key, int& out);
 // allowed); true when valid.
 bool FwdCheckAccount(int account, bool allowAll, const char* file, int line);
 #define FWD_CHECK_ACCOUNT(account, allowAll) FwdCheckAccount((account), (allowAll), __FILE__, __LINE__)
+// The lines an id stands for: first..last = 0..count-1 for 0x1111, else the
+// line itself. False (logged as above) for an id outside 0..5 and not 0x1111.
+bool FwdAccountRange(int account, int count, int& first, int& last, const char* file, int line);
+#define FWD_ACCOUNT_RANGE(account, count, first, last) \
+    FwdAccountRange((account), (count), (first), (last), __FILE__, __LINE__)
+
+// Calls visit(line, record) for the record(line) of each line first..last;
+// 0 when a line has no record (the others are still visited), else 1.
+template <typename GetRecord, typename Visit>
+int FwdForEachRecord(int first, int last, GetRecord record, Visit visit)
+{
+    int result = 1;
+    for (int a = first; a <= last; ++a) {
+        auto* data = record(a);
+        if (data == nullptr) {
+            result = 0;
+            continue;
+        }
+        visit(a, *data);
+    }
+    return result;
+}
 // Logs "Unexpected NULL pointer".
 void FwdLogNullPointer(const char* file, int line);
 #define FWD_LOG_NULL() FwdLogNullPointer(__FILE__, __LINE__)

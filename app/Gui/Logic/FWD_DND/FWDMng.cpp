@@ -2,7 +2,6 @@
 #include "FWD_DND/FWDMng.h"
 
 #include <cstring>
-#include <memory>
 
 #include "Account/acc_api.h"
 #include "CommonUnits/Keys/FeatureCode.h"
@@ -15,52 +14,11 @@
 
 namespace {
 
-const unsigned int kMsgDefaultAccountChanged = 2120;
-const unsigned int kMsgAccountStateChanged = 2121;
 const int kGroupForward = 1;
 const int kGroupForwardKeyTarget = 43;
-const int kGroupPermissions = 28;
-const int kAccountIgnored = 16;
 const int kDssKeyLogModule = 27;
 
-std::unique_ptr<CFWDMng>& Instance()
-{
-    static std::unique_ptr<CFWDMng> instance;
-    return instance;
-}
-
-bool IsRegistered(int state)
-{
-    return state == LS_DEFAULT || state == LS_REGISTERED;
-}
-
 }  // namespace
-
-CFWDMng* CFWDMng::GetInstance()
-{
-    std::unique_ptr<CFWDMng>& instance = Instance();
-    if (!instance) {
-        instance.reset(new CFWDMng());
-    }
-    return instance.get();
-}
-
-void CFWDMng::ReleaseInstance()
-{
-    QelMsgHandler_UnregisterMsgHandle(kMsgDefaultAccountChanged, kMsgAccountStateChanged, OnAccountChangeMsg);
-    QelMsgHandler_UnregisterMsgHandle(CONFIG_MSG_BCAST_CHANGED, CONFIG_MSG_BCAST_CHANGED, OnConfigChangeMsg);
-    Instance().reset();
-}
-
-int CFWDMng::OnConfigChangeMsg(QEL_MsgQueueHelper::msgObject& msg)
-{
-    return GetInstance()->OnConfigChange(msg);
-}
-
-int CFWDMng::OnAccountChangeMsg(QEL_MsgQueueHelper::msgObject& msg)
-{
-    return GetInstance()->OnAccountChange(msg);
-}
 
 CBaseFWD* CFWDMng::GetFWDObject()
 {
@@ -71,38 +29,6 @@ CBaseFWD* CFWDMng::GetFWDObject()
 }
 
 // ---------------------------------------------------------------- start and reloads
-
-int CFWDMng::Init()
-{
-    ReloadConfig();
-    QelMsgHandler_RegisterMsgHandle(kMsgDefaultAccountChanged, kMsgAccountStateChanged, OnAccountChangeMsg);
-    QelMsgHandler_RegisterMsgHandle(CONFIG_MSG_BCAST_CHANGED, CONFIG_MSG_BCAST_CHANGED, OnConfigChangeMsg);
-    m_iInitialising = 0;
-    return 1;
-}
-
-int CFWDMng::ReloadConfig()
-{
-    if (ReloadAdvConfig() == 0) {
-        ReloadFeatureConfig();
-    }
-    return 1;
-}
-
-int CFWDMng::ReloadAdvConfig()
-{
-    const int wasActive = IsForwardActive();
-    m_iNotForbidden = configParser_GetConfigInt("ForwardForbidden") == 0 ? 1 : 0;
-    if (wasActive == IsForwardActive()) {
-        return 0;
-    }
-    if (IsForwardActive() != 0) {
-        ReloadFeatureConfig();
-    } else {
-        Off(FWD_ALL_ACCOUNTS, 0);
-    }
-    return 1;
-}
 
 int CFWDMng::ReloadFeatureConfig()
 {
@@ -126,29 +52,6 @@ int CFWDMng::ReloadFeatureConfig()
     GetFWDObject()->ReloadConfig();
     OnFWDDataChanged(before != IsForwardOn() ? 1 : 0, modeChanged ? 1 : 0, FWD_SYNC_ALL, 1);
     return 1;
-}
-
-void CFWDMng::EnabledFWD()
-{
-    if (m_iEnabled != 0) {
-        return;
-    }
-    m_iEnabled = 1;
-    if (IsForwardActive() != 0) {
-        ReloadFeatureConfig();
-    }
-}
-
-void CFWDMng::DisabledFWD(int /*flag*/)
-{
-    if (m_iEnabled == 0) {
-        return;
-    }
-    const int wasActive = IsForwardActive();
-    m_iEnabled = 0;
-    if (wasActive != 0) {
-        Off(FWD_ALL_ACCOUNTS, 0);
-    }
 }
 
 // ---------------------------------------------------------------- queries
@@ -376,9 +279,7 @@ int CFWDMng::OnAccountChange(QEL_MsgQueueHelper::msgObject& msg)
     if (account == kAccountIgnored) {
         return -1;
     }
-    const bool now = IsRegistered(acc_GetState(account));
-    const bool before = IsRegistered(static_cast<int>(msg.lParam));
-    if (now == before) {
+    if (!RegistrationFlipped(msg)) {
         return -1;
     }
     if (CFeatureCode::GetInstance()->IsSkipCodeSend(CODE_SEND_FORWARD, account)) {

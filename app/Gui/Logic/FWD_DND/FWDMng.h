@@ -10,25 +10,20 @@
 #include <string>
 
 #include "FWD_DND/BaseFWD.h"
+#include "FWD_DND/FWDDNDMngBase.h"
 #include "FWD_DND/MultiFWD.h"
 #include "qel/msgqueue.h"
 
-class CFWDMng {
+class CFWDMng : public CFWDDNDMngBase<CFWDMng> {
 public:
-    static CFWDMng* GetInstance();
-    // Tests: unregisters the handlers and starts again from a fresh manager.
-    static void ReleaseInstance();
-
-    int Init();
-    int ReloadConfig();
-    // Permissions ("ForwardForbidden"); 1 when the activity changed.
-    int ReloadAdvConfig();
+    // Permissions ("ForwardForbidden"), Init, ReloadConfig, ReloadAdvConfig,
+    // GetInstance and ReleaseInstance: CFWDDNDMngBase.
     // Mode, international rule and the data of the mode; 0 when not active.
     int ReloadFeatureConfig();
-    void EnabledFWD();
-    void DisabledFWD(int flag);
+    void EnabledFWD() { Enable(); }
+    void DisabledFWD(int /*flag*/) { Disable(); }
 
-    int IsForwardActive() const { return m_iNotForbidden != 0 && m_iEnabled != 0 ? 1 : 0; }
+    int IsForwardActive() const { return IsActive(); }
     // The default line, any kind.
     int IsForwardOn();
     // type 0: any kind.
@@ -59,24 +54,14 @@ public:
     int IsForwardSync(int account, int type);
     int SendSyncStatus(int kinds, int account, int force);
     int SyncForwardData(int account, int type, int on, const std::string& target, int ringTimes);
-    int GetMode() const { return m_iMode; }
 
-    CFWDMng() = default;
+    CFWDMng() : CFWDDNDMngBase("ForwardForbidden") {}
     ~CFWDMng() = default;
 
 private:
-    CFWDMng(const CFWDMng&) = delete;
-    CFWDMng& operator=(const CFWDMng&) = delete;
-
     CBaseFWD* GetFWDObject();
-    static int OnConfigChangeMsg(QEL_MsgQueueHelper::msgObject& msg);
-    static int OnAccountChangeMsg(QEL_MsgQueueHelper::msgObject& msg);
 
-    int m_iNotForbidden = 1;
-    int m_iEnabled = 1;
-    int m_iMode = -1;
     FWDSyncStat m_arrSyncStat[FWD_ACCOUNT_NUM];
-    int m_iInitialising = 1;
     std::string m_strInternationalPrefix;
     int m_iInternationalAllowed = 0;
     CAccountFWD m_objAccountFWD;

@@ -59,6 +59,44 @@ bool Due(int kind, int kinds, int pending, int force)
     return (kinds & kind) != 0 && ((pending & kind) != 0 || force != 0);
 }
 
+// After the action-URL event went out and was cleared from what is pending.
+void ActionURLCleared(CFWDData& data)
+{
+    data.MarkActionURLReported();
+}
+
+void ActionURLCleared(CDNDData& /*data*/) {}
+
+// The asked kinds that are pending (or all asked when forced), in the order
+// feature sync, feature code, action URL; remove clears each one sent.
+template <typename Data>
+int SendDueKinds(Data& data, int kinds, int account, int force, int remove)
+{
+    if (kinds == 0) {
+        return 0;
+    }
+    if (Due(FWD_SYNC_FEATURE_SYNC, kinds, data.GetSyncSendTypes(), force)) {
+        data.SendFeatureSync(account);
+        if (remove != 0) {
+            data.RemoveSyncSendTypes(FWD_SYNC_FEATURE_SYNC);
+        }
+    }
+    if (Due(FWD_SYNC_FEATURE_CODE, kinds, data.GetSyncSendTypes(), force)) {
+        data.SendFeatureCode(account);
+        if (remove != 0) {
+            data.RemoveSyncSendTypes(FWD_SYNC_FEATURE_CODE);
+        }
+    }
+    if (Due(FWD_SYNC_ACTION_URL, kinds, data.GetSyncSendTypes(), force)) {
+        data.SendActionURL(account);
+        if (remove != 0) {
+            data.RemoveSyncSendTypes(FWD_SYNC_ACTION_URL);
+            ActionURLCleared(data);
+        }
+    }
+    return 1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- NS_FD_EI
@@ -108,29 +146,7 @@ int CFWDData::SendSyncStatus(int kinds, int account, int force, int remove)
 {
     app_log(FWD_LOG_MODULE, APP_LOG_INFO, "CFWDData::SendSyncStatus([%d],[%d],[%d],[%d])[%d]\n", kinds, account,
             force, remove, m_iSyncSendTypes);
-    if (kinds == 0) {
-        return 0;
-    }
-    if (Due(FWD_SYNC_FEATURE_SYNC, kinds, m_iSyncSendTypes, force)) {
-        SendFeatureSync(account);
-        if (remove != 0) {
-            RemoveSyncSendTypes(FWD_SYNC_FEATURE_SYNC);
-        }
-    }
-    if (Due(FWD_SYNC_FEATURE_CODE, kinds, m_iSyncSendTypes, force)) {
-        SendFeatureCode(account);
-        if (remove != 0) {
-            RemoveSyncSendTypes(FWD_SYNC_FEATURE_CODE);
-        }
-    }
-    if (Due(FWD_SYNC_ACTION_URL, kinds, m_iSyncSendTypes, force)) {
-        SendActionURL(account);
-        if (remove != 0) {
-            RemoveSyncSendTypes(FWD_SYNC_ACTION_URL);
-            MarkActionURLReported();
-        }
-    }
-    return 1;
+    return SendDueKinds(*this, kinds, account, force, remove);
 }
 
 void CFWDData::SendFeatureSync(int account)
@@ -177,28 +193,7 @@ int CDNDData::SendSyncStatus(int kinds, int account, int force, int remove)
 {
     app_log(FWD_LOG_MODULE, APP_LOG_INFO, "CDNDData::SendSyncStatus([%d],[%d],[%d]) [%d]\n", kinds, account, force,
             m_iSyncSendTypes);
-    if (kinds == 0) {
-        return 0;
-    }
-    if (Due(FWD_SYNC_FEATURE_SYNC, kinds, m_iSyncSendTypes, force)) {
-        SendFeatureSync(account);
-        if (remove != 0) {
-            RemoveSyncSendTypes(FWD_SYNC_FEATURE_SYNC);
-        }
-    }
-    if (Due(FWD_SYNC_FEATURE_CODE, kinds, m_iSyncSendTypes, force)) {
-        SendFeatureCode(account);
-        if (remove != 0) {
-            RemoveSyncSendTypes(FWD_SYNC_FEATURE_CODE);
-        }
-    }
-    if (Due(FWD_SYNC_ACTION_URL, kinds, m_iSyncSendTypes, force)) {
-        SendActionURL(account);
-        if (remove != 0) {
-            RemoveSyncSendTypes(FWD_SYNC_ACTION_URL);
-        }
-    }
-    return 1;
+    return SendDueKinds(*this, kinds, account, force, remove);
 }
 
 void CDNDData::SendFeatureSync(int account)

@@ -212,3 +212,15 @@ bool talkLogic_OnKeyPress(int key);
 // Retrieves the call parked at number on the line at once; with an empty
 // number opens the retrieve-park dialling screen.
 void talkLogic_EnterRetrieveParkUI(const std::string& number, int accountId);
+
+// Calls placed and screens opened by the programmable keys (key is the
+// pressed CDssKeyBindSession).
+class CDssKeyBindSession;
+// A new call with the key's number on the key's line, the key bound to it as
+// its host key; true when the call started.
+bool talkLogic_CallOut(void* key);
+// The dialling screen bound to the key (as line key for a line key) on the
+// key's line, with nothing typed yet.
+void talkLogic_EnterDialUI(void* key);
+// Takes over the shared-line appearance of the line; true when the call started.
+bool talkLogic_CallOutBySCALine(int accountId, int appearanceIndex);

@@ -5,6 +5,7 @@
 #include "Talk/Manager/TalklogicManager.h"
 #include "Talk/Common/CallInfo.h"
 #include "Talk/Routine/FinishedRoutine.h"
+#include "Talk/Routine/ParkNotifyRoutine.h"
 #include "Talk/Routine/RingingRoutine.h"
 
 std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking)
@@ -30,6 +31,11 @@ std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking
         text += std::string(", silence=") + (r->bSilence ? "1" : "0") + ", recall=" + (r->bRecall ? "1" : "0") +
                 ", callInfo=" + (r->bShowCallInfo ? "1" : "0") + ", fwd=" + r->strFWDDisplay +
                 ", fwdNumber=" + r->strFWDNumber;
+    }
+    if (record->pData != nullptr && record->strDlgName == "CDlgParkNotifyUI") {
+        const DataParkNotify* p = static_cast<const DataParkNotify*>(record->pData);
+        text += std::string(", number=") + static_cast<const char*>(p->strNumber) +
+                ", name=" + static_cast<const char*>(p->strDisplayName);
     }
     return text;
 }

@@ -30,6 +30,8 @@ void dsskeyUI_RefreshDsskey(DssKeyLogicData& data);
 // The page key of the page that holds a key.
 void dsskeyUI_TurnOnPageBtnLight(DSSKEYINFO key, DSS_KEY_COLOR_TYPE color, DSS_KEY_FLUSH_TYPE flush, int arg);
 void dsskeyUI_TurnOffPageBtnLight(DSSKEYINFO key);
+// Stops the flashing of a page of expansion module expIndex.
+void dsskeyUI_StopEXPPageFlash(int expIndex, int page);
 // Opens the configuration page of a key.
 void dsskeyUI_EnterDssKeyConfigPage(int moduleType, int keyIndex, int expIndex);
 // Turns the page tips of the key screens on (1) or off (0).

@@ -69,7 +69,7 @@ bool CDssKeyBindSession::CallOutByDsskey()
     CSessionManager& sessions = CSessionManager::GetInstance();
     CBaseSession* focused = sessions.GetFocusedSession();
     if (focused == nullptr || focused->IsHide()) {
-        return CTalklogicManager::GetInstance().CallOutByDsskey(this, false, "");
+        return talkLogic_CallOut(static_cast<void*>(this));
     }
     bool result = false;
     CBaseSession* bound = CDsskeyBindManager::GetInstance().GetSessionByDsskey(this);

@@ -1,13 +1,19 @@
 #include "DssKey/Keys/DssKeyGroupPickUp.h"
 
+#include "Account/acc_api.h"
+
 CDssKeyGroupPickUp::CDssKeyGroupPickUp()
 {
     m_eDKType = DT_GROUPPICKUP;
+    m_callOutParam.eCallOutType = TCT_PICKUP;
 }
 
 bool CDssKeyGroupPickUp::OnKeyPress()
 {
-    return false;
+    if (GetCallOutNumber().empty()) {
+        return false;
+    }
+    return CallOutByDsskey();
 }
 
 void CDssKeyGroupPickUp::GetDataForUI(DssKeyLogicData* data)
@@ -15,12 +21,15 @@ void CDssKeyGroupPickUp::GetDataForUI(DssKeyLogicData* data)
     if (data == nullptr) {
         return;
     }
-    FillCommonData(data, "");
+    FillCommonData(data, "Group Pick Up");
     data->strValue = m_strValue;
     data->iLineIndex = GetRealAccount();
 }
 
 std::string CDssKeyGroupPickUp::GetCallOutNumber()
 {
+    if (m_strValue.empty()) {
+        return acc_GetPickupCodeByType(m_iLineId, 0);
+    }
     return m_strValue;
 }

@@ -1,6 +1,8 @@
-// The group-pickup key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The group-pickup key (type 23): dials its value, or the line's group pickup
+// code without value; every call it places is a pickup.
 #pragma once
+
+#include <string>
 
 #include "DssKey/Keys/DssKeyBindSession.h"
 

@@ -1,6 +1,9 @@
-// The meet-me conference key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The meet-me conference key (type 55): calls the conference bridge of its
+// value and sends its DTMF digits once the call is answered (server
+// features on only).
 #pragma once
+
+#include <string>
 
 #include "DssKey/Keys/DssKeyBindSession.h"
 
@@ -10,4 +13,10 @@ public:
     bool OnKeyPress() override;
     void GetDataForUI(DssKeyLogicData* data) override;
     std::string GetCallOutNumber() override;
+    // The base record, then the DTMF digits (the item's pickup value).
+    void InitDssKeyImpl(DssKeyLogicData& data) override;
+    const std::string& GetAutoDTMF() const { return m_strAutoDTMF; }
+
+protected:
+    std::string m_strAutoDTMF;
 };

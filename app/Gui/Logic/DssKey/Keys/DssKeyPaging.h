@@ -1,6 +1,7 @@
-// The paging key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The paging key (type 24): pages the multicast group of its value.
 #pragma once
+
+#include <string>
 
 #include "DssKey/Keys/DssKeyBindSession.h"
 

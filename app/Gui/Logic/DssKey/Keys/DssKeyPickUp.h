@@ -1,6 +1,9 @@
-// The directed-pickup key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The directed-pickup key (type 9): picks up the call ringing at its value
+// through the line's directed pickup code; without value it opens the dialling
+// screen for the pickup.
 #pragma once
+
+#include <string>
 
 #include "DssKey/Keys/DssKeyBindSession.h"
 

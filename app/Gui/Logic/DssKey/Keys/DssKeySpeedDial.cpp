@@ -7,7 +7,10 @@ CDssKeySpeedDial::CDssKeySpeedDial()
 
 bool CDssKeySpeedDial::OnKeyPress()
 {
-    return false;
+    if (GetCallOutNumber().empty()) {
+        return false;
+    }
+    return CallOutByDsskey();
 }
 
 void CDssKeySpeedDial::GetDataForUI(DssKeyLogicData* data)
@@ -15,7 +18,8 @@ void CDssKeySpeedDial::GetDataForUI(DssKeyLogicData* data)
     if (data == nullptr) {
         return;
     }
-    FillCommonData(data, "");
+    FillCommonData(data, m_strValue.c_str());
+    data->iLabelFlag = 0;
     data->strValue = m_strValue;
     data->iLineIndex = GetRealAccount();
 }

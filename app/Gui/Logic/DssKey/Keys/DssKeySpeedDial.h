@@ -1,6 +1,7 @@
-// The speed-dial key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The speed-dial key (type 13): calls its value.
 #pragma once
+
+#include <string>
 
 #include "DssKey/Keys/DssKeyBindSession.h"
 

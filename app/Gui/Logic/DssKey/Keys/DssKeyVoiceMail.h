@@ -1,6 +1,8 @@
-// The voice-mail key: for now only its type, label, value and screen data; its press
-// does nothing yet (see docs/placeholders.md).
+// The voice-mail key (type 12): dials its value, or the voice-mail number
+// stored for its line ("VoiceNumber<line>" in section "Message" of user.ini).
 #pragma once
+
+#include <string>
 
 #include "DssKey/Keys/DssKeyBindSession.h"
 

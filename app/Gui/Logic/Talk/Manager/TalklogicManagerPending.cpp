@@ -16,12 +16,6 @@ void notYet(const char* what)
 }
 }  // namespace
 
-// ---- incoming calls
-int CTalklogicManager::EnterCallParkNotify(QEL_MsgQueueHelper::msgObject&)
-{
-    return 0;
-}
-
 // ---- outgoing calls
 bool CTalklogicManager::EnterCallOut(const std::string&, const std::string&, int, bool, CallOut_Param*)
 {

@@ -498,9 +498,10 @@ bool CMulticastPage::CallPageOut(const std::string& label, const std::string& ad
     if (key != nullptr) {
         CDsskeyBindManager::GetInstance().AddBinder(session, key, false);
     }
+    // A refused session is deleted by the session manager; its call
+    // information is freed here.
     if (!CSessionManager::GetInstance().AddSession(session, nullptr)) {
         delete info;
-        delete session;
         return false;
     }
     info->m_iCallID = 0;
@@ -550,7 +551,6 @@ bool CMulticastPage::ReceiveCallInPage(PAGING_PARAM_T* page)
     if (!CSessionManager::GetInstance().AddSession(session, nullptr)) {
         app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "Call income priority(%d), but can't add it, Ignor\n", priority);
         delete info;
-        delete session;
         return false;
     }
     app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "TalkLogic: Call Income in priority(%d).\n", priority);

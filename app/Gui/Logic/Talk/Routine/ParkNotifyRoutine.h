@@ -2,6 +2,15 @@
 #pragma once
 
 #include "Talk/Routine/BaseRoutine.h"
+#include "_chString.h"
+
+// The parked party, as the parking library hands it over inside this process
+// (the extra data of notice 0x9fd holds the two string handles).
+struct DataParkNotify {
+    QEL_StringHelper::chReferenceStringT<char> strNumber;       // user part of the parked party
+    QEL_StringHelper::chReferenceStringT<char> strDisplayName;  // its display name
+};
+static_assert(sizeof(DataParkNotify) == 2 * sizeof(void*), "DataParkNotify holds two string handles");
 
 class CParkNotifyRoutine : public CBaseRoutine {
 public:
@@ -30,4 +39,8 @@ public:
     void SetNotifyAlertTimer();
     void CancelNotifyAlertTimer();
     void RetrievePark();
+
+private:
+    int m_iNotifyAlertTimer;
+    DataParkNotify m_dataParkNotify;
 };
