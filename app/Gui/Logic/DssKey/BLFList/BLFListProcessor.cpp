@@ -389,6 +389,7 @@ void CDssKeyManager::UpDateBlfListRemoteStatus(int line, CBLFListParse* parse)
 
 void CDssKeyManager::ResetBlfListByLineId(int lineId)
 {
+    app_log(kLog, APP_LOG_INFO, "CDssKeyManager::ResetBlfListByLineId(%d)\n", lineId);
     auto it = pendingByLine().find(lineId);
     if (it != pendingByLine().end() && !it->second.empty()) {
         // Parses of this line are still running: the reset follows them.
