@@ -1,14 +1,23 @@
 // Shared by the benchmarks: the console table followed by one line for each
 // pair of runs named "<what>/ours" and "<what>/<baseline>", both measured in
-// the same run: the name, our time, the baseline's time and their ratio.
+// the same run: the name, our time, the baseline's time and their ratio; and
+// the temporary phone root a benchmark runs in.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "config/configParser.h"
+#include "qel/paths.h"
+#include "qel/trace.h"
 
 namespace bench {
 
@@ -83,5 +92,40 @@ private:
     Clock m_clock;
     std::map<std::string, Time> m_times;
 };
+
+// A fresh temporary PHONE_ROOT "/tmp/<name>-XXXXXX" with the factory
+// configuration and only errors logged. Exits when no folder can be made.
+inline std::string makePhoneRoot(const char* name)
+{
+    platform::setLogLevel(-1, APP_LOG_ERR);
+    std::string tmpl = std::string("/tmp/") + name + "-XXXXXX";
+    const char* made = mkdtemp(&tmpl[0]);
+    if (made == nullptr) {
+        fprintf(stderr, "cannot make a temporary root for %s\n", name);
+        exit(1);
+    }
+    const std::string root = made;
+    platform::setPhoneRoot(root);
+    platform::configResetToFactory();
+    return root;
+}
+
+// Removes what makePhoneRoot made (nothing when root is empty).
+inline void removePhoneRoot(const std::string& root)
+{
+    if (!root.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+}
+
+// Runs the benchmarks the command line asks for, reported by a RatioReporter.
+inline void runWithRatios(int argc, char** argv, const char* heading, const char* baseline, RatioReporter::Clock clock)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter(heading, baseline, clock);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
 
 }  // namespace bench

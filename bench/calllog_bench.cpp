@@ -57,11 +57,7 @@ CallLogAddItemData NextRecord()
 void setUp()
 {
     if (g_root.empty()) {
-        platform::setLogLevel(-1, APP_LOG_ERR);
-        char tmpl[] = "/tmp/calllog-bench-XXXXXX";
-        g_root = mkdtemp(tmpl);
-        platform::setPhoneRoot(g_root);
-        platform::configResetToFactory();
+        g_root = bench::makePhoneRoot("calllog-bench");
         platform::useVirtualClock(true);
     }
     CCallLogModel::ReleaseInstance();
@@ -223,13 +219,7 @@ BENCHMARK(BM_ParseServer_Pugixml)->Name("ParseCallLogs/baseline");
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter("Call log, ours / baseline:\n", "/baseline", bench::RatioReporter::kCpuTime);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (!g_root.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(g_root, ec);
-    }
+    bench::runWithRatios(argc, argv, "Call log, ours / baseline:\n", "/baseline", bench::RatioReporter::kCpuTime);
+    bench::removePhoneRoot(g_root);
     return 0;
 }

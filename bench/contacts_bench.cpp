@@ -46,11 +46,7 @@ void setUp()
     if (!g_root.empty()) {
         return;
     }
-    platform::setLogLevel(-1, APP_LOG_ERR);
-    char tmpl[] = "/tmp/contacts-bench-XXXXXX";
-    g_root = mkdtemp(tmpl);
-    platform::setPhoneRoot(g_root);
-    platform::configResetToFactory();
+    g_root = bench::makePhoneRoot("contacts-bench");
     std::filesystem::create_directories(g_root + "/config/data");
     std::ofstream(platform::devicePath(kContacts)) << contactFile(1000, 30);
     std::ofstream(platform::devicePath(kBig)) << contactFile(10000, 0);
@@ -147,15 +143,9 @@ BENCHMARK(BM_EditSave_Pugixml)->Name("EditSave1030/pugixml");
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter("Local contacts, ours / bare pugixml:\n", "/pugixml",
-                                  bench::RatioReporter::kRealTime);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::runWithRatios(argc, argv, "Local contacts, ours / bare pugixml:\n",
+                         "/pugixml", bench::RatioReporter::kRealTime);
     NS_DIRECTORY::CContactGeneralModel::ReleaseInstance();
-    if (!g_root.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(g_root, ec);
-    }
+    bench::removePhoneRoot(g_root);
     return 0;
 }

@@ -52,11 +52,7 @@ void load(int n)
         return;
     }
     if (g_root.empty()) {
-        platform::setLogLevel(-1, APP_LOG_ERR);
-        char tmpl[] = "/tmp/search-bench-XXXXXX";
-        g_root = mkdtemp(tmpl);
-        platform::setPhoneRoot(g_root);
-        platform::configResetToFactory();
+        g_root = bench::makePhoneRoot("search-bench");
         std::filesystem::create_directories(g_root + "/config/data");
     }
     std::ofstream(platform::devicePath("/config/data/contact_list.xml")) << contactFile(n);
@@ -188,15 +184,9 @@ BENCHMARK(BM_Lookup_Plain)->Name("Lookup1030/plain");
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter("Contact search and lookups, ours / baseline (a plain scan; for Refine a full search):\n", "/plain",
-                                  bench::RatioReporter::kRealTime);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::runWithRatios(argc, argv, "Contact search and lookups, ours / baseline (a plain scan; for Refine a full search):\n",
+                         "/plain", bench::RatioReporter::kRealTime);
     CContactGeneralModel::ReleaseInstance();
-    if (!g_root.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(g_root, ec);
-    }
+    bench::removePhoneRoot(g_root);
     return 0;
 }

@@ -46,11 +46,7 @@ void setUp()
     if (!g_root.empty()) {
         return;
     }
-    platform::setLogLevel(-1, APP_LOG_ERR);
-    char tmpl[] = "/tmp/lines-bench-XXXXXX";
-    g_root = mkdtemp(tmpl);
-    platform::setPhoneRoot(g_root);
-    platform::configResetToFactory();
+    g_root = bench::makePhoneRoot("lines-bench");
     std::filesystem::create_directories(g_root + "/config/user/voip");
     for (int id = 0; id < kLines; ++id) {
         std::ofstream(g_root + "/config/user/voip/sipAccount" + std::to_string(id) + ".cfg")
@@ -169,14 +165,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("by_sip_name/baseline", ByNamePlain);
     benchmark::RegisterBenchmark("by_server/ours", ByServerOurs);
     benchmark::RegisterBenchmark("by_server/baseline", ByServerPlain);
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter("\nratio ours / plain linear scan (measured in this run):\n", "/baseline",
-                                  bench::RatioReporter::kCpuTime);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (!g_root.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(g_root, ec);
-    }
+    bench::runWithRatios(argc, argv, "\nratio ours / plain linear scan (measured in this run):\n",
+                         "/baseline", bench::RatioReporter::kCpuTime);
+    bench::removePhoneRoot(g_root);
     return 0;
 }

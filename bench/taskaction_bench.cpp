@@ -109,11 +109,7 @@ void SetUp()
     if (!g_root.empty()) {
         return;
     }
-    platform::setLogLevel(-1, APP_LOG_ERR);
-    char tmpl[] = "/tmp/taskaction-bench-XXXXXX";
-    g_root = mkdtemp(tmpl);
-    platform::setPhoneRoot(g_root);
-    platform::configResetToFactory();
+    g_root = bench::makePhoneRoot("taskaction-bench");
     std::filesystem::create_directories(g_root + "/tmp/bench");
     if (!g_server.Start()) {
         fprintf(stderr, "cannot start the local HTTP server\n");
@@ -275,14 +271,8 @@ int main(int argc, char** argv)
     // As many downloads as there are general workers: each finds one idle.
     benchmark::RegisterBenchmark("http_5/ours", HttpOurs)->Arg(5)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("http_5/baseline", HttpBaseline)->Arg(5)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter("\nratio ours / baseline (real time, measured in this run):\n", "/baseline",
-                                  bench::RatioReporter::kRealTime);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (!g_root.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(g_root, ec);
-    }
+    bench::runWithRatios(argc, argv, "\nratio ours / baseline (real time, measured in this run):\n",
+                         "/baseline", bench::RatioReporter::kRealTime);
+    bench::removePhoneRoot(g_root);
     return 0;
 }

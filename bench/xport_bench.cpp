@@ -48,11 +48,7 @@ void setUp()
     if (!g_root.empty()) {
         return;
     }
-    platform::setLogLevel(-1, APP_LOG_ERR);
-    char tmpl[] = "/tmp/xport-bench-XXXXXX";
-    g_root = mkdtemp(tmpl);
-    platform::setPhoneRoot(g_root);
-    platform::configResetToFactory();
+    g_root = bench::makePhoneRoot("xport-bench");
     std::filesystem::create_directories(g_root + "/config/data");
     g_file = exchangeFile(1000);
     NS_DIRECTORY::CContactGeneralModel::GetInstance();
@@ -97,15 +93,9 @@ BENCHMARK(BM_Import_Pugixml)->Name("ImportV50_1000/pugixml")->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter("Contact import, ours / bare pugixml:\n", "/pugixml",
-                                  bench::RatioReporter::kRealTime);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::runWithRatios(argc, argv, "Contact import, ours / bare pugixml:\n",
+                         "/pugixml", bench::RatioReporter::kRealTime);
     NS_DIRECTORY::CContactGeneralModel::ReleaseInstance();
-    if (!g_root.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(g_root, ec);
-    }
+    bench::removePhoneRoot(g_root);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "talk/call_flow.h"
 #include "CommonUnits/Access/AccessManager.h"
 #include "Talk/talk_api.h"
 #include "config/configParser.h"
@@ -50,7 +51,6 @@ protected:
         g_ran.clear();
         platform::ui::setInIdle(true);
         platform::ui::setReturnToIdleBlocked(false);
-        talk_placeholder::SetSessions(0, 0);
         accessCtr_SetPermissions(false);
         accessCtr_ClearDelayNotifyFlag();
         QelMsgHandler_RegisterMsgHandle(ACCESS_MSG_MAKE_CALL, ACCESS_MSG_MAKE_CALL, remoteRequestHandler);
@@ -66,8 +66,9 @@ protected:
         accessCtr_SetPermissions(false);
         platform::ui::setInIdle(true);
         platform::ui::setReturnToIdleBlocked(false);
-        talk_placeholder::SetSessions(0, 0);
+        calls.stop();
     }
+    callflow::Calls calls;
 
     // A request arriving from outside, dispatched on the main queue.
     static void arrive(unsigned int id, QEL_WPARAM w, QEL_LPARAM l, const std::string& data = std::string(),
@@ -118,7 +119,9 @@ TEST_P(AccessModeTest, RequestAndAnswer)
     const ModeCase& c = GetParam();
     configParser_SetConfigInt("ShowActionURIOption", c.showOption);
     configParser_SetConfigInt("AURIShowMsgBoxEnable", c.msgBoxEnable);
-    talk_placeholder::SetSessions(c.sessions, 0);
+    calls.start(root);
+    calls.ringing(c.sessions);
+    platform::journal::clear();
     for (unsigned int id : {ACCESS_MSG_MAKE_CALL, ACCESS_MSG_ACTION_URI, ACCESS_MSG_ACTION_URI_NOTIFY,
                             ACCESS_MSG_ACTION_URI_EXT}) {
         SCOPED_TRACE(id);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "talk/call_flow.h"
 #include "Account/AccountManager.h"
 #include "Account/GetBalance.h"
 #include "Account/acc_api.h"
@@ -135,15 +136,15 @@ protected:
             setLine(id, "AccountBalanceEnable", "1");
         }
         setLine(2, "AccountBalanceEnable", "0");
-        talk_placeholder::SetSessions(0, 0);
     }
     void TearDown() override
     {
         // Nothing of this test may be left running for the next one.
         platform::pumpUntil([] { return !acc_IsLoadingBalance(); }, 10000);
-        talk_placeholder::SetSessions(0, 0);
+        calls.stop();
         server.Stop();
     }
+    callflow::Calls calls;
     static void setLine(int id, const char* key, const std::string& value)
     {
         configParser_SetConfigString(configParser_GetAccountConfigName(key, id).c_str(), value.c_str());
@@ -343,8 +344,10 @@ TEST_F(BalanceTest, CancelledQueryIsDropped)
 TEST_F(BalanceTest, AnswerDuringACallIsDropped)
 {
     start("good");
+    // The call rings before the query leaves: its answer cannot beat the call.
+    calls.start(root);
+    ASSERT_EQ(1, calls.incomingCall(0, 901)) << "the call rings";
     acc_LoadBalance(0);
-    talk_placeholder::SetSessions(1, 0);
     ASSERT_TRUE(finish());
     EXPECT_EQ(notes(), (std::vector<Note>{{2721, -1, 0}, {2724, 0, 0}}));
     EXPECT_STREQ(balance().GetText(), "12.50 EUR") << "filled, not announced";

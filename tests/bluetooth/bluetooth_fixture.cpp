@@ -31,7 +31,6 @@ bt_sim::Device Headset(const char* addr, const std::string& name, const std::str
 void BluetoothTest::SetUp()
 {
     bt_sim::Reset();
-    talk_placeholder::SetSessions(0, 0);
     // What the talk and key logic register at their start-up.
     QelMsgHandler_RegisterMsgHandle(TALK_MSG_BT_REDIAL, TALK_MSG_BT_END_CALL, talk_ProcessPhoneMsg);
     dsskey_Init();
@@ -39,6 +38,7 @@ void BluetoothTest::SetUp()
 
 void BluetoothTest::TearDown()
 {
+    calls.stop();
     if (g_started) {
         Bluetooth_SetEnable(false);
         Settle();

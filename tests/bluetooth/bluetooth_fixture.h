@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "talk/call_flow.h"
 #include "CommonUnits/Bluetooth/BlueToothManager.h"
 #include "CommonUnits/Bluetooth_api.h"
 #include "CommonUnits/commonunits_status.h"
@@ -48,6 +49,8 @@ protected:
     static size_t Journal(const std::string& prefix);
     // Connects a known, paired, in-range headset through a connect request.
     void ConnectPaired(const char* mac);
+    // Real calls beside the headset (ended in TearDown).
+    callflow::Calls calls;
 };
 
 }  // namespace bttest

@@ -55,11 +55,12 @@ TEST_F(ConnectionTest, NoAutoConnectDuringACall)
 {
     bt_sim::AddKnownDevice(Headset(kHeadsetA, "Alpha"), true);
     Start(true);
-    talk_placeholder::SetSessions(1, 0);
+    calls.start(root);
+    calls.ringing(1);
     Advance(5000);
     Advance(5000);
     EXPECT_EQ(BT_STATE_PAIRED, StateOf(kHeadsetA));
-    talk_placeholder::SetSessions(0, 0);
+    calls.endAll();
     Advance(5000);
     EXPECT_EQ(BT_STATE_CONNECTED, StateOf(kHeadsetA));
 }

@@ -26,7 +26,10 @@ TEST_F(HeadsetTest, ButtonsReachTheTalkAndKeyLogic)
     bt_sim::Press(kHeadsetA, BT_PF_HS_ANSWER_REQUEST);
     Settle();
     EXPECT_EQ(1u, Journal("inputHook_SendKey(0x2000084, true)")) << "no call: the hook goes on";
-    talk_placeholder::SetSessions(1, 0);
+    calls.start(root);
+    // The talk logic's start-up registered its own handler of the buttons.
+    QelMsgHandler_UnregisterMsgHandle(TALK_MSG_BT_REDIAL, TALK_MSG_BT_END_CALL, talk_ProcessPhoneMsg);
+    calls.ringing(1);
     bt_sim::Press(kHeadsetA, BT_PF_HS_CALL_ANSWER);
     Settle();
     EXPECT_EQ(2u, Journal("inputHook_SendKey(0x2000084, true)")) << "a call, the audio not on the headset";
@@ -51,7 +54,8 @@ TEST_F(HeadsetTest, WithTheCallOnTheBluetoothHeadsetTheButtonHangsUp)
     root.write("/dev/keypad0", std::string(11, '\0') + std::string(1, static_cast<char>(1 << (89 % 8))) +
                                    std::string(244, '\0'));
     voice_Init();
-    talk_placeholder::SetSessions(1, 0);
+    calls.start(root);
+    calls.ended(1);
     voice_SwitchChannel(CHANNEL_HEADSET);
 
     bt_sim::AddKnownDevice(Headset(kHeadsetA, "Alpha"), true);
@@ -72,7 +76,7 @@ TEST_F(HeadsetTest, WithTheCallOnTheBluetoothHeadsetTheButtonHangsUp)
     EXPECT_FALSE(platform::remoteMessages("vaServer").empty());
     EXPECT_EQ(CHANNEL_HEADSET, voice_GetCurrentChannel());
     EXPECT_TRUE(voice_IsBluetoothMode());
-    talk_placeholder::SetSessions(0, 0);
+    calls.endAll();
 }
 
 TEST_F(HeadsetTest, RingAndCallCommandsGoToTheConnectedHeadset)

@@ -15,10 +15,9 @@ using calllogtest::kFile;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-namespace {
+using namespace calllogtest::lists;
 
-const char* const kAll = "OpenSubPage(call_log_1)";
-const char* const kPlaced = "OpenSubPage(call_log_3)";
+namespace {
 
 class CallLogFileTest : public CallLogTest {};
 

@@ -16,6 +16,15 @@ namespace calllogtest {
 
 extern const char* const kFile;  // "/config/data/call_data.xml"
 
+// Click actions of the local lists: all, missed, placed, received, forwarded.
+namespace lists {
+const char* const kAll = "OpenSubPage(call_log_1)";
+const char* const kMissed = "OpenSubPage(call_log_2)";
+const char* const kPlaced = "OpenSubPage(call_log_3)";
+const char* const kReceived = "OpenSubPage(call_log_4)";
+const char* const kForwarded = "OpenSubPage(call_log_5)";
+}  // namespace lists
+
 // One active status of the idle screen.
 typedef std::pair<int, std::string> Status;
 

@@ -12,12 +12,9 @@ using calllogtest::Status;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-namespace {
+using namespace calllogtest::lists;
 
-const char* const kAll = "OpenSubPage(call_log_1)";
-const char* const kMissed = "OpenSubPage(call_log_2)";
-const char* const kPlaced = "OpenSubPage(call_log_3)";
-const char* const kForwarded = "OpenSubPage(call_log_5)";
+namespace {
 
 class CallLogNoticeTest : public CallLogTest {
 protected:

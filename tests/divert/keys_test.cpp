@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "talk/call_flow.h"
 #include "CommonUnits/Status/StatusManager.h"
 #include "CommonUnits/commonunits_status.h"
 #include "DssKey/DssKeyManager.h"
@@ -26,11 +27,16 @@ using divtest::DivertTest;
 const std::string kPage = "CMenuController::EnterPageByType(";
 const DSSKEYINFO kKey(DMT_LINEKEY_MODULE, 4, -1);
 
+// Set by a case that presses its key during a call.
+bool g_callDuringPress = false;
+
 class KeysTest : public DivertTest {
 protected:
+    callflow::Calls calls;
     void TearDown() override
     {
-        talk_placeholder::SetSessions(0, 0);
+        calls.stop();
+        g_callDuringPress = false;
         CDssKeyManager::ReleaseInstance();
         DivertTest::TearDown();
     }
@@ -136,7 +142,7 @@ TEST_F(KeysTest, ForwardKeyPresses)
          [](const phonetest::TestRoot&) {
              configParser_SetConfigInt("EnableAlwaysSetFWD", 1);
              configParser_SetConfigString("AlwaysForwardTarget", "2000");
-             talk_placeholder::SetSessions(1, 0);
+             g_callDuringPress = true;
          },
          programmable, 1, "always=1,2000 busy=0, noans=0,,5", {}, {"2000", "-", "-"}, true},
         {"forbidden: nothing is loaded", [](const phonetest::TestRoot&) { configParser_SetConfigInt("ForwardForbidden", 1); },
@@ -158,9 +164,14 @@ TEST_F(KeysTest, ForwardKeyPresses)
             configParser_SetConfigString(f.key, f.value);
         }
         std::remove(root.file("/config/user/user.ini").c_str());
-        talk_placeholder::SetSessions(0, 0);
+        calls.endAll();
+        g_callDuringPress = false;
         c.arrange(root);
         start();
+        if (g_callDuringPress) {
+            calls.start(root);
+            calls.ringing(1);
+        }
         EXPECT_EQ(c.press(), c.result);
         EXPECT_EQ(forward(0), c.forwardAfter);
         EXPECT_EQ(journal(kPage), c.pages);

@@ -289,7 +289,8 @@ TEST_F(CallCenterKeyTest, RequestKeys)
     configParser_SetConfigInt("BSFTActive", 1);
     // A call session but no focused single call: refused.
     endCall();
-    talk_placeholder::SetSessions(1, 0);
+    dsskeytest::calls().start(root);
+    dsskeytest::calls().ended(1);
     platform::journal::clear();
     EXPECT_FALSE(press(0));
     EXPECT_FALSE(press(1));

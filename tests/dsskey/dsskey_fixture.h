@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "talk/call_flow.h"
 #include "Account/AccountManager.h"
 #include "FWD_DND/DNDMng.h"
 #include "FWD_DND/FWDMng.h"
@@ -41,9 +42,16 @@ inline void startLines(const phonetest::TestRoot& root, std::initializer_list<in
     platform::runUntilIdle();
 }
 
+// Real calls of the talk logic beside the keys; resetNeighbours ends them.
+inline callflow::Calls& calls()
+{
+    static callflow::Calls instance;
+    return instance;
+}
+
 inline void resetNeighbours()
 {
-    talk_placeholder::SetSessions(0, 0);
+    calls().stop();
     CFWDMng::ReleaseInstance();
     CDNDMng::ReleaseInstance();
 }

@@ -309,6 +309,21 @@ TEST_F(FuncKeyTest, ForwardKeyPressAndLamp)
     EXPECT_THAT(outward(), ElementsAre("CMenuController::EnterPageByType(109, 0, true)"));
 }
 
+TEST_F(FuncKeyTest, MultipleForwardLightsOnlyTheKeyOfTheTarget)
+{
+    configParser_SetConfigString("AlwaysForwardTarget", "3000");
+    fwd_dnd_Init();
+    loadKeys(item(2, "value=\"3000\"") + item(2, "value=\"4000\""));
+    ASSERT_TRUE(press(0));
+    configParser_SetConfigInt("DssKeyFWDEnable", 1);
+    ASSERT_NE(fwd_MultiFWDOn(DSSKEYINFO(DMT_LINEKEY_MODULE, 1, -1), "4000"), 0);
+    ASSERT_NE(fwd_IsMultiFWDOn(), 0);
+    platform::journal::clear();
+    shown(0);
+    shown(1);
+    EXPECT_THAT(lamps(), ElementsAre("dsskeyUI_TurnOffLight(0, -1)", "dsskeyUI_TurnOnLight(1, 1, 0, 2, -1)"));
+}
+
 TEST_F(FuncKeyTest, ForwardKeyInACallChecksTheTarget)
 {
     configParser_SetConfigString("ForwardInternationalNumber", "00");

@@ -129,7 +129,8 @@ TEST_F(DssKeyTest, NAKeyTakesThePressOnlyInIdle)
     load(item(0, "") + item(19, "label=\"Public\""));
     EXPECT_EQ(module.OnKeyPress(0), 1);
     EXPECT_EQ(module.GetDSSKey(1, false)->GetDsskeyType(), DT_NA);
-    talk_placeholder::SetSessions(1, 0);
+    dsskeytest::calls().start(root);
+    dsskeytest::calls().ringing(1);
     EXPECT_EQ(module.OnKeyPress(0), 0);
     EXPECT_EQ(module.OnKeyPress(5), 0);  // no record
     DssKeyLogicData data;

@@ -477,7 +477,8 @@ TEST_F(DssKeyManagerTest, PressesAndTheKeyGuard)
     platform::journal::clear();
     EXPECT_TRUE(dsskey_OnDssKeyLongClick(DSSKEYINFO(DMT_LINEKEY_MODULE, 1, -1)));
     EXPECT_THAT(platform::journal::entries(), ElementsAre("dsskeyUI_EnterDssKeyConfigPage(0, 1, -1)"));
-    talk_placeholder::SetSessions(1, 0);
+    dsskeytest::calls().start(root);
+    dsskeytest::calls().ringing(1);
     platform::journal::clear();
     EXPECT_FALSE(dsskey_OnDssKeyLongClick(DSSKEYINFO(DMT_LINEKEY_MODULE, 1, -1)));
     EXPECT_THAT(platform::journal::entries(), IsEmpty());

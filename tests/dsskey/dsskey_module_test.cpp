@@ -404,7 +404,8 @@ TEST_F(DssKeyModuleTest, LongPressOpensTheConfigurationPageOnlyWithoutACall)
 
     for (int sessions : {0, 1}) {
         SCOPED_TRACE(sessions);
-        talk_placeholder::SetSessions(sessions, 0);
+        dsskeytest::calls().start(root);
+        dsskeytest::calls().ringing(sessions);
         module.GetLPKeyInfo() = DSSKEYINFO(DMT_EXP38_MODULE, 1, 2);
         module.SetEXPLPTimerStatus(true);
         timerSetThreadTimer(reinterpret_cast<QEL_WPARAM>(&module.GetLPKeyInfo()), 3000);

@@ -241,12 +241,13 @@ TEST_F(PickupMenuTest, PartialAndUnterminatedRecords)
 
 TEST_F(PickupMenuTest, ToneOnlyWithoutACall)
 {
-    talk_placeholder::SetSessions(1, 0);
+    dsskeytest::calls().start(root);
+    dsskeytest::calls().ended(1);
     post(1, block({record(5, 0, 1, "300", "201")}));
     EXPECT_EQ(tones(), 0);
     EXPECT_EQ(menu().GetListSize(), 1);
     EXPECT_THAT(menuCalls(), ElementsAre("talkUI_EnterPickupMenu()"));
-    talk_placeholder::SetSessions(0, 0);
+    dsskeytest::calls().endAll();
     post(1, block({record(5, 0, 1, "301", "201")}));
     EXPECT_EQ(tones(), 1);
     configParser_SetConfigInt("PickupAllowBlfRing", 0);

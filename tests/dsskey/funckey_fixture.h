@@ -163,7 +163,6 @@ protected:
         session->EnterRoutine(state, info, nullptr, false);
         SetRoutineCreator(state, saved);
         CSessionManager::GetInstance().SetFocusSession(session);
-        talk_placeholder::SetSessions(1, 0);
         platform::journal::clear();
         return info;
     }
@@ -175,7 +174,6 @@ protected:
         }
         CDeleteManager::DeleteTraget();
         session = nullptr;
-        talk_placeholder::SetSessions(0, 0);
     }
 
     // The journal entries that start with one of the names.

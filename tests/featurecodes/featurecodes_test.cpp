@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Account/AccountManager.h"
+#include "talk/call_flow.h"
 #include "CommonUnits/CommonUnits.h"
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/Keys/FeatureCode.h"
@@ -57,7 +58,6 @@ protected:
     void TearDown() override
     {
         CommonUnits_Final();
-        talk_placeholder::SetCallIdInUse(nullptr);
         codes()->Reset();
     }
 
@@ -237,15 +237,15 @@ TEST_F(FeatureCodeTest, CallIdsStayApartFromLiveAndPendingCalls)
         EXPECT_TRUE(codes()->IsCodeCallId(id));
     }
 
-    // Ids the talk logic uses are never taken: the first ones asked are live.
+    // Ids the talk logic uses are never taken: five calls ring on line 0.
+    callflow::Calls calls;
+    calls.start(root);
     std::set<int> live;
-    talk_placeholder::SetCallIdInUse([&live](int id) {
-        if (live.size() < 5 || live.count(id) != 0) {
-            live.insert(id);
-            return true;
-        }
-        return false;
-    });
+    for (int id : {4101, 4102, 4103, 4104, 4105}) {
+        ASSERT_EQ(calls.incomingCall(0, id), 1);
+        live.insert(id);
+        EXPECT_TRUE(talkLogic_IsCallIdInUse(id));
+    }
     clear();
     ASSERT_TRUE(codes()->SendCodeToServer(0, "*99"));
     ASSERT_EQ(sent(0).size(), 1u);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "talk/call_flow.h"
 #include "Account/AccountManager.h"
 #include "CommonUnits/Keys/ProgrammableKey.h"
 #include "Directory/directory_api.h"
@@ -51,7 +52,7 @@ protected:
         phonetest::ReleaseLocalContacts();
         platform::ui::setLdapOn(false);
         setting_placeholder::SetTotalUnReadMessage(0);
-        talk_placeholder::SetSessions(0, 0);
+        calls.stop();
         platform::ui::setMenuPageOpens(true);
         platform::ui::setKeyGuard(false, false);
     }
@@ -77,6 +78,7 @@ protected:
         return platform::journal::entries();
     }
     // Line 0, registered, with a directed pickup code of its own.
+    callflow::Calls calls;
     void startLine0()
     {
         root.write("/config/user/voip/sipAccount0.cfg", "[sipserver1]\nserver = sip.example.net\nport = 5060\n");
@@ -295,7 +297,9 @@ TEST_F(ProgKeyTest, PressesThatDependOnThePhoneState)
     EXPECT_THAT(press(meet, &done), ElementsAre("talkLogic_CallOut(3000, , 0, type=-1, mode=0, extra=55#)"));
     EXPECT_TRUE(done);
 
-    talk_placeholder::SetSessions(1, 0);
+    calls.start(root);
+    calls.ringing(1);
+    platform::journal::clear();
     EXPECT_THAT(press(hotDesk, &done), IsEmpty()) << "not during a call";
     EXPECT_TRUE(done);
 

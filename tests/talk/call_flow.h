@@ -15,12 +15,14 @@
 #include "CallLog/calllog_api.h"
 #include "Directory/ContactGeneralModel.h"
 #include <cstdio>
+#include <cstring>
 #include "Talk/Common/CallInfo.h"
 #include "Talk/Common/SipMessageDefine.h"
 #include "Talk/Manager/DsskeyBindManager.h"
 #include "Talk/Manager/SessionManager.h"
 #include "Talk/Manager/TalklogicManager.h"
 #include "Talk/Routine/BaseRoutine.h"
+#include "Talk/Routine/FinishedRoutine.h"
 #include "Talk/Session/SingleSession.h"
 #include "Talk/talk_api.h"
 #include "config/configParser.h"
@@ -31,7 +33,9 @@
 #include "test_root.h"
 #include "ui/framework.h"
 #include "ui/talkui.h"
-#include "voice/voice_fixture.h"
+#include "StartupFlag.h"
+#include "VoiceChannel/voicechannel_api.h"
+#include "voice/voice_manager_access.h"
 
 namespace callflow {
 
@@ -46,6 +50,151 @@ struct Caller {
     std::string pictureUrl;   // sent with the picture flag
     std::string diverterNumber;
     bool noAlwaysForward = false;
+};
+
+// The caller record of the known size, as the user agent fills it.
+inline std::vector<unsigned char> callerRecord(const Caller& c)
+{
+    CSipCallerRecordCopy copy(nullptr, 0);
+    copy.SetText(SIPUA_EXT_DISPLAY_NAME, SIPUA_EXT_TEXT_WIDTH, c.display);
+    copy.SetText(SIPUA_EXT_USER_NAME, SIPUA_EXT_TEXT_WIDTH, c.number);
+    copy.SetText(SIPUA_EXT_SERVER_NAME, SIPUA_EXT_TEXT_WIDTH, c.server);
+    copy.SetText(SIPUA_EXT_CALL_INFO, SIPUA_EXT_TEXT_WIDTH, c.callInfo);
+    copy.SetText(SIPUA_EXT_RING_TEXT, SIPUA_EXT_RING_TEXT_WIDTH, c.ringText);
+    copy.SetText(SIPUA_EXT_DIVERTER_NUMBER, SIPUA_EXT_TEXT_WIDTH, c.diverterNumber);
+    std::string urls;
+    if (!c.ringUrl.empty()) {
+        copy.SetText(SIPUA_EXT_HEADER_NAME, SIPUA_EXT_HEADER_NAME_WIDTH, "Alert-Info");
+        urls = c.ringUrl + std::string(1, '\0');
+    }
+    urls += c.pictureUrl;
+    std::vector<unsigned char> bytes(static_cast<const unsigned char*>(copy.GetData()),
+                                     static_cast<const unsigned char*>(copy.GetData()) + copy.GetSize());
+    for (size_t i = 0; i < urls.size() && i + 1 < SIPUA_EXT_URLS_WIDTH; ++i) {
+        bytes[SIPUA_EXT_URLS + i] = static_cast<unsigned char>(urls[i]);
+    }
+    bytes[SIPUA_EXT_NO_ALWAYS_FORWARD] = c.noAlwaysForward ? 1 : 0;
+    bytes[SIPUA_EXT_PICTURE_FLAG] = c.pictureUrl.empty() ? 0 : 1;
+    return bytes;
+}
+
+// PHONE_MSG_CALL_INCOME sent synchronously with a real caller record, as the
+// user agent sends it, then the queue pumped; the reply.
+inline int sendIncomingCall(int lineId, int callId, const Caller& caller = Caller())
+{
+    const std::vector<unsigned char> record = callerRecord(caller);
+    const int reply = msgSendMsgToThreadEx(platform::mainQueue(), PHONE_MSG_CALL_INCOME, static_cast<QEL_WPARAM>(callId),
+                                           lineId, static_cast<int>(record.size()), record.data());
+    platform::runUntilIdle();
+    return reply;
+}
+
+// Real calls for the tests of other areas, which need sessions of the talk
+// logic beside what they test: start() loads lines (unless the test loaded
+// its own) and starts the talk logic; calls come in as the user agent sends
+// them. stop() (or the destructor) ends every call and stops the talk logic.
+class Calls {
+public:
+    ~Calls() { stop(); }
+    // lines: how many lines to write and load (line ids from 0); 0 when the
+    // test loaded its lines already; -1 (the default): line 0 is written and
+    // loaded when the test has not loaded one.
+    void start(const phonetest::TestRoot& root, int lines = -1)
+    {
+        if (m_started) {
+            return;
+        }
+        m_started = true;
+        if (lines < 0) {
+            lines = CAccountManager::GetInstance()->GetAccountByAccountId(0) == nullptr ? 1 : 0;
+        }
+        m_ownLines = lines > 0;
+        for (int id = 0; id < lines; ++id) {
+            root.write("/config/user/voip/sipAccount" + std::to_string(id) + ".cfg",
+                       "[sipserver1]\nserver = pbx.example.net\nport = 5060\n");
+            configParser_SetConfigInt(configParser_GetAccountConfigName("AccountEnable", id).c_str(), 1);
+            configParser_SetConfigString(configParser_GetAccountConfigName("AccountUserName", id).c_str(),
+                                         std::to_string(100 + id).c_str());
+        }
+        if (m_ownLines) {
+            CAccountManager::GetInstance()->InitializeObject();
+            platform::runUntilIdle();
+        }
+        CTalklogicManager::GetInstance().Init();
+        platform::runUntilIdle();
+    }
+    // A ringing call on the line (the helper's caller "Bob", 200); the reply
+    // (1 when it rings).
+    int incomingCall(int lineId, int callId, const Caller& caller = Caller()) const
+    {
+        return sendIncomingCall(lineId, callId, caller);
+    }
+    // count ringing calls on line 0 (call ids from 901), after ending every
+    // call there was.
+    void ringing(int count)
+    {
+        endAll();
+        for (int i = 0; i < count; ++i) {
+            incomingCall(0, 901 + i);
+        }
+    }
+    // count sessions of ended calls on line 0 (call ids from 801), each on
+    // its finished screen and none focused, after ending every call there
+    // was: sessions exist, none rings and none plays a tone (for tests of the
+    // voice channel, which a ringing call would move to its ring).
+    void ended(int count)
+    {
+        endAll();
+        for (int i = 0; i < count; ++i) {
+            CSingleSession* session = new CSingleSession();
+            if (!CSessionManager::GetInstance().AddSession(session, nullptr)) {
+                delete session;
+                return;
+            }
+            CCallInfo* info = new CCallInfo();
+            info->m_pSipAccount = CAccountManager::GetInstance()->GetAccountByAccountId(0);
+            info->m_iCallID = 801 + i;
+            session->EnterRoutine(ROUTINE_FINISHED, info, const_cast<char*>("Call ended"), true);
+            // The screen stays until the test ends the calls (no busy-tone
+            // delay ends it while the test moves the clock).
+            CFinishedRoutine* finished = dynamic_cast<CFinishedRoutine*>(session->GetRoutine());
+            if (finished != nullptr) {
+                finished->CancelToneDelay();
+            }
+        }
+        platform::runUntilIdle();
+    }
+    // Ends every call without a trace.
+    void endAll() const
+    {
+        if (!m_started) {
+            return;
+        }
+        CSessionManager::GetInstance().ExitAllSession(nullptr);
+        platform::runUntilIdle();
+    }
+    void stop()
+    {
+        if (!m_started) {
+            return;
+        }
+        m_started = false;
+        CSessionManager::GetInstance().ExitAllSession(nullptr);
+        // The deferred deletion of routines.
+        platform::advanceClock(2);
+        platform::runUntilIdle();
+        CTalklogicManager::GetInstance().CancelExistAllSessionTimer();
+        CTalklogicManager::GetInstance().SetCallInIntercom(false);
+        CTalklogicManager::GetInstance().Uninit();
+        if (m_ownLines) {
+            CAccountManager::GetInstance()->UninitializeObject();
+        }
+        platform::runUntilIdle();
+    }
+
+private:
+    bool m_started = false;
+    bool m_ownLines = false;
 };
 
 class CallFlowTest : public phonetest::RootedTest {
@@ -174,38 +323,11 @@ protected:
 
 
     // ---- incoming calls
-    // The caller record of the known size, as the user agent fills it.
-    std::vector<unsigned char> callerRecord(const Caller& c)
-    {
-        CSipCallerRecordCopy copy(nullptr, 0);
-        copy.SetText(SIPUA_EXT_DISPLAY_NAME, SIPUA_EXT_TEXT_WIDTH, c.display);
-        copy.SetText(SIPUA_EXT_USER_NAME, SIPUA_EXT_TEXT_WIDTH, c.number);
-        copy.SetText(SIPUA_EXT_SERVER_NAME, SIPUA_EXT_TEXT_WIDTH, c.server);
-        copy.SetText(SIPUA_EXT_CALL_INFO, SIPUA_EXT_TEXT_WIDTH, c.callInfo);
-        copy.SetText(SIPUA_EXT_RING_TEXT, SIPUA_EXT_RING_TEXT_WIDTH, c.ringText);
-        copy.SetText(SIPUA_EXT_DIVERTER_NUMBER, SIPUA_EXT_TEXT_WIDTH, c.diverterNumber);
-        std::string urls;
-        if (!c.ringUrl.empty()) {
-            copy.SetText(SIPUA_EXT_HEADER_NAME, SIPUA_EXT_HEADER_NAME_WIDTH, "Alert-Info");
-            urls = c.ringUrl + std::string(1, '\0');
-        }
-        urls += c.pictureUrl;
-        std::vector<unsigned char> bytes(static_cast<const unsigned char*>(copy.GetData()),
-                                         static_cast<const unsigned char*>(copy.GetData()) + copy.GetSize());
-        for (size_t i = 0; i < urls.size() && i + 1 < SIPUA_EXT_URLS_WIDTH; ++i) {
-            bytes[SIPUA_EXT_URLS + i] = static_cast<unsigned char>(urls[i]);
-        }
-        bytes[SIPUA_EXT_NO_ALWAYS_FORWARD] = c.noAlwaysForward ? 1 : 0;
-        bytes[SIPUA_EXT_PICTURE_FLAG] = c.pictureUrl.empty() ? 0 : 1;
-        return bytes;
-    }
     // PHONE_MSG_CALL_INCOME sent synchronously with a real caller record, as
     // the user agent sends it; the reply.
     int incomingCall(int lineId, int callId, const Caller& caller = Caller())
     {
-        const std::vector<unsigned char> record = callerRecord(caller);
-        return send(PHONE_MSG_CALL_INCOME, static_cast<QEL_WPARAM>(callId), lineId, record.data(),
-                    static_cast<int>(record.size()));
+        return sendIncomingCall(lineId, callId, caller);
     }
     // The single session that carries the call, or null.
     CSingleSession* sessionOfCall(int callId)
@@ -224,6 +346,20 @@ protected:
         return s != nullptr ? s->GetSessionID() : -1;
     }
     bool answer(int callId) { return action(sessionIdOfCall(callId), TALK_ACTION_ANSWER); }
+    // The SIP side reports the call established with its media block (as the
+    // user agent posts it after an answer).
+    void established(int callId, int lineId)
+    {
+        VOICE_PARAM media;
+        std::memset(&media, 0, sizeof(media));
+        std::snprintf(media.szAudioRemoteIP, sizeof(media.szAudioRemoteIP), "192.168.0.20");
+        media.iAudioLocalPort = 11800;
+        media.iAudioRemotePort = 40000;
+        std::snprintf(media.szAudioEncName, sizeof(media.szAudioEncName), "PCMU");
+        std::snprintf(media.szAudioDecName, sizeof(media.szAudioDecName), "PCMU");
+        post(PHONE_MSG_CALL_ESTABLISHED, static_cast<QEL_WPARAM>(callId), lineId, &media,
+             static_cast<int>(sizeof(media)));
+    }
     bool refuse(int callId) { return action(sessionIdOfCall(callId), TALK_ACTION_REFUSE); }
     // The far end ends the call (lParam -1: a call that is not to be logged).
     void farEndCancels(int callId, int lParam = 0) { post(PHONE_MSG_CALL_FINISHED, static_cast<QEL_WPARAM>(callId), lParam); }
@@ -280,3 +416,7 @@ protected:
 };
 
 }  // namespace callflow
+
+// The voice fixture's readers of the engine queue, for the tests of call flows
+// (it includes this file in turn).
+#include "voice/voice_fixture.h"

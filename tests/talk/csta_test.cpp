@@ -129,6 +129,63 @@ TEST_F(CstaTest, HoldAndRetrieveAnswerOnlyWhatTookEffect)
     EXPECT_EQ(answer(), "fault: Invalid CallID for this command");
 }
 
+TEST_F(CstaTest, TalkingCallsAreAnsweredHeldRetrievedAlternatedAndReconnected)
+{
+    ASSERT_EQ(incomingCall(0, 91), 1);
+    EXPECT_EQ(request(envelope(op("AnswerCall", el("callToBeAnswered", "91")))), 1);
+    EXPECT_EQ(answer(), "csta:AnswerCallResponse");
+    EXPECT_GE(sipClient(0).size(), 1u);
+    established(91, 0);
+    ASSERT_NE(sessionOfCall(91), nullptr);
+    ASSERT_TRUE(sessionOfCall(91)->IsInTalking()) << "the answered call talks";
+    // Answering it again is no effect.
+    EXPECT_EQ(request(envelope(op("AnswerCall", el("callToBeAnswered", "91")))), 0);
+
+    size_t sent = sipClient(0).size();
+    EXPECT_EQ(request(envelope(op("HoldCall", el("callToBeHeld", "91")))), 1);
+    EXPECT_EQ(answer(), "csta:HoldCallResponse");
+    EXPECT_GT(sipClient(0).size(), sent);
+    EXPECT_TRUE(sessionOfCall(91)->IsInHold());
+    // A held call is not held again.
+    EXPECT_EQ(request(envelope(op("HoldCall", el("callToBeHeld", "91")))), 0);
+    EXPECT_EQ(answer(), "fault: Invalid CallID for this command");
+    sent = sipClient(0).size();
+    EXPECT_EQ(request(envelope(op("RetrieveCall", el("callToBeRetrieved", "91")))), 1);
+    EXPECT_EQ(answer(), "csta:RetrieveCallResponse");
+    EXPECT_GT(sipClient(0).size(), sent);
+    EXPECT_FALSE(sessionOfCall(91)->IsInHold());
+
+    // A second call on line 1 answered: the first is held.
+    ASSERT_EQ(incomingCall(1, 92), 1);
+    EXPECT_EQ(request(envelope(op("AnswerCall", el("callToBeAnswered", "92")))), 1);
+    established(92, 1);
+    ASSERT_TRUE(sessionOfCall(92)->IsInTalking());
+    ASSERT_TRUE(sessionOfCall(91)->IsInHold());
+    const std::string both = el("heldCall", el("callID", "91")) + el("activeCall", el("callID", "92"));
+    // Right after its retrieve the first call refuses to be resumed again (the
+    // hold delay): the request did nothing, so it is a fault.
+    EXPECT_EQ(request(envelope(op("AlternateCall", both))), 0);
+    EXPECT_EQ(answer(), "fault: Invalid CallID for this command");
+    platform::advanceClock(5000);
+    platform::runUntilIdle();
+    ASSERT_TRUE(sessionOfCall(91)->IsInHold());
+    EXPECT_EQ(request(envelope(op("AlternateCall", both))), 1);
+    EXPECT_EQ(answer(), "csta:AlternateCallResponse");
+    EXPECT_FALSE(sessionOfCall(91)->IsInHold());
+    EXPECT_TRUE(sessionOfCall(92)->IsInHold());
+    // Reconnect ends the active call (now 91) and resumes the held one (92).
+    const std::string swapped = el("heldCall", el("callID", "92")) + el("activeCall", el("callID", "91"));
+    EXPECT_EQ(request(envelope(op("ReconnectCall", swapped))), 1);
+    EXPECT_EQ(answer(), "csta:ReconnectCallResponse");
+    EXPECT_EQ(sessionOfCall(91), nullptr);
+    ASSERT_NE(sessionOfCall(92), nullptr);
+    EXPECT_FALSE(sessionOfCall(92)->IsInHold());
+    // Transfer and deflect are not available in this build: faults.
+    EXPECT_EQ(request(envelope(op("SingleStepTransferCall", el("activeCall", "92") + el("transferredTo", "300")))), 0);
+    EXPECT_EQ(answer(), "fault: Invalid CallID for this command");
+    EXPECT_NE(sessionOfCall(92), nullptr);
+}
+
 TEST_F(CstaTest, TransferDeflectAlternateAndReconnectOfCallsThatCannotBeMovedAreFaults)
 {
     ASSERT_EQ(incomingCall(0, 71), 1);

@@ -335,6 +335,8 @@ TEST_F(IncomingCallTest, AutoAnswerFormsByVisibleSessions)
         {"normal", 2, -1, true},          {"5", 0, 5000, false},       {"5", 1, -1, false},
         {"5;force", 1, 5000, false},      {"0", 0, 300, false},        {"10;device=handset;force=true", 1, 10000, false},
         {"10;device=handset;force=false", 1, -1, false},
+        // Delays past what a timer in ms holds wait as long as it can.
+        {"30716359", 0, -1, false},       {"3000000;device=speaker;force=true", 0, -1, false},
     };
     int callId = 100;
     for (const Row& row : rows) {

@@ -441,7 +441,13 @@ TEST_F(SessionRoutineTest, MediaStartsResetsHoldsAndStops)
     EXPECT_EQ(Msgs({{VPM_TALK, 41, 1}}), engineCalls());
     EXPECT_TRUE(info->m_bTalkStarted);
     EXPECT_EQ(0, info->m_eAVType);
-    EXPECT_EQ(1124u, voicetest::engineRaw().back().data.size());
+    // The talk's own message carries the media parameters (the session
+    // exists, so the volume of its channel follows it).
+    const std::vector<platform::RecordedMessage> raw = voicetest::engineRaw();
+    const auto talk = std::find_if(raw.rbegin(), raw.rend(),
+                                   [](const platform::RecordedMessage& m) { return m.id == VPM_TALK; });
+    ASSERT_NE(talk, raw.rend());
+    EXPECT_EQ(1124u, talk->data.size());
 
     // Running already, outside a conference: the parameters are reset.
     voicetest::clearEngine();

@@ -220,6 +220,7 @@ TEST_F(ChannelTest, TestModeKeepsTheHeadsetLamp)
 {
     init();
     sessions(1);
+    platform::journal::clear();
     platform::ui::setTestRunning(true);
     voice_SwitchChannel(CHANNEL_HANDFREE);
     voice_SwitchChannel(CHANNEL_HEADSET);

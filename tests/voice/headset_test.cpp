@@ -242,9 +242,7 @@ TEST_F(HeadsetTest, WirelessHeadsetRingsRepeatsAndRestoresItsStateAfterTheRing)
 {
     init();
     voice_EHSInsert(1);
-    sessions(1);
-    talk_placeholder::SetAllRinging(true);
-    platform::journal::clear();
+    ringing(1);
     voice_PlayRing("/phone/resource/sysdata/sound/Ring2.wav");
     EXPECT_EQ(1u, ehsCommands(1, 2));
     platform::advanceClock(3000);
@@ -294,7 +292,7 @@ TEST_F(HeadsetTest, StartupFlagOffHoldsBackOpenAndCloseButNotRings)
     sessions(1);
     voice_SwitchChannel(CHANNEL_HANDFREE);
     voice_SwitchChannel(CHANNEL_HEADSET);
-    talk_placeholder::SetAllRinging(true);
+    ringing(1);
     voice_PlayRing("/phone/resource/sysdata/sound/Ring2.wav");
     EXPECT_EQ(0u, ehsCommands(5, 0));
     EXPECT_EQ(0u, ehsCommands(5, 1));

@@ -191,12 +191,11 @@ TEST_F(ToneTest, SameRingTwiceOnceAnotherRingReplacesIt)
 TEST_F(ToneTest, RingStoppedFromAMenuKeepsAnIncomingCallsRing)
 {
     init();
-    sessions(1);
-    talk_placeholder::SetAllRinging(true);
+    ringing(1);
     voice_PlayRing(kRing2);
     voice_StopRingInMenu();
     EXPECT_TRUE(voice_IsPlayingRing());
-    talk_placeholder::SetAllRinging(false);
+    sessions(1);
     voice_StopRingInMenu();
     EXPECT_FALSE(voice_IsPlayingRing());
 }
@@ -233,8 +232,7 @@ TEST_F(ToneTest, SilentRingRingsThePhoneButNoHeadset)
     init();
     voice_EHSInsert(2);
     injectBluetoothConnected();
-    sessions(1);
-    talk_placeholder::SetAllRinging(true);
+    ringing(1);
     for (const char* silent : {"/phone/resource/sysdata/sound/Silent.wav", "Resource:Silence.wav",
                                "/data/userdata/sound/silent.WAV"}) {
         platform::journal::clear();

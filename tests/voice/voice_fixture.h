@@ -7,6 +7,7 @@
 // its own or the program runs them all in one (filters, repeats, shuffles).
 #pragma once
 
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,25 +27,9 @@
 #include "platform/loop.h"
 #include "test_root.h"
 #include "ui/framework.h"
-
-// Returns the voice channel to the state of a process that has not used it:
-// the manager and its engine handler as constructed (no tone timer left
-// running, no wireless headset, the engine's real channel none) and nothing
-// to resume. The message handlers stay registered once, as in a process.
-class CVoiceManagerTestAccess {
-public:
-    static void Renew()
-    {
-        CVoiceManager& manager = CVoiceManager::GetInstance();
-        const bool registered = manager.m_bHandlersRegistered;
-        timerKillThreadTimer(manager.ToneTimerId());
-        manager.~CVoiceManager();
-        new (&manager) CVoiceManager();
-        manager.m_bHandlersRegistered = registered;
-        CChannelForResume::GetInstance().m_eChannelBeforeRing = CHANNEL_AUTO;
-        CChannelForResume::GetInstance().m_eChannelBeforeTone = CHANNEL_AUTO;
-    }
-};
+#include "voice/voice_manager_access.h"
+// After the voice manager's access: the call-flow helper includes this file.
+#include "talk/call_flow.h"
 
 namespace voicetest {
 
@@ -143,9 +128,7 @@ protected:
         g_bAfterInit = true;
         GetEXPHelperInstance()->SetEXPHandle(kEXPDeviceHandle);
         CVoiceManagerTestAccess::Renew();
-        talk_placeholder::SetSessions(0, 0);
         talk_placeholder::SetTalking(false);
-        talk_placeholder::SetAllRinging(false);
         talk_placeholder::SetColorRingback(false);
         talk_placeholder::SetPlayKeyDTMF(false);
         talk_placeholder::SetMuted(false);
@@ -182,7 +165,36 @@ protected:
         platform::journal::clear();
     }
 
-    void sessions(int count) { talk_placeholder::SetSessions(count, 0); }
+    // count calls that ended and show their finished screens (none rings);
+    // ringing(count): count calls ringing.
+    // The first session moves an idle voice channel to the call's channel and
+    // the last one returns it to idle, as on the phone; the channel tests set
+    // up their calls beside the channel they test, so the channel is put back
+    // where it was, without engine messages when none were waiting before.
+    void sessions(int count)
+    {
+        const CHANNEL_MODE before = voice_GetCurrentChannel();
+        const bool engineEmpty = engineRaw().empty();
+        calls.start(root);
+        calls.ended(count);
+        if (voice_GetCurrentChannel() != before) {
+            voice_SwitchChannel(before);
+            if (engineEmpty) {
+                clearEngine();
+            }
+        }
+    }
+    // Calls that ring, with their own ring stopped (and the wireless
+    // headset's follow-up after it passed): the test plays the ring it tests.
+    void ringing(int count)
+    {
+        calls.start(root);
+        calls.ringing(count);
+        voice_StopRing();
+        platform::advanceClock(500);
+        platform::journal::clear();
+    }
+    callflow::Calls calls;
 };
 
 }  // namespace voicetest

@@ -55,8 +55,7 @@ TEST_F(VolumeTest, KindForThePresentState)
              voice_SwitchChannel(CHANNEL_IDLE);
          }, 8, 8},
         {"incoming call ringing on the handset path", [this] {
-             sessions(1);
-             talk_placeholder::SetAllRinging(true);
+             ringing(1);
              voice_PlayRing(kRing2);
              voice_SwitchChannel(CHANNEL_HANDSET);
          }, 1, 1},
@@ -118,8 +117,7 @@ TEST_F(VolumeTest, RingVolumeZeroSilencesTheEngineButKeepsRinging)
 {
     init();
     voice_EHSInsert(1);
-    sessions(1);
-    talk_placeholder::SetAllRinging(true);
+    ringing(1);
     voice_PlayRing(kRing2);
     clearEngine();
     voice_SetVolume(0, VOLUME_RING, true);

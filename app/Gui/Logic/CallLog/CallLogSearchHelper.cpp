@@ -29,6 +29,34 @@ bool PageWindow(int* from, int* to, int begin, int count, int total)
     return true;
 }
 
+// Appends a hit for each of the positions from..to-1 of items: the number
+// nameOf(item) gives, named by nameOf(item), or by the number when that is empty.
+template <typename List, typename Items, typename NameOf, typename NumberOf>
+void AppendWindow(List& out, const Items& items, int from, int to, NameOf nameOf, NumberOf numberOf)
+{
+    int position = 0;
+    for (const auto& item : items) {
+        if (position >= from && position < to) {
+            const std::string& name = nameOf(item);
+            typename List::value_type hit;
+            hit.m_strNumber = numberOf(item);
+            hit.m_strName = name.empty() ? hit.m_strNumber : name;
+            out.push_back(hit);
+        }
+        ++position;
+    }
+}
+
+const std::string& NameOfNumber(const stTemp& number)
+{
+    return number.m_strName;
+}
+
+const std::string& NumberOfNumber(const stTemp& number)
+{
+    return number.m_strNumber;
+}
+
 }  // namespace
 
 CCallLogSearchHelper::CCallLogSearchHelper(const CCallLogModel* model) : m_nMatchMode(MATCH_NONE), m_pModel(model)
@@ -105,17 +133,10 @@ bool CCallLogSearchHelper::MyCopyResult(CallLogSearchListData* list, const std::
     if (!PageWindow(&from, &to, list->m_nIndexFrom, list->m_nCount, static_cast<int>(m_listResult.size()))) {
         return false;
     }
-    int position = 0;
-    for (const CCallLogModel::ItemData* result : m_listResult) {
-        if (position >= from && position < to) {
-            CallLogSearchData hit;
-            hit.m_strName = result->m_strRemoteDisplayName.empty() ? result->m_strRemoteSipName
-                                                                   : result->m_strRemoteDisplayName;
-            hit.m_strNumber = result->m_strRemoteSipName;
-            list->m_listData.push_back(hit);
-        }
-        ++position;
-    }
+    AppendWindow(
+        list->m_listData, m_listResult, from, to,
+        [](const CCallLogModel::ItemData* result) -> const std::string& { return result->m_strRemoteDisplayName; },
+        [](const CCallLogModel::ItemData* result) -> const std::string& { return result->m_strRemoteSipName; });
     list->m_nTotalCount = static_cast<int>(m_listResult.size());
     return true;
 }
@@ -153,16 +174,7 @@ bool CCallLogSearchHelper::SearchRecentOutCall(CallLogSearchListData* list) cons
     if (!PageWindow(&from, &to, list->m_nIndexFrom, list->m_nCount, static_cast<int>(numbers.size()))) {
         return false;
     }
-    int position = 0;
-    for (const stTemp& number : numbers) {
-        if (position >= from && position < to) {
-            CallLogSearchData hit;
-            hit.m_strName = number.m_strName.empty() ? number.m_strNumber : number.m_strName;
-            hit.m_strNumber = number.m_strNumber;
-            list->m_listData.push_back(hit);
-        }
-        ++position;
-    }
+    AppendWindow(list->m_listData, numbers, from, to, NameOfNumber, NumberOfNumber);
     list->m_nTotalCount = static_cast<int>(numbers.size());
     return true;
 }
@@ -179,16 +191,7 @@ bool CCallLogSearchHelper::SearchRecentOutCall(SuperSearchListData* list) const
         return false;
     }
     to = std::min<int>(SUPER_SEARCH_MAX, static_cast<int>(numbers.size()));
-    int position = 0;
-    for (const stTemp& number : numbers) {
-        if (position >= from && position < to) {
-            SuperSearchItemData hit;
-            hit.m_strName = number.m_strName.empty() ? number.m_strNumber : number.m_strName;
-            hit.m_strNumber = number.m_strNumber;
-            list->m_listData.push_back(hit);
-        }
-        ++position;
-    }
+    AppendWindow(list->m_listData, numbers, from, to, NameOfNumber, NumberOfNumber);
     list->m_nTotalCount = to;
     return true;
 }

@@ -395,6 +395,26 @@ bool Window(int* from, int* to, int begin, int count, int size)
     return CommonAPI_GetFromAndToIndex(from, to, begin, count, size);
 }
 
+// Numbers the items that qualify from 0 and takes those numbered from to to;
+// stops after to.
+template <typename Items, typename Qualifies, typename Take>
+void TakeWindow(const Items& items, int from, int to, Qualifies qualifies, Take take)
+{
+    int number = 0;
+    for (const auto& item : items) {
+        if (number > to) {
+            break;
+        }
+        if (!qualifies(*item)) {
+            continue;
+        }
+        if (number >= from) {
+            take(*item);
+        }
+        ++number;
+    }
+}
+
 }  // namespace
 
 bool CContactGeneralModel::GetGroupList(ContactGroupListData* list, bool withBlacklist)
@@ -407,21 +427,14 @@ bool CContactGeneralModel::GetGroupList(ContactGroupListData* list, bool withBla
     if (!Window(&from, &to, list->m_nIndexFrom, list->m_nCountToGet, GetCurrentGroupCount())) {
         return false;
     }
-    int number = 0;
-    for (const auto& group : m_listGroup) {
-        if (number > to) {
-            break;
-        }
-        if (!withBlacklist && group->m_nId == DIR_GROUP_BLACKLIST) {
-            continue;
-        }
-        if (number >= from) {
+    TakeWindow(
+        m_listGroup, from, to,
+        [withBlacklist](const GroupData& group) { return withBlacklist || group.m_nId != DIR_GROUP_BLACKLIST; },
+        [this, list](const GroupData& group) {
             ContactGroupData entry;
-            MyGD2CGD(&entry, *group);
+            MyGD2CGD(&entry, group);
             list->m_listData.push_back(entry);
-        }
-        ++number;
-    }
+        });
     list->m_nTotalCount = GetCurrentGroupCount() - (withBlacklist ? 0 : 1);
     return true;
 }
@@ -436,22 +449,14 @@ bool CContactGeneralModel::GetGroupSimpleList(ContactGroupSimpleListData* list)
     if (!Window(&from, &to, list->m_nIndexFrom, list->m_nCountToGet, GetCurrentGroupCount())) {
         return false;
     }
-    int number = 0;
-    for (const auto& group : m_listGroup) {
-        if (number > to) {
-            break;
-        }
-        if (group->m_nId == DIR_GROUP_BLACKLIST) {
-            continue;
-        }
-        if (number >= from) {
+    TakeWindow(
+        m_listGroup, from, to, [](const GroupData& group) { return group.m_nId != DIR_GROUP_BLACKLIST; },
+        [list](const GroupData& group) {
             ContactGroupSimpleData entry;
-            entry.m_strDisplayName = group->m_strDisplayName;
-            entry.m_nGroupId = group->m_nId;
+            entry.m_strDisplayName = group.m_strDisplayName;
+            entry.m_nGroupId = group.m_nId;
             list->m_listData.push_back(entry);
-        }
-        ++number;
-    }
+        });
     list->m_nTotalCount = GetCurrentGroupCount() - 1;
     return true;
 }
@@ -518,22 +523,14 @@ bool CContactGeneralModel::GetFavorateList(ContactGeneralItemListData* list)
     if (!Window(&from, &to, list->m_nIndexFrom, list->m_nCountToGet, static_cast<int>(m_listContact.size()))) {
         return false;
     }
-    int number = 0;
-    for (const auto& item : m_listContact) {
-        if (number > to) {
-            break;
-        }
-        if (!item->m_bFavorate) {
-            continue;
-        }
-        if (number >= from) {
+    TakeWindow(
+        m_listContact, from, to, [](const ItemData& item) { return item.m_bFavorate; },
+        [this, list](const ItemData& item) {
             ContactGeneralItemData entry;
-            if (MyID2CGID(&entry, *item)) {
+            if (MyID2CGID(&entry, item)) {
                 list->m_listData.push_back(entry);
             }
-        }
-        ++number;
-    }
+        });
     list->m_nTotalCount = m_nCurrentFavorateCount;
     return true;
 }

@@ -249,8 +249,19 @@ private:
     // Removes one contact: call log told, counts kept; the iterator after it.
     ItemList::iterator MyEraseContact(ItemList::iterator it);
     void MyCountIn(const ItemData& item, int sign);
+    // Moves a contact to a group, keeping the blacklist count.
+    void MyChangeGroup(ItemData& item, int groupId);
+    // Sets or clears the favourite flag of the named contacts (each name once);
+    // true when one changed.
+    bool MySetFavorateOfList(const std::list<std::string>& names, bool favorate);
+    // The store of the contacts is marked for saving when a list change changed one.
+    void MySaveListChange(bool changed);
     void MyGroupCountsChanged() { m_bGroupCountValid = false; }
     bool MyRefuseWhileReloading() const;
+    // Search and SearchWithMutlNumber: the group of the click action, searched
+    // by the helper (every number of a contact when multiNumber is set).
+    bool MySearch(ContactGeneralSearchItemListData* rec, const std::string& clickAction, const std::string& key,
+                  bool multiNumber);
 
     struct AsyncSearch {
         std::string key;

@@ -74,6 +74,44 @@ void CContactGeneralModel::MyCountIn(const ItemData& item, int sign)
     }
 }
 
+void CContactGeneralModel::MyChangeGroup(ItemData& item, int groupId)
+{
+    if (item.m_nGroupId == DIR_GROUP_BLACKLIST) {
+        --m_nCurrentBlackCount;
+    }
+    if (groupId == DIR_GROUP_BLACKLIST) {
+        ++m_nCurrentBlackCount;
+    }
+    item.m_nGroupId = groupId;
+    MyGroupCountsChanged();
+}
+
+bool CContactGeneralModel::MySetFavorateOfList(const std::list<std::string>& names, bool favorate)
+{
+    std::list<std::string> left(names);
+    bool changed = false;
+    for (auto& item : m_listContact) {
+        if (left.empty()) {
+            break;
+        }
+        if (TakeName(left, item->m_strDisplayName) && item->m_bFavorate != favorate) {
+            item->m_bFavorate = favorate;
+            m_nCurrentFavorateCount += favorate ? 1 : -1;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void CContactGeneralModel::MySaveListChange(bool changed)
+{
+    app_log(DIR_LOG_MODULE, APP_LOG_INFO, "Local contact: save XML begin!\n");
+    if (changed) {
+        MySetContactDirty(true);
+    }
+    app_log(DIR_LOG_MODULE, APP_LOG_INFO, "Local contact: save XML end!\n");
+}
+
 CContactGeneralModel::ItemList::iterator CContactGeneralModel::MyEraseContact(ItemList::iterator it)
 {
     const ItemData& item = **it;
@@ -201,14 +239,7 @@ bool CContactGeneralModel::SetContactGroupId(const std::string& name, int groupI
     if (item->m_nGroupId == groupId) {
         return false;
     }
-    if (item->m_nGroupId == DIR_GROUP_BLACKLIST) {
-        --m_nCurrentBlackCount;
-    }
-    if (groupId == DIR_GROUP_BLACKLIST) {
-        ++m_nCurrentBlackCount;
-    }
-    item->m_nGroupId = groupId;
-    MyGroupCountsChanged();
+    MyChangeGroup(*item, groupId);
     MySetContactDirty(true);
     return true;
 }
@@ -442,21 +473,10 @@ int CContactGeneralModel::MoveListToGroup(std::list<std::string>& names, const s
         if (!TakeName(left, item->m_strDisplayName) || item->m_nGroupId == targetId) {
             continue;
         }
-        if (item->m_nGroupId == DIR_GROUP_BLACKLIST) {
-            --m_nCurrentBlackCount;
-        }
-        if (targetId == DIR_GROUP_BLACKLIST) {
-            ++m_nCurrentBlackCount;
-        }
-        item->m_nGroupId = targetId;
-        MyGroupCountsChanged();
+        MyChangeGroup(*item, targetId);
         moved = true;
     }
-    app_log(DIR_LOG_MODULE, APP_LOG_INFO, "Local contact: save XML begin!\n");
-    if (moved) {
-        MySetContactDirty(true);
-    }
-    app_log(DIR_LOG_MODULE, APP_LOG_INFO, "Local contact: save XML end!\n");
+    MySaveListChange(moved);
     return 0;
 }
 
@@ -470,14 +490,7 @@ bool CContactGeneralModel::MyUpdateAllContactGroupId(int fromId, int toId)
         if (item->m_nGroupId != fromId) {
             continue;
         }
-        if (fromId == DIR_GROUP_BLACKLIST) {
-            --m_nCurrentBlackCount;
-        }
-        if (toId == DIR_GROUP_BLACKLIST) {
-            ++m_nCurrentBlackCount;
-        }
-        item->m_nGroupId = toId;
-        MyGroupCountsChanged();
+        MyChangeGroup(*item, toId);
         moved = true;
     }
     if (moved) {
@@ -492,23 +505,8 @@ bool CContactGeneralModel::ToFavorateList(std::list<std::string>& names)
         return false;
     }
     app_log(DIR_LOG_MODULE, APP_LOG_INFO, "Local contact: change contact favorate from memory!\n");
-    std::list<std::string> left(names);
-    bool changed = false;
-    for (auto& item : m_listContact) {
-        if (left.empty()) {
-            break;
-        }
-        if (TakeName(left, item->m_strDisplayName) && !item->m_bFavorate) {
-            item->m_bFavorate = true;
-            ++m_nCurrentFavorateCount;
-            changed = true;
-        }
-    }
-    app_log(DIR_LOG_MODULE, APP_LOG_INFO, "Local contact: save XML begin!\n");
-    if (changed) {
-        MySetContactDirty(true);
-    }
-    app_log(DIR_LOG_MODULE, APP_LOG_INFO, "Local contact: save XML end!\n");
+    const bool changed = MySetFavorateOfList(names, true);
+    MySaveListChange(changed);
     return true;
 }
 
@@ -518,23 +516,8 @@ bool CContactGeneralModel::RemoveFavorateList(std::list<std::string>& names)
         return false;
     }
     app_log(DIR_LOG_MODULE, APP_LOG_INFO, "Local contact: remove favorate list from memory!\n");
-    std::list<std::string> left(names);
-    bool changed = false;
-    for (auto& item : m_listContact) {
-        if (left.empty()) {
-            break;
-        }
-        if (TakeName(left, item->m_strDisplayName) && item->m_bFavorate) {
-            item->m_bFavorate = false;
-            --m_nCurrentFavorateCount;
-            changed = true;
-        }
-    }
-    app_log(DIR_LOG_MODULE, APP_LOG_INFO, "Local contact: save XML begin!\n");
-    if (changed) {
-        MySetContactDirty(true);
-    }
-    app_log(DIR_LOG_MODULE, APP_LOG_INFO, "Local contact: save XML end!\n");
+    const bool changed = MySetFavorateOfList(names, false);
+    MySaveListChange(changed);
     return true;
 }
 

@@ -105,8 +105,8 @@ std::string CContactGeneralModel::GetGroupRingByContact(const std::string& name)
 
 // ---- search
 
-bool CContactGeneralModel::Search(ContactGeneralSearchItemListData* rec, const std::string& clickAction,
-                                  const std::string& key)
+bool CContactGeneralModel::MySearch(ContactGeneralSearchItemListData* rec, const std::string& clickAction,
+                                    const std::string& key, bool multiNumber)
 {
     if (MyRefuseWhileReloading()) {
         return false;
@@ -115,20 +115,19 @@ bool CContactGeneralModel::Search(ContactGeneralSearchItemListData* rec, const s
     if (groupId < 0 || !m_pSearchHelper) {
         return false;
     }
-    return m_pSearchHelper->Search(rec, groupId, key, false);
+    return m_pSearchHelper->Search(rec, groupId, key, multiNumber);
+}
+
+bool CContactGeneralModel::Search(ContactGeneralSearchItemListData* rec, const std::string& clickAction,
+                                  const std::string& key)
+{
+    return MySearch(rec, clickAction, key, false);
 }
 
 bool CContactGeneralModel::SearchWithMutlNumber(ContactGeneralSearchItemListData* rec, const std::string& clickAction,
                                                 const std::string& key)
 {
-    if (MyRefuseWhileReloading()) {
-        return false;
-    }
-    const int groupId = CommonAPI_ParseIdByClickAction(clickAction, "local_contact_x");
-    if (groupId < 0 || !m_pSearchHelper) {
-        return false;
-    }
-    return m_pSearchHelper->Search(rec, groupId, key, true);
+    return MySearch(rec, clickAction, key, true);
 }
 
 bool CContactGeneralModel::SearchAsync(const std::string& clickAction, const std::string& key, int beginIndex,

@@ -103,6 +103,25 @@ bool talklogic_IsRingSessionExist()
     return SM().IsSessionExist<CRingingRoutine>(nullptr, false);
 }
 
+bool talkLogic_SessionExist(bool ignoreAutoRedial)
+{
+    const int visible = SM().GetSessionListSize(true);
+    if (visible == 0) {
+        return false;
+    }
+    return !ignoreAutoRedial || SM().GetAutoRedialSessionNum() != visible;
+}
+
+bool talkLogic_IsAllSessionRinging()
+{
+    return SM().IsAllSessionRinging();
+}
+
+bool talkLogic_IsCallIdInUse(int callId)
+{
+    return SM().FindRoutineByCallID(callId) != nullptr;
+}
+
 bool talkLogic_IsSessionCallIncoming()
 {
     CSingleSession* session = dynamic_cast<CSingleSession*>(SM().GetFocusedSession());

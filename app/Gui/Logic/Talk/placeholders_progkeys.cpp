@@ -1,9 +1,6 @@
-// Talk logic: call-out, dial screen and call return, and the call-id query,
-// until the session manager is built (see docs/placeholders.md). Each call is
+// Talk logic: call-out, dial screen and call return, until the session manager is built (see docs/placeholders.md). Each call is
 // journaled; main thread only.
-#include <functional>
 #include <string>
-#include <utility>
 
 #include "Talk/talk_api.h"
 #include "platform/journal.h"
@@ -11,7 +8,6 @@
 
 namespace {
 const int kLogModule = 8;
-std::function<bool(int)> g_callIdInUse;
 }  // namespace
 
 bool talkLogic_CallOut(const std::string& number, const std::string& name, int lineId, CallOut_Param* param)
@@ -37,15 +33,3 @@ void talkLogic_CallReturn()
 {
     platform::journal::record("talkLogic_CallReturn()");
 }
-
-bool talkLogic_IsCallIdInUse(int callId)
-{
-    return g_callIdInUse && g_callIdInUse(callId);
-}
-
-namespace talk_placeholder {
-void SetCallIdInUse(std::function<bool(int)> inUse)
-{
-    g_callIdInUse = std::move(inUse);
-}
-}  // namespace talk_placeholder

@@ -5,7 +5,6 @@
 
 namespace {
 bool g_talking = false;
-bool g_allRinging = false;
 bool g_colorRingback = false;
 bool g_playKeyDTMF = false;
 bool g_muted = false;
@@ -14,11 +13,6 @@ bool g_muted = false;
 bool talkLogic_IsSessionInTalking()
 {
     return talkLogic_SessionExist(false) && g_talking;
-}
-
-bool talkLogic_IsAllSessionRinging()
-{
-    return talkLogic_SessionExist(false) && g_allRinging;
 }
 
 bool talkLogic_GetMuteStatus()
@@ -50,10 +44,6 @@ namespace talk_placeholder {
 void SetTalking(bool talking)
 {
     g_talking = talking;
-}
-void SetAllRinging(bool ringing)
-{
-    g_allRinging = ringing;
 }
 void SetColorRingback(bool on)
 {

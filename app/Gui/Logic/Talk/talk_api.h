@@ -67,22 +67,13 @@ void talkLogic_CallReturn();
 bool talkLogic_IsCallIdInUse(int callId);
 
 namespace talk_placeholder {
-// Sessions the placeholder session manager reports, until the talk logic is
-// built: visible call sessions and, among them, auto-redial sessions.
-void SetSessions(int visible, int autoRedial);
-// State of the placeholder's sessions that the queries above report (each
-// only while a session exists): focused call talking, every session ringing,
-// colour ringback playing, dialling routine wanting key tones; and the user's
-// mute state.
+// State of the placeholders' sessions that the queries above report (each
+// only while a real session exists): focused call talking, colour ringback
+// playing, dialling routine wanting key tones; and the user's mute state.
 void SetTalking(bool talking);
-void SetAllRinging(bool ringing);
 void SetColorRingback(bool on);
 void SetPlayKeyDTMF(bool on);
 void SetMuted(bool muted);
-
-// Which call ids the placeholder's sessions use (talkLogic_IsCallIdInUse);
-// none at start.
-void SetCallIdInUse(std::function<bool(int)> inUse);
 }  // namespace talk_placeholder
 
 namespace QEL_MsgQueueHelper {

@@ -62,10 +62,12 @@ bool callLives(int callId)
     return session != nullptr && !IsRoutineOf<CFinishedRoutine>(session->GetRoutine());
 }
 
+// Ringing and not answered yet.
 bool callRinging(int callId)
 {
     CSingleSession* session = sessionOfCall(callId);
-    return session != nullptr && IsRoutineOf<CRingingRoutine>(session->GetRoutine());
+    CRingingRoutine* ringing = session != nullptr ? RoutineCast<CRingingRoutine>(session->GetRoutine()) : nullptr;
+    return ringing != nullptr && !ringing->IsAnswered();
 }
 
 bool callHeld(int callId)
@@ -314,6 +316,8 @@ bool CCSTAProcesser::ProcessAnswerCall(pugi::xml_node& operation)
     if (request.bComplete) {
         const int callId = std::atoi(request.strFirst.c_str());
         const bool wasRinging = callRinging(callId);
+        // The answer went to the line (the call enters talk when the SIP side
+        // confirms it or after a short wait).
         done = talkLogic_AnswerCall(callId) && wasRinging && callLives(callId) && !callRinging(callId);
     }
     return MyFinish(done, "csta:AnswerCallResponse", kInvalidCallId);

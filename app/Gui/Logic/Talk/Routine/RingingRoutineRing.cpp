@@ -1,6 +1,7 @@
 // Ringing routine: the ring, the call-waiting tone and the caller picture of
 // an incoming call, and its automatic answer or refusal.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -27,6 +28,16 @@ const char kUserRingFolder[] = "/data/userdata/sound/";
 const char kSystemRingFolder[] = "/phone/resource/sysdata/sound/";
 const char kDistinctiveRingFolder[] = "/phone/resource/sysdata/ring/";
 const char kDefaultRing[] = "/phone/resource/sysdata/sound/Ring1.wav";
+
+// The answer delay a call-info header asks for, in seconds, as a timer
+// length: 300 ms for none, at most what the timer can hold.
+int AnswerDelayMs(int seconds)
+{
+    if (seconds <= 0) {
+        return 300;
+    }
+    return seconds > INT_MAX / 1000 ? INT_MAX / 1000 * 1000 : seconds * 1000;
+}
 
 CSipCallerRecord RecordView(void* record)
 {
@@ -399,7 +410,7 @@ bool CRingingRoutine::AutoAnswerBySIPInfo(void* record)
             m_eAnswerChannel = voice_GetHandsetStatus() ? CHANNEL_HANDSET
                                                         : (voice_GetHeadsetStatus() ? CHANNEL_HEADSET : CHANNEL_HANDFREE);
         }
-        SetAutoAnswerTimer(delay > 0 ? delay * 1000 : 300, true);
+        SetAutoAnswerTimer(AnswerDelayMs(delay), true);
         return true;
     }
     int delay = 0;
@@ -412,7 +423,7 @@ bool CRingingRoutine::AutoAnswerBySIPInfo(void* record)
         return false;
     }
     if (count == 1 || forced) {
-        SetAutoAnswerTimer(delay > 0 ? delay * 1000 : 300, true);
+        SetAutoAnswerTimer(AnswerDelayMs(delay), true);
         return true;
     }
     if (count == 2) {
