@@ -324,7 +324,7 @@ bool talkLogic_OnKeyPress(int key)
         }
         if (handset || key == PHONE_KEY_HANDFREE || key == PHONE_KEY_EHS_OPEN) {
             if (voice_GetHandsetStatus() || voice_GetHandfreeStatus() || key == PHONE_KEY_EHS_OPEN) {
-                talkLogic_EnterDialUI("", -1, TCT_NORMAL);
+                talkLogic_EnterDialUI("", -1, TALK_CALLOUT_NORMAL);
                 return true;
             }
         }

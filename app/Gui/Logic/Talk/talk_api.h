@@ -34,25 +34,29 @@ void talkLogic_GetTalkAndColorRingbackStatus(bool& talking, bool& colorRingback)
 // True for the dial digits: '0' to '9', 'A' to 'D', '*' and '#'.
 bool IsDigitKey(int key);
 
-// Kind of a call-out.
+// Kind of a call-out, kept with the call's information.
 enum TALK_CALLOUT_TYPE : int {
-    TCT_NORMAL = 0,
-    TCT_PICKUP = 1,  // directed pickup
+    TALK_CALLOUT_NORMAL = 0,
+    TALK_CALLOUT_PICKUP = 1,  // directed pickup
 };
 
-// Call mode of a call-out.
-enum { TALK_CALL_MODE_NORMAL = 0, TALK_CALL_MODE_INTERCOM = 1 };
-
-// Options of a call-out; a fresh record asks for a plain call.
+// Options of a call-out (a null record: none); a fresh record asks for a
+// plain call.
 struct CallOut_Param {
-    int iBLFIndex = -1;
-    int iCallMode = TALK_CALL_MODE_NORMAL;
-    std::string strLocalNumber;
-    int iFormat = 1;
-    int eCallOutType = -1;  // TALK_CALLOUT_TYPE, -1 unset
-    std::string strCode;
-    // Kept with the call's information (the last text field).
-    std::string strExtra;
+    // A BLF appearance named in the call (";BLF-Index="), -1 none.
+    int m_iBLFIndex = -1;
+    // An intercom call.
+    bool m_bIntercom = false;
+    // A local number named in the call (";local_number=").
+    std::string m_strLocalNumber;
+    // Dial plan and area code applied to a plain number.
+    bool m_bFormatNumber = true;
+    // Kind stored with the call; -1 leaves the call's own.
+    TALK_CALLOUT_TYPE m_eCallOutType = static_cast<TALK_CALLOUT_TYPE>(-1);
+    // A code named in the call (";code=").
+    std::string m_strCode;
+    // Digits sent as DTMF once the call is answered.
+    std::string m_strAutoDTMF;
 };
 
 // Starts a call to number (shown as name) on the line (-1 the default line);
