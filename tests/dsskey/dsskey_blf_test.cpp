@@ -406,8 +406,8 @@ TEST_F(BlfKeyTest, Numbers)
         key->UpdateRemoteStatus(static_cast<char>(r.status == 0 ? 3 : 0));
         key->UpdateRemoteStatus(static_cast<char>(r.status));
         EXPECT_EQ(key->GetCallOutNumber(), r.number);
-        EXPECT_EQ(key->GetCallOutParam().iBLFIndex, r.blfIndex);
-        EXPECT_EQ(key->GetCallOutParam().eCallOutType, r.type);
+        EXPECT_EQ(key->GetCallOutParam().m_iBLFIndex, r.blfIndex);
+        EXPECT_EQ(key->GetCallOutParam().m_eCallOutType, r.type);
         for (const std::pair<std::string, int>& c : r.config) {
             configParser_SetConfigInt(c.first.c_str(), 0);
         }
@@ -430,7 +430,7 @@ TEST_F(BlfKeyTest, PressesPlaceCallsThroughTheCallLogic)
     CDssKeyIntercom* intercom = dynamic_cast<CDssKeyIntercom*>(module.GetDSSKey(3, false));
     ASSERT_NE(intercom, nullptr);
     intercom->OnKeyPress();
-    EXPECT_EQ(intercom->GetCallOutParam().iCallMode, 1);
+    EXPECT_EQ(intercom->GetCallOutParam().m_bIntercom, true);
     EXPECT_FALSE(module.GetDSSKey(4, false)->OnKeyPress());
 }
 

@@ -5,6 +5,7 @@
 
 #include "Talk/Routine/ParkNotifyRoutine.h"
 #include "call_flow.h"
+#include "platform/log_capture.h"
 
 using ::testing::HasSubstr;
 
@@ -202,6 +203,26 @@ TEST_F(ParkNotifyTest, TheNoticeThatTheParkIsGoneEndsItAndBadNoticesAreRefused)
     badLine.SetExtraData(&parked, static_cast<int>(sizeof(parked)));
     EXPECT_EQ(manager().EnterCallParkNotify(badLine), 404);
     EXPECT_EQ(parkSession(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParkNotifyTest, AParkFailureHoldsTheTalkingCallWithItsText)
+{
+    ASSERT_EQ(incomingCall(0, 31), 1);
+    answer(31);
+    established(31, 0);
+    ASSERT_NE(sessionOfCall(31), nullptr);
+    ASSERT_TRUE(sessionOfCall(31)->IsInTalking());
+    platform::LogCapture log;
+    post(0xa00, 31, 0, std::string("Park failed"));
+    EXPECT_TRUE(log.contains("CTalkRoutine::ParkFailed[Park failed]"));
+    EXPECT_TRUE(sessionOfCall(31)->IsInHold());
+    // A failure for a call that is not talking changes nothing.
+    post(0xa00, 99, 0, std::string("Park failed"));
+    EXPECT_NE(sessionOfCall(31), nullptr);
 }
 
 }  // namespace

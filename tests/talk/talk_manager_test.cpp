@@ -250,10 +250,12 @@ TEST_F(TalkApiTest, QueriesAndActionsBySessionAndCall)
     EXPECT_FALSE(talklogic_SendDtmf(ida, "", false, 0));
     EXPECT_FALSE(talklogic_SendDtmf(99, "1", false, 0));
 
-    // Reconnect with a second call nobody holds: the first still ends.
+    // Reconnect with a second call that does not exist: both are checked
+    // first, so the first call stays.
     EXPECT_FALSE(talkLogic_ReconnectCall(41, 77));
+    EXPECT_NE(nullptr, sessions().GetSession(ida));
+    EXPECT_TRUE(talkLogic_ExitSession(41));
     EXPECT_EQ(nullptr, sessions().GetSession(ida));
-    EXPECT_FALSE(talkLogic_ExitSession(41));
     EXPECT_TRUE(talkLogic_ExitSession(42));
     EXPECT_EQ(0, sessions().GetSessionListSize(false));
     (void)b;
@@ -307,6 +309,58 @@ TEST_F(BadInputTest, NothingHandledNothingRefreshed)
     EXPECT_TRUE(handled(PHONE_MSG_CLICK_TO_DIAL, 61, 2));
     EXPECT_FALSE(handled(PHONE_MSG_CLICK_TO_DIAL, 61, 1));
     EXPECT_EQ(2, sessions().GetSessionListSize(false));
+}
+
+TEST_F(TalkManagerTest, LineOfACallOut)
+{
+    CAccount* line0 = line(0);
+    CAccount* line1 = line(1);
+    ASSERT_NE(line0, nullptr);
+    ASSERT_NE(line1, nullptr);
+    struct Case {
+        const char* what;
+        int accountId;
+        const char* server;
+        CAccount* line;
+    };
+    const Case registered[] = {
+        {"the line asked for", 1, "", line1},
+        {"a line of no such id: the default line", 7, "", line0},
+        {"any line on the server", -1, "pbx.example.net", line0},
+        {"no line on the server: the default line", -1, "other.example.net", line0},
+        {"any line", -1, "", line0},
+    };
+    for (const Case& c : registered) {
+        EXPECT_EQ(manager().GetUsableAccount(c.accountId, c.server), c.line) << c.what;
+    }
+    EXPECT_FALSE(manager().IsAccountEnableToCallout(nullptr));
+    EXPECT_TRUE(manager().IsAccountEnableToCallout(line1));
+
+    // Line 1 fails to register: asked for, the default line stands in; a dial
+    // screen opens on it only where direct IP calls are allowed.
+    post(0x10006, 1, LS_REGISTER_FAILED);
+    EXPECT_EQ(manager().GetUsableAccount(1, ""), line0);
+    configParser_SetConfigInt("EnableDirectIPCall", 0);
+    EXPECT_FALSE(manager().IsAccountEnableToCallout(line1));
+    configParser_SetConfigInt("EnableDirectIPCall", 1);
+    EXPECT_TRUE(manager().IsAccountEnableToCallout(line1));
+    configParser_SetConfigInt("EnableDirectIPCall", 0);
+
+    // No line registered: the first line with a server.
+    post(0x10006, 0, LS_REGISTER_FAILED);
+    EXPECT_EQ(manager().GetUsableAccount(-1, ""), line0);
+}
+
+TEST_F(TalkManagerTest, FocusedSessionHasItsSayBeforeACallOut)
+{
+    EXPECT_FALSE(manager().ProcessBeforeCallOut("", line(0))) << "no number";
+    EXPECT_TRUE(manager().ProcessBeforeCallOut("2002", line(0))) << "no session";
+    EXPECT_FALSE(manager().DialByCurrentSession("2002", "", -1));
+    ASSERT_EQ(incomingCall(0, 31), 1);
+    EXPECT_FALSE(manager().DialByCurrentSession("2002", "", -1)) << "a ringing call takes no number";
+    endAllCalls();
+    ASSERT_NE(addFinished("Call ended"), nullptr);
+    EXPECT_TRUE(manager().ProcessBeforeCallOut("2002", line(0))) << "a finished screen lets it go";
 }
 
 }  // namespace

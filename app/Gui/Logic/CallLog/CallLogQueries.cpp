@@ -287,7 +287,7 @@ int CCallLogModel::GetLastOutCallAccounId() const
 
 void CCallLogModel::EnterTalkUI(const std::string& number)
 {
-    talkLogic_EnterDialUI(number, -1, TCT_NORMAL);
+    talkLogic_EnterDialUI(number, -1, TALK_CALLOUT_NORMAL);
 }
 
 bool CCallLogModel::CallOut(const std::string& number, const std::string& name)

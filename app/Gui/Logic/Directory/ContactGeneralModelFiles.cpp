@@ -53,6 +53,28 @@ const std::list<CContactGeneralModel::GroupData>& DefaultGroups()
     return groups;
 }
 
+// Writes each record of list into a new document with the root rootName and
+// saves it to the data file fileName (replaced whole); false (logged) when
+// either failed.
+template <typename List, typename Write>
+bool SaveListFile(const List& list, const char* fileName, const char* rootName, Write write)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root;
+    const std::string path = contactfiles::DataPath(fileName);
+    bool saved = contactfiles::NewDocument(doc, rootName, root);
+    if (saved) {
+        for (const auto& record : list) {
+            write(root, *record);
+        }
+        saved = contactfiles::SaveDocument(doc, path);
+    }
+    if (!saved) {
+        app_log(DIR_LOG_MODULE, APP_LOG_ERR, "Local contact: cannot save %s, trying again later\n", path.c_str());
+    }
+    return saved;
+}
+
 }  // namespace
 
 bool CContactGeneralModel::CreateContactGroupList(const std::string& path)
@@ -341,18 +363,8 @@ bool CContactGeneralModel::SaveContactToXml()
     if (!m_bContactDirty) {
         return true;
     }
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    const std::string path = contactfiles::DataPath(contactfiles::kContactFileName);
-    bool saved = contactfiles::NewDocument(doc, contactfiles::kContactRoot, root);
-    if (saved) {
-        for (const auto& item : m_listContact) {
-            contactfiles::WriteContact(root, *item);
-        }
-        saved = contactfiles::SaveDocument(doc, path);
-    }
-    if (!saved) {
-        app_log(DIR_LOG_MODULE, APP_LOG_ERR, "Local contact: cannot save %s, trying again later\n", path.c_str());
+    if (!SaveListFile(m_listContact, contactfiles::kContactFileName, contactfiles::kContactRoot,
+                      contactfiles::WriteContact)) {
         MyArmSaveRetry();
         return false;
     }
@@ -369,18 +381,7 @@ bool CContactGeneralModel::SaveGroupToXml()
     if (!m_bGroupDirty) {
         return true;
     }
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    const std::string path = contactfiles::DataPath(contactfiles::kGroupFileName);
-    bool saved = contactfiles::NewDocument(doc, contactfiles::kGroupRoot, root);
-    if (saved) {
-        for (const auto& group : m_listGroup) {
-            contactfiles::WriteGroup(root, *group);
-        }
-        saved = contactfiles::SaveDocument(doc, path);
-    }
-    if (!saved) {
-        app_log(DIR_LOG_MODULE, APP_LOG_ERR, "Local contact: cannot save %s, trying again later\n", path.c_str());
+    if (!SaveListFile(m_listGroup, contactfiles::kGroupFileName, contactfiles::kGroupRoot, contactfiles::WriteGroup)) {
         MyArmSaveRetry();
         return false;
     }

@@ -15,8 +15,8 @@ bool talkLogic_CallOut(const std::string& number, const std::string& name, int l
     app_log(kLogModule, APP_LOG_INFO, "talk_CallOut [%s][%s][%d]\n", number.c_str(), name.c_str(), lineId);
     std::string entry = "talkLogic_CallOut(" + number + ", " + name + ", " + std::to_string(lineId);
     if (param != nullptr) {
-        entry += ", type=" + std::to_string(param->eCallOutType) + ", mode=" + std::to_string(param->iCallMode) +
-                 ", extra=" + param->strExtra;
+        entry += ", type=" + std::to_string(static_cast<int>(param->m_eCallOutType)) + ", mode=" + std::to_string(param->m_bIntercom ? 1 : 0) +
+                 ", extra=" + param->m_strAutoDTMF;
     }
     platform::journal::record(entry + ")");
     // No session manager yet: a call to nothing cannot start.

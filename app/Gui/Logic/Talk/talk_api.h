@@ -34,25 +34,29 @@ void talkLogic_GetTalkAndColorRingbackStatus(bool& talking, bool& colorRingback)
 // True for the dial digits: '0' to '9', 'A' to 'D', '*' and '#'.
 bool IsDigitKey(int key);
 
-// Kind of a call-out.
+// Kind of a call-out, kept with the call's information.
 enum TALK_CALLOUT_TYPE : int {
-    TCT_NORMAL = 0,
-    TCT_PICKUP = 1,  // directed pickup
+    TALK_CALLOUT_NORMAL = 0,
+    TALK_CALLOUT_PICKUP = 1,  // directed pickup
 };
 
-// Call mode of a call-out.
-enum { TALK_CALL_MODE_NORMAL = 0, TALK_CALL_MODE_INTERCOM = 1 };
-
-// Options of a call-out; a fresh record asks for a plain call.
+// Options of a call-out (a null record: none); a fresh record asks for a
+// plain call.
 struct CallOut_Param {
-    int iBLFIndex = -1;
-    int iCallMode = TALK_CALL_MODE_NORMAL;
-    std::string strLocalNumber;
-    int iFormat = 1;
-    int eCallOutType = -1;  // TALK_CALLOUT_TYPE, -1 unset
-    std::string strCode;
-    // Kept with the call's information (the last text field).
-    std::string strExtra;
+    // A BLF appearance named in the call (";BLF-Index="), -1 none.
+    int m_iBLFIndex = -1;
+    // An intercom call.
+    bool m_bIntercom = false;
+    // A local number named in the call (";local_number=").
+    std::string m_strLocalNumber;
+    // Dial plan and area code applied to a plain number.
+    bool m_bFormatNumber = true;
+    // Kind stored with the call; -1 leaves the call's own.
+    TALK_CALLOUT_TYPE m_eCallOutType = static_cast<TALK_CALLOUT_TYPE>(-1);
+    // A code named in the call (";code=").
+    std::string m_strCode;
+    // Digits sent as DTMF once the call is answered.
+    std::string m_strAutoDTMF;
 };
 
 // Starts a call to number (shown as name) on the line (-1 the default line);
@@ -67,13 +71,9 @@ void talkLogic_CallReturn();
 bool talkLogic_IsCallIdInUse(int callId);
 
 namespace talk_placeholder {
-// State of the placeholders' sessions that the queries above report (each
-// only while a real session exists): focused call talking, colour ringback
-// playing, dialling routine wanting key tones; and the user's mute state.
-void SetTalking(bool talking);
-void SetColorRingback(bool on);
+// Whether the dialling routine wants a key tone, until the dialling routine
+// is built (talkLogic_IsPlayKeyDTMF, only while a real session exists).
 void SetPlayKeyDTMF(bool on);
-void SetMuted(bool muted);
 }  // namespace talk_placeholder
 
 namespace QEL_MsgQueueHelper {
@@ -170,7 +170,8 @@ bool talkLogic_IsInTalk();
 // below 1) after each.
 bool talklogic_SendDtmf(int sessionId, const std::string& digits, bool flag, int interval);
 bool talklogic_BeHaveHoldSession();
-// Ends callA's call, then resumes callB; false when either is missing.
+// Ends callA's call, then resumes callB; false (and nothing ended) when
+// either is missing.
 bool talkLogic_ReconnectCall(int callA, int callB);
 bool talkLogic_ExitSession(int callId);
 bool talkLogic_UnHoldSession(int callId);
@@ -178,6 +179,13 @@ bool talkLogic_HoldSession(int callId);
 void talkLogic_ExitFocusSession();
 // Holds callB, resumes callA and focuses it.
 bool talkLogic_AlternateCall(int callA, int callB);
+// Blind transfer of the call to number (the call must talk); the focused
+// form holds every call first.
+bool talkLogic_BlindTransfer(int callId, const char* number);
+void talkLogic_BlindTransfer(const std::string& number);
+// Consultation call to number from the talking call, for an attended transfer.
+bool talkLogic_AttendedTransfer(int callId, const std::string& number);
+void talkLogic_AttendedTransfer(const std::string& number);
 bool talkLogic_IsExistThisCall(int callId);
 int talklogic_GetNumberOfAllowTranTo();
 // Moves the focus to the next or previous visible session, wrapping round.

@@ -339,10 +339,10 @@ bool CProgrammableKeyManager::PerformKey(const ProgrammableKey& key)
         return menu()->EnterPageByType(PAGE_TEXT_MESSAGES, 0, false);
     case DT_PICKUP:
         if (value.empty()) {
-            talkLogic_EnterDialUI("", line, TCT_PICKUP);
+            talkLogic_EnterDialUI("", line, TALK_CALLOUT_PICKUP);
         } else {
             CallOut_Param param;
-            param.eCallOutType = TCT_PICKUP;
+            param.m_eCallOutType = TALK_CALLOUT_PICKUP;
             callOut(acc_GetPickupCodeByType(line, 1) + value, "", line, &param);
         }
         return true;
@@ -354,7 +354,7 @@ bool CProgrammableKeyManager::PerformKey(const ProgrammableKey& key)
     case DT_INTERCOM:
         if (!value.empty()) {
             CallOut_Param param;
-            param.iCallMode = TALK_CALL_MODE_INTERCOM;
+            param.m_bIntercom = true;
             callOut(value, Directory_GetContactNameByNumber(value.c_str()), line, &param);
         }
         return true;
@@ -362,7 +362,7 @@ bool CProgrammableKeyManager::PerformKey(const ProgrammableKey& key)
         return enterDirectoryPage(PAGE_XML_PHONEBOOK, line);
     case DT_GROUPPICKUP: {
         CallOut_Param param;
-        param.eCallOutType = TCT_PICKUP;
+        param.m_eCallOutType = TALK_CALLOUT_PICKUP;
         callOut(value.empty() ? acc_GetPickupCodeByType(line, 0) : value, "", line, &param);
         return true;
     }
@@ -413,7 +413,7 @@ bool CProgrammableKeyManager::PerformKey(const ProgrammableKey& key)
         if (value.empty()) {
             app_log(kLog, APP_LOG_INFO, "[ProgrammableKey] Error: Empty prefix value !\n");
         } else {
-            talkLogic_EnterDialUI(value, -1, TCT_NORMAL);
+            talkLogic_EnterDialUI(value, -1, TALK_CALLOUT_NORMAL);
         }
         return true;
     case DT_BSFTDIR_MENU:
@@ -435,7 +435,7 @@ bool CProgrammableKeyManager::PerformKey(const ProgrammableKey& key)
     case DT_MEET_ME:
         if (!value.empty() && configParser_GetConfigInt("BSFTActive") != 0) {
             CallOut_Param param;
-            param.strExtra = key.m_strExtension;
+            param.m_strAutoDTMF = key.m_strExtension;
             return callOut(value, "", line, &param);
         }
         return true;

@@ -37,18 +37,18 @@ void CDssKeyBLF::GetDataForUI(DssKeyLogicData* data)
 // while a call is parked there, else the extension's own number.
 std::string CDssKeyBLF::GetCallOutNumber()
 {
-    m_callOutParam.iBLFIndex = -1;
-    m_callOutParam.eCallOutType = TCT_NORMAL;
+    m_callOutParam.m_iBLFIndex = -1;
+    m_callOutParam.m_eCallOutType = TALK_CALLOUT_NORMAL;
     const int status = GetRemoteStatus();
     if (status == CN_BLF_STATUS_RINGING) {
         const bool dialogPickup =
             m_iLineId >= 0 &&
             configParser_GetConfigInt(configParser_GetAccountConfigName("AccountDialogPickup", m_iLineId).c_str()) == 1;
         if (GetPickupStatus() != 0 && dialogPickup) {
-            m_callOutParam.iBLFIndex = m_keyInfo.GetAbsoluteIndex();
+            m_callOutParam.m_iBLFIndex = m_keyInfo.GetAbsoluteIndex();
             return m_strValue;
         }
-        m_callOutParam.eCallOutType = TCT_PICKUP;
+        m_callOutParam.m_eCallOutType = TALK_CALLOUT_PICKUP;
         std::string number = !m_strExtension.empty() ? m_strExtension : acc_GetPickupCodeByType(m_iLineId, 1);
         if (configParser_GetConfigInt("IsBLFPickupOnlySendCode") == 0) {
             number += m_strValue;

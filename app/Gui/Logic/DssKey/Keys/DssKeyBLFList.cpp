@@ -50,7 +50,7 @@ void CDssKeyBLFList::GetDataForUI(DssKeyLogicData* data)
 
 std::string CDssKeyBLFList::GetCallOutNumber()
 {
-    m_callOutParam.eCallOutType = TCT_NORMAL;
+    m_callOutParam.m_eCallOutType = TALK_CALLOUT_NORMAL;
     const int status = GetRemoteStatus();
     const std::string target = m_strExtension.empty() ? m_strValue : m_strExtension;
     if (status != CN_BLF_STATUS_RINGING && status != CN_BLF_STATUS_TALKING) {
@@ -59,7 +59,7 @@ std::string CDssKeyBLFList::GetCallOutNumber()
     CAccount* account = CAccountManager::GetInstance()->GetAccountByAccountId(m_iLineId);
     std::string code;
     if (status == CN_BLF_STATUS_RINGING) {
-        m_callOutParam.eCallOutType = TCT_PICKUP;
+        m_callOutParam.m_eCallOutType = TALK_CALLOUT_PICKUP;
         if (account != nullptr) {
             code = account->GetBLFListCode();
         }

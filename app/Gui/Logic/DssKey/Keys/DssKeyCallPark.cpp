@@ -136,7 +136,7 @@ bool CDssKeyCallPark::OnKeyPress()
                 1;
         }
     }
-    m_callOutParam.iBLFIndex = dialogPickup ? m_keyInfo.GetAbsoluteIndex() : -1;
+    m_callOutParam.m_iBLFIndex = dialogPickup ? m_keyInfo.GetAbsoluteIndex() : -1;
     return CallOutByDsskey();
 }
 

@@ -5,7 +5,7 @@
 CDssKeyGroupPickUp::CDssKeyGroupPickUp()
 {
     m_eDKType = DT_GROUPPICKUP;
-    m_callOutParam.eCallOutType = TCT_PICKUP;
+    m_callOutParam.m_eCallOutType = TALK_CALLOUT_PICKUP;
 }
 
 bool CDssKeyGroupPickUp::OnKeyPress()

@@ -11,7 +11,7 @@ CDssKeyIntercom::CDssKeyIntercom()
 // calls.
 bool CDssKeyIntercom::OnKeyPress()
 {
-    m_callOutParam.iCallMode = TALK_CALL_MODE_INTERCOM;
+    m_callOutParam.m_bIntercom = true;
     if (GetCallOutNumber().empty()) {
         return false;
     }

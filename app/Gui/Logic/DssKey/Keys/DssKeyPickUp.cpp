@@ -6,7 +6,7 @@
 CDssKeyPickUp::CDssKeyPickUp()
 {
     m_eDKType = DT_PICKUP;
-    m_callOutParam.eCallOutType = TCT_PICKUP;
+    m_callOutParam.m_eCallOutType = TALK_CALLOUT_PICKUP;
 }
 
 bool CDssKeyPickUp::OnKeyPress()

@@ -14,7 +14,7 @@ bool CDssKeyPrefix::OnKeyPress()
         return false;
     }
     if (!talkLogic_SessionExist(false)) {
-        talkLogic_EnterDialUI(m_strValue, -1, TCT_NORMAL);
+        talkLogic_EnterDialUI(m_strValue, -1, TALK_CALLOUT_NORMAL);
         return true;
     }
     bool refresh = true;

@@ -37,26 +37,6 @@ bool CTalklogicManager::CallOut(CCallInfo*, const char*, const char*, std::strin
     return false;
 }
 
-CAccount* CTalklogicManager::GetUsableAccount(int, const std::string&)
-{
-    return nullptr;
-}
-
-bool CTalklogicManager::IsAccountEnableToCallout(CAccount*)
-{
-    return false;
-}
-
-bool CTalklogicManager::ProcessBeforeCallOut(const std::string&, CAccount*)
-{
-    return false;
-}
-
-bool CTalklogicManager::DialByCurrentSession(const std::string&, const std::string&, int)
-{
-    return false;
-}
-
 bool CTalklogicManager::SetNumberToCurrentSession(const std::string&)
 {
     return false;

@@ -163,7 +163,7 @@ bool CParkNotifyRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
         return true;
     }
     if (type == DT_PREFIX) {
-        manager.EnterDialUI(key->GetValue(), -1, TCT_NORMAL);
+        manager.EnterDialUI(key->GetValue(), -1, TALK_CALLOUT_NORMAL);
         return true;
     }
     if (type == DT_RETRIEVE_PARK) {
@@ -182,7 +182,7 @@ bool CParkNotifyRoutine::ProcessFocusSessionInDsskey(CDssKeyBindSession* key, bo
     const int type = key->GetDsskeyType();
     if (type == DT_LINE) {
         CTalklogicManager::GetInstance().EnterDialUI("", m_pCallInfo != nullptr ? m_pCallInfo->GetAccountID() : -1,
-                                                     TCT_NORMAL);
+                                                     TALK_CALLOUT_NORMAL);
         return true;
     }
     if (isSessionKind(type)) {
@@ -215,7 +215,7 @@ bool CParkNotifyRoutine::ProcessChannelKey(int key, bool& refresh)
 {
     (void)refresh;
     if (key == PHONE_KEY_HANDSET_OFF_HOOK || key == PHONE_KEY_EHS_OPEN || key == PHONE_KEY_HANDFREE) {
-        talkLogic_EnterDialUI("", -1, TCT_NORMAL);
+        talkLogic_EnterDialUI("", -1, TALK_CALLOUT_NORMAL);
     }
     return false;
 }
