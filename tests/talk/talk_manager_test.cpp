@@ -250,10 +250,12 @@ TEST_F(TalkApiTest, QueriesAndActionsBySessionAndCall)
     EXPECT_FALSE(talklogic_SendDtmf(ida, "", false, 0));
     EXPECT_FALSE(talklogic_SendDtmf(99, "1", false, 0));
 
-    // Reconnect with a second call nobody holds: the first still ends.
+    // Reconnect with a second call that does not exist: both are checked
+    // first, so the first call stays.
     EXPECT_FALSE(talkLogic_ReconnectCall(41, 77));
+    EXPECT_NE(nullptr, sessions().GetSession(ida));
+    EXPECT_TRUE(talkLogic_ExitSession(41));
     EXPECT_EQ(nullptr, sessions().GetSession(ida));
-    EXPECT_FALSE(talkLogic_ExitSession(41));
     EXPECT_TRUE(talkLogic_ExitSession(42));
     EXPECT_EQ(0, sessions().GetSessionListSize(false));
     (void)b;

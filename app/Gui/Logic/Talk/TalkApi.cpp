@@ -184,12 +184,15 @@ bool talklogic_BeHaveHoldSession()
 
 bool talkLogic_ReconnectCall(int callA, int callB)
 {
+    // Both calls are checked before either is touched: a missing second call
+    // must not cost the first one.
     CSingleSession* a = singleByCallId(callA);
-    if (a == nullptr) {
+    CSingleSession* b = singleByCallId(callB);
+    if (a == nullptr || b == nullptr || a == b) {
         return false;
     }
     a->ExitSession(true, true);
-    CSingleSession* b = singleByCallId(callB);
+    b = singleByCallId(callB);
     if (b == nullptr) {
         return false;
     }
