@@ -363,5 +363,19 @@ TEST_F(TalkManagerTest, FocusedSessionHasItsSayBeforeACallOut)
     EXPECT_TRUE(manager().ProcessBeforeCallOut("2002", line(0))) << "a finished screen lets it go";
 }
 
+TEST_F(TalkManagerTest, CallReturnCallsTheLastCallerOnItsLine)
+{
+    talkLogic_CallReturn();
+    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_CallOut"), IsEmpty()) << "no caller yet";
+    configParser_SetConfigString("CallReturnNumber", "3001");
+    configParser_SetConfigString("CallReturnUser", "101");
+    configParser_SetConfigString("CallReturnServer", "pbx.example.net");
+    talkLogic_CallReturn();
+    configParser_SetConfigString("CallReturnUser", "109");
+    talkLogic_CallReturn();
+    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_CallOut"),
+                ElementsAre("talkLogic_CallOut(3001, , 1)", "talkLogic_CallOut(3001, , -1)"));
+}
+
 }  // namespace
 }  // namespace callflow
