@@ -1,10 +1,13 @@
 // Queues, handler registry, timers and threads of the platform stand-in.
 #include <pthread.h>
+#include <fcntl.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -16,6 +19,7 @@
 #include <unordered_map>
 
 #include "platform/loop.h"
+#include "qel/paths.h"
 #include "qel/thread.h"
 #include "qel/trace.h"
 
@@ -1690,15 +1694,55 @@ MainThreadObject g_mainThreadObject;
 
 namespace QEL_BaseHelper {
 
+struct chMutex::Shared {
+    std::recursive_mutex mutex;
+    std::string name;  // empty: within the process only
+    int depth = 0;     // nesting of the owning thread (guarded by mutex)
+    int fd = -1;       // the lock file while held
+};
+
 namespace {
 struct NamedMutexes {
     std::mutex lock;
-    std::map<std::string, std::weak_ptr<std::recursive_mutex>> byName;
+    std::map<std::string, std::weak_ptr<chMutex::Shared>> byName;
 };
 NamedMutexes& namedMutexes()
 {
     static NamedMutexes* n = new NamedMutexes;  // never destroyed: threads may outlive static destruction
     return *n;
+}
+
+bool plainFileName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == ".." || name.size() > 200) {
+        return false;
+    }
+    for (char c : name) {
+        if (c == '/' || c == '\0') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The advisory lock of the process: the lock file opened without following a
+// link, locked exclusively (waiting without limit). -1 when it cannot be had.
+int lockFile(const std::string& name)
+{
+    const std::string path = platform::devicePath("/tmp/" + name + ".lock");
+    platform::makeParentDirs(path);
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        app_log(58, APP_LOG_WARNING, "chMutex: cannot open the lock file of %s\n", name.c_str());
+        return -1;
+    }
+    while (flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            close(fd);
+            return -1;
+        }
+    }
+    return fd;
 }
 }  // namespace
 
@@ -1710,28 +1754,39 @@ chMutex::chMutex(const char* name)
 bool chMutex::Open(const char* name)
 {
     if (name == nullptr || *name == '\0') {
-        m_mutex = std::make_shared<std::recursive_mutex>();
+        m_shared = std::make_shared<Shared>();
         return true;
     }
     NamedMutexes& n = namedMutexes();
     std::lock_guard<std::mutex> lock(n.lock);
     auto& slot = n.byName[name];
-    m_mutex = slot.lock();
-    if (!m_mutex) {
-        m_mutex = std::make_shared<std::recursive_mutex>();
-        slot = m_mutex;
+    m_shared = slot.lock();
+    if (!m_shared) {
+        m_shared = std::make_shared<Shared>();
+        if (plainFileName(name)) {
+            m_shared->name = name;
+        }
+        slot = m_shared;
     }
     return true;
 }
 
 void chMutex::Lock()
 {
-    m_mutex->lock();
+    m_shared->mutex.lock();
+    if (m_shared->depth++ == 0 && !m_shared->name.empty()) {
+        m_shared->fd = lockFile(m_shared->name);
+    }
 }
 
 void chMutex::Unlock()
 {
-    m_mutex->unlock();
+    if (m_shared->depth > 0 && --m_shared->depth == 0 && m_shared->fd >= 0) {
+        flock(m_shared->fd, LOCK_UN);
+        close(m_shared->fd);
+        m_shared->fd = -1;
+    }
+    m_shared->mutex.unlock();
 }
 
 }  // namespace QEL_BaseHelper

@@ -66,6 +66,8 @@ TEST_F(FuncKeyTest, PressesWithoutACall)
 {
     configParser_SetConfigInt("GetBalanceEnable", 1);
     configParser_SetConfigInt("BSFTActive", 1);
+    // The last caller, called back on no line of its own.
+    configParser_SetConfigString("CallReturnNumber", "3001");
     const std::vector<PressCase> cases = {
         {"N/A", item(0, ""), true, {}},
         {"conference without a number", item(1, ""), true, {}},
@@ -74,7 +76,7 @@ TEST_F(FuncKeyTest, PressesWithoutACall)
         {"hold", item(4, ""), false, {}},
         {"private hold", item(20, ""), false, {}},
         {"group listening", item(18, ""), false, {}},
-        {"call return", item(7, ""), true, {"talkLogic_CallReturn()"}},
+        {"call return", item(7, ""), true, {"talkLogic_CallOut(3001, , -1)"}},
         {"SMS without unread messages", item(8, ""), true, {"CMenuController::EnterPageByType(111, 0, false)"}},
         {"DTMF", item(11, "value=\"123\""), false, {}},
         {"record", item(25, ""), false, {}},

@@ -125,10 +125,8 @@ TEST_F(DssKeyManagerTest, StartUp)
 
     dsskey_Init();
 
-    EXPECT_EQ(journalOf({"dsskeyUI_RefreshEXP", "AutoBLFList_Init", "BLFList_RegisterMSGHandler",
-                         "dsskey_SwitchPageTip"}),
-              (std::vector<std::string>{"dsskeyUI_RefreshEXP()", "AutoBLFList_Init()", "BLFList_RegisterMSGHandler()",
-                                        "dsskey_SwitchPageTip(1)"}));
+    EXPECT_EQ(journalOf({"dsskeyUI_RefreshEXP", "AutoBLFList_Init", "dsskey_SwitchPageTip"}),
+              (std::vector<std::string>{"dsskeyUI_RefreshEXP()", "AutoBLFList_Init()", "dsskey_SwitchPageTip(1)"}));
     // The call-centre handlers are registered, each id alone.
     EXPECT_FALSE(QelMsgHandler_RegisterMsgHandle(0xa0026, 0xa0026, OnACDMessage));
     EXPECT_FALSE(QelMsgHandler_RegisterMsgHandle(2535, 2535, OnACDMessage));
@@ -173,6 +171,10 @@ TEST_F(DssKeyManagerTest, StartUp)
     platform::LogCapture log;
     platform::runUntilIdle();
     EXPECT_TRUE(log.contains("pKeys == NULL"));
+    // The BLF-list handlers are registered: a query of another process is answered.
+    msgPostMsgToThread(platform::mainQueue(), 0x3001e, 3, 0);
+    platform::runUntilIdle();
+    EXPECT_EQ(root.read("/tmp/tmpBLFListValues"), " ");
 
     // The pickup menu takes the ringing calls of monitored extensions.
     key_status ringing = {};
@@ -329,10 +331,10 @@ TEST_F(DssKeyManagerTest, LineStateChanges)
     EXPECT_THAT(platform::remoteMessages("app_sipServer"), IsEmpty());
 
     // Line 1 fails to register: its BLF states are reset, the states asked again, its line key shows it.
+    platform::LogCapture resetLog;
     msgPostMsgToThread(platform::mainQueue(), 0x10006, 1, LS_REGISTER_FAILED);
     platform::runUntilIdle();
-    EXPECT_EQ(journalOf({"CDssKeyManager::"}),
-              (std::vector<std::string>{"CDssKeyManager::ResetBlfListByLineId(1)"}));
+    EXPECT_TRUE(resetLog.contains("CDssKeyManager::ResetBlfListByLineId(1)"));
     EXPECT_THAT(journalOf({"dsskeyUI_RefreshDsskey"}), ElementsAre(HasSubstr("id=1, line=1, status=0")));
     ASSERT_FALSE(platform::remoteMessages("app_sipServer").empty());
     EXPECT_EQ(platform::remoteMessages("app_sipServer")[0].id, 0x4000eu);
@@ -359,6 +361,7 @@ TEST_F(DssKeyManagerTest, SipSideMessages)
     platform::clearRemoteMessages();
     msgPostMsgToThread(platform::mainQueue(), DSSKEY_MSG_GET_XM91SN, 0, 0);
     // The BLF-list release reaches both handlers; only the SIP-side one acts.
+    platform::LogCapture resetLog;
     msgPostMsgToThread(platform::mainQueue(), DSSKEY_MSG_BLF_LIST_UPDATE, 3, 2);
     const unsigned char states[270] = {};
     msgPostMsgToThreadEx(platform::mainQueue(), DSSKEY_MSG_BLF_STATUS_UPDATE, 0, 0, sizeof states, states);
@@ -368,7 +371,7 @@ TEST_F(DssKeyManagerTest, SipSideMessages)
     EXPECT_EQ(sent[0].id, 0x40015u);
     EXPECT_EQ(sent[0].wParam, 0u);
     EXPECT_EQ(sent[0].lParam, 0);
-    EXPECT_THAT(platform::journal::entries(), ElementsAre("CDssKeyManager::ResetBlfListByLineId(3)"));
+    EXPECT_TRUE(resetLog.contains("CDssKeyManager::ResetBlfListByLineId(3)"));
 }
 
 TEST_F(DssKeyManagerTest, TimersAndExpansionKeyPresses)

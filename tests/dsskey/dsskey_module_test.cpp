@@ -133,6 +133,25 @@ TEST_F(DssKeyModuleTest, LoadRepairsTheFileAndSavesIt)
     EXPECT_EQ(record(module, 1).iLineIndex, 3);
 }
 
+TEST_F(DssKeyModuleTest, TextBetweenItemsIsNoKey)
+{
+    // Stray text (split by a processing instruction, merged again when the
+    // repaired file is saved) neither makes keys nor moves the ones after it.
+    root.write(kLineKeyFile, keyFile(item(6, "value=\"x\" line=\"2\"") + "pick<?pi x?>up" +
+                                     item(13, "value=\"123\" line=\"0\" label=\"Boss\"") + "<![CDATA[x]]>" +
+                                     item(13, "value=\"7\" line=\"0\"")));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        CDssKeyModule module(DMT_LINEKEY_MODULE, -1);
+        module.LoadFromFile(kLineKeyFile);
+        ASSERT_EQ(module.GetAllDsskeyNum(), 3);
+        EXPECT_EQ(record(module, 1).strLabel, "Boss");
+        EXPECT_EQ(record(module, 2).strValue, "7");
+        EXPECT_TRUE(module.ReloadDssKeyAttrib(2));
+        EXPECT_EQ(record(module, 2).strValue, "7");
+    }
+}
+
 TEST_F(DssKeyModuleTest, ServerDirectoryAndBalanceKeysStayWhileSwitchedOn)
 {
     struct Case {

@@ -116,7 +116,7 @@ TEST_F(ProgKeyTest, EveryKeyFunctionOnASoftKey)
         // DND switched on: its action URL (no DND key to light).
         {5, "", "DND", "DND", true, {"ActionUR_SendUrlAndData(18, sip:100@sip.example.net, 100, sip.example.net)"}},
         {6, "", "Redial", "Redial", true, {kPage + "106, 2, true)"}},
-        {7, "", "CallReturn_Idle", "CallReturn_Idle", true, {"talkLogic_CallReturn()"}},
+        {7, "", "CallReturn_Idle", "CallReturn_Idle", true, {"talkLogic_CallOut(3001, , -1)"}},
         {8, "", "SMS", "SMS", true, {kPage + "111, 0, false)"}},
         {9, "line=\"0\" value=\"12\"", "Pickup_Idle", "Pickup_Idle", true,
          {"talkLogic_CallOut(*9712, , 0, type=1, mode=0, extra=)"}},
@@ -162,6 +162,8 @@ TEST_F(ProgKeyTest, EveryKeyFunctionOnASoftKey)
         {61, "", "Favorite", "Directories", true, {kPage + "121, 0, true)"}},
         {99, "", "", nullptr, false, {}},
     };
+    // The last caller, called back on no line of its own.
+    configParser_SetConfigString("CallReturnNumber", "3001");
     for (const KeyCase& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type) + " " + c.itemdata);
         load(item(c.type, c.itemdata));

@@ -3,6 +3,7 @@
 // service, and ended by the notice that the park is gone.
 #include <gmock/gmock.h>
 
+#include "Talk/Routine/FinishedRoutine.h"
 #include "Talk/Routine/ParkNotifyRoutine.h"
 #include "call_flow.h"
 #include "platform/log_capture.h"
@@ -86,8 +87,9 @@ TEST_F(ParkNotifyTest, TheNoticeShowsTheParkedPartyAndRemindsOnlyWhileFocused)
     EXPECT_EQ(park->GetSessionState(), 22);
     EXPECT_EQ(park->GetCallInfo()->m_eCallType, 6);
     EXPECT_EQ(park->GetCallInfo()->m_iCallID, 0);
-    EXPECT_TRUE(anyScreenHas("dlg=CDlgParkNotifyUI"));
-    EXPECT_TRUE(anyScreenHas("number=300, name=Carol"));
+    EXPECT_EQ(park->GetDlgName(), "CDlgParkNotifyUI");
+    const DataParkNotify* first = static_cast<const DataParkNotify*>(park->GetRoutine()->GetDataToUI());
+    EXPECT_STREQ(static_cast<const char*>(first->strNumber), "300");
     // The routine keeps its own copies of the strings.
     parked.strDisplayName = "Changed";
     const DataParkNotify* shown = static_cast<const DataParkNotify*>(park->GetRoutine()->GetDataToUI());
@@ -151,7 +153,16 @@ TEST_F(ParkNotifyTest, RetrieveWithoutNetworkShowsTheFailure)
     setNetwork(false, true);
     action(id, TALK_ACTION_RETRIEVE_PARK);
     EXPECT_EQ(parkSession(), nullptr);
-    EXPECT_TRUE(anyScreenHas("text=Network Unavailable"));
+    bool shown = false;
+    for (CBaseSession* s : sessions().GetSessionList()) {
+        CSingleSession* single = dynamic_cast<CSingleSession*>(s);
+        if (single != nullptr && single->GetRoutine() != nullptr &&
+            single->GetRoutine()->GetRoutineState() == ROUTINE_FINISHED) {
+            shown = static_cast<const DataCallFinished*>(single->GetRoutine()->GetDataToUI())->strText ==
+                    "Network Unavailable";
+        }
+    }
+    EXPECT_TRUE(shown);
     EXPECT_TRUE(platform::journal::entriesStartingWith("callPark_RetrieveCallPark").empty());
 }
 

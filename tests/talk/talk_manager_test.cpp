@@ -250,10 +250,12 @@ TEST_F(TalkApiTest, QueriesAndActionsBySessionAndCall)
     EXPECT_FALSE(talklogic_SendDtmf(ida, "", false, 0));
     EXPECT_FALSE(talklogic_SendDtmf(99, "1", false, 0));
 
-    // Reconnect with a second call nobody holds: the first still ends.
+    // Reconnect with a second call that does not exist: both are checked
+    // first, so the first call stays.
     EXPECT_FALSE(talkLogic_ReconnectCall(41, 77));
+    EXPECT_NE(nullptr, sessions().GetSession(ida));
+    EXPECT_TRUE(talkLogic_ExitSession(41));
     EXPECT_EQ(nullptr, sessions().GetSession(ida));
-    EXPECT_FALSE(talkLogic_ExitSession(41));
     EXPECT_TRUE(talkLogic_ExitSession(42));
     EXPECT_EQ(0, sessions().GetSessionListSize(false));
     (void)b;
@@ -359,6 +361,20 @@ TEST_F(TalkManagerTest, FocusedSessionHasItsSayBeforeACallOut)
     endAllCalls();
     ASSERT_NE(addFinished("Call ended"), nullptr);
     EXPECT_TRUE(manager().ProcessBeforeCallOut("2002", line(0))) << "a finished screen lets it go";
+}
+
+TEST_F(TalkManagerTest, CallReturnCallsTheLastCallerOnItsLine)
+{
+    talkLogic_CallReturn();
+    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_CallOut"), IsEmpty()) << "no caller yet";
+    configParser_SetConfigString("CallReturnNumber", "3001");
+    configParser_SetConfigString("CallReturnUser", "101");
+    configParser_SetConfigString("CallReturnServer", "pbx.example.net");
+    talkLogic_CallReturn();
+    configParser_SetConfigString("CallReturnUser", "109");
+    talkLogic_CallReturn();
+    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_CallOut"),
+                ElementsAre("talkLogic_CallOut(3001, , 1)", "talkLogic_CallOut(3001, , -1)"));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ protected:
         init();
         ASSERT_TRUE(voice_OnChannelKeyPress(VOICE_KEY_HEADSET));
         sessions(1);
-        talk_placeholder::SetTalking(true);
+        talking(true);
         voice_SwitchChannel(CHANNEL_TALK);
         ASSERT_EQ(CHANNEL_HEADSET, voice_GetCurrentChannel());
     }

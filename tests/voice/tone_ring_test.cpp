@@ -168,7 +168,7 @@ TEST_F(ToneTest, RingStartsStopsAndResumesTheCallsChannel)
 TEST_F(ToneTest, UserMuteIsLeftAlone)
 {
     init();
-    talk_placeholder::SetMuted(true);
+    CTalklogicManager::GetInstance().SetMuteStatus(true);
     voice_PlayRing(kRing2);
     voice_StopRing();
     EXPECT_TRUE(engineWithId(0x70002).empty());

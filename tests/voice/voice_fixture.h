@@ -19,6 +19,10 @@
 
 #include "DssKey/EXP/EXPHelper.h"
 #include "StartupFlag.h"
+#include "Talk/Common/CallInfo.h"
+#include "Talk/Manager/SessionManager.h"
+#include "Talk/Manager/TalklogicManager.h"
+#include "Talk/Session/SingleSession.h"
 #include "Talk/talk_api.h"
 #include "VoiceChannel/VoiceManager.h"
 #include "VoiceChannel/voicechannel_api.h"
@@ -128,10 +132,8 @@ protected:
         g_bAfterInit = true;
         GetEXPHelperInstance()->SetEXPHandle(kEXPDeviceHandle);
         CVoiceManagerTestAccess::Renew();
-        talk_placeholder::SetTalking(false);
-        talk_placeholder::SetColorRingback(false);
         talk_placeholder::SetPlayKeyDTMF(false);
-        talk_placeholder::SetMuted(false);
+        CTalklogicManager::GetInstance().SetMuteStatus(false);
         platform::ui::setInIdle(true);
         platform::ui::setInTalk(false);
         platform::ui::setTestRunning(false);
@@ -141,6 +143,9 @@ protected:
     {
         GetEXPHelperInstance()->SetEXPHandle(-1);
         g_bAfterInit = true;
+        talking(false);
+        platform::advanceClock(2);
+        CTalklogicManager::GetInstance().SetMuteStatus(false);
         platform::runUntilIdle();
     }
 
@@ -195,6 +200,31 @@ protected:
         platform::journal::clear();
     }
     callflow::Calls calls;
+    // A call in its talking routine beside the test's calls, focused unless
+    // a call rings (true; none while the test has no calls); false ends it again without a
+    // hang-up or a reset of the voice channel.
+    void talking(bool on)
+    {
+        CSessionManager& manager = CSessionManager::GetInstance();
+        // The test's own session changes may have ended the call already.
+        CBaseSession* talk = m_talkId != -1 ? manager.GetSession(m_talkId) : nullptr;
+        if (on && talk == nullptr && manager.GetSessionListSize(true) > 0) {
+            CSingleSession* session = new CSingleSession();
+            manager.AddSession(session, nullptr);
+            session->EnterRoutine(ROUTINE_TALKING, new CCallInfo(), nullptr, false);
+            // A ringing call keeps the focus, as a new call beside a talk does.
+            if (!talklogic_IsRingSessionExist()) {
+                manager.SetFocusSession(session);
+            }
+            m_talkId = session->GetSessionID();
+        } else if (!on) {
+            if (talk != nullptr) {
+                talk->ExitSession(false, false);
+            }
+            m_talkId = -1;
+        }
+    }
+    int m_talkId = -1;
 };
 
 }  // namespace voicetest

@@ -34,6 +34,9 @@ TEST_F(VolumeTest, KindForThePresentState)
         std::function<void()> action;
         int kind;        // non-talk kind (voice_GetVolume(0))
         int talkKind;    // with the focused call talking
+        // with a call talking beside the step's calls (-1: talkKind); a call
+        // that rings beside a talk no longer has every call ringing
+        int besideTalk = -1;
     };
     const Step steps[] = {
         {"idle", [] {}, 7, 7},
@@ -58,16 +61,17 @@ TEST_F(VolumeTest, KindForThePresentState)
              ringing(1);
              voice_PlayRing(kRing2);
              voice_SwitchChannel(CHANNEL_HANDSET);
-         }, 1, 1},
+         }, 1, 1, 4},
     };
     CVolumeManager& volume = vm().GetVolumeManager();
     for (const Step& s : steps) {
         s.action();
-        talk_placeholder::SetTalking(false);
+        talking(false);
         EXPECT_EQ(s.kind, voice_GetVolume(VOLUME_AUTO)) << s.what;
         EXPECT_EQ(s.talkKind, volume.GetVolumeType(true)) << s.what << " (talk kinds forced)";
-        talk_placeholder::SetTalking(true);
-        EXPECT_EQ(s.talkKind, volume.GetVolumeType(false)) << s.what << " (the call talks)";
+        talking(true);
+        EXPECT_EQ(s.besideTalk != -1 ? s.besideTalk : s.talkKind, volume.GetVolumeType(false))
+            << s.what << " (the call talks)";
     }
 }
 

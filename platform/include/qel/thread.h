@@ -193,16 +193,24 @@ private:
 
 namespace QEL_BaseHelper {
 // Named mutex: every object opened with one name shares one lock (re-entrant
-// on the owning thread).
+// on the owning thread). A named one is also a lock between processes: while
+// a thread holds it, the process holds an advisory lock on the file
+// /tmp/<name>.lock (under the device root; opened without following links).
+// Names that are no plain file name lock within the process only.
 class chMutex {
 public:
     explicit chMutex(const char* name = nullptr);
     bool Open(const char* name);
+    // Waits without limit.
     void Lock();
     void Unlock();
+    // Alias of Open, as callers of the named form spell it.
+    bool OpenMutex(const char* name) { return Open(name); }
+
+    struct Shared;
 
 private:
-    std::shared_ptr<std::recursive_mutex> m_mutex;
+    std::shared_ptr<Shared> m_shared;
 };
 }  // namespace QEL_BaseHelper
 

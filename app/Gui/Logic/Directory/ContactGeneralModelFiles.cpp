@@ -363,7 +363,8 @@ bool CContactGeneralModel::SaveContactToXml()
     if (!m_bContactDirty) {
         return true;
     }
-    if (!SaveListFile(m_listContact, contactfiles::kContactFileName, contactfiles::kContactRoot, contactfiles::WriteContact)) {
+    if (!SaveListFile(m_listContact, contactfiles::kContactFileName, contactfiles::kContactRoot,
+                      contactfiles::WriteContact)) {
         MyArmSaveRetry();
         return false;
     }

@@ -15,6 +15,7 @@
 #include "qel/msgqueue.h"
 
 class CAccount;
+class CBLFListParse;
 class CDssKey;
 class CDssKeyLine;
 class CDssKeyModule;
@@ -121,6 +122,13 @@ public:
     void ResetBlfListByLineId(int lineId);
     // Starts the background parse of a BLF-list notification body.
     void StartBLFListParse(int lineId, const std::string& body);
+    // Applies one parse result of one line to its BLF-list keys.
+    void UpDateBlfListRemoteStatus(int line, CBLFListParse* parse);
+    // Writes one ini key of /tmp/tmpBLFListValues (kind 0 line keys, 1 memory keys).
+    void WriteBlfListValuesToTmp(int kind, int unused);
+    // Clears the BLF-list keys of a line now (ResetBlfListByLineId waits for
+    // the line's parses still running).
+    void DoResetBlfListByLineId(int lineId);
 
     bool IsNetworkAvailable() const { return bNetworkAvailable != 0; }
 

@@ -51,6 +51,17 @@ bool SaveDocument(const std::string& path, const pugi::xml_document& doc)
     return platform::writeFileAtomic(path, out.str());
 }
 
+// The key element after this one: text or comments between the elements are
+// not keys.
+pugi::xml_node NextKeyNode(const pugi::xml_node& node)
+{
+    pugi::xml_node next = node.next_sibling();
+    while (next && next.type() != pugi::node_element) {
+        next = next.next_sibling();
+    }
+    return next;
+}
+
 bool IsConfiguredType(int type)
 {
     return type >= 1 && type <= DT_LAST_CONFIGURABLE;
@@ -227,7 +238,7 @@ void CDssKeyModule::LoadFromFile(const std::string& path)
     }
     bool repaired = false;
     int n = 0;
-    for (pugi::xml_node item = root.child("item"); item; item = item.next_sibling(), ++n) {
+    for (pugi::xml_node item = root.child("item"); item; item = NextKeyNode(item), ++n) {
         const DSSKEYINFO key(m_eModuleType, n, m_iEXPIndex);
         if (CorrectDsskeyType(key, item)) {
             repaired = true;
@@ -265,7 +276,7 @@ bool CDssKeyModule::ReloadDssKeyAttrib(int keyIndex)
     }
     pugi::xml_node item = root.child("item");
     for (int n = 0; item && n < keyIndex; ++n) {
-        item = item.next_sibling();
+        item = NextKeyNode(item);
     }
     if (!item) {
         CorrectActualPagePageCount();

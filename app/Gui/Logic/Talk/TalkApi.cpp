@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "Account/Account.h"
+#include "Account/AccountManager.h"
 #include "Talk/Common/CallInfo.h"
 #include "Talk/Common/CommonFunctions.h"
 #include "Talk/Manager/SessionManager.h"
@@ -112,6 +114,28 @@ bool talkLogic_SessionExist(bool ignoreAutoRedial)
     return !ignoreAutoRedial || SM().GetAutoRedialSessionNum() != visible;
 }
 
+void talkLogic_CallReturn()
+{
+    const std::string number = configParser_GetConfigString("CallReturnNumber");
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "call return number = %s\n", number.c_str());
+    if (number.empty()) {
+        return;
+    }
+    // The line the last caller called: every line id is looked at, whether
+    // or not the lines before it are usable.
+    const std::string user = configParser_GetConfigString("CallReturnUser");
+    const std::string server = configParser_GetConfigString("CallReturnServer");
+    int accountId = -1;
+    for (int id = 0; id <= 6; ++id) {
+        CAccount* line = CAccountManager::GetInstance()->GetAccountByAccountId(id);
+        if (line != nullptr && line->GetUserName() == user && line->GetServerName() == server) {
+            accountId = id;
+            break;
+        }
+    }
+    talkLogic_CallOut(number, "", accountId, nullptr);
+}
+
 bool talkLogic_IsAllSessionRinging()
 {
     return SM().IsAllSessionRinging();
@@ -160,12 +184,15 @@ bool talklogic_BeHaveHoldSession()
 
 bool talkLogic_ReconnectCall(int callA, int callB)
 {
+    // Both calls are checked before either is touched: a missing second call
+    // must not cost the first one.
     CSingleSession* a = singleByCallId(callA);
-    if (a == nullptr) {
+    CSingleSession* b = singleByCallId(callB);
+    if (a == nullptr || b == nullptr || a == b) {
         return false;
     }
     a->ExitSession(true, true);
-    CSingleSession* b = singleByCallId(callB);
+    b = singleByCallId(callB);
     if (b == nullptr) {
         return false;
     }

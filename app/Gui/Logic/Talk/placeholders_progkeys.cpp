@@ -1,4 +1,4 @@
-// Talk logic: call-out, dial screen and call return, until the session manager is built (see docs/placeholders.md). Each call is
+// Talk logic: call-out and dial screen, until the session manager is built (see docs/placeholders.md). Each call is
 // journaled; main thread only.
 #include <string>
 
@@ -29,7 +29,3 @@ void talkLogic_EnterDialUI(const std::string& number, int lineId, TALK_CALLOUT_T
                               std::to_string(static_cast<int>(kind)) + ")");
 }
 
-void talkLogic_CallReturn()
-{
-    platform::journal::record("talkLogic_CallReturn()");
-}

@@ -71,13 +71,9 @@ void talkLogic_CallReturn();
 bool talkLogic_IsCallIdInUse(int callId);
 
 namespace talk_placeholder {
-// State of the placeholders' sessions that the queries above report (each
-// only while a real session exists): focused call talking, colour ringback
-// playing, dialling routine wanting key tones; and the user's mute state.
-void SetTalking(bool talking);
-void SetColorRingback(bool on);
+// Whether the dialling routine wants a key tone, until the dialling routine
+// is built (talkLogic_IsPlayKeyDTMF, only while a real session exists).
 void SetPlayKeyDTMF(bool on);
-void SetMuted(bool muted);
 }  // namespace talk_placeholder
 
 namespace QEL_MsgQueueHelper {
@@ -174,7 +170,8 @@ bool talkLogic_IsInTalk();
 // below 1) after each.
 bool talklogic_SendDtmf(int sessionId, const std::string& digits, bool flag, int interval);
 bool talklogic_BeHaveHoldSession();
-// Ends callA's call, then resumes callB; false when either is missing.
+// Ends callA's call, then resumes callB; false (and nothing ended) when
+// either is missing.
 bool talkLogic_ReconnectCall(int callA, int callB);
 bool talkLogic_ExitSession(int callId);
 bool talkLogic_UnHoldSession(int callId);
@@ -182,6 +179,13 @@ bool talkLogic_HoldSession(int callId);
 void talkLogic_ExitFocusSession();
 // Holds callB, resumes callA and focuses it.
 bool talkLogic_AlternateCall(int callA, int callB);
+// Blind transfer of the call to number (the call must talk); the focused
+// form holds every call first.
+bool talkLogic_BlindTransfer(int callId, const char* number);
+void talkLogic_BlindTransfer(const std::string& number);
+// Consultation call to number from the talking call, for an attended transfer.
+bool talkLogic_AttendedTransfer(int callId, const std::string& number);
+void talkLogic_AttendedTransfer(const std::string& number);
 bool talkLogic_IsExistThisCall(int callId);
 int talklogic_GetNumberOfAllowTranTo();
 // Moves the focus to the next or previous visible session, wrapping round.

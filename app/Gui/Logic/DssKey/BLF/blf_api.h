@@ -6,6 +6,11 @@ void AutoBLFList_Init();
 void AutoBLFList_UnboundBLFlist(int flag);
 void AutoBLFList_UpdateBlfListDsskey(int flag);
 int AutoBLFList_IsNeedUpdate();
+class CBLFListParse;
+void AutoBLFList_AutoSetBLFList(int line, CBLFListParse* parse);
+void AutoBLFList_SetUpdateLaterFlag(int flag);
+void AutoBLFList_SetUnboundLaterFlag(int flag);
+void AutoBLFList_Clear(int line);
 
 // Registers the BLF-list key-update handlers.
 void BLFList_RegisterMSGHandler();

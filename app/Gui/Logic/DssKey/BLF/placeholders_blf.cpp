@@ -1,9 +1,9 @@
-// BLF lists and the automatic BLF list, until they are built (see
-// docs/placeholders.md): each hook is journaled and changes nothing; no
-// BLF-list body is taken from a message.
+// The automatic BLF list, until it is built (see docs/placeholders.md): each
+// hook is journaled and changes nothing.
 #include <string>
 
 #include "DssKey/BLF/blf_api.h"
+#include "DssKey/BLFList/BLFListParse.h"
 #include "DssKey/DssKeyManager.h"
 #include "DssKey/dsskey_api.h"
 #include "platform/journal.h"
@@ -14,23 +14,6 @@ void rec(const std::string& entry)
     platform::journal::record(entry);
 }
 }  // namespace
-
-std::string CDssKeyManager::GetBLFListDataInExtra(QEL_MsgQueueHelper::msgObject&)
-{
-    return std::string();
-}
-
-void CDssKeyManager::ResetBlfListByLineId(int lineId)
-{
-    rec("CDssKeyManager::ResetBlfListByLineId(" + std::to_string(lineId) + ")");
-}
-
-void CDssKeyManager::StartBLFListParse(int lineId, const std::string& body)
-{
-    rec("CDssKeyManager::StartBLFListParse(" + std::to_string(lineId) + ", " + std::to_string(body.size()) + ")");
-}
-
-void CDssKeyManager::OnTaskActionCallback(NS_TA::CTaskAction*) {}
 
 void AutoBLFList_Init()
 {
@@ -52,9 +35,24 @@ int AutoBLFList_IsNeedUpdate()
     return 0;
 }
 
-void BLFList_RegisterMSGHandler()
+void AutoBLFList_AutoSetBLFList(int line, CBLFListParse* parse)
 {
-    rec("BLFList_RegisterMSGHandler()");
+    rec("AutoBLFList_AutoSetBLFList(" + std::to_string(line) + ", " + std::to_string(parse != nullptr ? parse->GetListSize() : -1) + ")");
+}
+
+void AutoBLFList_SetUpdateLaterFlag(int flag)
+{
+    rec("AutoBLFList_SetUpdateLaterFlag(" + std::to_string(flag) + ")");
+}
+
+void AutoBLFList_SetUnboundLaterFlag(int flag)
+{
+    rec("AutoBLFList_SetUnboundLaterFlag(" + std::to_string(flag) + ")");
+}
+
+void AutoBLFList_Clear(int line)
+{
+    rec("AutoBLFList_Clear(" + std::to_string(line) + ")");
 }
 
 bool dsskey_QueryBlfList()

@@ -1,0 +1,277 @@
+// BLF-list notifications reaching the keys: the message with its body in the
+// data or in a file, the background parse, full and partial lists, version
+// mode, results applied in arrival order, the pickup-menu records, the answer
+// file in both forms, the query, the refresh request and network loss.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DssKey/BLFList/BLFListProcessor.h"
+#include "DssKey/DssKeyManager.h"
+#include "DssKey/Keys/DssKeyBLFList.h"
+#include "DssKey/dsskey_api.h"
+#include "config/configParser.h"
+#include "../dsskey_fixture.h"
+#include "../exp_device.h"
+#include "platform/journal.h"
+#include "platform/log_capture.h"
+#include "platform/loop.h"
+#include "qel/msgqueue.h"
+
+namespace {
+
+std::string item(int type, const std::string& itemdata)
+{
+    return "<item type=\"" + std::to_string(type) + "\"><itemdata " + itemdata + " /></item>\n";
+}
+
+std::string listBody(const std::string& fullState, const std::vector<std::string>& users,
+                     const std::string& dialogs = std::string())
+{
+    std::string b = "--b\nContent-Type: application/rlmi+xml\n\n<list fullState=\"" + fullState + "\">";
+    for (const std::string& u : users) {
+        b += "<resource uri=\"sip:" + u + "@pbx\"><name>N" + u + "</name></resource>";
+    }
+    b += "</list>\n" + dialogs + "--b--\n";
+    return b;
+}
+
+std::string dialog(const std::string& user, const std::string& state, const std::string& remote,
+                   const std::string& version = std::string())
+{
+    return "--b\nContent-Type: application/dialog-info+xml\n\n<dialog-info " +
+           (version.empty() ? std::string() : "version=\"" + version + "\" ") + "entity=\"sip:" + user +
+           "@pbx\"><dialog><state>" + state + "</state><remote><identity display=\"" + remote + "\">sip:" + remote +
+           "@pbx</identity></remote></dialog></dialog-info>\n";
+}
+
+class BLFListKeysTest : public dsskeytest::KeyTest {
+protected:
+    void SetUp() override
+    {
+        dsskeytest::KeyTest::SetUp();
+        CDssKeyManager::ReleaseInstance();
+        BLFList_DropPending();
+        g_listKeyStatus.clear();
+        dsskeytest::detachModules();
+        dsskeytest::startLines(root, {0});
+        root.write("/config/data/linekey.xml",
+                   "<dsskey>\n" + item(39, "line=\"0\"") + item(39, "line=\"0\"") + item(15, "line=\"0\"") +
+                       item(39, "line=\"0\"") + item(39, "line=\"0\"") + item(39, "line=\"1\"") + "</dsskey>\n");
+        manager()->InitModuleKeys();
+        platform::clearNotifications();
+    }
+    void TearDown() override
+    {
+        BLFList_DropPending();
+        CDssKeyManager::ReleaseInstance();
+        dsskeytest::detachModules();
+        dsskeytest::KeyTest::TearDown();
+    }
+    CDssKeyManager* manager() { return GetDsskeyManagerInstance(); }
+    // Sends 0xa0024 and waits for its parse to be applied.
+    void send(int line, int lParam, const std::string& data, bool wait = true)
+    {
+        QEL_MsgQueueHelper::msgObject msg(DSSKEY_MSG_BLF_LIST_UPDATE, static_cast<QEL_WPARAM>(line), lParam);
+        msg.SetExtraData(data.c_str(), static_cast<int>(data.size() + 1));
+        const int before = applied();
+        manager()->OnSIPMSG(msg);
+        if (wait) {
+            platform::pumpUntil([&] { return applied() > before; }, 10000);
+        }
+        platform::runUntilIdle();
+    }
+    // Notifications handled so far (applied, or dropped without a list).
+    int applied()
+    {
+        int n = 0;
+        for (const platform::LogCapture::Line& l : logs.lines()) {
+            n += l.text.find("BLFList_PostKeyStatusUpdateMsg(") != std::string::npos ||
+                         l.text.find("no resource list") != std::string::npos
+                     ? 1
+                     : 0;
+        }
+        return n;
+    }
+    std::string value(int i)
+    {
+        CDssKey* k = manager()->GetDsskeyInfoByKeyIndex(i);
+        return k != nullptr ? k->GetValue() : "-";
+    }
+    std::string key(int i)
+    {
+        CDssKey* k = manager()->GetDsskeyInfoByKeyIndex(i);
+        CDssKeyBLFList* e = dynamic_cast<CDssKeyBLFList*>(k);
+        if (e == nullptr) {
+            return "-";
+        }
+        return e->GetLabel() + "|" + e->GetValue() + "|" + std::to_string(e->GetRemoteStatusNoMode());
+    }
+    std::vector<key_status> records(unsigned int lParamWanted, int& count)
+    {
+        std::vector<key_status> out;
+        count = 0;
+        for (const platform::Notification& n : platform::notifications()) {
+            if (n.id != BLFLIST_MSG_KEY_STATUS || static_cast<unsigned int>(n.lParam) != lParamWanted) {
+                continue;
+            }
+            ++count;
+            for (size_t at = 0; at + sizeof(key_status) <= n.data.size(); at += sizeof(key_status)) {
+                key_status r;
+                memcpy(&r, n.data.data() + at, sizeof r);
+                out.push_back(r);
+            }
+        }
+        return out;
+    }
+    platform::LogCapture logs;
+};
+
+TEST_F(BLFListKeysTest, FullListFillsTheLineKeysAndClearsTheRest)
+{
+    send(0, 0, listBody("true", {"201", "202", "203"}, dialog("202", "confirmed", "300")));
+    EXPECT_EQ("N201|201|3", key(0));
+    EXPECT_EQ("N202|202|2", key(1));
+    EXPECT_EQ("N203|203|3", key(3));
+    EXPECT_EQ("BLF List||3", key(4));
+    EXPECT_EQ("", value(5));  // another line's key is left alone
+    const std::string ini = root.read("/tmp/tmpBLFListValues");
+    EXPECT_NE(std::string::npos, ini.find("[BLFListValue]")) << ini;
+    EXPECT_NE(std::string::npos, ini.find("1=201$2=202$4=203$")) << ini;
+    int sent = 0;
+    const std::vector<key_status> r = records(1, sent);
+    EXPECT_EQ(1, sent);
+    ASSERT_EQ(3u, r.size());
+    EXPECT_EQ(1, r[1].key);
+    EXPECT_EQ(2, r[1].status);
+    EXPECT_STREQ("N202", r[1].local);
+    EXPECT_STREQ("300", r[1].remote);
+}
+
+TEST_F(BLFListKeysTest, PartialListUpdatesInPlace)
+{
+    send(0, 0, listBody("true", {"201", "202"}));
+    send(0, 0, listBody("false", {"202"}, dialog("202", "early", "300")));
+    EXPECT_EQ("N201|201|3", key(0));
+    EXPECT_EQ("N202|202|1", key(1));
+}
+
+TEST_F(BLFListKeysTest, BodyWithoutResourceListChangesNoKey)
+{
+    send(0, 0, listBody("true", {"201"}));
+    send(0, 0, "--b\nContent-Type: application/pidf+xml\n\n<presence/>\n--b--\n");
+    EXPECT_EQ("N201|201|3", key(0));
+    EXPECT_TRUE(logs.contains("no resource list"));
+}
+
+TEST_F(BLFListKeysTest, VersionModePlacesByVersion)
+{
+    configParser_SetConfigInt("BLFListVersionActive", 1);
+    send(0, 0, listBody("true", {"201", "202", "203"}, dialog("202", "confirmed", "300", "1") +
+                                                           dialog("203", "confirmed", "301", "9")));
+    EXPECT_EQ("N202|202|2", key(1));
+    EXPECT_EQ("", value(0));  // 201 had no document
+}
+
+TEST_F(BLFListKeysTest, ResultsOfALineApplyInArrivalOrder)
+{
+    std::vector<std::string> many;
+    for (int i = 0; i < 20000; ++i) {
+        many.push_back(std::to_string(1000 + i));
+    }
+    const std::string slow = listBody("true", many);
+    const std::string fast = listBody("true", {"201"});
+    const int before = applied();
+    send(0, 0, slow, false);
+    send(0, 0, fast, false);
+    ASSERT_TRUE(platform::pumpUntil([&] { return applied() >= before + 2; }, 30000));
+    platform::runUntilIdle();
+    EXPECT_EQ("N201|201|3", key(0));
+    EXPECT_EQ("BLF List||3", key(1));
+}
+
+TEST_F(BLFListKeysTest, ResetWaitsForTheParsesOfItsLine)
+{
+    send(0, 0, listBody("true", {"201"}), false);
+    QEL_MsgQueueHelper::msgObject reset(DSSKEY_MSG_BLF_LIST_UPDATE, 0, 2);
+    EXPECT_FALSE(manager()->OnSIPMSG(reset));
+    platform::pumpUntil([&] { return logs.contains("BLFList_PostKeyStatusUpdateMsg"); }, 10000);
+    platform::runUntilIdle();
+    EXPECT_EQ("BLF List||3", key(0));
+}
+
+TEST_F(BLFListKeysTest, BodyFiles)
+{
+    const std::string body = listBody("true", {"201"});
+    root.write("/tmp/blf1.xml", body);
+    send(0, 1, "/tmp/blf1.xml");
+    EXPECT_EQ("N201|201|3", key(0));
+    EXPECT_FALSE(root.exists("/tmp/blf1.xml"));
+
+    root.write("/tmp/blf3.xml", listBody("true", {"301"}));
+    send(0, 3, "/tmp/blf3.xml");
+    EXPECT_EQ("N301|301|3", key(0));
+    EXPECT_TRUE(root.exists("/tmp/blf3.xml"));
+
+    // Refused: outside /tmp, a link, "..", a folder; an empty file gives no parse.
+    root.write("/config/blf.xml", listBody("true", {"401"}));
+    ASSERT_EQ(0, symlink(root.file("/config/blf.xml").c_str(), root.file("/tmp/link.xml").c_str()));
+    mkdir(root.file("/tmp/dir").c_str(), 0700);
+    root.write("/tmp/empty.xml", "");
+    for (const char* path : {"/config/blf.xml", "/tmp/link.xml", "/tmp/../config/blf.xml", "/tmp/dir", "/tmp/empty.xml"}) {
+        SCOPED_TRACE(path);
+        send(0, 1, path, false);
+        EXPECT_EQ("N301|301|3", key(0));
+    }
+    EXPECT_TRUE(root.exists("/config/blf.xml"));
+    EXPECT_TRUE(root.exists("/tmp/link.xml"));
+    EXPECT_TRUE(root.exists("/tmp/empty.xml"));
+    EXPECT_TRUE(logs.contains("refused"));
+}
+
+TEST_F(BLFListKeysTest, QueryAnswerAndIniAfterIt)
+{
+    send(0, 0, listBody("true", {"201", "202"}));
+    QEL_MsgQueueHelper::msgObject query(BLFLIST_MSG_QUERY, 0, 0);
+    EXPECT_EQ(1, OnQueryBlflist(query));
+    EXPECT_EQ("1?=201?=N201?=$2?=202?=N202?=$", root.read("/tmp/tmpBLFListValues"));
+    QEL_MsgQueueHelper::msgObject bad(BLFLIST_MSG_QUERY, 3, 0);
+    OnQueryBlflist(bad);
+    EXPECT_EQ(" ", root.read("/tmp/tmpBLFListValues"));
+    QEL_MsgQueueHelper::msgObject exp(BLFLIST_MSG_QUERY, 2, 1);
+    OnQueryBlflist(exp);
+    EXPECT_EQ(" ", root.read("/tmp/tmpBLFListValues"));  // no expansion module
+    // The next notification starts a fresh ini file.
+    send(0, 0, listBody("true", {"203"}));
+    const std::string ini = root.read("/tmp/tmpBLFListValues");
+    EXPECT_NE(std::string::npos, ini.find("[BLFListValue]")) << ini;
+    EXPECT_NE(std::string::npos, ini.find("1=203$")) << ini;
+    EXPECT_EQ(std::string::npos, ini.find("?=")) << ini;
+}
+
+TEST_F(BLFListKeysTest, NetworkLossSendsIdleRecordsOnce)
+{
+    send(0, 0, listBody("true", {"201", "202"}, dialog("201", "early", "300")));
+    platform::clearNotifications();
+    root.write("/config/system/device.ini", "[net]\nmac = 00:15:65:A1:B2:C3\nnetwork_ready = 0\ncable = 1\n");
+    QEL_MsgQueueHelper::msgObject loss(BLFLIST_MSG_NETWORK_CHANGE, 0, 0);
+    EXPECT_EQ(1, BLFList_OnNetworkException(loss));
+    int sent = 0;
+    std::vector<key_status> r = records(0, sent);
+    EXPECT_EQ(1, sent);
+    ASSERT_EQ(2u, r.size());
+    EXPECT_EQ(0, r[0].status);
+    EXPECT_EQ(0, r[1].status);
+    platform::clearNotifications();
+    BLFList_OnNetworkException(loss);
+    records(0, sent);
+    EXPECT_EQ(0, sent);
+}
+
+}  // namespace

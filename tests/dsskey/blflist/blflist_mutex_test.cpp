@@ -1,0 +1,67 @@
+// The named mutex "DsskeyFile" the automatic BLF list holds across its key
+// file rewrites: a lock between processes, re-entrant within one.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "qel/thread.h"
+#include "test_root.h"
+
+namespace {
+
+class DsskeyFileMutexTest : public phonetest::RootedTest {};
+
+TEST_F(DsskeyFileMutexTest, AChildHoldingItDelaysTheParent)
+{
+    int ready[2];
+    ASSERT_EQ(0, pipe(ready));
+    const std::string marker = root.file("/tmp/child_done");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QEL_BaseHelper::chMutex m("DsskeyFile");
+        m.Lock();
+        const char c = 1;
+        (void)!write(ready[1], &c, 1);
+        usleep(200 * 1000);  // holds the lock a while in another process
+        FILE* f = fopen(marker.c_str(), "w");
+        if (f != nullptr) {
+            fclose(f);
+        }
+        m.Unlock();
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(1, read(ready[0], &c, 1));
+    QEL_BaseHelper::chMutex m;
+    m.OpenMutex("DsskeyFile");
+    m.Lock();
+    // The lock was had only after the child let go.
+    EXPECT_EQ(0, access(marker.c_str(), F_OK));
+    m.Lock();  // re-entrant
+    m.Unlock();
+    m.Unlock();
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+    // The lock file is a plain file under the root's /tmp.
+    EXPECT_TRUE(root.exists("/tmp/DsskeyFile.lock"));
+}
+
+TEST_F(DsskeyFileMutexTest, ALinkInPlaceOfTheLockFileIsNotFollowed)
+{
+    root.write("/config/target", "keep");
+    root.write("/tmp/placeholder", "");
+    ASSERT_EQ(0, symlink(root.file("/config/target").c_str(), root.file("/tmp/DsskeyFile.lock").c_str()));
+    QEL_BaseHelper::chMutex m("DsskeyFile");
+    m.Lock();  // still locks within the process
+    m.Unlock();
+    EXPECT_EQ("keep", root.read("/config/target"));
+}
+
+}  // namespace

@@ -1,0 +1,425 @@
+// A call in talk: the incoming road end to end, media restarts, remote hold,
+// hold and resume, swap, blind transfer and its results, park and the
+// door-station key-event block.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <cstring>
+
+#include "call_flow.h"
+#include "CallLog/CallLogModel.h"
+#include "Talk/Routine/TalkRoutine.h"
+#include "VoiceChannel/VoiceTypes.h"
+
+namespace {
+
+const unsigned int kVoiceTalk = 0x70001;
+const unsigned int kVoiceHold = 0x70003;
+
+class TalkRoutineTest : public callflow::CallFlowTest {
+protected:
+    void SetUp() override
+    {
+        callflow::CallFlowTest::SetUp();
+        NS_CALLLOG::CCallLogModel::ReleaseInstance();
+        std::remove(root.file("/config/data/call_data.xml").c_str());
+    }
+    void TearDown() override
+    {
+        callflow::CallFlowTest::TearDown();
+        NS_CALLLOG::CCallLogModel::ReleaseInstance();
+    }
+    VOICE_PARAM media(int port = 11000)
+    {
+        VOICE_PARAM p;
+        std::memset(&p, 0, sizeof(p));
+        std::strcpy(p.szLocalIP, "192.168.1.10");
+        std::strcpy(p.szAudioRemoteIP, "192.168.1.20");
+        p.iAudioLocalPort = port;
+        p.iAudioRemotePort = port + 2;
+        std::strcpy(p.szAudioEncName, "PCMU");
+        return p;
+    }
+    // The far end confirms the call with its media block.
+    void established(int callId, const VOICE_PARAM& p)
+    {
+        post(PHONE_MSG_CALL_ESTABLISHED, static_cast<QEL_WPARAM>(callId), 0, &p, static_cast<int>(sizeof(p)));
+    }
+    void remoteHold(int callId, bool held, const VOICE_PARAM* p = nullptr)
+    {
+        post(PHONE_MSG_CALL_REMOTE_HOLD, static_cast<QEL_WPARAM>(callId), held ? 1 : 0, p,
+             p != nullptr ? static_cast<int>(sizeof(*p)) : 0);
+    }
+    void transferResult(int callId, int result) { post(PHONE_MSG_TRANSFER_RESULT, static_cast<QEL_WPARAM>(callId), result); }
+    // An incoming call on line 0, answered, in talk with a media block.
+    CTalkRoutine* talking(int callId, const callflow::Caller& caller = callflow::Caller())
+    {
+        if (incomingCall(0, callId, caller) != 1) {
+            return nullptr;
+        }
+        answer(callId);
+        platform::advanceClock(500);
+        platform::runUntilIdle();
+        established(callId, media(11000 + callId * 10));
+        CSingleSession* s = sessionOfCall(callId);
+        return s != nullptr ? dynamic_cast<CTalkRoutine*>(s->GetRoutine()) : nullptr;
+    }
+    bool hold(int callId) { return talkLogic_HoldSession(callId); }
+    bool resume(int callId) { return talkLogic_UnHoldSession(callId); }
+    unsigned int voice(unsigned int id, int callId, int lParam)
+    {
+        unsigned int n = 0;
+        for (const platform::RecordedMessage& m : voiceEngine()) {
+            n += (m.id == id && static_cast<int>(m.wParam) == callId && static_cast<int>(m.lParam) == lParam) ? 1 : 0;
+        }
+        return n;
+    }
+    bool actionUrl(int event)
+    {
+        const std::string tag = "(" + std::to_string(event) + ",";
+        for (const std::string& e : actionUrls()) {
+            if (e.find(tag) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The call-log entries as "type number duration".
+    std::vector<std::string> callLog()
+    {
+        NS_CALLLOG::CCallLogModel::GetInstance()->SaveToFile();
+        std::vector<std::string> out;
+        pugi::xml_document doc;
+        if (!doc.load_file(root.file("/config/data/call_data.xml").c_str())) {
+            return out;
+        }
+        for (pugi::xml_node item : doc.child("root_call_log").children("item")) {
+            out.push_back(std::string(item.attribute("type").value()) + " " +
+                          item.attribute("remote_sip_name").value() + " " + item.attribute("duration").value());
+        }
+        return out;
+    }
+    CCallInfo* info(int callId) { return sessionOfCall(callId) != nullptr ? sessionOfCall(callId)->GetCallInfo() : nullptr; }
+};
+
+TEST_F(TalkRoutineTest, IncomingRoadEndToEnd)
+{
+    configParser_SetConfigInt("BusytoneDelay", 2);
+    ASSERT_EQ(1, incomingCall(0, 10));
+    EXPECT_TRUE(voice_IsPlayingRing());
+    bool ringing = false;
+    for (const std::string& s : screens()) {
+        ringing = ringing || s.find("CDlgRingingUI") != std::string::npos;
+    }
+    EXPECT_TRUE(ringing);
+    answer(10);
+    EXPECT_EQ(1u, requests(0, 0x40007));
+    platform::advanceClock(500);
+    platform::runUntilIdle();
+    clearSeen();
+    const VOICE_PARAM p = media();
+    established(10, p);
+    ASSERT_NE(nullptr, sessionOfCall(10));
+    EXPECT_EQ(ROUTINE_TALKING, sessionOfCall(10)->GetRoutine()->GetRoutineState());
+    ASSERT_EQ(1u, voice(kVoiceTalk, 10, 1));
+    for (const platform::RecordedMessage& m : voiceEngine()) {
+        if (m.id == kVoiceTalk && m.lParam == 1) {
+            ASSERT_EQ(sizeof(VOICE_PARAM), m.data.size());
+            EXPECT_EQ(0, std::memcmp(&p, m.data.data(), sizeof(p)));
+        }
+    }
+    EXPECT_TRUE(talkLogic_IsSessionInTalking());
+
+    // Hold: the media is held in the engine; the second resume within 300 ms is refused.
+    clearSeen();
+    EXPECT_TRUE(hold(10));
+    EXPECT_EQ(1u, requests(0, 0x40006));
+    EXPECT_EQ(1u, voice(kVoiceHold, 10, 1));
+    EXPECT_EQ(TS_HOLD, info(10)->m_iTalkState);
+    EXPECT_TRUE(actionUrl(31));
+    resume(10);
+    EXPECT_EQ(TS_TALK, info(10)->m_iTalkState);
+    EXPECT_TRUE(actionUrl(32));
+    hold(10);
+    clearSeen();
+    resume(10);  // within 300 ms of the last resume
+    EXPECT_EQ(0u, requests(0, 0x40006));
+    EXPECT_EQ(TS_HOLD, info(10)->m_iTalkState);
+    platform::advanceClock(300);
+    resume(10);
+    EXPECT_EQ(1u, requests(0, 0x40006));
+    EXPECT_EQ(TS_TALK, info(10)->m_iTalkState);
+
+    // The far end hangs up after a talk: the finished screen, then the entry.
+    platform::advanceClock(5000);
+    clearSeen();
+    farEndCancels(10);
+    ASSERT_NE(nullptr, sessionOfCall(10));
+    EXPECT_EQ(ROUTINE_FINISHED, sessionOfCall(10)->GetRoutine()->GetRoutineState());
+    EXPECT_EQ(1u, voice(kVoiceTalk, 10, 0));
+    bool finished = false;
+    for (const std::string& s : screens()) {
+        finished = finished || s.find("CDlgFinishedUI") != std::string::npos;
+    }
+    EXPECT_TRUE(finished);
+    platform::advanceClock(2000);
+    platform::runUntilIdle();
+    platform::advanceClock(2);
+    platform::runUntilIdle();
+    EXPECT_EQ(nullptr, sessionOfCall(10));
+    EXPECT_FALSE(talkLogic_IsSessionInTalking());
+    const std::vector<std::string> log = callLog();
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ(0u, log[0].rfind("2 200 ", 0));
+    EXPECT_NE("2 200 0", log[0]);  // the talk time is kept
+}
+
+TEST_F(TalkRoutineTest, EqualReInviteRestartsNothingAndWindowsDoNotCount)
+{
+    ASSERT_NE(nullptr, talking(10));
+    clearSeen();
+    VOICE_PARAM p = media(11100);
+    p.aVideoLocalRect[2] = 320;  // only a window differs
+    EXPECT_FALSE(handled(0, 0, 0));
+    established(10, p);
+    EXPECT_EQ(0u, voiceEngine().size());
+    p.iAudioRemotePort = 15000;
+    established(10, p);
+    EXPECT_EQ(1u, voiceEngine().size());  // the running media is reset
+}
+
+TEST_F(TalkRoutineTest, RemoteHoldTable)
+{
+    CTalkRoutine* talk = talking(10);
+    ASSERT_NE(nullptr, talk);
+    clearSeen();
+    // Without a block the stored parameters restart with send/receive mode 2.
+    remoteHold(10, true);
+    EXPECT_TRUE(info(10)->m_bHeld);
+    EXPECT_EQ(TS_HELD, info(10)->m_iTalkState);
+    EXPECT_EQ(2, info(10)->m_tVoiceParam.iAudioSendRecvMode);
+    EXPECT_TRUE(actionUrl(41));
+    remoteHold(10, false);
+    EXPECT_EQ(TS_TALK, info(10)->m_iTalkState);
+    EXPECT_TRUE(actionUrl(42));
+    // A remote hold of a call this phone holds leaves TS_HOLD.
+    hold(10);
+    remoteHold(10, true);
+    EXPECT_TRUE(info(10)->m_bHeld);
+    EXPECT_EQ(TS_HOLD, info(10)->m_iTalkState);
+    // Established while not talking only stores the block.
+    clearSeen();
+    const VOICE_PARAM p = media(12000);
+    established(10, p);
+    EXPECT_EQ(12000, info(10)->m_tVoiceParam.iAudioLocalPort);
+    EXPECT_EQ(0u, voice(kVoiceTalk, 10, 1));
+    // A short block is read as far as it goes; no crash.
+    post(PHONE_MSG_CALL_REMOTE_HOLD, 10, 0, &p, 8);
+    post(PHONE_MSG_CALL_REPLACED, 10, 10, &p, 3);
+    EXPECT_NE(nullptr, sessionOfCall(10));
+}
+
+TEST_F(TalkRoutineTest, BlindTransferSuccessFailureLimitAndNoLine)
+{
+    struct Case {
+        const char* name;
+        int hangUpAfter;
+        int result;  // -1: no result
+    };
+    const Case cases[] = {{"success", 0, 0}, {"success-hangup", 1, 0}, {"failure", 0, 1}, {"limit", 0, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        configParser_SetConfigInt("HangUpAfterSuccessTrans", c.hangUpAfter);
+        CTalkRoutine* talk = talking(10);
+        ASSERT_NE(nullptr, talk);
+        clearSeen();
+        sleeps.clear();
+        talk->BlindTransfer("300");
+        EXPECT_EQ(std::vector<unsigned int>({1000}), sleeps);
+        ASSERT_EQ(1u, requests(0, 0x4000a));
+        for (const platform::RecordedMessage& m : sipClient(0)) {
+            if (m.id == 0x4000a) {
+                EXPECT_EQ(-1, static_cast<int>(m.lParam));
+            }
+        }
+        EXPECT_TRUE(actionUrl(26));
+        EXPECT_TRUE(actionUrl(27));
+        EXPECT_TRUE(sessionOfCall(10)->IsHide());
+        EXPECT_EQ(12, sessionOfCall(10)->GetSessionState());
+        EXPECT_EQ(1u, voice(kVoiceTalk, 10, 0));  // the media stops
+        if (c.result == 0) {
+            const unsigned int hangUps = requests(0, 0x40008);
+            transferResult(10, 0);
+            EXPECT_TRUE(actionUrl(29));
+            platform::advanceClock(2);
+            EXPECT_EQ(nullptr, sessionOfCall(10));
+            (void)hangUps;
+        } else if (c.result == 1) {
+            transferResult(10, 1);
+            EXPECT_TRUE(actionUrl(30));
+            ASSERT_NE(nullptr, sessionOfCall(10));
+            EXPECT_FALSE(sessionOfCall(10)->IsHide());
+            EXPECT_FALSE(talk->IsTransferring());
+        } else {
+            platform::advanceClock(119999);
+            EXPECT_NE(nullptr, sessionOfCall(10));
+            platform::advanceClock(1);
+            platform::advanceClock(2);
+            EXPECT_EQ(nullptr, sessionOfCall(10));
+        }
+        endAllCalls();
+    }
+    // A transfer result with none pending is not handled.
+    CTalkRoutine* talk = talking(11);
+    ASSERT_NE(nullptr, talk);
+    clearSeen();
+    transferResult(11, 0);
+    EXPECT_NE(nullptr, sessionOfCall(11));
+    EXPECT_FALSE(actionUrl(29));
+    // An empty number does nothing.
+    talk->BlindTransfer("");
+    EXPECT_EQ(0u, requests(0, 0x4000a));
+}
+
+TEST_F(TalkRoutineTest, BlindTransferWithoutLineSendsNothingAndAlerts)
+{
+    CTalkRoutine* talk = talking(10);
+    ASSERT_NE(nullptr, talk);
+    info(10)->m_pSipAccount = nullptr;
+    clearSeen();
+    talk->BlindTransfer("300");
+    EXPECT_EQ(0u, sipClient(0).size());
+    EXPECT_FALSE(sessionOfCall(10)->IsHide());
+    EXPECT_TRUE(talk->IsTranFailed());
+    info(10)->m_pSipAccount = line(0);
+}
+
+TEST_F(TalkRoutineTest, TransferFailedAlertTwelveTonesAndEndedByAnotherMessage)
+{
+    CTalkRoutine* talk = talking(10);
+    ASSERT_NE(nullptr, talk);
+    talk->BlindTransfer("300");
+    // Visible again for the alert: a failure of an attended-style request.
+    sessionOfCall(10)->SetHide(false);
+    sessions().SetFocusSession(sessionOfCall(10));
+    talk->AlertForTransFailed(false);
+    ASSERT_TRUE(talk->IsTranFailed());
+    for (int i = 0; i < 11; ++i) {
+        platform::advanceClock(5000);
+    }
+    EXPECT_TRUE(talk->IsTranFailed());
+    platform::advanceClock(5000);
+    EXPECT_FALSE(talk->IsTranFailed());
+    EXPECT_EQ(0, CTalkRoutine::s_iTranFailedToneCount);
+    // Another SIP message ends an alert and counts as handled.
+    talk->AlertForTransFailed(false);
+    ASSERT_TRUE(talk->IsTranFailed());
+    EXPECT_TRUE(handled(PHONE_MSG_I_FRAME_SYNC_REQUEST, 10, 0));
+    EXPECT_FALSE(talk->IsTranFailed());
+}
+
+TEST_F(TalkRoutineTest, PreDialDigitsGoOutOnceAfter200ms)
+{
+    ASSERT_EQ(1, incomingCall(0, 10));
+    sessionOfCall(10)->GetCallInfo()->m_strAutoDTMF = "12";
+    answer(10);
+    platform::advanceClock(500);
+    platform::runUntilIdle();
+    established(10, media());
+    clearSeen();
+    CCallInfo* call = info(10);
+    ASSERT_NE(nullptr, call);
+    platform::advanceClock(200);
+    EXPECT_TRUE(call->m_strAutoDTMF.empty());
+    const size_t sent = voiceEngine().size() + sipClient(0).size();
+    EXPECT_GE(sent, 2u);
+    platform::advanceClock(1000);
+    EXPECT_EQ(sent, voiceEngine().size() + sipClient(0).size());
+}
+
+TEST_F(TalkRoutineTest, SwapBetweenTwoTalks)
+{
+    ASSERT_NE(nullptr, talking(10));
+    CTalkRoutine* second = talking(20);
+    ASSERT_NE(nullptr, second);
+    EXPECT_TRUE(info(10)->m_bHold);
+    EXPECT_FALSE(info(20)->m_bHold);
+    // Media of the first call stopped once a second call is added.
+    EXPECT_FALSE(info(10)->m_bVoiceHeld);
+    ASSERT_TRUE(second->IsAllowSwap());
+    second->SwapToAnother();
+    EXPECT_FALSE(info(10)->m_bHold);
+    EXPECT_TRUE(info(20)->m_bHold);
+    EXPECT_EQ(sessionOfCall(10), sessions().GetFocusedSession());
+}
+
+TEST_F(TalkRoutineTest, SharedLineHoldKindsAndParkEntry)
+{
+    CTalkRoutine* talk = talking(10);
+    ASSERT_NE(nullptr, talk);
+    clearSeen();
+    // A line that is not shared sends the ordinary hold for every kind.
+    EXPECT_TRUE(action(sessionIdOfCall(10), TALK_ACTION_PUBLIC_HOLD) || info(10)->m_bHold);
+    EXPECT_EQ(1u, requests(0, 0x40006));
+    EXPECT_EQ(0u, requests(0, 0x40017));
+    platform::advanceClock(300);
+    action(sessionIdOfCall(10), TALK_ACTION_HOLD_SWITCH);
+    EXPECT_FALSE(info(10)->m_bHold);
+
+    // Park entry: the dial record with type 6; an empty number parks to the register name.
+    clearSeen();
+    action(sessionIdOfCall(10), TALK_ACTION_PARK);
+    EXPECT_TRUE(talk->IsInPreTalkPark());
+    EXPECT_EQ(DIAL_UI_PARK, static_cast<DataDial*>(talk->GetDataToUI())->nDialType);
+    action(sessionIdOfCall(10), TALK_ACTION_SEND);
+    EXPECT_FALSE(talk->IsInPreTalkPark());
+    const std::vector<std::string> parks = platform::journal::entriesStartingWith("callPark_CallPark");
+    ASSERT_EQ(1u, parks.size());
+    EXPECT_NE(std::string::npos, parks[0].find(", 200, 0)"));
+    // Park failure holds the call and shows the text until the alert is left.
+    talk->ParkFailed("Park failed");
+    EXPECT_TRUE(info(10)->m_bHold);
+    EXPECT_EQ(1, static_cast<DataTalking2UI*>(talk->GetDataToUI())->nParkFailed);
+    action(sessionIdOfCall(10), TALK_ACTION_EXIT_ALERT);
+    EXPECT_EQ(0, static_cast<DataTalking2UI*>(talk->GetDataToUI())->nParkFailed);
+}
+
+TEST_F(TalkRoutineTest, KeyEventInfoBlockByteForByte)
+{
+    CTalkRoutine* talk = talking(10);
+    ASSERT_NE(nullptr, talk);
+    clearSeen();
+    talk->SetMobotixControl(MOBOTIX_UP);
+    EXPECT_EQ(0u, sipClient(0).size());  // not a door station
+    info(10)->m_iRemoteDeviceType = 1;
+    talk->SetMobotixControl(7);
+    EXPECT_EQ(0u, sipClient(0).size());
+    talk->SetMobotixControl(MOBOTIX_UP);
+    ASSERT_EQ(1u, requests(0, 0x40021));
+    const platform::RecordedMessage m = sipClient(0).back();
+    ASSERT_EQ(512u, m.data.size());
+    std::vector<unsigned char> expected(512, 0);
+    std::memcpy(expected.data(), "application/gs-key-event", 24);
+    std::memcpy(expected.data() + 64, "Signal=UP", 9);
+    EXPECT_EQ(expected, std::vector<unsigned char>(m.data.begin(), m.data.end()));
+}
+
+TEST_F(TalkRoutineTest, ActionsInTheWrongStateAndCancelWhileHeld)
+{
+    CTalkRoutine* talk = talking(10);
+    ASSERT_NE(nullptr, talk);
+    hold(10);
+    clearSeen();
+    EXPECT_FALSE(action(sessionIdOfCall(10), TALK_ACTION_GROUP_LISTEN));
+    // Cancel from the phone's hang-up message on a held call is refused.
+    action(sessionIdOfCall(10), TALK_ACTION_CANCEL, 2);
+    EXPECT_NE(nullptr, sessionOfCall(10));
+    EXPECT_EQ(0u, requests(0, 0x40008));
+    // Holding a held call again sends nothing.
+    EXPECT_FALSE(talk->HoldRoutine(true, HT_NORMAL, false, false) && requests(0, 0x40006) > 0);
+    talk->BlindTransfer(std::string(200, '5'));
+    EXPECT_EQ(1u, requests(0, 0x4000a));
+}
+
+}  // namespace
