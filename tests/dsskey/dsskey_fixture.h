@@ -58,7 +58,16 @@ inline void resetNeighbours()
 
 class KeyTest : public phonetest::RootedTest {
 protected:
-    void SetUp() override { resetNeighbours(); }
+    void SetUp() override
+    {
+        resetNeighbours();
+        // The line records outlive a test (the manager is process-wide): each
+        // test starts from the lines of its own fresh root, none enabled.
+        CAccountManager::GetInstance()->LoadAllLineAccount();
+        platform::runUntilIdle();
+        platform::journal::clear();
+        platform::clearNotifications();
+    }
     void TearDown() override
     {
         resetNeighbours();
