@@ -5,6 +5,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "call_flow.h"
@@ -85,6 +87,29 @@ protected:
         }
         return false;
     }
+    // The action-URL events journaled so far, in order, appended to `events`.
+    void takeActionUrlEvents(std::vector<int>& events)
+    {
+        for (const std::string& e : actionUrls()) {
+            const std::string::size_type open = e.find('(');
+            events.push_back(std::atoi(e.c_str() + open + 1));
+        }
+    }
+    // Whether a talking screen record for the call carries every field given.
+    bool talkingRecord(int callId, const std::vector<std::string>& fields)
+    {
+        for (const std::string& s : updates()) {
+            bool all = s.find("dlg=CDlgTalkingUI") != std::string::npos &&
+                       s.find(", callId=" + std::to_string(callId) + ",") != std::string::npos;
+            for (const std::string& f : fields) {
+                all = all && s.find(", " + f + ",") != std::string::npos;
+            }
+            if (all) {
+                return true;
+            }
+        }
+        return false;
+    }
     // The call-log entries as "type number duration".
     std::vector<std::string> callLog()
     {
@@ -117,9 +142,14 @@ TEST_F(TalkRoutineTest, IncomingRoadEndToEnd)
     EXPECT_EQ(1u, requests(0, 0x40007));
     platform::advanceClock(500);
     platform::runUntilIdle();
+    // Incoming (7), answered (11), then the phone is busy (37).
+    std::vector<int> events;
+    takeActionUrlEvents(events);
     clearSeen();
     const VOICE_PARAM p = media();
     established(10, p);
+    // The talking screen shows the call, its party and its state.
+    EXPECT_TRUE(talkingRecord(10, {"remote=200", "name=Bob", "talkState=0", "hold=0", "mute=0", "talkType=0"}));
     ASSERT_NE(nullptr, sessionOfCall(10));
     EXPECT_EQ(ROUTINE_TALKING, sessionOfCall(10)->GetRoutine()->GetRoutineState());
     ASSERT_EQ(1u, voice(kVoiceTalk, 10, 1));
@@ -138,6 +168,7 @@ TEST_F(TalkRoutineTest, IncomingRoadEndToEnd)
     EXPECT_EQ(1u, voice(kVoiceHold, 10, 1));
     EXPECT_EQ(TS_HOLD, info(10)->m_iTalkState);
     EXPECT_TRUE(actionUrl(31));
+    EXPECT_TRUE(talkingRecord(10, {"talkState=1", "hold=1", "allowConf=0"}));
     resume(10);
     EXPECT_EQ(TS_TALK, info(10)->m_iTalkState);
     EXPECT_TRUE(actionUrl(32));
@@ -155,6 +186,7 @@ TEST_F(TalkRoutineTest, IncomingRoadEndToEnd)
     platform::advanceClock(5000);
     clearSeen();
     farEndCancels(10);
+    takeActionUrlEvents(events);
     ASSERT_NE(nullptr, sessionOfCall(10));
     EXPECT_EQ(ROUTINE_FINISHED, sessionOfCall(10)->GetRoutine()->GetRoutineState());
     EXPECT_EQ(1u, voice(kVoiceTalk, 10, 0));
@@ -169,6 +201,16 @@ TEST_F(TalkRoutineTest, IncomingRoadEndToEnd)
     platform::runUntilIdle();
     EXPECT_EQ(nullptr, sessionOfCall(10));
     EXPECT_FALSE(talkLogic_IsSessionInTalking());
+    takeActionUrlEvents(events);
+    // Ended (17), then the phone is idle again (36).
+    const std::vector<int> road = {7, 11, 37, 17, 36};
+    std::vector<int> seen;
+    for (int e : events) {
+        if (std::find(road.begin(), road.end(), e) != road.end()) {
+            seen.push_back(e);
+        }
+    }
+    EXPECT_EQ(road, seen);
     const std::vector<std::string> log = callLog();
     ASSERT_EQ(1u, log.size());
     EXPECT_EQ(0u, log[0].rfind("2 200 ", 0));
@@ -372,6 +414,12 @@ TEST_F(TalkRoutineTest, SharedLineHoldKindsAndParkEntry)
     action(sessionIdOfCall(10), TALK_ACTION_PARK);
     EXPECT_TRUE(talk->IsInPreTalkPark());
     EXPECT_EQ(DIAL_UI_PARK, static_cast<DataDial*>(talk->GetDataToUI())->nDialType);
+    bool parkEntry = false;
+    for (const std::string& s : updates()) {
+        parkEntry = parkEntry || (s.find("dlg=CDlgDialingUI") != std::string::npos &&
+                                  s.find(", dialType=6, number=, callId=10,") != std::string::npos);
+    }
+    EXPECT_TRUE(parkEntry);
     action(sessionIdOfCall(10), TALK_ACTION_SEND);
     EXPECT_FALSE(talk->IsInPreTalkPark());
     const std::vector<std::string> parks = platform::journal::entriesStartingWith("callPark_CallPark");

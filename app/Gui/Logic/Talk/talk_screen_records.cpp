@@ -7,6 +7,35 @@
 #include "Talk/Routine/FinishedRoutine.h"
 #include "Talk/Routine/ParkNotifyRoutine.h"
 #include "Talk/Routine/RingingRoutine.h"
+#include "Talk/Routine/TalkRoutine.h"
+#include "Talk/Session/SingleSession.h"
+#include "Talk/talk_api.h"
+
+namespace {
+
+// The talk routine behind a session's record, when the record is that routine's.
+CTalkRoutine* TalkRoutineOfRecord(const DataLogic2UI* record)
+{
+    CSingleSession* single = dynamic_cast<CSingleSession*>(CSessionManager::GetInstance().GetSession(record->iSessionID));
+    CTalkRoutine* talk = single != nullptr ? dynamic_cast<CTalkRoutine*>(single->GetRoutine()) : nullptr;
+    if (talk == nullptr || talk->GetRoutineState() != ROUTINE_TALKING) {
+        return nullptr;
+    }
+    // The routine hands out its talk record or, while a park number is typed, its dial
+    // record: the record is read as the one the routine hands out now, or not at all.
+    return talk->GetDataToUI() == record->pData ? talk : nullptr;
+}
+
+std::string RemoteText(const CCallInfo* info)
+{
+    if (info == nullptr) {
+        return std::string();
+    }
+    return ", callId=" + std::to_string(info->m_iCallID) + ", remote=" + info->m_tRemoteInfo.m_strNumber +
+           ", name=" + info->m_tRemoteInfo.m_strDisplayName;
+}
+
+}  // namespace
 
 std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking)
 {
@@ -36,6 +65,24 @@ std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking
         const DataParkNotify* p = static_cast<const DataParkNotify*>(record->pData);
         text += std::string(", number=") + static_cast<const char*>(p->strNumber) +
                 ", name=" + static_cast<const char*>(p->strDisplayName);
+    }
+    CTalkRoutine* talk = record->pData != nullptr ? TalkRoutineOfRecord(record) : nullptr;
+    if (talk != nullptr && record->strDlgName == "CDlgTalkingUI" && !talk->IsInPreTalkPark()) {
+        const DataTalking2UI* t = static_cast<const DataTalking2UI*>(record->pData);
+        text += RemoteText(t->pCallInfo);
+        if (t->pCallInfo != nullptr) {
+            text += ", talkState=" + std::to_string(t->pCallInfo->m_iTalkState) +
+                    ", hold=" + (t->pCallInfo->m_bHold ? "1" : "0") + ", held=" + (t->pCallInfo->m_bHeld ? "1" : "0");
+        }
+        text += std::string(", mute=") + (talkLogic_GetMuteStatus() ? "1" : "0") +
+                ", talkType=" + std::to_string(t->nTalkType) + ", allowTran=" + (t->bAllowTran ? "1" : "0") +
+                ", allowConf=" + (t->bAllowConf ? "1" : "0") + ", allowSwap=" + (t->bAllowSwap ? "1" : "0") +
+                ", tranFailed=" + (t->bTranFailed ? "1" : "0") + ", parkFailed=" + std::to_string(t->nParkFailed) +
+                ", parkFailedInfo=" + t->strParkFailedInfo + ", encrypt=" + (t->bEncrypt ? "1" : "0");
+    }
+    if (talk != nullptr && record->strDlgName == "CDlgDialingUI" && talk->IsInPreTalkPark()) {
+        const DataDial* d = static_cast<const DataDial*>(record->pData);
+        text += ", dialType=" + std::to_string(d->nDialType) + ", number=" + d->strNumber + RemoteText(d->pCallInfo);
     }
     return text;
 }
