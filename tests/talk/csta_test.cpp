@@ -180,10 +180,57 @@ TEST_F(CstaTest, TalkingCallsAreAnsweredHeldRetrievedAlternatedAndReconnected)
     EXPECT_EQ(sessionOfCall(91), nullptr);
     ASSERT_NE(sessionOfCall(92), nullptr);
     EXPECT_FALSE(sessionOfCall(92)->IsInHold());
-    // Transfer and deflect are not available in this build: faults.
-    EXPECT_EQ(request(envelope(op("SingleStepTransferCall", el("activeCall", "92") + el("transferredTo", "300")))), 0);
+}
+
+TEST_F(CstaTest, SingleStepTransferHandsATalkingCallToTheTargetThroughItsLine)
+{
+    ASSERT_EQ(incomingCall(1, 93), 1);
+    EXPECT_EQ(request(envelope(op("AnswerCall", el("callToBeAnswered", "93")))), 1);
+    established(93, 1);
+    ASSERT_NE(sessionOfCall(93), nullptr);
+    ASSERT_TRUE(sessionOfCall(93)->IsInTalking());
+    // An empty target and an unknown call send nothing.
+    clearSeen();
+    EXPECT_EQ(request(envelope(op("SingleStepTransferCall", el("activeCall", "93") + el("transferredTo", "")))), 0);
     EXPECT_EQ(answer(), "fault: Invalid CallID for this command");
-    EXPECT_NE(sessionOfCall(92), nullptr);
+    EXPECT_EQ(request(envelope(op("SingleStepTransferCall", el("activeCall", "94") + el("transferredTo", "300")))), 0);
+    EXPECT_EQ(answer(), "fault: Invalid CallID for this command");
+    EXPECT_EQ(requests(1, 0x4000a), 0u);
+    EXPECT_FALSE(sessionOfCall(93)->IsHide());
+
+    clearSeen();
+    EXPECT_EQ(request(envelope(op("SingleStepTransferCall", el("activeCall", "93") + el("transferredTo", "300")))), 1);
+    EXPECT_EQ(answer(), "csta:SingleStepTransferCallResponse");
+    EXPECT_EQ(response().find("Fault"), std::string::npos);
+    EXPECT_EQ(requests(0, 0x4000a), 0u) << "only the call's own line";
+    ASSERT_EQ(requests(1, 0x4000a), 1u);
+    for (const platform::RecordedMessage& m : sipClient(1)) {
+        if (m.id == 0x4000a) {
+            EXPECT_EQ(static_cast<int>(m.wParam), 93);
+            EXPECT_EQ(static_cast<int>(m.lParam), -1);
+            const std::string target = "sip:300@pbx.example.net";
+            EXPECT_EQ(m.data, std::vector<unsigned char>(target.c_str(), target.c_str() + target.size() + 1));
+        }
+    }
+    ASSERT_NE(sessionOfCall(93), nullptr);
+    EXPECT_TRUE(sessionOfCall(93)->IsHide());
+    // A call being transferred is not transferred again.
+    clearSeen();
+    EXPECT_EQ(request(envelope(op("SingleStepTransferCall", el("activeCall", "93") + el("transferredTo", "301")))), 0);
+    EXPECT_EQ(answer(), "fault: Invalid CallID for this command");
+    EXPECT_EQ(requests(1, 0x4000a), 0u);
+}
+
+TEST_F(CstaTest, DeflectOfARingingCallIsStillAFault)
+{
+    ASSERT_EQ(incomingCall(0, 95), 1);
+    clearSeen();
+    EXPECT_EQ(request(envelope(op("DeflectCall", el("callToBeDiverted", el("callID", "95")) +
+                                                     el("newDestination", el("device", "300"))))),
+              0);
+    EXPECT_EQ(answer(), "fault: Invalid CallID for this command");
+    EXPECT_NE(sessionOfCall(95), nullptr);
+    EXPECT_EQ(requests(0, 0x40009), 0u);
 }
 
 TEST_F(CstaTest, TransferDeflectAlternateAndReconnectOfCallsThatCannotBeMovedAreFaults)

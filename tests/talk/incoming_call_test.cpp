@@ -13,6 +13,7 @@
 #include "FWD_DND/FWDMng.h"
 #include "FWD_DND/fwd_dnd_api.h"
 #include "Talk/Common/SipMessageDefine.h"
+#include "Talk/Helper/HelperLDAPInTalk.h"
 #include "Talk/Routine/RingingRoutine.h"
 #include "CallLog/CallLogModel.h"
 #include "call_flow.h"
@@ -534,6 +535,85 @@ TEST_F(IncomingCallTest, RingingScreenShowsTheCallerAndTheDiverter)
     unknown.diverterNumber = "301";
     ASSERT_EQ(1, incomingCall(0, 11, unknown));
     EXPECT_NE(std::string::npos, updates().back().find("fwd=301, fwdNumber=301")) << updates().back();
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- LDAP name
+
+// A caller the local directory does not know is looked up in a local slapd
+// when LDAP lookup of incoming calls is on: the entry's name replaces the
+// one sent; without an entry the ringing call keeps what it had.
+class LdapNameTest : public IncomingCallTest {
+public:
+    void SetUp() override
+    {
+        IncomingCallTest::SetUp();
+        CHelperLDAPInTalk::ReleaseInstance();
+        std::string why;
+        const tatest::StartResult started =
+            slapd.Start("directory-secret", {{"Carol Black", "Black", {"4711"}, ""}}, why);
+        if (started == tatest::kMissing) {
+            GTEST_SKIP() << why;
+        }
+        ASSERT_EQ(tatest::kStarted, started) << why;
+        configParser_SetConfigString("LdapServer", "127.0.0.1");
+        configParser_SetConfigInt("LdapPort", slapd.Port());
+        configParser_SetConfigString("LdapBase", tatest::LdapServer::Base());
+        configParser_SetConfigString("LdapBindDN", tatest::LdapServer::AdminDN());
+        configParser_SetConfigString("LdapBindPassword", "directory-secret");
+        configParser_SetConfigInt("LDAPSwitch", 1);
+        configParser_SetConfigInt("LDAPCallInLookup", 1);
+    }
+    void TearDown() override
+    {
+        endAllCalls();
+        slapd.Stop();
+        CHelperLDAPInTalk::ReleaseInstance();
+        IncomingCallTest::TearDown();
+    }
+    // A ringing screen record of the caller with that name.
+    bool updatedWithName(const std::string& caller, const std::string& name)
+    {
+        for (const std::string& u : updates()) {
+            if (u.find("caller=" + caller + ", name=" + name + ",") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    tatest::LdapServer slapd;
+};
+
+TEST_F(LdapNameTest, RingingCallShowsTheDirectoryNameOrKeepsItsOwn)
+{
+    Caller known;
+    known.display = "";
+    known.number = "4711";
+    ASSERT_EQ(1, incomingCall(0, 10, known));
+    ASSERT_TRUE(platform::pumpUntil([&] { return updatedWithName("4711", "Carol Black"); }, 20000));
+    CSingleSession* session = sessionOfCall(10);
+    ASSERT_NE(nullptr, session);
+    EXPECT_EQ("Carol Black", session->GetCallInfo()->m_tRemoteInfo.m_strDisplayName);
+    endAllCalls();
+
+    // No entry: the search answers with nothing and the number stays shown.
+    clearSeen();
+    platform::LogCapture log;
+    Caller unknown;
+    unknown.display = "";
+    unknown.number = "5550000";
+    ASSERT_EQ(1, incomingCall(0, 11, unknown));
+    ASSERT_TRUE(platform::pumpUntil(
+        [&] { return log.contains("CHelperLDAPInTalk::OnTaskActionCallback begin"); }, 20000));
+    platform::runUntilIdle();
+    session = sessionOfCall(11);
+    ASSERT_NE(nullptr, session);
+    EXPECT_EQ("", session->GetCallInfo()->m_tRemoteInfo.m_strDisplayName);
+    EXPECT_TRUE(updatedWithName("5550000", ""));
+    EXPECT_FALSE(updatedWithName("5550000", "Carol Black"));
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include <sstream>
 
 #include "Account/acc_api.h"
+#include "Talk/Common/CallInfo.h"
 #include "Talk/Common/TalkTypes.h"
 #include "Talk/Manager/SessionManager.h"
 #include "Talk/Routine/FinishedRoutine.h"
 #include "Talk/Routine/RingingRoutine.h"
+#include "Talk/Routine/TalkRoutine.h"
 #include "Talk/Session/SingleSession.h"
 #include "Talk/talk_api.h"
 #include "common/commonapi.h"
@@ -362,12 +364,30 @@ bool CCSTAProcesser::ProcessRetrieveCall(pugi::xml_node& operation)
 bool CCSTAProcesser::ProcessBindTransfer(pugi::xml_node& operation)
 {
     CSTARequest request = ReadArguments(CSTA_OP_SINGLE_STEP_TRANSFER, operation);
+    bool done = false;
     if (request.bComplete) {
-        // The talk logic's blind transfer is not available in this build.
-        app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "CSTA: single-step transfer of [%s] to [%s] is not available\n",
-                request.strFirst.c_str(), request.strSecond.c_str());
+        const int callId = std::atoi(request.strFirst.c_str());
+        CSingleSession* session = sessionOfCall(callId);
+        CTalkRoutine* talk = session != nullptr ? RoutineCast<CTalkRoutine>(session->GetRoutine()) : nullptr;
+        CCallInfo* info = talk != nullptr ? talk->GetCallInfo() : nullptr;
+        // Only a talking call with a line, not already being transferred, can
+        // be handed on: a call without a line or an empty target sends
+        // nothing, and that is no effect.
+        const bool movable = info != nullptr && info->m_pSipAccount != nullptr && !request.strSecond.empty() &&
+                             !talk->IsTransferring() && !session->IsHide();
+        if (movable && talkLogic_BlindTransfer(callId, request.strSecond.c_str())) {
+            // The routine hides its session only once the transfer request
+            // went to the call's line.
+            CSingleSession* after = sessionOfCall(callId);
+            CTalkRoutine* moved = after != nullptr ? RoutineCast<CTalkRoutine>(after->GetRoutine()) : nullptr;
+            done = moved != nullptr && moved->IsTransferring() && after->IsHide();
+        }
+        if (!done) {
+            app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "CSTA: single-step transfer of [%s] to [%s] took no effect\n",
+                    request.strFirst.c_str(), request.strSecond.c_str());
+        }
     }
-    return MyFinish(false, "csta:SingleStepTransferCallResponse", kInvalidCallId);
+    return MyFinish(done, "csta:SingleStepTransferCallResponse", kInvalidCallId);
 }
 
 bool CCSTAProcesser::ProcessDeflectCall(pugi::xml_node& operation)

@@ -2,7 +2,11 @@
 // call's information until the answer arrives.
 #pragma once
 
+#include <list>
 #include <string>
+#include <utility>
+
+#include "TaskAction/TaskActionCallbackBase.h"
 
 class CCallInfo;
 
@@ -14,13 +18,32 @@ struct LDAPSearchInfo {
     int iReserved = 0;
 };
 
-class CHelperLDAPInTalk {
+// Receiver of the lookups' results, on the main thread (made there by the
+// first GetInstance). A result is applied to every pending call whose number
+// was searched, while that call still has a routine; the display name then
+// shown is the directory entry's and the screens are refreshed.
+class CHelperLDAPInTalk : public NS_TA::CTaskActionCallbackBase {
 public:
     static CHelperLDAPInTalk& GetInstance();
-    // Keeps info (owned from now on) with the call information.
+    // Frees the receiver and its pending records (tests; exit).
+    static void ReleaseInstance();
+    ~CHelperLDAPInTalk() override;
+
+    // Keeps info (owned from now on) with the call information, in place of
+    // an earlier record of the same call. Nothing when either is null.
     void SetSearchCallInfo(CCallInfo* callInfo, LDAPSearchInfo* info);
-    // Drops the pending lookup of the call information.
-    void RemoveCallInfo(CCallInfo* callInfo);
+    // Frees and drops the pending lookup of the call information; false when
+    // it has none.
+    bool RemoveCallInfo(CCallInfo* callInfo);
+
+    // A finished LDAP job (request type 3): applies and drops the records of
+    // its number; the job is released.
+    void OnTaskActionCallback(NS_TA::CTaskAction* pTaskAction) override;
+
+private:
+    CHelperLDAPInTalk() = default;
+    // In registration order.
+    std::list<std::pair<CCallInfo*, LDAPSearchInfo*>> m_pending;
 };
 
 // A new download job of a caller picture announced by the SIP side (url into

@@ -7,7 +7,9 @@ namespace NS_TA {
 class CTaskActionCallbackBase;
 }
 
-// Starts a search for number; the result job is delivered to receiver as a
-// task-action completion on the caller's thread. False when no search starts.
+// Starts a search for number on the LDAP worker; the finished job is delivered
+// to receiver on its thread, which drops the creator's reference
+// (TaskAction_DestroyLdapAction). False when no search starts (empty number,
+// no receiver, the job refused).
 bool Ldap_SearchAsync(const std::string& number, int start, int count, NS_TA::CTaskActionCallbackBase* receiver,
                       void* extra);

@@ -65,7 +65,7 @@ bool CTalklogicManager::SearchFromLDAP(CSingleSession* session)
     const std::string number = search->strNumber;
     CHelperLDAPInTalk& helper = CHelperLDAPInTalk::GetInstance();
     helper.SetSearchCallInfo(info, search);
-    if (!Ldap_SearchAsync(number, 0, 0, nullptr, nullptr)) {
+    if (!Ldap_SearchAsync(number, 0, 0, &helper, nullptr)) {
         helper.RemoveCallInfo(info);
     }
     return true;
