@@ -12,6 +12,7 @@
 #include "call_flow.h"
 #include "CallLog/CallLogModel.h"
 #include "Talk/Routine/TalkRoutine.h"
+#include "DssKey/DssKeyManager.h"
 #include "VoiceChannel/VoiceTypes.h"
 
 namespace {
@@ -87,6 +88,17 @@ protected:
         }
         return false;
     }
+    // The last lamp change of the first line key, or "" when there was none.
+    std::string lineLamp()
+    {
+        std::string last;
+        for (const std::string& e : lamps()) {
+            if (e.rfind("dsskeyUI_TurnOnLight(0,", 0) == 0 || e.rfind("dsskeyUI_TurnOffLight(0,", 0) == 0) {
+                last = e;
+            }
+        }
+        return last;
+    }
     // The action-URL events journaled so far, in order, appended to `events`.
     void takeActionUrlEvents(std::vector<int>& events)
     {
@@ -131,7 +143,22 @@ protected:
 TEST_F(TalkRoutineTest, IncomingRoadEndToEnd)
 {
     configParser_SetConfigInt("BusytoneDelay", 2);
+    // Line 0 on the first line key; the keys go back to none when the test ends.
+    struct LineKeys {
+        const decltype(root)& files;
+        void load(const std::string& items)
+        {
+            files.write("/config/data/linekey.xml", "<dsskey>\n" + items + "</dsskey>\n");
+            GetDsskeyManagerInstance()->RefeshDssKeyCache(DMT_LINEKEY_MODULE, -1);
+        }
+        ~LineKeys() { load(""); }
+    } lineKeys{root};
+    lineKeys.load("<item type=\"15\"><itemdata line=\"0\" /></item>\n");
     ASSERT_EQ(1, incomingCall(0, 10));
+    platform::advanceClock(1);
+    platform::runUntilIdle();
+    // The line key flashes while the call rings.
+    EXPECT_EQ("dsskeyUI_TurnOnLight(0, 1, 3, 0, -1)", lineLamp());
     EXPECT_TRUE(voice_IsPlayingRing());
     bool ringing = false;
     for (const std::string& s : screens()) {
@@ -160,6 +187,9 @@ TEST_F(TalkRoutineTest, IncomingRoadEndToEnd)
         }
     }
     EXPECT_TRUE(talkLogic_IsSessionInTalking());
+    platform::advanceClock(1);
+    platform::runUntilIdle();
+    EXPECT_EQ("dsskeyUI_TurnOnLight(0, 1, 0, 0, -1)", lineLamp());  // steady in talk
 
     // Hold: the media is held in the engine; the second resume within 300 ms is refused.
     clearSeen();
@@ -201,6 +231,7 @@ TEST_F(TalkRoutineTest, IncomingRoadEndToEnd)
     platform::runUntilIdle();
     EXPECT_EQ(nullptr, sessionOfCall(10));
     EXPECT_FALSE(talkLogic_IsSessionInTalking());
+    EXPECT_EQ("dsskeyUI_TurnOffLight(0, -1)", lineLamp());  // out once the call is gone
     takeActionUrlEvents(events);
     // Ended (17), then the phone is idle again (36).
     const std::vector<int> road = {7, 11, 37, 17, 36};
