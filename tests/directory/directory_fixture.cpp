@@ -7,6 +7,7 @@
 #include "Directory/ContactGroupController.h"
 #include "platform/journal.h"
 #include "platform/loop.h"
+#include "qel/paths.h"
 
 using NS_DIRECTORY::CContactGeneralModel;
 
@@ -43,15 +44,17 @@ CContactGeneralModel* DirectoryTest::Model()
     return CContactGeneralModel::GetInstance();
 }
 
+// The files are replaced whole, as the phone writes them, so a background
+// load running meanwhile reads the old file or the new one, never half of it.
 void DirectoryTest::WriteGroups(const std::string& body) const
 {
-    root.write("/config/data/contact_group_list.xml",
+    platform::writeFileAtomic("/config/data/contact_group_list.xml",
                "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root_group>\n" + body + "</root_group>\n");
 }
 
 void DirectoryTest::WriteContacts(const std::string& body) const
 {
-    root.write("/config/data/contact_list.xml",
+    platform::writeFileAtomic("/config/data/contact_list.xml",
                "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root_contact>\n" + body + "</root_contact>\n");
 }
 
