@@ -26,6 +26,15 @@ CTalkRoutine* TalkRoutineOfRecord(const DataLogic2UI* record)
     return talk->GetDataToUI() == record->pData ? talk : nullptr;
 }
 
+// The ringing routine behind a session's record, when the record is the one
+// that routine hands out now.
+CRingingRoutine* RingingRoutineOfRecord(const DataLogic2UI* record)
+{
+    CSingleSession* single = dynamic_cast<CSingleSession*>(CSessionManager::GetInstance().GetSession(record->iSessionID));
+    CRingingRoutine* ringing = single != nullptr ? dynamic_cast<CRingingRoutine*>(single->GetRoutine()) : nullptr;
+    return ringing != nullptr && ringing->GetDataToUI() == record->pData ? ringing : nullptr;
+}
+
 std::string RemoteText(const CCallInfo* info)
 {
     if (info == nullptr) {
@@ -81,6 +90,17 @@ std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking
                 ", parkFailedInfo=" + t->strParkFailedInfo + ", encrypt=" + (t->bEncrypt ? "1" : "0");
     }
     if (talk != nullptr && record->strDlgName == "CDlgDialingUI" && talk->IsInPreTalkPark()) {
+        const DataDial* d = static_cast<const DataDial*>(record->pData);
+        text += ", dialType=" + std::to_string(d->nDialType) + ", number=" + d->strNumber + RemoteText(d->pCallInfo);
+    }
+    if (record->pData != nullptr && record->strDlgName == "CDlgACDCallInfo") {
+        const CallCenterInfo* c = static_cast<const CallCenterInfo*>(record->pData);
+        text += ", userId=" + c->strUserId + ", callCenter=" + c->strCallCenterName +
+                ", inQueue=" + std::to_string(c->iNumCallsInQueue) + ", waitTime=" + std::to_string(c->iWaitTime) +
+                ", longestWait=" + std::to_string(c->iLongestWaitingTime);
+    }
+    CRingingRoutine* ringing = record->pData != nullptr ? RingingRoutineOfRecord(record) : nullptr;
+    if (ringing != nullptr && record->strDlgName == "CDlgDialingUI" && ringing->IsInFWD()) {
         const DataDial* d = static_cast<const DataDial*>(record->pData);
         text += ", dialType=" + std::to_string(d->nDialType) + ", number=" + d->strNumber + RemoteText(d->pCallInfo);
     }
