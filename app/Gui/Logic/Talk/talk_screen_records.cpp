@@ -69,6 +69,9 @@ std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking
         text += std::string(", silence=") + (r->bSilence ? "1" : "0") + ", recall=" + (r->bRecall ? "1" : "0") +
                 ", callInfo=" + (r->bShowCallInfo ? "1" : "0") + ", fwd=" + r->strFWDDisplay +
                 ", fwdNumber=" + r->strFWDNumber;
+        if (r->pCallInfo != nullptr) {
+            text += ", photo=" + r->pCallInfo->m_strRemotePhoto;
+        }
     }
     if (record->pData != nullptr && record->strDlgName == "CDlgParkNotifyUI") {
         const DataParkNotify* p = static_cast<const DataParkNotify*>(record->pData);
