@@ -310,7 +310,7 @@ TEST_F(DeflectTest, NoAnswerForwardAfterRingCountTimesSixSecondsAtMost116)
     }
     // Without no-answer forward the call keeps ringing.
     endAllCalls();
-    restartForward();
+    fwd_SetPhoneCfg("Forward_noanswer_enable=0");
     ASSERT_EQ(1, incomingCall(0, 11));
     EXPECT_EQ(-1, ringing(11)->GetFWDTimer());
 }
