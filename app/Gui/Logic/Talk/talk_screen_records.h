@@ -9,6 +9,8 @@
 // records are known ("CDlgFinishedUI": text, reasonText, invalidAccount,
 // showActions, autoRedial). Sets sessionId and talking (the record shows
 // "CDlgTalkingUI").
+// "CDlgConnectUI" (connecting, ringback, shared-line connecting): callId,
+// remote, name, transfer, tls, sessionState.
 std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking);
 // An Error_Info record: "<code>, <text>".
 std::string TalkErrorRecordText(const void* data);
