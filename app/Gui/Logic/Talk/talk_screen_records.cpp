@@ -10,6 +10,8 @@
 #include "Talk/Routine/RingingRoutine.h"
 #include "Talk/Routine/RoutineKind.h"
 #include "Talk/Routine/TalkRoutine.h"
+#include "Talk/Session/BeTransferredSession.h"
+#include "Talk/Session/LocalConfSession.h"
 #include "Talk/Session/SingleSession.h"
 #include "Talk/talk_api.h"
 
@@ -20,7 +22,7 @@ CTalkRoutine* TalkRoutineOfRecord(const DataLogic2UI* record)
 {
     CSingleSession* single = dynamic_cast<CSingleSession*>(CSessionManager::GetInstance().GetSession(record->iSessionID));
     CTalkRoutine* talk = single != nullptr ? dynamic_cast<CTalkRoutine*>(single->GetRoutine()) : nullptr;
-    if (talk == nullptr || talk->GetRoutineState() != ROUTINE_TALKING) {
+    if (talk == nullptr || (talk->GetRoutineState() != ROUTINE_TALKING && talk->GetRoutineState() != ROUTINE_NETCONF)) {
         return nullptr;
     }
     // The routine hands out its talk record or, while a park number is typed, its dial
@@ -80,6 +82,21 @@ std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking
         const DataConnect* c = static_cast<const DataConnect*>(record->pData);
         text += RemoteText(c->pCallInfo) + ", transfer=" + (c->bTransfer ? "1" : "0") + ", tls=" + (c->bTLS ? "1" : "0") +
                 ", sessionState=" + std::to_string(c->nSessionState);
+    }
+    if (record->pData != nullptr &&
+        (record->strDlgName == "CDlgConferenceUI" || record->strDlgName == "CDlgConfManagerUI") &&
+        record->iSessionState == SESSION_LOCALCONF) {
+        const DataLocalConf* c = static_cast<const DataLocalConf*>(record->pData);
+        text += ", parties=";
+        for (const CCallInfo* party : c->listCallInfo) {
+            text += std::to_string(party->m_iCallID) + "/" + party->m_tRemoteInfo.m_strNumber + " ";
+        }
+        text += std::string(", allEncrypt=") + (c->bAllEncrypt ? "1" : "0") +
+                ", mute=" + (talkLogic_GetMuteStatus() ? "1" : "0");
+    }
+    if (record->pData != nullptr && record->iSessionState == SESSION_BETRANSFERRED) {
+        const DataTalking2UI* t = static_cast<const DataTalking2UI*>(record->pData);
+        text += RemoteText(t->pCallInfo) + ", talkType=" + std::to_string(t->nTalkType);
     }
     CTalkRoutine* talk = record->pData != nullptr ? TalkRoutineOfRecord(record) : nullptr;
     if (talk != nullptr && record->strDlgName == "CDlgTalkingUI" && !talk->IsInPreTalkPark()) {
