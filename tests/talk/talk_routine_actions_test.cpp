@@ -186,9 +186,8 @@ TEST_F(TalkActionsTest, HoldReminderPeriodsFocusAndEnd)
 // ---------------------------------------------------------------- conference key
 
 // A call placed from a conference key talks with its conference flag set: the
-// routine clears the flag and sets the conference up when it is allowed.
-// (The conference itself is the conference's to test: here the set-up is
-// reached, shown by its log line or by the conference it made.)
+// routine clears the flag and sets the conference up when it is allowed (the
+// conference itself is tested with the conferences).
 TEST_F(TalkActionsTest, CallFromAConferenceKeySetsTheConferenceUpWhenAllowed)
 {
     struct Row {
@@ -206,13 +205,12 @@ TEST_F(TalkActionsTest, CallFromAConferenceKeySetsTheConferenceUpWhenAllowed)
         call->m_bConfAfterTalk = true;
         call->m_bHeld = row.heldByFarEnd;
         answer(20);
-        platform::LogCapture log;
         establishedWith(20, mediaBlock(12000));
         ASSERT_NE(nullptr, talkOf(20));
         EXPECT_FALSE(call->m_bConfAfterTalk);
-        const bool reached = log.contains("[TALK] EstablishConf is not available") ||
-                             sessionOfCall(20)->GetHostSession() != nullptr;
-        EXPECT_EQ(row.reached, reached);
+        // Both calls become parties of a local conference.
+        EXPECT_EQ(row.reached, sessionOfCall(20)->GetHostSession() != nullptr);
+        EXPECT_EQ(row.reached, sessionOfCall(10)->GetHostSession() != nullptr);
         endAllCalls();
     }
 }

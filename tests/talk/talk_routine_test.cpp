@@ -280,7 +280,9 @@ TEST_F(TalkRoutineTest, BlindTransferSuccessFailureLimitAndNoLine)
             EXPECT_TRUE(actionUrlSent(30));
             ASSERT_NE(nullptr, sessionOfCall(10));
             EXPECT_FALSE(sessionOfCall(10)->IsHide());
-            EXPECT_FALSE(talk->IsTransferring());
+            // The hidden call comes back ringing as a recall, no longer transferring.
+            EXPECT_EQ(ROUTINE_RECALL, sessionOfCall(10)->GetRoutine()->GetRoutineState());
+            EXPECT_NE(12, sessionOfCall(10)->GetSessionState());
         } else {
             platform::advanceClock(119999);
             EXPECT_NE(nullptr, sessionOfCall(10));

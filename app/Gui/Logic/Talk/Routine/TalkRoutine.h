@@ -104,6 +104,8 @@ public:
     void ExitTransFailedAlert();
     void EnterRecall();
     void EstablishConf();
+    // A conference of this call and other on the line's conference server.
+    void EstablishNetworkConf(CSingleSession* other);
 
     // User actions.
     bool OnKeyPress(int key);
