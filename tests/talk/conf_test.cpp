@@ -406,6 +406,35 @@ TEST_F(ConfTest, MuteFarMuteAndBadInput)
     EXPECT_EQ(0u, requests(0, kSipHangUp));
 }
 
+TEST_F(ConfTest, ConferenceOfOnePartyActsOnItAlone)
+{
+    configParser_SetConfigInt("TranAfterConfExitSwitch", 1);
+    ASSERT_NE(nullptr, answeredCall(0, 10));
+    clearSeen();
+    ASSERT_TRUE(sessions().EstablishLocalConf(sessionOfCall(10)));
+    CLocalConfSession* conf = conference();
+    ASSERT_NE(nullptr, conf);
+    EXPECT_EQ(1, conf->GetCountOfConfParty());
+    EXPECT_EQ(nullptr, conf->GetAnother(conf->GetFirstSub()));
+    EXPECT_EQ(std::vector<std::string>({"start:10"}), mixes());
+    platform::advanceClock(300);
+    clearSeen();
+    action(conf->GetSessionID(), TALK_ACTION_HOLD);
+    EXPECT_EQ(std::vector<std::string>({"10/1"}), sent(0, kSipHold));
+    platform::advanceClock(300);
+    action(conf->GetSessionID(), TALK_ACTION_UNHOLD);
+    EXPECT_FALSE(conf->IsNeedNegotiationParamCodec());
+    // Ending it: no second party to join, so the one call is hung up once.
+    clearSeen();
+    sleeps.clear();
+    action(conf->GetSessionID(), TALK_ACTION_CANCEL);
+    platform::advanceClock(2);
+    EXPECT_EQ(0u, requests(0, kSipTransfer));
+    EXPECT_EQ(std::vector<std::string>({"10/0"}), sent(0, kSipHangUp));
+    EXPECT_TRUE(sleeps.empty());
+    EXPECT_EQ(0, sessions().GetSessionListSize(false));
+}
+
 // ---------------------------------------------------------------- the server conference
 
 TEST_F(ConfTest, ServerConferenceRequestByteForByteThenAddedCall)
