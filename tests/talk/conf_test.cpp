@@ -15,7 +15,9 @@
 #include "Talk/Routine/NetworkConfRoutine.h"
 #include "Talk/Routine/RingingRoutine.h"
 #include "Talk/Routine/TalkRoutine.h"
+#include "Talk/Session/BeTransferredSession.h"
 #include "Talk/Session/LocalConfSession.h"
+
 
 namespace {
 
@@ -492,6 +494,142 @@ TEST_F(ConfTest, ServerConferenceRequestByteForByteThenAddedCall)
     clearSeen();
     routine->AddToConf(sessionOfCall(40));
     EXPECT_TRUE(sent(0, kSipAddToConf).empty());
+}
+
+// ---------------------------------------------------------------- transferred by the far end
+
+class BeTransferredTest : public ConfTest {
+protected:
+    // The far end of call 10 transfers this phone to Dave (400), new call id.
+    void beTransferred(int callId, int newCallId, bool withRecord = true)
+    {
+        sipua_user_info_t target;
+        std::memset(&target, 0, sizeof(target));
+        std::snprintf(target.display_name, sizeof(target.display_name), "Dave");
+        std::snprintf(target.user_name, sizeof(target.user_name), "400");
+        std::snprintf(target.server, sizeof(target.server), "pbx.example.net");
+        post(PHONE_MSG_CALL_BE_TRANSFERED, static_cast<QEL_WPARAM>(callId), newCallId, withRecord ? &target : nullptr,
+             withRecord ? static_cast<int>(sizeof(target)) : 0);
+    }
+    CBeTransferredSession* grouping()
+    {
+        for (CBaseSession* s : sessions().GetSessionList()) {
+            if (s->GetSessionState() == SESSION_BETRANSFERRED) {
+                return static_cast<CBeTransferredSession*>(s);
+            }
+        }
+        return nullptr;
+    }
+    // Voice engine talk requests as "start:<call>" / "stop:<call>", in order.
+    std::vector<std::string> talks()
+    {
+        std::vector<std::string> out;
+        for (const platform::RecordedMessage& m : voiceEngine()) {
+            if (m.id == 0x70001) {
+                out.push_back(std::string(m.lParam == 1 ? "start:" : "stop:") + std::to_string(static_cast<int>(m.wParam)));
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(BeTransferredTest, GroupingShowsTheNewCallUntilOneSideEnds)
+{
+    if (GetRoutineByState(ROUTINE_CONNECTING) == nullptr) {
+        GTEST_SKIP() << "the connecting routine is not part of this build";
+    }
+    loadLineKeys("<item type=\"15\"><itemdata line=\"0\" /></item>\n");
+    ASSERT_NE(nullptr, answeredCall(0, 10));
+    clearSeen();
+    beTransferred(10, 50);
+    CBeTransferredSession* group = grouping();
+    ASSERT_NE(nullptr, group);
+    ASSERT_NE(nullptr, sessionOfCall(50));
+    EXPECT_TRUE(sessionOfCall(10)->IsHide());
+    EXPECT_TRUE(sessionOfCall(50)->IsHide());
+    EXPECT_EQ(group, sessionOfCall(10)->GetHostSession());
+    EXPECT_EQ(group, sessionOfCall(50)->GetHostSession());
+    EXPECT_EQ(group, sessions().GetFocusedSession());
+    EXPECT_FALSE(group->IsCurrentTalk());
+    EXPECT_EQ("400", info(50)->m_tRemoteInfo.m_strNumber);
+    EXPECT_FALSE(info(50)->m_bSaveCallLog);
+    EXPECT_NE(nullptr, CDsskeyBindManager::GetInstance().GetDsskeyBySession(group, true));
+    EXPECT_TRUE(journaled("talkUI_UpdateWnd", "state=19, reason=0, callId=50, remote=400"));
+    const size_t count = sessions().GetSessionList().size();
+
+    // A second transfer of the talk side is not taken and not redrawn.
+    clearSeen();
+    EXPECT_FALSE(handled(PHONE_MSG_CALL_BE_TRANSFERED, 10, 60));
+    EXPECT_EQ(count, sessions().GetSessionList().size());
+    EXPECT_TRUE(updates().empty());
+
+    // The far end's hold and resume switch the shown side.
+    post(PHONE_MSG_CALL_REMOTE_HOLD, 10, 0);
+    EXPECT_FALSE(group->IsCurrentTalk());
+    post(PHONE_MSG_CALL_REMOTE_HOLD, 10, 1);
+    EXPECT_FALSE(group->IsCurrentTalk());
+    post(PHONE_MSG_CALL_REMOTE_HOLD, 10, 0);
+    EXPECT_TRUE(group->IsCurrentTalk());
+
+    // Dave answers: the talk side's media stops first, the new call is shown.
+    clearSeen();
+    established(50, 0);
+    EXPECT_FALSE(group->IsCurrentTalk());
+    const std::vector<std::string> media = talks();
+    ASSERT_FALSE(media.empty());
+    EXPECT_EQ("stop:10", media.front());
+    EXPECT_NE(media.end(), std::find(media.begin(), media.end(), "start:50"));
+    EXPECT_EQ(ROUTINE_TALKING, sessionOfCall(50)->GetRoutine()->GetRoutineState());
+
+    // The transferring party hangs up: Dave's call goes on with key and focus.
+    farEndCancels(10);
+    platform::advanceClock(2);
+    EXPECT_EQ(nullptr, grouping());
+    EXPECT_EQ(nullptr, sessionOfCall(10));
+    ASSERT_NE(nullptr, sessionOfCall(50));
+    EXPECT_FALSE(sessionOfCall(50)->IsHide());
+    EXPECT_EQ(nullptr, sessionOfCall(50)->GetHostSession());
+    EXPECT_EQ(sessionOfCall(50), sessions().GetFocusedSession());
+    EXPECT_NE(nullptr, CDsskeyBindManager::GetInstance().GetDsskeyBySession(sessionOfCall(50), true));
+    endAllCalls();
+    // The old call is logged, the new one is not.
+    EXPECT_EQ(std::vector<std::string>({"2 200"}), callLog());
+}
+
+TEST_F(BeTransferredTest, BadInputAndEndingBoth)
+{
+    if (GetRoutineByState(ROUTINE_CONNECTING) == nullptr) {
+        GTEST_SKIP() << "the connecting routine is not part of this build";
+    }
+    ASSERT_NE(nullptr, answeredCall(0, 10));
+    // Without a record the grouping is made; the new call has no party yet.
+    beTransferred(10, 50, false);
+    CBeTransferredSession* group = grouping();
+    ASSERT_NE(nullptr, group);
+    EXPECT_TRUE(info(50)->m_tRemoteInfo.m_strNumber.empty());
+    const size_t count = sessions().GetSessionList().size();
+    // A transfer reported on the new call makes nothing new.
+    beTransferred(50, 60);
+    EXPECT_EQ(count, sessions().GetSessionList().size());
+    EXPECT_EQ(nullptr, sessionOfCall(60));
+    // The talk side's second transfer, asked directly: not handled, no redraw.
+    QEL_MsgQueueHelper::msgObject again(PHONE_MSG_CALL_BE_TRANSFERED, 10, 70);
+    bool refresh = true;
+    EXPECT_FALSE(group->OnSIPMsgTalkSession(again, refresh));
+    EXPECT_FALSE(refresh);
+    // A message for a call of neither side.
+    QEL_MsgQueueHelper::msgObject other(PHONE_MSG_CALL_ESTABLISHED, 99, 0);
+    EXPECT_FALSE(group->OnSIPMsg(other, refresh));
+    // Ending the grouping ends both calls, each hung up once.
+    clearSeen();
+    action(group->GetSessionID(), TALK_ACTION_CANCEL);
+    platform::advanceClock(2);
+    EXPECT_EQ(nullptr, grouping());
+    EXPECT_EQ(nullptr, sessionOfCall(10));
+    EXPECT_EQ(nullptr, sessionOfCall(50));
+    const std::vector<std::string> hangUps = sent(0, kSipHangUp);
+    EXPECT_EQ(1, std::count(hangUps.begin(), hangUps.end(), "10/0"));
+    EXPECT_LE(std::count(hangUps.begin(), hangUps.end(), "50/0"), 1);
 }
 
 // ---------------------------------------------------------------- transfers
