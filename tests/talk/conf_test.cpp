@@ -719,4 +719,90 @@ TEST_F(ConfTest, TransferToAnotherCallWaitsHoldTranDelay)
     EXPECT_EQ(nullptr, sessionOfCall(10));
 }
 
+TEST_F(ConfTest, AttendedAndSemiAttendedTransferThroughAConsultationCall)
+{
+    struct Case {
+        const char* name;
+        bool answered;  // the target answers before the transfer
+        int semiSwitch;
+    };
+    for (const Case& c : {Case{"attended", true, 1}, Case{"semi-attended", false, 1}, Case{"semi off: blind", false, 0}}) {
+        SCOPED_TRACE(c.name);
+        configParser_SetConfigInt("SemiAttendedTranSwitch", c.semiSwitch);
+        configParser_SetConfigInt("HoldTranDelay", 50);
+        ASSERT_NE(nullptr, answeredCall(0, 10));
+        clearSeen();
+        EXPECT_TRUE(talkLogic_AttendedTransfer(10, "300"));
+        if (requests(0, 0x40003) == 0) {
+            GTEST_SKIP() << "the call-out is not part of this build";
+        }
+        // The consultation call to 300 goes out while Bob waits held.
+        EXPECT_TRUE(info(10)->m_bHold);
+        CSingleSession* target = dynamic_cast<CSingleSession*>(sessions().GetFocusedSession());
+        ASSERT_NE(nullptr, target);
+        ASSERT_NE(nullptr, target->GetCallInfo());
+        EXPECT_EQ(sessionOfCall(10), target->GetSponsorSession(ST_TRANSFER));
+        const int targetId = target->GetCallInfo()->m_iCallID;
+        post(PHONE_MSG_CALL_RINGBACK, static_cast<QEL_WPARAM>(targetId), 0);
+        if (c.answered) {
+            established(targetId, 0);
+            ASSERT_EQ(ROUTINE_TALKING, target->GetRoutine()->GetRoutineState());
+        }
+        clearSeen();
+        sleeps.clear();
+        action(sessionIdOfCall(10), TALK_ACTION_TRAN);
+        if (c.semiSwitch == 0) {
+            // The ringing target is dropped and Bob goes to its number blindly.
+            EXPECT_EQ(std::vector<std::string>({"10/-1"}), sent(0, kSipTransfer));
+            EXPECT_EQ(std::vector<unsigned int>({1000}), sleeps);
+            const std::vector<std::string> hangUps = sent(0, kSipHangUp);
+            EXPECT_EQ(1, std::count(hangUps.begin(), hangUps.end(), std::to_string(targetId) + "/0"));
+        } else {
+            EXPECT_EQ(std::vector<std::string>({"10/" + std::to_string(targetId)}), sent(0, kSipTransfer));
+            EXPECT_EQ(c.answered ? std::vector<unsigned int>({50, 50}) : std::vector<unsigned int>(), sleeps);
+            EXPECT_EQ(0u, requests(0, kSipHangUp));
+        }
+        platform::advanceClock(2);
+        EXPECT_EQ(nullptr, sessionOfCall(targetId));
+        ASSERT_NE(nullptr, sessionOfCall(10));
+        EXPECT_EQ(12, sessionOfCall(10)->GetSessionState());
+        endAllCalls();
+    }
+}
+
+TEST_F(ConfTest, ConferenceOfAnIncomingAndAnOutgoingCall)
+{
+    ASSERT_NE(nullptr, answeredCall(0, 10));
+    clearSeen();
+    manager().EnterCallOut("300", "", 0, false, nullptr);
+    if (requests(0, 0x40003) == 0) {
+        GTEST_SKIP() << "the call-out is not part of this build";
+    }
+    EXPECT_TRUE(info(10)->m_bHold);
+    CSingleSession* out = dynamic_cast<CSingleSession*>(sessions().GetFocusedSession());
+    ASSERT_NE(nullptr, out);
+    ASSERT_NE(nullptr, out->GetCallInfo());
+    const int outId = out->GetCallInfo()->m_iCallID;
+    post(PHONE_MSG_CALL_RINGBACK, static_cast<QEL_WPARAM>(outId), 0);
+    established(outId, 0);
+    ASSERT_EQ(ROUTINE_TALKING, out->GetRoutine()->GetRoutineState());
+    clearSeen();
+    action(out->GetSessionID(), TALK_ACTION_CONF);
+    CLocalConfSession* conf = conference();
+    ASSERT_NE(nullptr, conf);
+    EXPECT_EQ(std::vector<std::string>({"start:10," + std::to_string(outId)}), mixes());
+    EXPECT_EQ(conf, sessions().GetFocusedSession());
+    farEndCancels(outId);
+    platform::advanceClock(2);
+    EXPECT_EQ(nullptr, conference());
+    ASSERT_NE(nullptr, sessionOfCall(10));
+    EXPECT_EQ(ROUTINE_TALKING, sessionOfCall(10)->GetRoutine()->GetRoutineState());
+    endAllCalls();
+    // A received and a placed call.
+    const std::vector<std::string> log = callLog();
+    ASSERT_EQ(2u, log.size());
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "1 300"));
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "2 200"));
+}
+
 }  // namespace
