@@ -31,6 +31,14 @@ const unsigned int kSipAddToConf = 0x40010;
 const unsigned int kVoiceMute = 0x70002;
 const unsigned int kVoiceConf = 0x70004;
 
+// Whether the build has a routine class for the state.
+bool hasRoutine(ROUTINE_STATE state)
+{
+    CBaseRoutine* routine = GetRoutineByState(state);
+    delete routine;
+    return routine != nullptr;
+}
+
 class ConfTest : public callflow::CallFlowTest {
 protected:
     void SetUp() override
@@ -463,6 +471,42 @@ TEST_F(ConfTest, ServerConferenceRequestByteForByteThenAddedCall)
     ASSERT_EQ(8u, requests0[0].data.size());
     EXPECT_EQ(0, std::memcmp(expected, requests0[0].data.data(), 8));
     EXPECT_EQ(nullptr, conference());
+    if (hasRoutine(ROUTINE_NETCONF_CONNECT)) {
+        EXPECT_TRUE(info(10)->m_bInNetworkConf);
+        EXPECT_TRUE(info(20)->m_bInNetworkConf);
+        // The conference call, named "Conference", connects while both calls
+        // are hidden; the server answers and it talks.
+        CSingleSession* server = sessionOfCall(confCallId);
+        ASSERT_NE(nullptr, server);
+        EXPECT_EQ(SESSION_NETCONF_CONNECT, server->GetSessionState());
+        EXPECT_EQ(server, sessions().GetFocusedSession());
+        EXPECT_EQ("Conference", server->GetCallInfo()->m_tRemoteInfo.m_strNumber);
+        EXPECT_FALSE(server->GetCallInfo()->m_bSaveCallLog);
+        EXPECT_TRUE(sessionOfCall(10)->IsHide());
+        EXPECT_TRUE(sessionOfCall(20)->IsHide());
+        post(PHONE_MSG_CALL_RINGBACK, static_cast<QEL_WPARAM>(confCallId), 0);
+        established(confCallId, 0);
+        EXPECT_EQ(SESSION_NETCONF, server->GetSessionState());
+        EXPECT_TRUE(journaled("talkUI_UpdateWnd", "remote=Conference, name=Conference"));
+        // The server ends it: the joined calls are shown again and leave
+        // without a hang-up when the server ends them.
+        farEndCancels(confCallId);
+        platform::advanceClock(2);
+        EXPECT_FALSE(sessionOfCall(10)->IsHide());
+        EXPECT_FALSE(sessionOfCall(20)->IsHide());
+        clearSeen();
+        farEndCancels(10);
+        farEndCancels(20);
+        platform::advanceClock(2);
+        EXPECT_EQ(0u, requests(0, kSipHangUp));
+        EXPECT_EQ(0, sessions().GetSessionListSize(false));
+        // The joined calls are logged, the conference call is not.
+        EXPECT_EQ(2u, callLog().size());
+    } else {
+        // Without the connecting class both calls go on as they were.
+        EXPECT_FALSE(sessionOfCall(10)->IsHide());
+        EXPECT_FALSE(sessionOfCall(20)->IsHide());
+    }
     endAllCalls();
 
     // A conference call in talk takes a further talking call.
@@ -535,7 +579,7 @@ protected:
 
 TEST_F(BeTransferredTest, GroupingShowsTheNewCallUntilOneSideEnds)
 {
-    if (GetRoutineByState(ROUTINE_CONNECTING) == nullptr) {
+    if (!hasRoutine(ROUTINE_CONNECTING)) {
         GTEST_SKIP() << "the connecting routine is not part of this build";
     }
     loadLineKeys("<item type=\"15\"><itemdata line=\"0\" /></item>\n");
@@ -598,7 +642,7 @@ TEST_F(BeTransferredTest, GroupingShowsTheNewCallUntilOneSideEnds)
 
 TEST_F(BeTransferredTest, BadInputAndEndingBoth)
 {
-    if (GetRoutineByState(ROUTINE_CONNECTING) == nullptr) {
+    if (!hasRoutine(ROUTINE_CONNECTING)) {
         GTEST_SKIP() << "the connecting routine is not part of this build";
     }
     ASSERT_NE(nullptr, answeredCall(0, 10));
