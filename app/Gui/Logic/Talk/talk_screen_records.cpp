@@ -4,9 +4,11 @@
 #include "Talk/Manager/SessionManager.h"
 #include "Talk/Manager/TalklogicManager.h"
 #include "Talk/Common/CallInfo.h"
+#include "Talk/Routine/ConnectingRoutine.h"
 #include "Talk/Routine/FinishedRoutine.h"
 #include "Talk/Routine/ParkNotifyRoutine.h"
 #include "Talk/Routine/RingingRoutine.h"
+#include "Talk/Routine/RoutineKind.h"
 #include "Talk/Routine/TalkRoutine.h"
 #include "Talk/Session/BeTransferredSession.h"
 #include "Talk/Session/LocalConfSession.h"
@@ -26,6 +28,14 @@ CTalkRoutine* TalkRoutineOfRecord(const DataLogic2UI* record)
     // The routine hands out its talk record or, while a park number is typed, its dial
     // record: the record is read as the one the routine hands out now, or not at all.
     return talk->GetDataToUI() == record->pData ? talk : nullptr;
+}
+
+// Whether the record is the one a connecting-family routine hands out now.
+bool IsConnectRecord(const DataLogic2UI* record)
+{
+    CSingleSession* single = dynamic_cast<CSingleSession*>(CSessionManager::GetInstance().GetSession(record->iSessionID));
+    CBaseRoutine* routine = single != nullptr ? single->GetRoutine() : nullptr;
+    return IsRoutineOf<CConnectingRoutine>(routine) && routine->GetDataToUI() == record->pData;
 }
 
 std::string RemoteText(const CCallInfo* info)
@@ -67,6 +77,11 @@ std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking
         const DataParkNotify* p = static_cast<const DataParkNotify*>(record->pData);
         text += std::string(", number=") + static_cast<const char*>(p->strNumber) +
                 ", name=" + static_cast<const char*>(p->strDisplayName);
+    }
+    if (record->pData != nullptr && record->strDlgName == "CDlgConnectUI" && IsConnectRecord(record)) {
+        const DataConnect* c = static_cast<const DataConnect*>(record->pData);
+        text += RemoteText(c->pCallInfo) + ", transfer=" + (c->bTransfer ? "1" : "0") + ", tls=" + (c->bTLS ? "1" : "0") +
+                ", sessionState=" + std::to_string(c->nSessionState);
     }
     if (record->pData != nullptr &&
         (record->strDlgName == "CDlgConferenceUI" || record->strDlgName == "CDlgConfManagerUI") &&

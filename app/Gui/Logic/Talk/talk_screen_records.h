@@ -10,6 +10,8 @@
 // showActions, autoRedial; the conference dialogs: parties, allEncrypt, mute;
 // a transferred call: its current side's call and talk type). Sets sessionId and talking (the record shows
 // "CDlgTalkingUI").
+// "CDlgConnectUI" (connecting, ringback, shared-line connecting): callId,
+// remote, name, transfer, tls, sessionState.
 std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking);
 // An Error_Info record: "<code>, <text>".
 std::string TalkErrorRecordText(const void* data);
