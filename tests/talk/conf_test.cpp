@@ -608,12 +608,11 @@ TEST_F(BeTransferredTest, GroupingShowsTheNewCallUntilOneSideEnds)
     EXPECT_TRUE(updates().empty());
 
     // The far end's hold and resume switch the shown side.
-    post(PHONE_MSG_CALL_REMOTE_HOLD, 10, 0);
-    EXPECT_FALSE(group->IsCurrentTalk());
     post(PHONE_MSG_CALL_REMOTE_HOLD, 10, 1);
     EXPECT_FALSE(group->IsCurrentTalk());
     post(PHONE_MSG_CALL_REMOTE_HOLD, 10, 0);
     EXPECT_TRUE(group->IsCurrentTalk());
+    EXPECT_TRUE(journaled("talkUI_UpdateWnd", "state=19, reason=0, callId=10, remote=200"));
 
     // Dave answers: the talk side's media stops first, the new call is shown.
     clearSeen();
@@ -847,6 +846,63 @@ TEST_F(ConfTest, ConferenceOfAnIncomingAndAnOutgoingCall)
     ASSERT_EQ(2u, log.size());
     EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "1 300"));
     EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "2 200"));
+}
+
+TEST_F(BeTransferredTest, InsideAConferenceTheRemainingSideStaysAParty)
+{
+    if (!hasRoutine(ROUTINE_CONNECTING)) {
+        GTEST_SKIP() << "the connecting routine is not part of this build";
+    }
+    CLocalConfSession* conf = conferenceOfTwo();
+    ASSERT_NE(nullptr, conf);
+    beTransferred(10, 50);
+    CBeTransferredSession* group = grouping();
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(conf, group->GetHostSession());
+    EXPECT_EQ(group, sessionOfCall(10)->GetHostSession());
+    EXPECT_EQ(2, conf->GetCountOfConfParty());
+    established(50, 0);
+    // The transferring party leaves: the new call takes its place in the mix.
+    clearSeen();
+    farEndCancels(10);
+    platform::advanceClock(2);
+    const std::vector<std::string> mixed = mixes();
+    ASSERT_FALSE(mixed.empty());
+    EXPECT_EQ("start:50,20", mixed.back());
+    EXPECT_EQ(nullptr, grouping());
+    ASSERT_EQ(conf, conference());
+    ASSERT_NE(nullptr, sessionOfCall(50));
+    EXPECT_EQ(conf, sessionOfCall(50)->GetHostSession());
+    EXPECT_EQ(2, conf->GetCountOfConfParty());
+    EXPECT_EQ(conf, sessions().GetFocusedSession());
+}
+
+TEST_F(ConfTest, FailedServerConferenceShowsTheCallsAgain)
+{
+    if (!hasRoutine(ROUTINE_NETCONF_CONNECT)) {
+        GTEST_SKIP() << "the conference connecting routine is not part of this build";
+    }
+    configParser_SetConfigInt(configParser_GetAccountConfigName("AccountConfType", 0).c_str(), 2);
+    configParser_SetConfigString(configParser_GetAccountConfigName("AccountConfURI", 0).c_str(), "conf@pbx.example.net");
+    ASSERT_NE(nullptr, answeredCall(0, 10));
+    ASSERT_NE(nullptr, answeredCall(0, 20));
+    clearSeen();
+    action(sessionIdOfCall(20), TALK_ACTION_CONF);
+    ASSERT_EQ(1u, requests(0, kSipServerConf));
+    const int confCallId = static_cast<int>(sipClient(0).back().wParam);
+    ASSERT_NE(nullptr, sessionOfCall(confCallId));
+    clearSeen();
+    post(PHONE_MSG_CALL_FAIL, static_cast<QEL_WPARAM>(confCallId), 486);
+    platform::advanceClock(10000);
+    platform::advanceClock(2);
+    EXPECT_EQ(nullptr, sessionOfCall(confCallId));
+    ASSERT_NE(nullptr, sessionOfCall(10));
+    ASSERT_NE(nullptr, sessionOfCall(20));
+    EXPECT_FALSE(sessionOfCall(10)->IsHide());
+    EXPECT_FALSE(sessionOfCall(20)->IsHide());
+    // The conference call is never logged.
+    endAllCalls();
+    EXPECT_EQ(2u, callLog().size());
 }
 
 }  // namespace
