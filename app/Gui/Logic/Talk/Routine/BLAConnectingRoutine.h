@@ -1,9 +1,18 @@
 // Shared-line connecting routine: seizes the shared line before the call-out.
 #pragma once
 
-#include "Talk/Routine/ConnectingRoutine.h"
+#include <string>
 
-struct BLAConnect_Param;
+#include "Talk/Routine/ConnectingRoutine.h"
+#include "Talk/talk_api.h"
+
+// What the call-out hands the routine: the call to place once the line is
+// seized.
+struct BLAConnect_Param {
+    std::string strNumber;
+    std::string strName;
+    CallOut_Param tCallOutParam;
+};
 
 class CBLAConnectingRoutine : public CConnectingRoutine {
 public:
