@@ -552,6 +552,25 @@ protected:
         return callId;
     }
     bool refuse(int callId) { return action(sessionIdOfCall(callId), TALK_ACTION_REFUSE); }
+    // An incoming call answered and established (with media, or the helper's
+    // plain block); its session in talk, or null when it did not come in.
+    CSingleSession* answeredCall(int lineId, int callId, const Caller& caller = Caller(),
+                                 const VOICE_PARAM* media = nullptr)
+    {
+        if (incomingCall(lineId, callId, caller) != 1) {
+            return nullptr;
+        }
+        answer(callId);
+        platform::advanceClock(500);
+        platform::runUntilIdle();
+        if (media != nullptr) {
+            post(PHONE_MSG_CALL_ESTABLISHED, static_cast<QEL_WPARAM>(callId), lineId, media,
+                 static_cast<int>(sizeof(*media)));
+        } else {
+            established(callId, lineId);
+        }
+        return sessionOfCall(callId);
+    }
     // The far end ends the call (lParam -1: a call that is not to be logged).
     void farEndCancels(int callId, int lParam = 0) { post(PHONE_MSG_CALL_FINISHED, static_cast<QEL_WPARAM>(callId), lParam); }
     // Requests with the id posted to the line's SIP client.

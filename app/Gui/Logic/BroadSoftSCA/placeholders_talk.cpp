@@ -13,19 +13,6 @@ namespace {
 const int kScaLog = 8;
 }  // namespace
 
-void bsSCA_SeizeLine(void* callInfo, bool seize)
-{
-    const CCallInfo* info = static_cast<const CCallInfo*>(callInfo);
-    platform::journal::record("bsSCA_SeizeLine(" + std::to_string(info != nullptr ? info->m_iCallID : -1) + ", " +
-                              std::to_string(seize ? 1 : 0) + ")");
-}
-
-int bsSCA_GetFirstFreeIndex(int lineId)
-{
-    platform::journal::record("bsSCA_GetFirstFreeIndex(" + std::to_string(lineId) + ")");
-    return 0;
-}
-
 namespace {
 std::map<std::pair<int, int>, sca_placeholder::Appearance>& appearances()
 {

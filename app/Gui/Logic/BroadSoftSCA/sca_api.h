@@ -30,3 +30,11 @@ void SetAppearance(int lineId, int index, const Appearance& appearance);
 // Forgets every appearance a test set.
 void ResetAppearances();
 }  // namespace sca_placeholder
+
+namespace sca_placeholder {
+// The first free appearance index bsSCA_GetFirstFreeIndex answers for the
+// line until the library is built (lines no test set: 0, none free).
+void SetFirstFreeIndex(int lineId, int index);
+// Forgets the free indexes a test set.
+void ResetFirstFreeIndexes();
+}  // namespace sca_placeholder

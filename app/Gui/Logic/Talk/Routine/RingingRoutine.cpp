@@ -224,6 +224,9 @@ bool CRingingRoutine::OnTimer(QEL_WPARAM timerId, bool& refresh)
     }
     if (timerId == TimerId(m_iFWDTimer)) {
         CancelFWDTimer();
+        if (m_pCallInfo != nullptr) {
+            fwd_GetCallForwardTarget(m_pCallInfo->GetAccountID(), 4, m_strFWDTarget);
+        }
         ForwardIncomingCall(nullptr);
         return true;
     }
@@ -663,6 +666,15 @@ bool CRingingRoutine::ProcessUnFocusSessionInDsskey(CDssKeyBindSession* key, boo
 
 void* CRingingRoutine::GetDataToUI()
 {
+    if (m_bInFWD) {
+        m_dataDial.nDialType = DIAL_UI_FORWARD;
+        m_dataDial.strNumber = m_strFWDTarget;
+        m_dataDial.pCallInfo = m_pCallInfo;
+        return &m_dataDial;
+    }
+    if (m_bInCallInfo) {
+        return &m_callCenterInfo;
+    }
     m_dataRing.bRecall = m_eRoutineState == ROUTINE_RECALL;
     m_dataRing.bSilence = BeShowSilence();
     m_dataRing.pCallInfo = m_pCallInfo;
