@@ -212,14 +212,18 @@ TEST_F(CallLogQueryTest, RedialUsesTheNewestPlacedCallAndAUsableLine)
     EXPECT_EQ(CallLog_GetLastOutCallAccountID(), 1);
 
     StartLines({0});
-    callflow::CallOutLog callOuts;
-    EXPECT_EQ(CallLog_GetLastOutCallAccountID(), 0);
-    model()->RedialNumberByClickAction(kAll);
-    EXPECT_THAT(callOuts.take(), IsEmpty());
-    model()->RedialNumberByClickAction(kPlaced);
-    EXPECT_THAT(callOuts.take(), ElementsAre("talkLogic_CallOut(555, Alice, 0)"));
+    {
+        // The call placed ends before the lines change.
+        callflow::CallOutLog callOuts;
+        EXPECT_EQ(CallLog_GetLastOutCallAccountID(), 0);
+        model()->RedialNumberByClickAction(kAll);
+        EXPECT_THAT(callOuts.take(), IsEmpty());
+        model()->RedialNumberByClickAction(kPlaced);
+        EXPECT_THAT(callOuts.take(), ElementsAre("talkLogic_CallOut(555, Alice, 0)"));
+    }
 
     StartLines({});
+    callflow::CallOutLog callOuts;
     EXPECT_EQ(CallLog_GetLastOutCallAccountID(), -1);
     ASSERT_TRUE(NS_DIRECTORY::CContactGeneralModel::GetInstance()->RemoveContact("Alice"));
     model()->RedialNumberByClickAction(kPlaced);

@@ -377,12 +377,12 @@ TEST_F(TalkManagerTest, CallReturnCallsTheLastCallerOnItsLine)
     configParser_SetConfigString("CallReturnUser", "101");
     configParser_SetConfigString("CallReturnServer", "pbx.example.net");
     talkLogic_CallReturn();
+    EXPECT_EQ(1u, requests(1, 0x40003)) << "on the caller's line";
+    endAllCalls();
     configParser_SetConfigString("CallReturnUser", "109");
     talkLogic_CallReturn();
+    EXPECT_EQ(1u, requests(0, 0x40003)) << "on the first usable line";
     EXPECT_THAT(callOuts.take(), ElementsAre("talkLogic_CallOut(3001, , 1)", "talkLogic_CallOut(3001, , -1)"));
-    // Both calls went out: on line 1, then on the first usable line.
-    EXPECT_EQ(1u, requests(1, 0x40003));
-    EXPECT_EQ(1u, requests(0, 0x40003));
 }
 
 }  // namespace
