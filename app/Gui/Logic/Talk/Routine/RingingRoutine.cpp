@@ -1,6 +1,7 @@
 // The ringing routine: an incoming call rings until it is answered, refused,
 // cancelled by the caller or left to its timers.
 #include "Talk/Routine/RingingRoutine.h"
+#include "Talk/Routine/TalkRoutine.h"
 
 #include <algorithm>
 #include <cstring>
@@ -353,6 +354,11 @@ bool CRingingRoutine::OnSIPMsg(QEL_MsgQueueHelper::msgObject& msg, bool& refresh
         Established(msg);
         if (info != nullptr) {
             info->SendActionURL(16, session);
+            // The talk it entered must not report the answer a second time.
+            CTalkRoutine* talk = session != nullptr ? dynamic_cast<CTalkRoutine*>(session->GetRoutine()) : nullptr;
+            if (talk != nullptr) {
+                talk->SetAnswerReported();
+            }
         }
         if (id == PHONE_MSG_CALL_ESTABLISHED) {
             refresh = false;

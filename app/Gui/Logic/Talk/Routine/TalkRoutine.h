@@ -121,6 +121,8 @@ public:
     void SetMobotixControl(int type);
 
     bool IsTransferring() const { return m_bTransferring; }
+    // The ringing routine reported the answer of this call (event 16).
+    void SetAnswerReported() { m_bAnswerUnconfirmed = false; }
     // Timer ids (the members' addresses).
     QEL_WPARAM HoldAlertTimerId() const { return reinterpret_cast<QEL_WPARAM>(&m_iHoldAlertTimer); }
     QEL_WPARAM HoldDelayTimerId() const { return reinterpret_cast<QEL_WPARAM>(&m_iHoldDelayTimer); }
@@ -160,6 +162,10 @@ protected:
     // Tone repeats of the running transfer-failed alert (this call's own,
     // from 0 at each alert).
     int m_iTranFailedToneCount;
+    // An answered incoming call entered the talk before the far end confirmed
+    // it (the answer timer won): its first confirmation still reports the
+    // answer (action-URL event 16).
+    bool m_bAnswerUnconfirmed;
 
 public:
     // Tone repeats of the last transfer-failed alert that played a tone.

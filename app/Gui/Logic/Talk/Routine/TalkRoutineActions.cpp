@@ -390,6 +390,11 @@ bool CTalkRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
             return manager.EnterDialUI(bindable, "");
         }
         break;
+    case KT_PAGING:
+        if (bindable != nullptr) {
+            return CMulticastPage::GetInstance().CallPageOut(key->GetLabel(), bindable->GetCallOutNumber(), bindable);
+        }
+        break;
     case KT_PREFIX:
         return manager.EnterDialUI(key->GetValue(), -1, TALK_CALLOUT_TYPE(0));
     default:
