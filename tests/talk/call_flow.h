@@ -469,22 +469,15 @@ protected:
     // user agent posts it after an answer).
     void established(int callId, int lineId)
     {
-        const VOICE_PARAM media = mediaBlock();
-        post(PHONE_MSG_CALL_ESTABLISHED, static_cast<QEL_WPARAM>(callId), lineId, &media,
-             static_cast<int>(sizeof(media)));
-    }
-    // The media block the SIP side sends with a call's media (PCMU to
-    // 192.168.0.20:40000, local port 11800; port changes it).
-    static VOICE_PARAM mediaBlock(int remotePort = 40000)
-    {
         VOICE_PARAM media;
         std::memset(&media, 0, sizeof(media));
         std::snprintf(media.szAudioRemoteIP, sizeof(media.szAudioRemoteIP), "192.168.0.20");
         media.iAudioLocalPort = 11800;
-        media.iAudioRemotePort = remotePort;
+        media.iAudioRemotePort = 40000;
         std::snprintf(media.szAudioEncName, sizeof(media.szAudioEncName), "PCMU");
         std::snprintf(media.szAudioDecName, sizeof(media.szAudioDecName), "PCMU");
-        return media;
+        post(PHONE_MSG_CALL_ESTABLISHED, static_cast<QEL_WPARAM>(callId), lineId, &media,
+             static_cast<int>(sizeof(media)));
     }
 
     // ---- outgoing calls
@@ -513,21 +506,22 @@ protected:
         return callId;
     }
     // The far end rings: RINGBACK with lParam 0 (ringing, the local tone),
-    // 1 (early media, with the media block) or 2 (the alternative tone).
-    void ringback(int callId, int lineId, int kind = 0, int remotePort = 40000)
+    // 1 (early media, with the media block of the local port) or 2 (the
+    // alternative tone).
+    void ringback(int callId, int lineId, int kind = 0, int port = 11000)
     {
         (void)lineId;
         if (kind == 1) {
-            const VOICE_PARAM media = mediaBlock(remotePort);
+            const VOICE_PARAM media = mediaBlock(port);
             post(PHONE_MSG_CALL_RINGBACK, static_cast<QEL_WPARAM>(callId), 1, &media, static_cast<int>(sizeof(media)));
         } else {
             post(PHONE_MSG_CALL_RINGBACK, static_cast<QEL_WPARAM>(callId), kind);
         }
     }
     // Early media before the answer (session progress with the media block).
-    void earlyMedia(int callId, int remotePort = 40000)
+    void earlyMedia(int callId, int port = 11000)
     {
-        const VOICE_PARAM media = mediaBlock(remotePort);
+        const VOICE_PARAM media = mediaBlock(port);
         post(PHONE_MSG_CALL_SESSION_PROGRESS, static_cast<QEL_WPARAM>(callId), 0, &media,
              static_cast<int>(sizeof(media)));
     }
