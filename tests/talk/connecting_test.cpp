@@ -404,6 +404,31 @@ TEST_F(ConnectingTest, AnAnsweredCallTakesTheFocusFromARingingOne)
     EXPECT_EQ(outgoing, sessions().GetFocusedSession());
 }
 
+TEST_F(ConnectingTest, SwitchingToARingingCallKeepsOnlyARingingBackCall)
+{
+    for (bool ringingBack : {true, false}) {
+        SCOPED_TRACE(ringingBack ? "ringback" : "connecting");
+        CSingleSession* outgoing = callingOut(51);
+        if (ringingBack) {
+            ringback(51, 0);
+        }
+        ASSERT_EQ(1, incomingCall(1, 90));
+        sessions().SetFocusSession(outgoing);
+        clearSeen();
+        action(outgoing->GetSessionID(), TALK_ACTION_FOCUS_SESSION, sessionIdOfCall(90));
+        EXPECT_EQ(sessionOfCall(90), sessions().GetFocusedSession());
+        if (ringingBack) {
+            EXPECT_EQ(ROUTINE_RINGBACK, routineOf(51));
+            EXPECT_THAT(sip(kSipHangUp), IsEmpty());
+        } else {
+            // A call that is not ringing yet cannot wait in the background.
+            EXPECT_EQ(nullptr, sessionOfCall(51));
+            EXPECT_THAT(sip(kSipHangUp), ElementsAre("51 0"));
+        }
+        endAllCalls();
+    }
+}
+
 // ---------------------------------------------------------------- callee identity
 
 TEST_F(ConnectingTest, CalleeIdentity)
@@ -457,6 +482,37 @@ TEST_F(ConnectingTest, CalleeIdentity)
     EXPECT_FALSE(handled(PHONE_MSG_CALLEE_ID, 52, 0));
     post(PHONE_MSG_CALLEE_ID, 52, 0, shortBlock, sizeof(shortBlock));
     EXPECT_EQ("2011", info(52)->m_tRemoteInfo.m_strNumber);
+}
+
+TEST_F(ConnectingTest, TheFarEndForwardsOrReplacesTheCall)
+{
+    callingOut(51);
+    clearSeen();
+    sipua_user_info_t party;
+    std::memset(&party, 0, sizeof(party));
+    std::strcpy(party.display_name, "Grace");
+    std::strcpy(party.user_name, "2020");
+    std::strcpy(party.server, "pbx.example.net");
+    post(PHONE_MSG_CALL_FORWARDED, 51, 0, &party, static_cast<int>(sizeof(party)));
+    EXPECT_EQ("2020", info(51)->m_tRemoteInfo.m_strNumber);
+    EXPECT_THAT(actionUrlEvents(), ElementsAre(39));
+    EXPECT_NE(std::string::npos, lastRecord("CDlgConnectUI").find("remote=2020, name=Grace"))
+        << lastRecord("CDlgConnectUI");
+
+    // Replaced by a new call: the new id and party, the media started for it.
+    clearSeen();
+    std::strcpy(party.display_name, "Heidi");
+    std::strcpy(party.user_name, "2021");
+    post(PHONE_MSG_CALL_REPLACED, 51, 77, &party, static_cast<int>(sizeof(party)));
+    EXPECT_EQ(nullptr, sessionOfCall(51));
+    ASSERT_NE(nullptr, info(77));
+    EXPECT_EQ("2021", info(77)->m_tRemoteInfo.m_strNumber);
+    EXPECT_THAT(voice(kVoiceTalk), ElementsAre(std::make_pair(77, 1)));
+    EXPECT_EQ(ROUTINE_CONNECTING, routineOf(77));
+    // Messages that are not this routine's.
+    for (unsigned int id : {PHONE_MSG_CALL_TRYING, PHONE_MSG_CALL_BE_TRANSFERED, PHONE_MSG_COLOR_PICTURE}) {
+        EXPECT_FALSE(handled(id, 77, 0)) << std::hex << id;
+    }
 }
 
 // ---------------------------------------------------------------- failures and cancel
