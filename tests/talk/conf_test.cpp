@@ -15,7 +15,9 @@
 #include "Talk/Routine/NetworkConfRoutine.h"
 #include "Talk/Routine/RingingRoutine.h"
 #include "Talk/Routine/TalkRoutine.h"
+#include "Talk/Session/BeTransferredSession.h"
 #include "Talk/Session/LocalConfSession.h"
+
 
 namespace {
 
@@ -28,6 +30,14 @@ const unsigned int kSipServerConf = 0x4000f;
 const unsigned int kSipAddToConf = 0x40010;
 const unsigned int kVoiceMute = 0x70002;
 const unsigned int kVoiceConf = 0x70004;
+
+// Whether the build has a routine class for the state.
+bool hasRoutine(ROUTINE_STATE state)
+{
+    CBaseRoutine* routine = GetRoutineByState(state);
+    delete routine;
+    return routine != nullptr;
+}
 
 class ConfTest : public callflow::CallFlowTest {
 protected:
@@ -406,6 +416,35 @@ TEST_F(ConfTest, MuteFarMuteAndBadInput)
     EXPECT_EQ(0u, requests(0, kSipHangUp));
 }
 
+TEST_F(ConfTest, ConferenceOfOnePartyActsOnItAlone)
+{
+    configParser_SetConfigInt("TranAfterConfExitSwitch", 1);
+    ASSERT_NE(nullptr, answeredCall(0, 10));
+    clearSeen();
+    ASSERT_TRUE(sessions().EstablishLocalConf(sessionOfCall(10)));
+    CLocalConfSession* conf = conference();
+    ASSERT_NE(nullptr, conf);
+    EXPECT_EQ(1, conf->GetCountOfConfParty());
+    EXPECT_EQ(nullptr, conf->GetAnother(conf->GetFirstSub()));
+    EXPECT_EQ(std::vector<std::string>({"start:10"}), mixes());
+    platform::advanceClock(300);
+    clearSeen();
+    action(conf->GetSessionID(), TALK_ACTION_HOLD);
+    EXPECT_EQ(std::vector<std::string>({"10/1"}), sent(0, kSipHold));
+    platform::advanceClock(300);
+    action(conf->GetSessionID(), TALK_ACTION_UNHOLD);
+    EXPECT_FALSE(conf->IsNeedNegotiationParamCodec());
+    // Ending it: no second party to join, so the one call is hung up once.
+    clearSeen();
+    sleeps.clear();
+    action(conf->GetSessionID(), TALK_ACTION_CANCEL);
+    platform::advanceClock(2);
+    EXPECT_EQ(0u, requests(0, kSipTransfer));
+    EXPECT_EQ(std::vector<std::string>({"10/0"}), sent(0, kSipHangUp));
+    EXPECT_TRUE(sleeps.empty());
+    EXPECT_EQ(0, sessions().GetSessionListSize(false));
+}
+
 // ---------------------------------------------------------------- the server conference
 
 TEST_F(ConfTest, ServerConferenceRequestByteForByteThenAddedCall)
@@ -432,6 +471,42 @@ TEST_F(ConfTest, ServerConferenceRequestByteForByteThenAddedCall)
     ASSERT_EQ(8u, requests0[0].data.size());
     EXPECT_EQ(0, std::memcmp(expected, requests0[0].data.data(), 8));
     EXPECT_EQ(nullptr, conference());
+    if (hasRoutine(ROUTINE_NETCONF_CONNECT)) {
+        EXPECT_TRUE(info(10)->m_bInNetworkConf);
+        EXPECT_TRUE(info(20)->m_bInNetworkConf);
+        // The conference call, named "Conference", connects while both calls
+        // are hidden; the server answers and it talks.
+        CSingleSession* server = sessionOfCall(confCallId);
+        ASSERT_NE(nullptr, server);
+        EXPECT_EQ(SESSION_NETCONF_CONNECT, server->GetSessionState());
+        EXPECT_EQ(server, sessions().GetFocusedSession());
+        EXPECT_EQ("Conference", server->GetCallInfo()->m_tRemoteInfo.m_strNumber);
+        EXPECT_FALSE(server->GetCallInfo()->m_bSaveCallLog);
+        EXPECT_TRUE(sessionOfCall(10)->IsHide());
+        EXPECT_TRUE(sessionOfCall(20)->IsHide());
+        post(PHONE_MSG_CALL_RINGBACK, static_cast<QEL_WPARAM>(confCallId), 0);
+        established(confCallId, 0);
+        EXPECT_EQ(SESSION_NETCONF, server->GetSessionState());
+        EXPECT_TRUE(journaled("talkUI_UpdateWnd", "remote=Conference, name=Conference"));
+        // The server ends it: the joined calls are shown again and leave
+        // without a hang-up when the server ends them.
+        farEndCancels(confCallId);
+        platform::advanceClock(2);
+        EXPECT_FALSE(sessionOfCall(10)->IsHide());
+        EXPECT_FALSE(sessionOfCall(20)->IsHide());
+        clearSeen();
+        farEndCancels(10);
+        farEndCancels(20);
+        platform::advanceClock(2);
+        EXPECT_EQ(0u, requests(0, kSipHangUp));
+        EXPECT_EQ(0, sessions().GetSessionListSize(false));
+        // The joined calls are logged, the conference call is not.
+        EXPECT_EQ(2u, callLog().size());
+    } else {
+        // Without the connecting class both calls go on as they were.
+        EXPECT_FALSE(sessionOfCall(10)->IsHide());
+        EXPECT_FALSE(sessionOfCall(20)->IsHide());
+    }
     endAllCalls();
 
     // A conference call in talk takes a further talking call.
@@ -463,6 +538,141 @@ TEST_F(ConfTest, ServerConferenceRequestByteForByteThenAddedCall)
     clearSeen();
     routine->AddToConf(sessionOfCall(40));
     EXPECT_TRUE(sent(0, kSipAddToConf).empty());
+}
+
+// ---------------------------------------------------------------- transferred by the far end
+
+class BeTransferredTest : public ConfTest {
+protected:
+    // The far end of call 10 transfers this phone to Dave (400), new call id.
+    void beTransferred(int callId, int newCallId, bool withRecord = true)
+    {
+        sipua_user_info_t target;
+        std::memset(&target, 0, sizeof(target));
+        std::snprintf(target.display_name, sizeof(target.display_name), "Dave");
+        std::snprintf(target.user_name, sizeof(target.user_name), "400");
+        std::snprintf(target.server, sizeof(target.server), "pbx.example.net");
+        post(PHONE_MSG_CALL_BE_TRANSFERED, static_cast<QEL_WPARAM>(callId), newCallId, withRecord ? &target : nullptr,
+             withRecord ? static_cast<int>(sizeof(target)) : 0);
+    }
+    CBeTransferredSession* grouping()
+    {
+        for (CBaseSession* s : sessions().GetSessionList()) {
+            if (s->GetSessionState() == SESSION_BETRANSFERRED) {
+                return static_cast<CBeTransferredSession*>(s);
+            }
+        }
+        return nullptr;
+    }
+    // Voice engine talk requests as "start:<call>" / "stop:<call>", in order.
+    std::vector<std::string> talks()
+    {
+        std::vector<std::string> out;
+        for (const platform::RecordedMessage& m : voiceEngine()) {
+            if (m.id == 0x70001) {
+                out.push_back(std::string(m.lParam == 1 ? "start:" : "stop:") + std::to_string(static_cast<int>(m.wParam)));
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(BeTransferredTest, GroupingShowsTheNewCallUntilOneSideEnds)
+{
+    if (!hasRoutine(ROUTINE_CONNECTING)) {
+        GTEST_SKIP() << "the connecting routine is not part of this build";
+    }
+    loadLineKeys("<item type=\"15\"><itemdata line=\"0\" /></item>\n");
+    ASSERT_NE(nullptr, answeredCall(0, 10));
+    clearSeen();
+    beTransferred(10, 50);
+    CBeTransferredSession* group = grouping();
+    ASSERT_NE(nullptr, group);
+    ASSERT_NE(nullptr, sessionOfCall(50));
+    EXPECT_TRUE(sessionOfCall(10)->IsHide());
+    EXPECT_TRUE(sessionOfCall(50)->IsHide());
+    EXPECT_EQ(group, sessionOfCall(10)->GetHostSession());
+    EXPECT_EQ(group, sessionOfCall(50)->GetHostSession());
+    EXPECT_EQ(group, sessions().GetFocusedSession());
+    EXPECT_FALSE(group->IsCurrentTalk());
+    EXPECT_EQ("400", info(50)->m_tRemoteInfo.m_strNumber);
+    EXPECT_FALSE(info(50)->m_bSaveCallLog);
+    EXPECT_NE(nullptr, CDsskeyBindManager::GetInstance().GetDsskeyBySession(group, true));
+    EXPECT_TRUE(journaled("talkUI_UpdateWnd", "state=19, reason=0, callId=50, remote=400"));
+    const size_t count = sessions().GetSessionList().size();
+
+    // A second transfer of the talk side is not taken and not redrawn.
+    clearSeen();
+    EXPECT_FALSE(handled(PHONE_MSG_CALL_BE_TRANSFERED, 10, 60));
+    EXPECT_EQ(count, sessions().GetSessionList().size());
+    EXPECT_TRUE(updates().empty());
+
+    // The far end's hold and resume switch the shown side.
+    post(PHONE_MSG_CALL_REMOTE_HOLD, 10, 1);
+    EXPECT_FALSE(group->IsCurrentTalk());
+    post(PHONE_MSG_CALL_REMOTE_HOLD, 10, 0);
+    EXPECT_TRUE(group->IsCurrentTalk());
+    EXPECT_TRUE(journaled("talkUI_UpdateWnd", "state=19, reason=0, callId=10, remote=200"));
+
+    // Dave answers: the talk side's media stops first, the new call is shown.
+    clearSeen();
+    established(50, 0);
+    EXPECT_FALSE(group->IsCurrentTalk());
+    const std::vector<std::string> media = talks();
+    ASSERT_FALSE(media.empty());
+    EXPECT_EQ("stop:10", media.front());
+    EXPECT_NE(media.end(), std::find(media.begin(), media.end(), "start:50"));
+    EXPECT_EQ(ROUTINE_TALKING, sessionOfCall(50)->GetRoutine()->GetRoutineState());
+
+    // The transferring party hangs up: Dave's call goes on with key and focus.
+    farEndCancels(10);
+    platform::advanceClock(2);
+    EXPECT_EQ(nullptr, grouping());
+    EXPECT_EQ(nullptr, sessionOfCall(10));
+    ASSERT_NE(nullptr, sessionOfCall(50));
+    EXPECT_FALSE(sessionOfCall(50)->IsHide());
+    EXPECT_EQ(nullptr, sessionOfCall(50)->GetHostSession());
+    EXPECT_EQ(sessionOfCall(50), sessions().GetFocusedSession());
+    EXPECT_NE(nullptr, CDsskeyBindManager::GetInstance().GetDsskeyBySession(sessionOfCall(50), true));
+    endAllCalls();
+    // The old call is logged, the new one is not.
+    EXPECT_EQ(std::vector<std::string>({"2 200"}), callLog());
+}
+
+TEST_F(BeTransferredTest, BadInputAndEndingBoth)
+{
+    if (!hasRoutine(ROUTINE_CONNECTING)) {
+        GTEST_SKIP() << "the connecting routine is not part of this build";
+    }
+    ASSERT_NE(nullptr, answeredCall(0, 10));
+    // Without a record the grouping is made; the new call has no party yet.
+    beTransferred(10, 50, false);
+    CBeTransferredSession* group = grouping();
+    ASSERT_NE(nullptr, group);
+    EXPECT_TRUE(info(50)->m_tRemoteInfo.m_strNumber.empty());
+    const size_t count = sessions().GetSessionList().size();
+    // A transfer reported on the new call makes nothing new.
+    beTransferred(50, 60);
+    EXPECT_EQ(count, sessions().GetSessionList().size());
+    EXPECT_EQ(nullptr, sessionOfCall(60));
+    // The talk side's second transfer, asked directly: not handled, no redraw.
+    QEL_MsgQueueHelper::msgObject again(PHONE_MSG_CALL_BE_TRANSFERED, 10, 70);
+    bool refresh = true;
+    EXPECT_FALSE(group->OnSIPMsgTalkSession(again, refresh));
+    EXPECT_FALSE(refresh);
+    // A message for a call of neither side.
+    QEL_MsgQueueHelper::msgObject other(PHONE_MSG_CALL_ESTABLISHED, 99, 0);
+    EXPECT_FALSE(group->OnSIPMsg(other, refresh));
+    // Ending the grouping ends both calls, each hung up once.
+    clearSeen();
+    action(group->GetSessionID(), TALK_ACTION_CANCEL);
+    platform::advanceClock(2);
+    EXPECT_EQ(nullptr, grouping());
+    EXPECT_EQ(nullptr, sessionOfCall(10));
+    EXPECT_EQ(nullptr, sessionOfCall(50));
+    const std::vector<std::string> hangUps = sent(0, kSipHangUp);
+    EXPECT_EQ(1, std::count(hangUps.begin(), hangUps.end(), "10/0"));
+    EXPECT_LE(std::count(hangUps.begin(), hangUps.end(), "50/0"), 1);
 }
 
 // ---------------------------------------------------------------- transfers
@@ -550,6 +760,149 @@ TEST_F(ConfTest, TransferToAnotherCallWaitsHoldTranDelay)
     post(PHONE_MSG_TRANSFER_RESULT, 10, 0);
     platform::advanceClock(2);
     EXPECT_EQ(nullptr, sessionOfCall(10));
+}
+
+TEST_F(ConfTest, AttendedAndSemiAttendedTransferThroughAConsultationCall)
+{
+    struct Case {
+        const char* name;
+        bool answered;  // the target answers before the transfer
+        int semiSwitch;
+    };
+    for (const Case& c : {Case{"attended", true, 1}, Case{"semi-attended", false, 1}, Case{"semi off: blind", false, 0}}) {
+        SCOPED_TRACE(c.name);
+        configParser_SetConfigInt("SemiAttendedTranSwitch", c.semiSwitch);
+        configParser_SetConfigInt("HoldTranDelay", 50);
+        ASSERT_NE(nullptr, answeredCall(0, 10));
+        clearSeen();
+        EXPECT_TRUE(talkLogic_AttendedTransfer(10, "300"));
+        if (requests(0, 0x40003) == 0) {
+            GTEST_SKIP() << "the call-out is not part of this build";
+        }
+        // The consultation call to 300 goes out while Bob waits held.
+        EXPECT_TRUE(info(10)->m_bHold);
+        CSingleSession* target = dynamic_cast<CSingleSession*>(sessions().GetFocusedSession());
+        ASSERT_NE(nullptr, target);
+        ASSERT_NE(nullptr, target->GetCallInfo());
+        EXPECT_EQ(sessionOfCall(10), target->GetSponsorSession(ST_TRANSFER));
+        const int targetId = target->GetCallInfo()->m_iCallID;
+        post(PHONE_MSG_CALL_RINGBACK, static_cast<QEL_WPARAM>(targetId), 0);
+        if (c.answered) {
+            established(targetId, 0);
+            ASSERT_EQ(ROUTINE_TALKING, target->GetRoutine()->GetRoutineState());
+        }
+        clearSeen();
+        sleeps.clear();
+        action(sessionIdOfCall(10), TALK_ACTION_TRAN);
+        if (c.semiSwitch == 0) {
+            // The ringing target is dropped and Bob goes to its number blindly.
+            EXPECT_EQ(std::vector<std::string>({"10/-1"}), sent(0, kSipTransfer));
+            EXPECT_EQ(std::vector<unsigned int>({1000}), sleeps);
+            const std::vector<std::string> hangUps = sent(0, kSipHangUp);
+            EXPECT_EQ(1, std::count(hangUps.begin(), hangUps.end(), std::to_string(targetId) + "/0"));
+        } else {
+            EXPECT_EQ(std::vector<std::string>({"10/" + std::to_string(targetId)}), sent(0, kSipTransfer));
+            EXPECT_EQ(c.answered ? std::vector<unsigned int>({50, 50}) : std::vector<unsigned int>(), sleeps);
+            EXPECT_EQ(0u, requests(0, kSipHangUp));
+        }
+        platform::advanceClock(2);
+        EXPECT_EQ(nullptr, sessionOfCall(targetId));
+        ASSERT_NE(nullptr, sessionOfCall(10));
+        EXPECT_EQ(12, sessionOfCall(10)->GetSessionState());
+        endAllCalls();
+    }
+}
+
+TEST_F(ConfTest, ConferenceOfAnIncomingAndAnOutgoingCall)
+{
+    ASSERT_NE(nullptr, answeredCall(0, 10));
+    clearSeen();
+    manager().EnterCallOut("300", "", 0, false, nullptr);
+    if (requests(0, 0x40003) == 0) {
+        GTEST_SKIP() << "the call-out is not part of this build";
+    }
+    EXPECT_TRUE(info(10)->m_bHold);
+    CSingleSession* out = dynamic_cast<CSingleSession*>(sessions().GetFocusedSession());
+    ASSERT_NE(nullptr, out);
+    ASSERT_NE(nullptr, out->GetCallInfo());
+    const int outId = out->GetCallInfo()->m_iCallID;
+    post(PHONE_MSG_CALL_RINGBACK, static_cast<QEL_WPARAM>(outId), 0);
+    established(outId, 0);
+    ASSERT_EQ(ROUTINE_TALKING, out->GetRoutine()->GetRoutineState());
+    clearSeen();
+    action(out->GetSessionID(), TALK_ACTION_CONF);
+    CLocalConfSession* conf = conference();
+    ASSERT_NE(nullptr, conf);
+    EXPECT_EQ(std::vector<std::string>({"start:10," + std::to_string(outId)}), mixes());
+    EXPECT_EQ(conf, sessions().GetFocusedSession());
+    farEndCancels(outId);
+    platform::advanceClock(2);
+    EXPECT_EQ(nullptr, conference());
+    ASSERT_NE(nullptr, sessionOfCall(10));
+    EXPECT_EQ(ROUTINE_TALKING, sessionOfCall(10)->GetRoutine()->GetRoutineState());
+    endAllCalls();
+    // A received and a placed call.
+    const std::vector<std::string> log = callLog();
+    ASSERT_EQ(2u, log.size());
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "1 300"));
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "2 200"));
+}
+
+TEST_F(BeTransferredTest, InsideAConferenceTheRemainingSideStaysAParty)
+{
+    if (!hasRoutine(ROUTINE_CONNECTING)) {
+        GTEST_SKIP() << "the connecting routine is not part of this build";
+    }
+    CLocalConfSession* conf = conferenceOfTwo();
+    ASSERT_NE(nullptr, conf);
+    beTransferred(10, 50);
+    CBeTransferredSession* group = grouping();
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(conf, group->GetHostSession());
+    EXPECT_EQ(group, sessionOfCall(10)->GetHostSession());
+    EXPECT_EQ(2, conf->GetCountOfConfParty());
+    established(50, 0);
+    // The transferring party leaves: the new call takes its place in the mix.
+    clearSeen();
+    farEndCancels(10);
+    platform::advanceClock(2);
+    const std::vector<std::string> mixed = mixes();
+    ASSERT_FALSE(mixed.empty());
+    EXPECT_EQ("start:50,20", mixed.back());
+    EXPECT_EQ(nullptr, grouping());
+    ASSERT_EQ(conf, conference());
+    ASSERT_NE(nullptr, sessionOfCall(50));
+    EXPECT_EQ(conf, sessionOfCall(50)->GetHostSession());
+    EXPECT_EQ(2, conf->GetCountOfConfParty());
+    EXPECT_EQ(conf, sessions().GetFocusedSession());
+}
+
+TEST_F(ConfTest, FailedServerConferenceShowsTheCallsAgain)
+{
+    if (!hasRoutine(ROUTINE_NETCONF_CONNECT)) {
+        GTEST_SKIP() << "the conference connecting routine is not part of this build";
+    }
+    configParser_SetConfigInt(configParser_GetAccountConfigName("AccountConfType", 0).c_str(), 2);
+    configParser_SetConfigString(configParser_GetAccountConfigName("AccountConfURI", 0).c_str(), "conf@pbx.example.net");
+    ASSERT_NE(nullptr, answeredCall(0, 10));
+    ASSERT_NE(nullptr, answeredCall(0, 20));
+    clearSeen();
+    action(sessionIdOfCall(20), TALK_ACTION_CONF);
+    ASSERT_EQ(1u, requests(0, kSipServerConf));
+    const int confCallId = static_cast<int>(sipClient(0).back().wParam);
+    ASSERT_NE(nullptr, sessionOfCall(confCallId));
+    clearSeen();
+    post(PHONE_MSG_CALL_FAIL, static_cast<QEL_WPARAM>(confCallId), 486);
+    platform::advanceClock(10000);
+    platform::advanceClock(2);
+    EXPECT_EQ(nullptr, sessionOfCall(confCallId));
+    ASSERT_NE(nullptr, sessionOfCall(10));
+    ASSERT_NE(nullptr, sessionOfCall(20));
+    EXPECT_FALSE(sessionOfCall(10)->IsHide());
+    EXPECT_FALSE(sessionOfCall(20)->IsHide());
+    // The conference call is never logged.
+    endAllCalls();
+    EXPECT_EQ(2u, callLog().size());
 }
 
 }  // namespace

@@ -30,6 +30,15 @@ CTalkRoutine* TalkRoutineOfRecord(const DataLogic2UI* record)
     return talk->GetDataToUI() == record->pData ? talk : nullptr;
 }
 
+// The ringing routine behind a session's record, when the record is the one
+// that routine hands out now.
+CRingingRoutine* RingingRoutineOfRecord(const DataLogic2UI* record)
+{
+    CSingleSession* single = dynamic_cast<CSingleSession*>(CSessionManager::GetInstance().GetSession(record->iSessionID));
+    CRingingRoutine* ringing = single != nullptr ? dynamic_cast<CRingingRoutine*>(single->GetRoutine()) : nullptr;
+    return ringing != nullptr && ringing->GetDataToUI() == record->pData ? ringing : nullptr;
+}
+
 // Whether the record is the one a connecting-family routine hands out now.
 bool IsConnectRecord(const DataLogic2UI* record)
 {
@@ -72,6 +81,9 @@ std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking
         text += std::string(", silence=") + (r->bSilence ? "1" : "0") + ", recall=" + (r->bRecall ? "1" : "0") +
                 ", callInfo=" + (r->bShowCallInfo ? "1" : "0") + ", fwd=" + r->strFWDDisplay +
                 ", fwdNumber=" + r->strFWDNumber;
+        if (r->pCallInfo != nullptr) {
+            text += ", photo=" + r->pCallInfo->m_strRemotePhoto;
+        }
     }
     if (record->pData != nullptr && record->strDlgName == "CDlgParkNotifyUI") {
         const DataParkNotify* p = static_cast<const DataParkNotify*>(record->pData);
@@ -113,6 +125,17 @@ std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking
                 ", parkFailedInfo=" + t->strParkFailedInfo + ", encrypt=" + (t->bEncrypt ? "1" : "0");
     }
     if (talk != nullptr && record->strDlgName == "CDlgDialingUI" && talk->IsInPreTalkPark()) {
+        const DataDial* d = static_cast<const DataDial*>(record->pData);
+        text += ", dialType=" + std::to_string(d->nDialType) + ", number=" + d->strNumber + RemoteText(d->pCallInfo);
+    }
+    if (record->pData != nullptr && record->strDlgName == "CDlgACDCallInfo") {
+        const CallCenterInfo* c = static_cast<const CallCenterInfo*>(record->pData);
+        text += ", userId=" + c->strUserId + ", callCenter=" + c->strCallCenterName +
+                ", inQueue=" + std::to_string(c->iNumCallsInQueue) + ", waitTime=" + std::to_string(c->iWaitTime) +
+                ", longestWait=" + std::to_string(c->iLongestWaitingTime);
+    }
+    CRingingRoutine* ringing = record->pData != nullptr ? RingingRoutineOfRecord(record) : nullptr;
+    if (ringing != nullptr && record->strDlgName == "CDlgDialingUI" && ringing->IsInFWD()) {
         const DataDial* d = static_cast<const DataDial*>(record->pData);
         text += ", dialType=" + std::to_string(d->nDialType) + ", number=" + d->strNumber + RemoteText(d->pCallInfo);
     }

@@ -16,6 +16,8 @@
 #include "Talk/Manager/DsskeyBindManager.h"
 #include "Talk/Manager/TalklogicManager.h"
 #include "Talk/Paging/MulticastPage.h"
+#include "Talk/Routine/RingingRoutine.h"
+#include "Talk/Routine/RoutineKind.h"
 #include "Talk/Session/BeTransferredSession.h"
 #include "Talk/Session/LocalConfSession.h"
 #include "VoiceChannel/voicechannel_api.h"
@@ -697,8 +699,11 @@ bool CSessionManager::IsAllowCreateNewCall() const
     if (focused != nullptr && IsRoutineOf<CDialRoutine>(focused->GetRoutine())) {
         return true;
     }
-    // A ringing call in forward input also allows one; the ringing routine
-    // joins with its package.
+    // A ringing call in its forward entry takes the new call's number.
+    CRingingRoutine* ringing = focused != nullptr ? RoutineCast<CRingingRoutine>(focused->GetRoutine()) : nullptr;
+    if (ringing != nullptr && ringing->IsInFWD()) {
+        return true;
+    }
     return !IsSessionExist<CConnectingRoutine>(nullptr, true);
 }
 

@@ -206,10 +206,16 @@ void CBeTransferredSession::ExitSession(bool endCall, bool resetPhone)
             side->SetHostSession(host);
         }
     }
+    CSingleSession* remaining = Live(m_pTalkSession) != nullptr ? m_pTalkSession : Live(m_pRingbackSession);
     // The remaining side takes this session's place: the host is not told
     // that a party left.
     m_pHostSession = nullptr;
     SM().DeleteSession(this, resetPhone);
+    // Only locals from here. A hosting conference mixes the remaining call
+    // in place of this one.
+    if (CBaseSession::IsAlive(host) && CBaseSession::IsAlive(remaining) && remaining->GetHostSession() == host) {
+        host->OnSubSessionChanged(remaining);
+    }
 }
 
 bool CBeTransferredSession::OnTimer(QEL_WPARAM timerId, bool& refresh)
