@@ -404,10 +404,15 @@ protected:
     }
     // Whether the talk logic's SIP-side entry took a message (called
     // directly, as the registry calls it).
-    bool handled(unsigned int id, QEL_WPARAM w, QEL_LPARAM l)
+    bool handled(unsigned int id, QEL_WPARAM w, QEL_LPARAM l, const void* data = nullptr, int size = 0)
     {
         QEL_MsgQueueHelper::msgObject msg(id, w, l);
-        return CTalklogicManager::GetInstance().OnSIPMsg(msg);
+        if (data != nullptr && size > 0) {
+            msg.SetExtraData(data, size);
+        }
+        const bool result = CTalklogicManager::GetInstance().OnSIPMsg(msg);
+        platform::runUntilIdle();
+        return result;
     }
 
     // ---- the user
