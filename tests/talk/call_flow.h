@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,12 @@
 #include "Talk/Manager/TalklogicManager.h"
 #include "Talk/Routine/BaseRoutine.h"
 #include "Talk/Routine/FinishedRoutine.h"
+#include "Talk/Routine/TalkRoutine.h"
+#include "DssKey/DssKeyManager.h"
+#include <cstdlib>
 #include "Talk/Session/SingleSession.h"
 #include "Talk/talk_api.h"
+#include "call_out_log.h"
 #include "config/configParser.h"
 #include "platform/journal.h"
 #include "platform/loop.h"
@@ -87,6 +93,119 @@ inline int sendIncomingCall(int lineId, int callId, const Caller& caller = Calle
                                            lineId, static_cast<int>(record.size()), record.data());
     platform::runUntilIdle();
     return reply;
+}
+
+// Keeps the call of a placed call-out alive while the build has no class for
+// the connecting routine: a quiet routine stands in for it (it holds the
+// call information and does nothing else); with the real routine built, it
+// changes nothing. Restores the routine table when it goes.
+class ConnectingStandIn {
+public:
+    ConnectingStandIn()
+    {
+        m_saved = SetRoutineCreator(ROUTINE_CONNECTING, nullptr);
+        SetRoutineCreator(ROUTINE_CONNECTING, m_saved != nullptr ? m_saved : &Create);
+    }
+    ~ConnectingStandIn() { SetRoutineCreator(ROUTINE_CONNECTING, m_saved); }
+
+private:
+    class Quiet : public CBaseRoutine {
+    public:
+        Quiet() { m_eRoutineState = ROUTINE_CONNECTING; }
+        void AfterRoutineCreate(void*) override {}
+        void OnFocusEvent(bool) override {}
+        bool OnTimer(QEL_WPARAM, bool&) override { return false; }
+        bool OnSIPMsg(QEL_MsgQueueHelper::msgObject&, bool&) override { return false; }
+        bool OnActionEvent(DataUI2Logic*, bool&) override { return false; }
+        bool ProcessBeforeCallOut(const std::string&, CAccount*) override { return false; }
+        int GetHostSessionState() override { return 2; }
+        bool ProcessNoBindDsskey(CDssKey*, bool&) override { return false; }
+        bool ProcessFocusSessionInDsskey(CDssKeyBindSession*, bool&) override { return false; }
+        bool ProcessUnFocusSessionInDsskey(CDssKeyBindSession*, bool&) override { return false; }
+    };
+    static CBaseRoutine* Create() { return new Quiet(); }
+    RoutineCreator m_saved = nullptr;
+};
+
+// ---- calls placed through the call-out road
+// A line's registration as its SIP client reports it.
+inline void registerLine(int lineId)
+{
+    msgPostMsgToThreadEx(platform::mainQueue(), 0x10006, static_cast<QEL_WPARAM>(lineId), LS_REGISTERED, 0, nullptr);
+    platform::runUntilIdle();
+}
+// The call information of the live call with the id, or null.
+inline CCallInfo* callInfoOf(int callId)
+{
+    CBaseRoutine* routine = CSessionManager::GetInstance().FindRoutineByCallID(callId);
+    return routine != nullptr ? routine->GetCallInfo() : nullptr;
+}
+// The URI of a call request (its extra data, terminated by its NUL).
+inline std::string requestUri(const platform::RecordedMessage& m)
+{
+    if (m.data.empty()) {
+        return std::string();
+    }
+    const char* text = reinterpret_cast<const char*>(m.data.data());
+    return std::string(text, strnlen(text, m.data.size()));
+}
+// What the call-out road did since the remote queues were last cleared, one
+// text per call: "call(<line>, <URI>, flags=<hex>, type=<call-out type>,
+// dtmf=<digits>)" for each call request sent to a line's SIP client (flags:
+// lParam less the line's call mode), then "failed(<number>, <text>)" for each
+// call-out that ended on the finished screen at once.
+inline std::vector<std::string> placedCalls()
+{
+    std::vector<std::string> out;
+    for (int lineId = 0; lineId < 16; ++lineId) {
+        for (const platform::RecordedMessage& m : platform::remoteMessages("app_sipClient" + std::to_string(lineId))) {
+            if (m.id != 0x40003) {
+                continue;
+            }
+            CAccount* account = CAccountManager::GetInstance()->GetAccountByAccountId(lineId);
+            const long mode = account != nullptr ? account->GetDefaultCallMode() : 0;
+            char flags[16];
+            std::snprintf(flags, sizeof(flags), "0x%lx", static_cast<long>(m.lParam) - mode);
+            CCallInfo* info = callInfoOf(static_cast<int>(m.wParam));
+            out.push_back("call(" + std::to_string(lineId) + ", " + requestUri(m) + ", flags=" + flags +
+                          ", type=" + (info != nullptr ? std::to_string(info->m_eCallOutType) : "?") +
+                          ", dtmf=" + (info != nullptr ? info->m_strAutoDTMF : "?") + ")");
+        }
+    }
+    for (CBaseSession* s : CSessionManager::GetInstance().GetSessionList()) {
+        CSingleSession* single = dynamic_cast<CSingleSession*>(s);
+        CFinishedRoutine* finished =
+            single != nullptr ? dynamic_cast<CFinishedRoutine*>(single->GetRoutine()) : nullptr;
+        if (finished == nullptr) {
+            continue;
+        }
+        const DataCallFinished* data = static_cast<const DataCallFinished*>(finished->GetDataToUI());
+        CCallInfo* info = finished->GetCallInfo();
+        if (data != nullptr && data->bReasonText && info != nullptr && info->m_eCallType == 1 && !info->m_bTalkStarted) {
+            out.push_back("failed(" + info->m_tRemoteInfo.m_strNumber + ", " + data->strText + ")");
+        }
+    }
+    return out;
+}
+
+// The sessions that exist now, and the ending of every session added since.
+inline std::vector<CBaseSession*> sessionsNow()
+{
+    const std::list<CBaseSession*>& list = CSessionManager::GetInstance().GetSessionList();
+    return std::vector<CBaseSession*>(list.begin(), list.end());
+}
+inline void endSessionsAddedSince(const std::vector<CBaseSession*>& before)
+{
+    for (CBaseSession* s : sessionsNow()) {
+        if (std::find(before.begin(), before.end(), s) == before.end() && CBaseSession::IsAlive(s)) {
+            s->ExitSession(true, true);
+        }
+    }
+    platform::advanceClock(2);
+    platform::runUntilIdle();
+    // The deferred deletion of their routines, also where no talk logic runs
+    // to take its timer.
+    CDeleteManager::DeleteTraget();
 }
 
 // Real calls for the tests of other areas, which need sessions of the talk
@@ -360,7 +479,95 @@ protected:
         post(PHONE_MSG_CALL_ESTABLISHED, static_cast<QEL_WPARAM>(callId), lineId, &media,
              static_cast<int>(sizeof(media)));
     }
+
+    // ---- outgoing calls
+    // The user calls number through the exported call-out (line -1: the road
+    // chooses); the call id of the call request the road sent, -1 when it
+    // sent none (the call may then be on its finished screen).
+    int callOut(const std::string& number, int lineId = -1, CallOut_Param* param = nullptr,
+                const std::string& name = "")
+    {
+        std::vector<size_t> before;
+        for (int id = 0; id < 16; ++id) {
+            before.push_back(requests(id, 0x40003));
+        }
+        talkLogic_CallOut(number, name, lineId, param);
+        platform::runUntilIdle();
+        int callId = -1;
+        for (int id = 0; id < 16; ++id) {
+            const std::vector<platform::RecordedMessage> sent = sipClient(id);
+            size_t seen = 0;
+            for (const platform::RecordedMessage& m : sent) {
+                if (m.id == 0x40003 && ++seen > before[static_cast<size_t>(id)]) {
+                    callId = static_cast<int>(m.wParam);
+                }
+            }
+        }
+        return callId;
+    }
+    // The far end rings: RINGBACK with lParam 0 (ringing, the local tone),
+    // 1 (early media, with the media block of the local port) or 2 (the
+    // alternative tone).
+    void ringback(int callId, int lineId, int kind = 0, int port = 11000)
+    {
+        (void)lineId;
+        if (kind == 1) {
+            const VOICE_PARAM media = mediaBlock(port);
+            post(PHONE_MSG_CALL_RINGBACK, static_cast<QEL_WPARAM>(callId), 1, &media, static_cast<int>(sizeof(media)));
+        } else {
+            post(PHONE_MSG_CALL_RINGBACK, static_cast<QEL_WPARAM>(callId), kind);
+        }
+    }
+    // Early media before the answer (session progress with the media block).
+    void earlyMedia(int callId, int port = 11000)
+    {
+        const VOICE_PARAM media = mediaBlock(port);
+        post(PHONE_MSG_CALL_SESSION_PROGRESS, static_cast<QEL_WPARAM>(callId), 0, &media,
+             static_cast<int>(sizeof(media)));
+    }
+    // The far end refuses the call: busy (486) or another SIP status, with a
+    // reason text when given.
+    void callFails(int callId, int status = 486, const std::string& reason = "")
+    {
+        if (reason.empty()) {
+            post(PHONE_MSG_CALL_FAIL, static_cast<QEL_WPARAM>(callId), status);
+        } else {
+            post(PHONE_MSG_CALL_FAIL, static_cast<QEL_WPARAM>(callId), status, reason);
+        }
+    }
+    // A placed call through to its talk: call-out, ringback, answer with
+    // media; the call id (-1 when no request was sent).
+    int callOutAndTalk(const std::string& number, int lineId = -1)
+    {
+        const int callId = callOut(number, lineId);
+        if (callId == -1) {
+            return -1;
+        }
+        const int line = callInfoOf(callId) != nullptr ? callInfoOf(callId)->GetAccountID() : 0;
+        ringback(callId, line);
+        established(callId, line);
+        return callId;
+    }
     bool refuse(int callId) { return action(sessionIdOfCall(callId), TALK_ACTION_REFUSE); }
+    // An incoming call answered and established (with media, or the helper's
+    // plain block); its session in talk, or null when it did not come in.
+    CSingleSession* answeredCall(int lineId, int callId, const Caller& caller = Caller(),
+                                 const VOICE_PARAM* media = nullptr)
+    {
+        if (incomingCall(lineId, callId, caller) != 1) {
+            return nullptr;
+        }
+        answer(callId);
+        platform::advanceClock(500);
+        platform::runUntilIdle();
+        if (media != nullptr) {
+            post(PHONE_MSG_CALL_ESTABLISHED, static_cast<QEL_WPARAM>(callId), lineId, media,
+                 static_cast<int>(sizeof(*media)));
+        } else {
+            established(callId, lineId);
+        }
+        return sessionOfCall(callId);
+    }
     // The far end ends the call (lParam -1: a call that is not to be logged).
     void farEndCancels(int callId, int lParam = 0) { post(PHONE_MSG_CALL_FINISHED, static_cast<QEL_WPARAM>(callId), lParam); }
     // Requests with the id posted to the line's SIP client.
@@ -412,7 +619,159 @@ protected:
     std::string lastPlacedCall() { return CallLog_GetLastOutCall(); }
     std::string lastOtherCall() { return CallLog_GetLastNewInCall(); }
 
+    // ---- calls in talk (the far end's media, hold, transfer results)
+    // A media block as the user agent sends it; port is the local audio port.
+    static VOICE_PARAM mediaBlock(int port = 11000)
+    {
+        VOICE_PARAM p;
+        std::memset(&p, 0, sizeof(p));
+        std::snprintf(p.szLocalIP, sizeof(p.szLocalIP), "192.168.1.10");
+        std::snprintf(p.szAudioRemoteIP, sizeof(p.szAudioRemoteIP), "192.168.1.20");
+        p.iAudioLocalPort = port;
+        p.iAudioRemotePort = port + 2;
+        std::snprintf(p.szAudioEncName, sizeof(p.szAudioEncName), "PCMU");
+        return p;
+    }
+    // The far end confirms the call (or renegotiates it) with that block.
+    void establishedWith(int callId, const VOICE_PARAM& p, int lineId = 0)
+    {
+        post(PHONE_MSG_CALL_ESTABLISHED, static_cast<QEL_WPARAM>(callId), lineId, &p, static_cast<int>(sizeof(p)));
+    }
+    // The far end holds (or resumes) the call, with a media block or none.
+    void remoteHold(int callId, bool held, const VOICE_PARAM* p = nullptr)
+    {
+        post(PHONE_MSG_CALL_REMOTE_HOLD, static_cast<QEL_WPARAM>(callId), held ? 1 : 0, p,
+             p != nullptr ? static_cast<int>(sizeof(*p)) : 0);
+    }
+    // The user agent's result of a transfer request (0 success).
+    void transferResult(int callId, int result)
+    {
+        post(PHONE_MSG_TRANSFER_RESULT, static_cast<QEL_WPARAM>(callId), result);
+    }
+    // An incoming call on the line, answered and confirmed with a media block
+    // (local port 11000 + 10 x call id) before the answer timer: the call
+    // talks, its screen drawn; its talking routine, or null.
+    CTalkRoutine* talkingCall(int callId, const Caller& caller = Caller(), int lineId = 0)
+    {
+        if (incomingCall(lineId, callId, caller) != 1) {
+            return nullptr;
+        }
+        answer(callId);
+        establishedWith(callId, mediaBlock(11000 + callId * 10), lineId);
+        // The talking screen is drawn 50 ms after the confirmation.
+        platform::advanceClock(50);
+        return talkOf(callId);
+    }
+    // An action handed straight to the call's session (as the key library
+    // hands its actions); whether the session took it. (The talk API's
+    // action entry reports only whether a key press was consumed.)
+    bool sessionAction(int callId, TALK_ACTION_TYPE type, unsigned int w = 0, int l = 0, void* data = nullptr)
+    {
+        const bool handled = manager().ProcessDsskeyAction(sessionOfCall(callId), type, w, l, data);
+        platform::runUntilIdle();
+        return handled;
+    }
+    // The talking routine of the call, or null.
+    CTalkRoutine* talkOf(int callId)
+    {
+        CSingleSession* s = sessionOfCall(callId);
+        return s != nullptr ? RoutineCast<CTalkRoutine>(s->GetRoutine()) : nullptr;
+    }
+    CCallInfo* callInfoOf(int callId)
+    {
+        CSingleSession* s = sessionOfCall(callId);
+        return s != nullptr ? s->GetCallInfo() : nullptr;
+    }
+    // Hold and resume as the talk API does them.
+    bool holdCall(int callId) { return talkLogic_HoldSession(callId); }
+    bool resumeCall(int callId) { return talkLogic_UnHoldSession(callId); }
+
+    // ---- what left the phone during a talk
+    // Messages with the id, call id (wParam) and lParam posted to the voice engine.
+    unsigned int voiceCount(unsigned int id, int callId, int lParam)
+    {
+        unsigned int n = 0;
+        for (const platform::RecordedMessage& m : voiceEngine()) {
+            n += (m.id == id && static_cast<int>(m.wParam) == callId && static_cast<int>(m.lParam) == lParam) ? 1 : 0;
+        }
+        return n;
+    }
+    // The action-URL events sent since the journal was last cleared, in order.
+    std::vector<int> actionUrlEvents()
+    {
+        std::vector<int> events;
+        for (const std::string& e : actionUrls()) {
+            const std::string::size_type open = e.find('(');
+            if (open != std::string::npos) {
+                events.push_back(std::atoi(e.c_str() + open + 1));
+            }
+        }
+        return events;
+    }
+    bool actionUrlSent(int event)
+    {
+        for (int e : actionUrlEvents()) {
+            if (e == event) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The last lamp change of the line key (index on the line-key module),
+    // or "" when there was none.
+    std::string lineKeyLamp(int index = 0)
+    {
+        const std::string on = "dsskeyUI_TurnOnLight(" + std::to_string(index) + ",";
+        const std::string off = "dsskeyUI_TurnOffLight(" + std::to_string(index) + ",";
+        std::string last;
+        for (const std::string& e : lamps()) {
+            if (e.rfind(on, 0) == 0 || e.rfind(off, 0) == 0) {
+                last = e;
+            }
+        }
+        return last;
+    }
+    // Whether a talking screen record of the call carries every field given
+    // ("hold=1", "talkState=0" ...).
+    bool talkingRecord(int callId, const std::vector<std::string>& fields)
+    {
+        for (const std::string& u : updates()) {
+            const std::string s = u + ",";  // the last field ends like the others
+            bool all = s.find("dlg=CDlgTalkingUI") != std::string::npos &&
+                       s.find(", callId=" + std::to_string(callId) + ",") != std::string::npos;
+            for (const std::string& f : fields) {
+                all = all && s.find(", " + f + ",") != std::string::npos;
+            }
+            if (all) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Whether any screen record names the dialog.
+    bool screenShown(const std::string& dlg)
+    {
+        for (const std::string& s : screens()) {
+            if (s.find(dlg) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::vector<unsigned int> sleeps;  // every wait of the talk logic, in ms
+};
+
+// The line-key module's keys for a test (items of "/config/data/linekey.xml");
+// the keys go back to none when the test's object ends.
+struct LineKeys {
+    const phonetest::TestRoot& files;
+    void load(const std::string& items)
+    {
+        files.write("/config/data/linekey.xml", "<dsskey>\n" + items + "</dsskey>\n");
+        GetDsskeyManagerInstance()->RefeshDssKeyCache(DMT_LINEKEY_MODULE, -1);
+    }
+    ~LineKeys() { load(""); }
 };
 
 }  // namespace callflow

@@ -7,8 +7,11 @@
 // A DataLogic2UI record: "id=<id>, dlg=<dialog>, state=<state>,
 // reason=<reason>", then the routine record's fields for the dialogs whose
 // records are known ("CDlgFinishedUI": text, reasonText, invalidAccount,
-// showActions, autoRedial). Sets sessionId and talking (the record shows
+// showActions, autoRedial; the conference dialogs: parties, allEncrypt, mute;
+// a transferred call: its current side's call and talk type). Sets sessionId and talking (the record shows
 // "CDlgTalkingUI").
+// "CDlgConnectUI" (connecting, ringback, shared-line connecting): callId,
+// remote, name, transfer, tls, sessionState.
 std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking);
 // An Error_Info record: "<code>, <text>".
 std::string TalkErrorRecordText(const void* data);

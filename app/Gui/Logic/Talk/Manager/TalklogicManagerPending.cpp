@@ -1,6 +1,5 @@
-// Members of the talk logic manager whose own packages (incoming-call
-// admission, the call-out road, dial screens, key call-outs, make-call
-// requests, park notices) are not built yet: each refuses with a log line
+// Members of the talk logic manager whose own packages (dial screens, key
+// call-outs) are not built yet: each refuses with a log line
 // (see docs/placeholders.md). Each package replaces its members here.
 #include <string>
 
@@ -17,37 +16,10 @@ void notYet(const char* what)
 }  // namespace
 
 // ---- outgoing calls
-bool CTalklogicManager::EnterCallOut(const std::string&, const std::string&, int, bool, CallOut_Param*)
-{
-    notYet("call-out");
-    return false;
-}
-
-bool CTalklogicManager::ProcessCallOut(CSingleSession*, CCallInfo*, const char*, const std::string&, CallOut_Param*,
-                                       bool)
-{
-    notYet("call-out");
-    return false;
-}
-
-bool CTalklogicManager::CallOut(CCallInfo*, const char*, const char*, std::string& errorText, CallOut_Param*)
-{
-    notYet("call-out");
-    errorText.clear();
-    return false;
-}
-
 bool CTalklogicManager::SetNumberToCurrentSession(const std::string&)
 {
     return false;
 }
-
-bool CTalklogicManager::FormatAccountAndNumber(CCallInfo*, std::string&, const char*, bool)
-{
-    return false;
-}
-
-void CTalklogicManager::GetReplaceNumber(std::string&, int) {}
 
 bool CTalklogicManager::EnterDialUI(int)
 {
@@ -96,11 +68,3 @@ bool CTalklogicManager::CallOutBySCALine(int, int)
     notYet("shared-line call-out");
     return false;
 }
-
-int CTalklogicManager::ProcessMakeCallMessage(QEL_MsgQueueHelper::msgObject&)
-{
-    // A request that is not carried out is answered 0.
-    notYet("make-call request");
-    return 0;
-}
-

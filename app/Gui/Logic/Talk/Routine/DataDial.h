@@ -9,6 +9,7 @@ class CCallInfo;
 // Kinds of number entry the dial screen shows.
 enum DIAL_UI_TYPE : int {
     DIAL_UI_DIALING = 0,
+    DIAL_UI_FORWARD = 2,  // the deflect target of a ringing call
     DIAL_UI_PARK = 6,  // a park number typed during a talk
 };
 
