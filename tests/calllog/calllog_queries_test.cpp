@@ -5,6 +5,9 @@
 
 #include "CommonUnits/commonunits_media.h"
 #include "Directory/directory_api.h"
+#include "Talk/Manager/SessionManager.h"
+#include "Talk/Manager/TalklogicManager.h"
+#include "Talk/Routine/DialRoutine.h"
 #include "calllog_fixture.h"
 #include "common/commonapi.h"
 #include "local_contacts.h"
@@ -240,9 +243,14 @@ TEST_F(CallLogQueryTest, EmptyLogHasNoLastNumbersAndNoRedial)
 TEST_F(CallLogQueryTest, DiallingFromTheLog)
 {
     model()->EnterTalkUI("555");
+    // The dialling screen in front holds the number.
+    CDialRoutine* dial = CTalklogicManager::GetInstance().GetDialRoutineFromCurrentSession();
+    ASSERT_NE(nullptr, dial);
+    EXPECT_EQ("555", dial->GetDialedNumber());
+    CSessionManager::GetInstance().ExitAllSession(nullptr);
+    platform::runUntilIdle();
     EXPECT_TRUE(model()->CallOut("666", "Bob"));
-    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_"),
-                ElementsAre("talkLogic_EnterDialUI(555, -1, 0)", "talkLogic_CallOut(666, Bob, -1)"));
+    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_"), ElementsAre("talkLogic_CallOut(666, Bob, -1)"));
 }
 
 TEST_F(CallLogQueryTest, ContactChangesRenameEntries)

@@ -164,6 +164,14 @@ public:
         }
         platform::runUntilIdle();
     }
+    // A dialling screen on line 0 with nothing typed, in front, after ending
+    // every call there was.
+    void dialling()
+    {
+        endAll();
+        CTalklogicManager::GetInstance().EnterDialUI("", 0, TALK_CALLOUT_NORMAL);
+        platform::runUntilIdle();
+    }
     // Ends every call without a trace.
     void endAll() const
     {

@@ -18,3 +18,12 @@ int bsSCA_GetFirstFreeIndex(int lineId)
     platform::journal::record("bsSCA_GetFirstFreeIndex(" + std::to_string(lineId) + ")");
     return 0;
 }
+
+bool bsSCA_GetLineIndexCallInfo(int accountId, int index, std::string& displayName, std::string& uri)
+{
+    (void)displayName;
+    (void)uri;
+    platform::journal::record("bsSCA_GetLineIndexCallInfo(" + std::to_string(accountId) + ", " +
+                              std::to_string(index) + ")");
+    return false;
+}

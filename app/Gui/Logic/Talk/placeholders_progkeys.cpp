@@ -1,4 +1,4 @@
-// Talk logic: call-out and dial screen, until the session manager is built (see docs/placeholders.md). Each call is
+// Talk logic: call-out, until the session manager is built (see docs/placeholders.md). Each call is
 // journaled; main thread only.
 #include <string>
 
@@ -22,10 +22,3 @@ bool talkLogic_CallOut(const std::string& number, const std::string& name, int l
     // No session manager yet: a call to nothing cannot start.
     return !number.empty();
 }
-
-void talkLogic_EnterDialUI(const std::string& number, int lineId, TALK_CALLOUT_TYPE kind)
-{
-    platform::journal::record("talkLogic_EnterDialUI(" + number + ", " + std::to_string(lineId) + ", " +
-                              std::to_string(static_cast<int>(kind)) + ")");
-}
-

@@ -7,7 +7,9 @@
 // A DataLogic2UI record: "id=<id>, dlg=<dialog>, state=<state>,
 // reason=<reason>", then the routine record's fields for the dialogs whose
 // records are known ("CDlgFinishedUI": text, reasonText, invalidAccount,
-// showActions, autoRedial). Sets sessionId and talking (the record shows
+// showActions, autoRedial and, on the auto-redial screen, redialStatus,
+// redialLeft, redialInterval; "CDlgDialingUI": dialType, number, line,
+// pendingKey, tls and the call ids of the transfer targets). Sets sessionId and talking (the record shows
 // "CDlgTalkingUI").
 std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking);
 // An Error_Info record: "<code>, <text>".

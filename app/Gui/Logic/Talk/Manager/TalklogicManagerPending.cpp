@@ -1,6 +1,5 @@
-// Members of the talk logic manager whose own packages (incoming-call
-// admission, the call-out road, dial screens, key call-outs, make-call
-// requests, park notices) are not built yet: each refuses with a log line
+// Members of the talk logic manager whose own packages (the call-out road,
+// make-call requests) are not built yet: each refuses with a log line
 // (see docs/placeholders.md). Each package replaces its members here.
 #include <string>
 
@@ -37,65 +36,12 @@ bool CTalklogicManager::CallOut(CCallInfo*, const char*, const char*, std::strin
     return false;
 }
 
-bool CTalklogicManager::SetNumberToCurrentSession(const std::string&)
-{
-    return false;
-}
-
 bool CTalklogicManager::FormatAccountAndNumber(CCallInfo*, std::string&, const char*, bool)
 {
     return false;
 }
 
 void CTalklogicManager::GetReplaceNumber(std::string&, int) {}
-
-bool CTalklogicManager::EnterDialUI(int)
-{
-    notYet("dial screen");
-    return false;
-}
-
-bool CTalklogicManager::EnterDialUI(const std::string&, int, TALK_CALLOUT_TYPE)
-{
-    notYet("dial screen");
-    return false;
-}
-
-bool CTalklogicManager::EnterPredialUI(int, int)
-{
-    notYet("dial screen");
-    return false;
-}
-
-bool CTalklogicManager::EnterRetrieveParkUI(const QEL_StringHelper::chReferenceStringT<char>&, int)
-{
-    notYet("retrieve-park screen");
-    return false;
-}
-
-bool CTalklogicManager::DialByDsskey(CDssKeyBindSession*, bool)
-{
-    notYet("key call-out");
-    return false;
-}
-
-bool CTalklogicManager::CallOutByDsskey(CDssKeyBindSession*, bool, const std::string&)
-{
-    notYet("key call-out");
-    return false;
-}
-
-bool CTalklogicManager::EnterDialUI(CDssKeyBindSession*, const std::string&)
-{
-    notYet("dial screen");
-    return false;
-}
-
-bool CTalklogicManager::CallOutBySCALine(int, int)
-{
-    notYet("shared-line call-out");
-    return false;
-}
 
 int CTalklogicManager::ProcessMakeCallMessage(QEL_MsgQueueHelper::msgObject&)
 {
