@@ -29,6 +29,9 @@ using testing::IsEmpty;
 namespace {
 
 const char* const kUser = "alice@xsi.example";
+// Bound for waits on the python3 server: generous, as a sanitizer build on a
+// busy machine can be slow to start it and to download.
+const int kServerWaitMs = 30000;
 
 // The XSI server with its root folder.
 class XsiServer {
@@ -47,7 +50,7 @@ public:
             return tatest::kFailed;
         }
         std::string line;
-        if (!m_process.ReadLine(line, 10000) || line.compare(0, 5, "PORT ") != 0) {
+        if (!m_process.ReadLine(line, kServerWaitMs) || line.compare(0, 5, "PORT ") != 0) {
             why = "no port line";
             return tatest::kFailed;
         }
@@ -152,7 +155,7 @@ protected:
             }
             return out;
         };
-        if (!platform::pumpUntil([&] { return loaded().size() >= n; }, 10000)) {
+        if (!platform::pumpUntil([&] { return loaded().size() >= n; }, kServerWaitMs)) {
             return false;
         }
         const platform::Notification note = loaded()[n - 1];
@@ -379,11 +382,13 @@ TEST_F(BSCallLogTest, CancelledDownloadEndsSilently)
 {
     server.Put("slow", "1");
     server.Put("Placed.xml", "<placed/>");
+    platform::LogCapture log;
     ASSERT_EQ(Request(2), NS_CALLLOG::BSCALLLOG_LIST_DOWNLOADING);
     EXPECT_TRUE(model()->CancelDownload());
-    // The answer arrives and is dropped.
-    ASSERT_TRUE(platform::pumpUntil([this] { return !server.Requests().empty(); }, 10000));
-    platform::pumpUntil([] { return false; }, 300);
+    // The answer arrives and is dropped: the finished job comes back to the
+    // main thread, where the model lets it go without a word.
+    ASSERT_TRUE(platform::pumpUntil([&log] { return log.contains("chObject, delete object"); }, kServerWaitMs));
+    EXPECT_FALSE(server.Requests().empty());
     EXPECT_EQ(platform::notificationCount(NS_CALLLOG::BSCALLLOG_MSG_LIST_LOADED), 0);
 
     // Asked again, the list downloads anew.

@@ -12,7 +12,8 @@ answers from the folder <root>/<uid>:
   slow      seconds to wait before answering
   <list>.xml  the answer for the list ("All.xml" for the list of all calls)
 Every request is appended to requests.log in the root folder as one JSON line
-(path, authorization header) once it has been answered.
+(path, authorization header, status) before its answer is sent, so a client
+that has the answer always finds the request in the log.
 """
 import argparse
 import base64
@@ -41,6 +42,10 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
     def answer(self, code, body, extra=None):
+        entry = {"path": self.path, "authorization": self.headers.get("Authorization", ""), "status": code}
+        with LOCK:
+            with open(os.path.join(ROOT, "requests.log"), "a") as f:
+                f.write(json.dumps(entry) + "\n")
         self.send_response(code)
         self.send_header("Content-Type", "application/xml")
         self.send_header("Content-Length", str(len(body)))
@@ -50,11 +55,7 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(body)
 
     def do_GET(self):
-        code = self.serve()
-        entry = {"path": self.path, "authorization": self.headers.get("Authorization", ""), "status": code}
-        with LOCK:
-            with open(os.path.join(ROOT, "requests.log"), "a") as f:
-                f.write(json.dumps(entry) + "\n")
+        self.serve()
 
     def serve(self):
         if not self.path.startswith(PREFIX):

@@ -125,8 +125,8 @@ TEST_F(DssKeyManagerTest, StartUp)
 
     dsskey_Init();
 
-    EXPECT_EQ(journalOf({"dsskeyUI_RefreshEXP", "AutoBLFList_Init", "dsskey_SwitchPageTip"}),
-              (std::vector<std::string>{"dsskeyUI_RefreshEXP()", "AutoBLFList_Init()", "dsskey_SwitchPageTip(1)"}));
+    EXPECT_EQ(journalOf({"dsskeyUI_RefreshEXP", "dsskey_SwitchPageTip"}),
+              (std::vector<std::string>{"dsskeyUI_RefreshEXP()", "dsskey_SwitchPageTip(1)"}));
     // The call-centre handlers are registered, each id alone.
     EXPECT_FALSE(QelMsgHandler_RegisterMsgHandle(0xa0026, 0xa0026, OnACDMessage));
     EXPECT_FALSE(QelMsgHandler_RegisterMsgHandle(2535, 2535, OnACDMessage));
@@ -258,9 +258,8 @@ TEST_F(DssKeyManagerTest, ConfigurationChanges)
         QEL_MsgQueueHelper::msgObject msg = configChange(g.group, 0, "", false);
         EXPECT_EQ(manager()->OnConfigChange(msg), g.result) << g.group;
     }
-    EXPECT_THAT(platform::journal::entries(),
-                ElementsAre("dsskey_SwitchPageTip(0)", "AutoBLFList_UnboundBLFlist(1)",
-                            "AutoBLFList_UpdateBlfListDsskey(0)"));
+    // Group 92's turning back and filling of BLF-list keys: tests/dsskey/blflist.
+    EXPECT_THAT(platform::journal::entries(), ElementsAre("dsskey_SwitchPageTip(0)"));
     ASSERT_EQ(platform::remoteMessages("app_sipServer").size(), 1u);
     EXPECT_EQ(platform::remoteMessages("app_sipServer")[0].id, 0x4000eu);
 }

@@ -24,6 +24,9 @@
 #include "Talk/Manager/TalklogicManager.h"
 #include "Talk/Routine/BaseRoutine.h"
 #include "Talk/Routine/FinishedRoutine.h"
+#include "Talk/Routine/TalkRoutine.h"
+#include "DssKey/DssKeyManager.h"
+#include <cstdlib>
 #include "Talk/Session/SingleSession.h"
 #include "Talk/talk_api.h"
 #include "config/configParser.h"
@@ -417,6 +420,25 @@ protected:
              static_cast<int>(sizeof(media)));
     }
     bool refuse(int callId) { return action(sessionIdOfCall(callId), TALK_ACTION_REFUSE); }
+    // An incoming call answered and established (with media, or the helper's
+    // plain block); its session in talk, or null when it did not come in.
+    CSingleSession* answeredCall(int lineId, int callId, const Caller& caller = Caller(),
+                                 const VOICE_PARAM* media = nullptr)
+    {
+        if (incomingCall(lineId, callId, caller) != 1) {
+            return nullptr;
+        }
+        answer(callId);
+        platform::advanceClock(500);
+        platform::runUntilIdle();
+        if (media != nullptr) {
+            post(PHONE_MSG_CALL_ESTABLISHED, static_cast<QEL_WPARAM>(callId), lineId, media,
+                 static_cast<int>(sizeof(*media)));
+        } else {
+            established(callId, lineId);
+        }
+        return sessionOfCall(callId);
+    }
     // The far end ends the call (lParam -1: a call that is not to be logged).
     void farEndCancels(int callId, int lParam = 0) { post(PHONE_MSG_CALL_FINISHED, static_cast<QEL_WPARAM>(callId), lParam); }
     // Requests with the id posted to the line's SIP client.
@@ -468,7 +490,159 @@ protected:
     std::string lastPlacedCall() { return CallLog_GetLastOutCall(); }
     std::string lastOtherCall() { return CallLog_GetLastNewInCall(); }
 
+    // ---- calls in talk (the far end's media, hold, transfer results)
+    // A media block as the user agent sends it; port is the local audio port.
+    static VOICE_PARAM mediaBlock(int port = 11000)
+    {
+        VOICE_PARAM p;
+        std::memset(&p, 0, sizeof(p));
+        std::snprintf(p.szLocalIP, sizeof(p.szLocalIP), "192.168.1.10");
+        std::snprintf(p.szAudioRemoteIP, sizeof(p.szAudioRemoteIP), "192.168.1.20");
+        p.iAudioLocalPort = port;
+        p.iAudioRemotePort = port + 2;
+        std::snprintf(p.szAudioEncName, sizeof(p.szAudioEncName), "PCMU");
+        return p;
+    }
+    // The far end confirms the call (or renegotiates it) with that block.
+    void establishedWith(int callId, const VOICE_PARAM& p, int lineId = 0)
+    {
+        post(PHONE_MSG_CALL_ESTABLISHED, static_cast<QEL_WPARAM>(callId), lineId, &p, static_cast<int>(sizeof(p)));
+    }
+    // The far end holds (or resumes) the call, with a media block or none.
+    void remoteHold(int callId, bool held, const VOICE_PARAM* p = nullptr)
+    {
+        post(PHONE_MSG_CALL_REMOTE_HOLD, static_cast<QEL_WPARAM>(callId), held ? 1 : 0, p,
+             p != nullptr ? static_cast<int>(sizeof(*p)) : 0);
+    }
+    // The user agent's result of a transfer request (0 success).
+    void transferResult(int callId, int result)
+    {
+        post(PHONE_MSG_TRANSFER_RESULT, static_cast<QEL_WPARAM>(callId), result);
+    }
+    // An incoming call on the line, answered and confirmed with a media block
+    // (local port 11000 + 10 x call id) before the answer timer: the call
+    // talks, its screen drawn; its talking routine, or null.
+    CTalkRoutine* talkingCall(int callId, const Caller& caller = Caller(), int lineId = 0)
+    {
+        if (incomingCall(lineId, callId, caller) != 1) {
+            return nullptr;
+        }
+        answer(callId);
+        establishedWith(callId, mediaBlock(11000 + callId * 10), lineId);
+        // The talking screen is drawn 50 ms after the confirmation.
+        platform::advanceClock(50);
+        return talkOf(callId);
+    }
+    // An action handed straight to the call's session (as the key library
+    // hands its actions); whether the session took it. (The talk API's
+    // action entry reports only whether a key press was consumed.)
+    bool sessionAction(int callId, TALK_ACTION_TYPE type, unsigned int w = 0, int l = 0, void* data = nullptr)
+    {
+        const bool handled = manager().ProcessDsskeyAction(sessionOfCall(callId), type, w, l, data);
+        platform::runUntilIdle();
+        return handled;
+    }
+    // The talking routine of the call, or null.
+    CTalkRoutine* talkOf(int callId)
+    {
+        CSingleSession* s = sessionOfCall(callId);
+        return s != nullptr ? RoutineCast<CTalkRoutine>(s->GetRoutine()) : nullptr;
+    }
+    CCallInfo* callInfoOf(int callId)
+    {
+        CSingleSession* s = sessionOfCall(callId);
+        return s != nullptr ? s->GetCallInfo() : nullptr;
+    }
+    // Hold and resume as the talk API does them.
+    bool holdCall(int callId) { return talkLogic_HoldSession(callId); }
+    bool resumeCall(int callId) { return talkLogic_UnHoldSession(callId); }
+
+    // ---- what left the phone during a talk
+    // Messages with the id, call id (wParam) and lParam posted to the voice engine.
+    unsigned int voiceCount(unsigned int id, int callId, int lParam)
+    {
+        unsigned int n = 0;
+        for (const platform::RecordedMessage& m : voiceEngine()) {
+            n += (m.id == id && static_cast<int>(m.wParam) == callId && static_cast<int>(m.lParam) == lParam) ? 1 : 0;
+        }
+        return n;
+    }
+    // The action-URL events sent since the journal was last cleared, in order.
+    std::vector<int> actionUrlEvents()
+    {
+        std::vector<int> events;
+        for (const std::string& e : actionUrls()) {
+            const std::string::size_type open = e.find('(');
+            if (open != std::string::npos) {
+                events.push_back(std::atoi(e.c_str() + open + 1));
+            }
+        }
+        return events;
+    }
+    bool actionUrlSent(int event)
+    {
+        for (int e : actionUrlEvents()) {
+            if (e == event) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The last lamp change of the line key (index on the line-key module),
+    // or "" when there was none.
+    std::string lineKeyLamp(int index = 0)
+    {
+        const std::string on = "dsskeyUI_TurnOnLight(" + std::to_string(index) + ",";
+        const std::string off = "dsskeyUI_TurnOffLight(" + std::to_string(index) + ",";
+        std::string last;
+        for (const std::string& e : lamps()) {
+            if (e.rfind(on, 0) == 0 || e.rfind(off, 0) == 0) {
+                last = e;
+            }
+        }
+        return last;
+    }
+    // Whether a talking screen record of the call carries every field given
+    // ("hold=1", "talkState=0" ...).
+    bool talkingRecord(int callId, const std::vector<std::string>& fields)
+    {
+        for (const std::string& u : updates()) {
+            const std::string s = u + ",";  // the last field ends like the others
+            bool all = s.find("dlg=CDlgTalkingUI") != std::string::npos &&
+                       s.find(", callId=" + std::to_string(callId) + ",") != std::string::npos;
+            for (const std::string& f : fields) {
+                all = all && s.find(", " + f + ",") != std::string::npos;
+            }
+            if (all) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Whether any screen record names the dialog.
+    bool screenShown(const std::string& dlg)
+    {
+        for (const std::string& s : screens()) {
+            if (s.find(dlg) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::vector<unsigned int> sleeps;  // every wait of the talk logic, in ms
+};
+
+// The line-key module's keys for a test (items of "/config/data/linekey.xml");
+// the keys go back to none when the test's object ends.
+struct LineKeys {
+    const phonetest::TestRoot& files;
+    void load(const std::string& items)
+    {
+        files.write("/config/data/linekey.xml", "<dsskey>\n" + items + "</dsskey>\n");
+        GetDsskeyManagerInstance()->RefeshDssKeyCache(DMT_LINEKEY_MODULE, -1);
+    }
+    ~LineKeys() { load(""); }
 };
 
 }  // namespace callflow

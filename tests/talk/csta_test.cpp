@@ -221,16 +221,38 @@ TEST_F(CstaTest, SingleStepTransferHandsATalkingCallToTheTargetThroughItsLine)
     EXPECT_EQ(requests(1, 0x4000a), 0u);
 }
 
-TEST_F(CstaTest, DeflectOfARingingCallIsStillAFault)
+TEST_F(CstaTest, DeflectSendsARingingCallOnOrAnswersTheFault)
 {
     ASSERT_EQ(incomingCall(0, 95), 1);
     clearSeen();
     EXPECT_EQ(request(envelope(op("DeflectCall", el("callToBeDiverted", el("callID", "95")) +
                                                      el("newDestination", el("device", "300"))))),
+              1);
+    EXPECT_EQ(answer(), "csta:DeflectCallResponse");
+    EXPECT_EQ(sessionOfCall(95), nullptr);
+    ASSERT_EQ(requests(0, 0x40009), 1u);
+    for (const platform::RecordedMessage& m : sipClient(0)) {
+        if (m.id == 0x40009) {
+            EXPECT_EQ(static_cast<int>(m.wParam), 95);
+            EXPECT_EQ(std::string(m.data.begin(), m.data.end()).substr(0, 3), "300");
+        }
+    }
+    // A call that does not ring, and a target the forward rules refuse: the
+    // fault, and the call rings on.
+    EXPECT_EQ(request(envelope(op("DeflectCall", el("callToBeDiverted", el("callID", "95")) +
+                                                     el("newDestination", el("device", "300"))))),
               0);
     EXPECT_EQ(answer(), "fault: Invalid CallID for this command");
-    EXPECT_NE(sessionOfCall(95), nullptr);
+    configParser_SetConfigString("CallNumFilter", "x");
+    ASSERT_EQ(incomingCall(0, 96), 1);
+    clearSeen();
+    EXPECT_EQ(request(envelope(op("DeflectCall", el("callToBeDiverted", el("callID", "96")) +
+                                                     el("newDestination", el("device", "xx"))))),
+              0);
+    EXPECT_EQ(answer(), "fault: Invalid CallID for this command");
+    EXPECT_NE(sessionOfCall(96), nullptr);
     EXPECT_EQ(requests(0, 0x40009), 0u);
+    configParser_SetConfigString("CallNumFilter", "");
 }
 
 TEST_F(CstaTest, TransferDeflectAlternateAndReconnectOfCallsThatCannotBeMovedAreFaults)

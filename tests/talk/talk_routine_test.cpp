@@ -33,95 +33,6 @@ protected:
         callflow::CallFlowTest::TearDown();
         NS_CALLLOG::CCallLogModel::ReleaseInstance();
     }
-    VOICE_PARAM media(int port = 11000)
-    {
-        VOICE_PARAM p;
-        std::memset(&p, 0, sizeof(p));
-        std::strcpy(p.szLocalIP, "192.168.1.10");
-        std::strcpy(p.szAudioRemoteIP, "192.168.1.20");
-        p.iAudioLocalPort = port;
-        p.iAudioRemotePort = port + 2;
-        std::strcpy(p.szAudioEncName, "PCMU");
-        return p;
-    }
-    // The far end confirms the call with its media block.
-    void established(int callId, const VOICE_PARAM& p)
-    {
-        post(PHONE_MSG_CALL_ESTABLISHED, static_cast<QEL_WPARAM>(callId), 0, &p, static_cast<int>(sizeof(p)));
-    }
-    void remoteHold(int callId, bool held, const VOICE_PARAM* p = nullptr)
-    {
-        post(PHONE_MSG_CALL_REMOTE_HOLD, static_cast<QEL_WPARAM>(callId), held ? 1 : 0, p,
-             p != nullptr ? static_cast<int>(sizeof(*p)) : 0);
-    }
-    void transferResult(int callId, int result) { post(PHONE_MSG_TRANSFER_RESULT, static_cast<QEL_WPARAM>(callId), result); }
-    // An incoming call on line 0, answered, in talk with a media block.
-    CTalkRoutine* talking(int callId, const callflow::Caller& caller = callflow::Caller())
-    {
-        if (incomingCall(0, callId, caller) != 1) {
-            return nullptr;
-        }
-        answer(callId);
-        platform::advanceClock(500);
-        platform::runUntilIdle();
-        established(callId, media(11000 + callId * 10));
-        CSingleSession* s = sessionOfCall(callId);
-        return s != nullptr ? dynamic_cast<CTalkRoutine*>(s->GetRoutine()) : nullptr;
-    }
-    bool hold(int callId) { return talkLogic_HoldSession(callId); }
-    bool resume(int callId) { return talkLogic_UnHoldSession(callId); }
-    unsigned int voice(unsigned int id, int callId, int lParam)
-    {
-        unsigned int n = 0;
-        for (const platform::RecordedMessage& m : voiceEngine()) {
-            n += (m.id == id && static_cast<int>(m.wParam) == callId && static_cast<int>(m.lParam) == lParam) ? 1 : 0;
-        }
-        return n;
-    }
-    bool actionUrl(int event)
-    {
-        const std::string tag = "(" + std::to_string(event) + ",";
-        for (const std::string& e : actionUrls()) {
-            if (e.find(tag) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-    // The last lamp change of the first line key, or "" when there was none.
-    std::string lineLamp()
-    {
-        std::string last;
-        for (const std::string& e : lamps()) {
-            if (e.rfind("dsskeyUI_TurnOnLight(0,", 0) == 0 || e.rfind("dsskeyUI_TurnOffLight(0,", 0) == 0) {
-                last = e;
-            }
-        }
-        return last;
-    }
-    // The action-URL events journaled so far, in order, appended to `events`.
-    void takeActionUrlEvents(std::vector<int>& events)
-    {
-        for (const std::string& e : actionUrls()) {
-            const std::string::size_type open = e.find('(');
-            events.push_back(std::atoi(e.c_str() + open + 1));
-        }
-    }
-    // Whether a talking screen record for the call carries every field given.
-    bool talkingRecord(int callId, const std::vector<std::string>& fields)
-    {
-        for (const std::string& s : updates()) {
-            bool all = s.find("dlg=CDlgTalkingUI") != std::string::npos &&
-                       s.find(", callId=" + std::to_string(callId) + ",") != std::string::npos;
-            for (const std::string& f : fields) {
-                all = all && s.find(", " + f + ",") != std::string::npos;
-            }
-            if (all) {
-                return true;
-            }
-        }
-        return false;
-    }
     // The call-log entries as "type number duration".
     std::vector<std::string> callLog()
     {
@@ -137,49 +48,39 @@ protected:
         }
         return out;
     }
-    CCallInfo* info(int callId) { return sessionOfCall(callId) != nullptr ? sessionOfCall(callId)->GetCallInfo() : nullptr; }
 };
 
 TEST_F(TalkRoutineTest, IncomingRoadEndToEnd)
 {
     configParser_SetConfigInt("BusytoneDelay", 2);
-    // Line 0 on the first line key; the keys go back to none when the test ends.
-    struct LineKeys {
-        const decltype(root)& files;
-        void load(const std::string& items)
-        {
-            files.write("/config/data/linekey.xml", "<dsskey>\n" + items + "</dsskey>\n");
-            GetDsskeyManagerInstance()->RefeshDssKeyCache(DMT_LINEKEY_MODULE, -1);
-        }
-        ~LineKeys() { load(""); }
-    } lineKeys{root};
+    // Line 0 on the first line key.
+    callflow::LineKeys lineKeys{root};
     lineKeys.load("<item type=\"15\"><itemdata line=\"0\" /></item>\n");
     ASSERT_EQ(1, incomingCall(0, 10));
     platform::advanceClock(1);
     platform::runUntilIdle();
     // The line key flashes while the call rings.
-    EXPECT_EQ("dsskeyUI_TurnOnLight(0, 1, 3, 0, -1)", lineLamp());
+    EXPECT_EQ("dsskeyUI_TurnOnLight(0, 1, 3, 0, -1)", lineKeyLamp());
     EXPECT_TRUE(voice_IsPlayingRing());
-    bool ringing = false;
-    for (const std::string& s : screens()) {
-        ringing = ringing || s.find("CDlgRingingUI") != std::string::npos;
-    }
-    EXPECT_TRUE(ringing);
+    EXPECT_TRUE(screenShown("CDlgRingingUI"));
     answer(10);
     EXPECT_EQ(1u, requests(0, 0x40007));
-    platform::advanceClock(500);
-    platform::runUntilIdle();
-    // Incoming (7), answered (11), then the phone is busy (37).
-    std::vector<int> events;
-    takeActionUrlEvents(events);
+    // Incoming (7), answered (11).
+    std::vector<int> events = actionUrlEvents();
     clearSeen();
-    const VOICE_PARAM p = media();
-    established(10, p);
-    // The talking screen shows the call, its party and its state.
+    // The far end confirms within the answer timer's 500 ms.
+    platform::advanceClock(100);
+    const VOICE_PARAM p = mediaBlock();
+    establishedWith(10, p);
+    // The talking screen shows the call, its party and its state (drawn 50 ms
+    // after the confirmation).
+    EXPECT_FALSE(talkingRecord(10, {}));
+    platform::advanceClock(50);
     EXPECT_TRUE(talkingRecord(10, {"remote=200", "name=Bob", "talkState=0", "hold=0", "mute=0", "talkType=0"}));
-    ASSERT_NE(nullptr, sessionOfCall(10));
+    ASSERT_NE(nullptr, talkOf(10));
     EXPECT_EQ(ROUTINE_TALKING, sessionOfCall(10)->GetRoutine()->GetRoutineState());
-    ASSERT_EQ(1u, voice(kVoiceTalk, 10, 1));
+    // The media starts once, with the block received.
+    ASSERT_EQ(1u, voiceCount(kVoiceTalk, 10, 1));
     for (const platform::RecordedMessage& m : voiceEngine()) {
         if (m.id == kVoiceTalk && m.lParam == 1) {
             ASSERT_EQ(sizeof(VOICE_PARAM), m.data.size());
@@ -187,54 +88,69 @@ TEST_F(TalkRoutineTest, IncomingRoadEndToEnd)
         }
     }
     EXPECT_TRUE(talkLogic_IsSessionInTalking());
+    EXPECT_EQ(CHANNEL_HANDFREE, voice_GetCurrentChannel());  // the handset lies on its hook
+    // The answer timer that runs out later changes nothing.
+    platform::advanceClock(350);
+    platform::runUntilIdle();
+    EXPECT_EQ(1u, voiceCount(kVoiceTalk, 10, 1));
+    EXPECT_EQ("dsskeyUI_TurnOnLight(0, 1, 0, 0, -1)", lineKeyLamp());  // steady in talk
+    const std::vector<int> talkEvents = actionUrlEvents();
+    events.insert(events.end(), talkEvents.begin(), talkEvents.end());
+
+    // Hold: the media is held in the engine, the line key flashes the held
+    // pattern; the second resume within 300 ms is refused.
+    clearSeen();
+    EXPECT_TRUE(holdCall(10));
+    EXPECT_EQ(1u, requests(0, 0x40006));
+    EXPECT_EQ(1u, voiceCount(kVoiceHold, 10, 1));
+    EXPECT_EQ(TS_HOLD, callInfoOf(10)->m_iTalkState);
+    EXPECT_TRUE(actionUrlSent(31));
+    EXPECT_TRUE(talkingRecord(10, {"talkState=1", "hold=1", "allowConf=0"}));
     platform::advanceClock(1);
     platform::runUntilIdle();
-    EXPECT_EQ("dsskeyUI_TurnOnLight(0, 1, 0, 0, -1)", lineLamp());  // steady in talk
-
-    // Hold: the media is held in the engine; the second resume within 300 ms is refused.
+    EXPECT_EQ("dsskeyUI_TurnOnLight(0, 1, 2, 0, -1)", lineKeyLamp());
+    resumeCall(10);
+    EXPECT_EQ(TS_TALK, callInfoOf(10)->m_iTalkState);
+    EXPECT_TRUE(actionUrlSent(32));
+    platform::advanceClock(1);
+    platform::runUntilIdle();
+    EXPECT_EQ("dsskeyUI_TurnOnLight(0, 1, 0, 0, -1)", lineKeyLamp());
+    holdCall(10);
     clearSeen();
-    EXPECT_TRUE(hold(10));
-    EXPECT_EQ(1u, requests(0, 0x40006));
-    EXPECT_EQ(1u, voice(kVoiceHold, 10, 1));
-    EXPECT_EQ(TS_HOLD, info(10)->m_iTalkState);
-    EXPECT_TRUE(actionUrl(31));
-    EXPECT_TRUE(talkingRecord(10, {"talkState=1", "hold=1", "allowConf=0"}));
-    resume(10);
-    EXPECT_EQ(TS_TALK, info(10)->m_iTalkState);
-    EXPECT_TRUE(actionUrl(32));
-    hold(10);
-    clearSeen();
-    resume(10);  // within 300 ms of the last resume
+    resumeCall(10);  // within 300 ms of the last resume
     EXPECT_EQ(0u, requests(0, 0x40006));
-    EXPECT_EQ(TS_HOLD, info(10)->m_iTalkState);
+    EXPECT_EQ(TS_HOLD, callInfoOf(10)->m_iTalkState);
     platform::advanceClock(300);
-    resume(10);
+    resumeCall(10);
     EXPECT_EQ(1u, requests(0, 0x40006));
-    EXPECT_EQ(TS_TALK, info(10)->m_iTalkState);
+    EXPECT_EQ(TS_TALK, callInfoOf(10)->m_iTalkState);
 
     // The far end hangs up after a talk: the finished screen, then the entry.
     platform::advanceClock(5000);
     clearSeen();
     farEndCancels(10);
-    takeActionUrlEvents(events);
+    events.push_back(-1);  // the talk ends here
+    const std::vector<int> endEvents = actionUrlEvents();
+    events.insert(events.end(), endEvents.begin(), endEvents.end());
     ASSERT_NE(nullptr, sessionOfCall(10));
     EXPECT_EQ(ROUTINE_FINISHED, sessionOfCall(10)->GetRoutine()->GetRoutineState());
-    EXPECT_EQ(1u, voice(kVoiceTalk, 10, 0));
-    bool finished = false;
-    for (const std::string& s : screens()) {
-        finished = finished || s.find("CDlgFinishedUI") != std::string::npos;
-    }
-    EXPECT_TRUE(finished);
-    platform::advanceClock(2000);
+    EXPECT_EQ(1u, voiceCount(kVoiceTalk, 10, 0));
+    EXPECT_TRUE(screenShown("CDlgFinishedUI"));
+    clearSeen();
+    platform::advanceClock(1999);
+    EXPECT_NE(nullptr, sessionOfCall(10));
+    platform::advanceClock(1);
     platform::runUntilIdle();
     platform::advanceClock(2);
     platform::runUntilIdle();
     EXPECT_EQ(nullptr, sessionOfCall(10));
     EXPECT_FALSE(talkLogic_IsSessionInTalking());
-    EXPECT_EQ("dsskeyUI_TurnOffLight(0, -1)", lineLamp());  // out once the call is gone
-    takeActionUrlEvents(events);
-    // Ended (17), then the phone is idle again (36).
-    const std::vector<int> road = {7, 11, 37, 17, 36};
+    EXPECT_EQ("dsskeyUI_TurnOffLight(0, -1)", lineKeyLamp());  // out once the call is gone
+    const std::vector<int> leaveEvents = actionUrlEvents();
+    events.insert(events.end(), leaveEvents.begin(), leaveEvents.end());
+    // Incoming (7), answered (11), busy (37), established (16), then after
+    // the end: ended (17), idle again (36).
+    const std::vector<int> road = {7, 11, 37, 16, -1, 17, 36};
     std::vector<int> seen;
     for (int e : events) {
         if (std::find(road.begin(), road.end(), e) != road.end()) {
@@ -246,47 +162,78 @@ TEST_F(TalkRoutineTest, IncomingRoadEndToEnd)
     ASSERT_EQ(1u, log.size());
     EXPECT_EQ(0u, log[0].rfind("2 200 ", 0));
     EXPECT_NE("2 200 0", log[0]);  // the talk time is kept
+    // The call-return keys call this caller back.
+    EXPECT_EQ("200", configParser_GetConfigString("CallReturnNumber"));
+    EXPECT_EQ("200", lastOtherCall());
+}
+
+// The far end confirms an answered call only after the answer timer took it
+// into the talk: the first confirmation still reports the answer (event 16),
+// starts the media with its block, and a later renegotiation reports nothing.
+TEST_F(TalkRoutineTest, LateConfirmationStillReportsTheAnswerOnce)
+{
+    ASSERT_EQ(1, incomingCall(0, 10));
+    answer(10);
+    platform::advanceClock(500);
+    platform::runUntilIdle();
+    ASSERT_NE(nullptr, talkOf(10));
+    EXPECT_FALSE(actionUrlSent(16));
+    EXPECT_EQ(0u, voiceCount(kVoiceTalk, 10, 1));
+    clearSeen();
+    establishedWith(10, mediaBlock());
+    EXPECT_EQ(std::vector<int>({16}), actionUrlEvents());
+    EXPECT_EQ(1u, voiceCount(kVoiceTalk, 10, 1));
+    clearSeen();
+    establishedWith(10, mediaBlock(12000));
+    EXPECT_FALSE(actionUrlSent(16));
+    EXPECT_EQ(1u, voiceEngine().size());  // the running media is reset
+
+    // Confirmed in the ringing routine: reported there, and only there.
+    ASSERT_NE(nullptr, talkingCall(20));
+    clearSeen();
+    establishedWith(20, mediaBlock(13000));
+    EXPECT_FALSE(actionUrlSent(16));
 }
 
 TEST_F(TalkRoutineTest, EqualReInviteRestartsNothingAndWindowsDoNotCount)
 {
-    ASSERT_NE(nullptr, talking(10));
+    ASSERT_NE(nullptr, talkingCall(10));
     clearSeen();
-    VOICE_PARAM p = media(11100);
+    VOICE_PARAM p = mediaBlock(11100);
     p.aVideoLocalRect[2] = 320;  // only a window differs
     EXPECT_FALSE(handled(0, 0, 0));
-    established(10, p);
+    establishedWith(10, p);
     EXPECT_EQ(0u, voiceEngine().size());
     p.iAudioRemotePort = 15000;
-    established(10, p);
+    establishedWith(10, p);
     EXPECT_EQ(1u, voiceEngine().size());  // the running media is reset
 }
 
 TEST_F(TalkRoutineTest, RemoteHoldTable)
 {
-    CTalkRoutine* talk = talking(10);
+    CTalkRoutine* talk = talkingCall(10);
     ASSERT_NE(nullptr, talk);
     clearSeen();
     // Without a block the stored parameters restart with send/receive mode 2.
     remoteHold(10, true);
-    EXPECT_TRUE(info(10)->m_bHeld);
-    EXPECT_EQ(TS_HELD, info(10)->m_iTalkState);
-    EXPECT_EQ(2, info(10)->m_tVoiceParam.iAudioSendRecvMode);
-    EXPECT_TRUE(actionUrl(41));
+    EXPECT_TRUE(callInfoOf(10)->m_bHeld);
+    EXPECT_EQ(TS_HELD, callInfoOf(10)->m_iTalkState);
+    EXPECT_EQ(2, callInfoOf(10)->m_tVoiceParam.iAudioSendRecvMode);
+    EXPECT_TRUE(actionUrlSent(41));
     remoteHold(10, false);
-    EXPECT_EQ(TS_TALK, info(10)->m_iTalkState);
-    EXPECT_TRUE(actionUrl(42));
+    EXPECT_EQ(TS_TALK, callInfoOf(10)->m_iTalkState);
+    EXPECT_TRUE(actionUrlSent(42));
     // A remote hold of a call this phone holds leaves TS_HOLD.
-    hold(10);
+    holdCall(10);
     remoteHold(10, true);
-    EXPECT_TRUE(info(10)->m_bHeld);
-    EXPECT_EQ(TS_HOLD, info(10)->m_iTalkState);
+    EXPECT_TRUE(callInfoOf(10)->m_bHeld);
+    EXPECT_EQ(TS_HOLD, callInfoOf(10)->m_iTalkState);
     // Established while not talking only stores the block.
     clearSeen();
-    const VOICE_PARAM p = media(12000);
-    established(10, p);
-    EXPECT_EQ(12000, info(10)->m_tVoiceParam.iAudioLocalPort);
-    EXPECT_EQ(0u, voice(kVoiceTalk, 10, 1));
+    const VOICE_PARAM p = mediaBlock(12000);
+    establishedWith(10, p);
+    EXPECT_EQ(12000, callInfoOf(10)->m_tVoiceParam.iAudioLocalPort);
+    EXPECT_EQ(0u, voiceCount(kVoiceTalk, 10, 1));
     // A short block is read as far as it goes; no crash.
     post(PHONE_MSG_CALL_REMOTE_HOLD, 10, 0, &p, 8);
     post(PHONE_MSG_CALL_REPLACED, 10, 10, &p, 3);
@@ -304,7 +251,7 @@ TEST_F(TalkRoutineTest, BlindTransferSuccessFailureLimitAndNoLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         configParser_SetConfigInt("HangUpAfterSuccessTrans", c.hangUpAfter);
-        CTalkRoutine* talk = talking(10);
+        CTalkRoutine* talk = talkingCall(10);
         ASSERT_NE(nullptr, talk);
         clearSeen();
         sleeps.clear();
@@ -316,24 +263,26 @@ TEST_F(TalkRoutineTest, BlindTransferSuccessFailureLimitAndNoLine)
                 EXPECT_EQ(-1, static_cast<int>(m.lParam));
             }
         }
-        EXPECT_TRUE(actionUrl(26));
-        EXPECT_TRUE(actionUrl(27));
+        EXPECT_TRUE(actionUrlSent(26));
+        EXPECT_TRUE(actionUrlSent(27));
         EXPECT_TRUE(sessionOfCall(10)->IsHide());
         EXPECT_EQ(12, sessionOfCall(10)->GetSessionState());
-        EXPECT_EQ(1u, voice(kVoiceTalk, 10, 0));  // the media stops
+        EXPECT_EQ(1u, voiceCount(kVoiceTalk, 10, 0));  // the media stops
         if (c.result == 0) {
             const unsigned int hangUps = requests(0, 0x40008);
             transferResult(10, 0);
-            EXPECT_TRUE(actionUrl(29));
+            EXPECT_TRUE(actionUrlSent(29));
             platform::advanceClock(2);
             EXPECT_EQ(nullptr, sessionOfCall(10));
             (void)hangUps;
         } else if (c.result == 1) {
             transferResult(10, 1);
-            EXPECT_TRUE(actionUrl(30));
+            EXPECT_TRUE(actionUrlSent(30));
             ASSERT_NE(nullptr, sessionOfCall(10));
             EXPECT_FALSE(sessionOfCall(10)->IsHide());
-            EXPECT_FALSE(talk->IsTransferring());
+            // The hidden call comes back ringing as a recall, no longer transferring.
+            EXPECT_EQ(ROUTINE_RECALL, sessionOfCall(10)->GetRoutine()->GetRoutineState());
+            EXPECT_NE(12, sessionOfCall(10)->GetSessionState());
         } else {
             platform::advanceClock(119999);
             EXPECT_NE(nullptr, sessionOfCall(10));
@@ -344,12 +293,12 @@ TEST_F(TalkRoutineTest, BlindTransferSuccessFailureLimitAndNoLine)
         endAllCalls();
     }
     // A transfer result with none pending is not handled.
-    CTalkRoutine* talk = talking(11);
+    CTalkRoutine* talk = talkingCall(11);
     ASSERT_NE(nullptr, talk);
     clearSeen();
     transferResult(11, 0);
     EXPECT_NE(nullptr, sessionOfCall(11));
-    EXPECT_FALSE(actionUrl(29));
+    EXPECT_FALSE(actionUrlSent(29));
     // An empty number does nothing.
     talk->BlindTransfer("");
     EXPECT_EQ(0u, requests(0, 0x4000a));
@@ -357,20 +306,20 @@ TEST_F(TalkRoutineTest, BlindTransferSuccessFailureLimitAndNoLine)
 
 TEST_F(TalkRoutineTest, BlindTransferWithoutLineSendsNothingAndAlerts)
 {
-    CTalkRoutine* talk = talking(10);
+    CTalkRoutine* talk = talkingCall(10);
     ASSERT_NE(nullptr, talk);
-    info(10)->m_pSipAccount = nullptr;
+    callInfoOf(10)->m_pSipAccount = nullptr;
     clearSeen();
     talk->BlindTransfer("300");
     EXPECT_EQ(0u, sipClient(0).size());
     EXPECT_FALSE(sessionOfCall(10)->IsHide());
     EXPECT_TRUE(talk->IsTranFailed());
-    info(10)->m_pSipAccount = line(0);
+    callInfoOf(10)->m_pSipAccount = line(0);
 }
 
 TEST_F(TalkRoutineTest, TransferFailedAlertTwelveTonesAndEndedByAnotherMessage)
 {
-    CTalkRoutine* talk = talking(10);
+    CTalkRoutine* talk = talkingCall(10);
     ASSERT_NE(nullptr, talk);
     talk->BlindTransfer("300");
     // Visible again for the alert: a failure of an attended-style request.
@@ -399,9 +348,9 @@ TEST_F(TalkRoutineTest, PreDialDigitsGoOutOnceAfter200ms)
     answer(10);
     platform::advanceClock(500);
     platform::runUntilIdle();
-    established(10, media());
+    establishedWith(10, mediaBlock());
     clearSeen();
-    CCallInfo* call = info(10);
+    CCallInfo* call = callInfoOf(10);
     ASSERT_NE(nullptr, call);
     platform::advanceClock(200);
     EXPECT_TRUE(call->m_strAutoDTMF.empty());
@@ -413,32 +362,32 @@ TEST_F(TalkRoutineTest, PreDialDigitsGoOutOnceAfter200ms)
 
 TEST_F(TalkRoutineTest, SwapBetweenTwoTalks)
 {
-    ASSERT_NE(nullptr, talking(10));
-    CTalkRoutine* second = talking(20);
+    ASSERT_NE(nullptr, talkingCall(10));
+    CTalkRoutine* second = talkingCall(20);
     ASSERT_NE(nullptr, second);
-    EXPECT_TRUE(info(10)->m_bHold);
-    EXPECT_FALSE(info(20)->m_bHold);
+    EXPECT_TRUE(callInfoOf(10)->m_bHold);
+    EXPECT_FALSE(callInfoOf(20)->m_bHold);
     // Media of the first call stopped once a second call is added.
-    EXPECT_FALSE(info(10)->m_bVoiceHeld);
+    EXPECT_FALSE(callInfoOf(10)->m_bVoiceHeld);
     ASSERT_TRUE(second->IsAllowSwap());
     second->SwapToAnother();
-    EXPECT_FALSE(info(10)->m_bHold);
-    EXPECT_TRUE(info(20)->m_bHold);
+    EXPECT_FALSE(callInfoOf(10)->m_bHold);
+    EXPECT_TRUE(callInfoOf(20)->m_bHold);
     EXPECT_EQ(sessionOfCall(10), sessions().GetFocusedSession());
 }
 
 TEST_F(TalkRoutineTest, SharedLineHoldKindsAndParkEntry)
 {
-    CTalkRoutine* talk = talking(10);
+    CTalkRoutine* talk = talkingCall(10);
     ASSERT_NE(nullptr, talk);
     clearSeen();
     // A line that is not shared sends the ordinary hold for every kind.
-    EXPECT_TRUE(action(sessionIdOfCall(10), TALK_ACTION_PUBLIC_HOLD) || info(10)->m_bHold);
+    EXPECT_TRUE(action(sessionIdOfCall(10), TALK_ACTION_PUBLIC_HOLD) || callInfoOf(10)->m_bHold);
     EXPECT_EQ(1u, requests(0, 0x40006));
     EXPECT_EQ(0u, requests(0, 0x40017));
     platform::advanceClock(300);
     action(sessionIdOfCall(10), TALK_ACTION_HOLD_SWITCH);
-    EXPECT_FALSE(info(10)->m_bHold);
+    EXPECT_FALSE(callInfoOf(10)->m_bHold);
 
     // Park entry: the dial record with type 6; an empty number parks to the register name.
     clearSeen();
@@ -458,7 +407,7 @@ TEST_F(TalkRoutineTest, SharedLineHoldKindsAndParkEntry)
     EXPECT_NE(std::string::npos, parks[0].find(", 200, 0)"));
     // Park failure holds the call and shows the text until the alert is left.
     talk->ParkFailed("Park failed");
-    EXPECT_TRUE(info(10)->m_bHold);
+    EXPECT_TRUE(callInfoOf(10)->m_bHold);
     EXPECT_EQ(1, static_cast<DataTalking2UI*>(talk->GetDataToUI())->nParkFailed);
     action(sessionIdOfCall(10), TALK_ACTION_EXIT_ALERT);
     EXPECT_EQ(0, static_cast<DataTalking2UI*>(talk->GetDataToUI())->nParkFailed);
@@ -466,12 +415,12 @@ TEST_F(TalkRoutineTest, SharedLineHoldKindsAndParkEntry)
 
 TEST_F(TalkRoutineTest, KeyEventInfoBlockByteForByte)
 {
-    CTalkRoutine* talk = talking(10);
+    CTalkRoutine* talk = talkingCall(10);
     ASSERT_NE(nullptr, talk);
     clearSeen();
     talk->SetMobotixControl(MOBOTIX_UP);
     EXPECT_EQ(0u, sipClient(0).size());  // not a door station
-    info(10)->m_iRemoteDeviceType = 1;
+    callInfoOf(10)->m_iRemoteDeviceType = 1;
     talk->SetMobotixControl(7);
     EXPECT_EQ(0u, sipClient(0).size());
     talk->SetMobotixControl(MOBOTIX_UP);
@@ -486,9 +435,9 @@ TEST_F(TalkRoutineTest, KeyEventInfoBlockByteForByte)
 
 TEST_F(TalkRoutineTest, ActionsInTheWrongStateAndCancelWhileHeld)
 {
-    CTalkRoutine* talk = talking(10);
+    CTalkRoutine* talk = talkingCall(10);
     ASSERT_NE(nullptr, talk);
-    hold(10);
+    holdCall(10);
     clearSeen();
     EXPECT_FALSE(action(sessionIdOfCall(10), TALK_ACTION_GROUP_LISTEN));
     // Cancel from the phone's hang-up message on a held call is refused.

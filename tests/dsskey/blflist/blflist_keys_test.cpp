@@ -19,6 +19,7 @@
 #include "config/configParser.h"
 #include "../dsskey_fixture.h"
 #include "../exp_device.h"
+#include "blflist_helpers.h"
 #include "platform/journal.h"
 #include "platform/log_capture.h"
 #include "platform/loop.h"
@@ -26,30 +27,9 @@
 
 namespace {
 
-std::string item(int type, const std::string& itemdata)
-{
-    return "<item type=\"" + std::to_string(type) + "\"><itemdata " + itemdata + " /></item>\n";
-}
-
-std::string listBody(const std::string& fullState, const std::vector<std::string>& users,
-                     const std::string& dialogs = std::string())
-{
-    std::string b = "--b\nContent-Type: application/rlmi+xml\n\n<list fullState=\"" + fullState + "\">";
-    for (const std::string& u : users) {
-        b += "<resource uri=\"sip:" + u + "@pbx\"><name>N" + u + "</name></resource>";
-    }
-    b += "</list>\n" + dialogs + "--b--\n";
-    return b;
-}
-
-std::string dialog(const std::string& user, const std::string& state, const std::string& remote,
-                   const std::string& version = std::string())
-{
-    return "--b\nContent-Type: application/dialog-info+xml\n\n<dialog-info " +
-           (version.empty() ? std::string() : "version=\"" + version + "\" ") + "entity=\"sip:" + user +
-           "@pbx\"><dialog><state>" + state + "</state><remote><identity display=\"" + remote + "\">sip:" + remote +
-           "@pbx</identity></remote></dialog></dialog-info>\n";
-}
+using blflisttest::dialog;
+using blflisttest::item;
+using blflisttest::listBody;
 
 class BLFListKeysTest : public dsskeytest::KeyTest {
 protected:
@@ -272,6 +252,28 @@ TEST_F(BLFListKeysTest, NetworkLossSendsIdleRecordsOnce)
     BLFList_OnNetworkException(loss);
     records(0, sent);
     EXPECT_EQ(0, sent);
+}
+
+TEST_F(BLFListKeysTest, RefreshRequestRelightsMonitoringAndCallParkKeys)
+{
+    root.write("/config/data/linekey.xml", "<dsskey>\n" + item(10, "line=\"0\" value=\"6001\"") +
+                                               item(16, "line=\"0\" value=\"7001\"") + item(13, "value=\"1\"") +
+                                               "</dsskey>\n");
+    manager()->InitModuleKeys();
+    manager()->GetDsskeyInfoByKeyIndex(0)->UpdateRemoteStatus(2);
+    manager()->GetDsskeyInfoByKeyIndex(1)->UpdateRemoteStatus(2);
+    platform::journal::clear();
+    QEL_MsgQueueHelper::msgObject refresh(PHONE_MSG_WEB_BLFLISTCONFIG_CHANGE, 0, 0);
+    EXPECT_EQ(1, OnBlfConfigChange(refresh));
+    std::vector<std::string> lit;
+    for (const std::string& e : platform::journal::entries()) {
+        if (e.compare(0, 21, "dsskeyUI_TurnOnLight(") == 0) {
+            lit.push_back(e.substr(21, e.find(',') - 21));
+        }
+    }
+    // The park slot and the BLF key are lit again from their states; the
+    // speed-dial key is not touched.
+    EXPECT_EQ((std::vector<std::string>{"0", "1"}), lit);
 }
 
 }  // namespace

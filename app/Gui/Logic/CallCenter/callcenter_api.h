@@ -89,6 +89,7 @@ struct State {
     int hotelingAccount = -1;  // -1 no hoteling model
     int hotelingStatus = 0;    // with a controller: 0 logged off, 1 logged on
     std::string hotelingName;
+    bool callInfo = false;     // with a controller: the agent feature shows call information
 };
 void Set(const State& state);
 void SetAcdStatus(int status);

@@ -139,3 +139,8 @@ int CallCenter_Logout()
     platform::journal::record("CallCenter_Logout()");
     return S().controller ? 1 : 0;
 }
+
+bool CallCenter_IsCallInfoOn()
+{
+    return S().controller && S().callInfo;
+}

@@ -30,9 +30,18 @@ const int kLog = 27;
 const unsigned int kParseOptions = 0xF4;
 static_assert(kParseOptions == (pugi::parse_default | pugi::parse_wnorm_attribute), "key-file parse options");
 
+bool IsConfiguredType(int type)
+{
+    return type >= 1 && type <= DT_LAST_CONFIGURABLE;
+}
+
+}  // namespace
+
+// ---- key files
+
 // Reads the whole file first: a path that is no readable file (a folder, for
 // example) fails here instead of inside the parser.
-bool LoadDocument(const std::string& path, pugi::xml_document& doc)
+bool DssKeyFile_Load(const std::string& path, pugi::xml_document& doc)
 {
     std::string content;
     if (!platform::readFile(path, content)) {
@@ -44,16 +53,15 @@ bool LoadDocument(const std::string& path, pugi::xml_document& doc)
 }
 
 // Saves to memory first, then replaces the file in one step.
-bool SaveDocument(const std::string& path, const pugi::xml_document& doc)
+bool DssKeyFile_Save(const std::string& path, const pugi::xml_document& doc)
 {
     std::ostringstream out;
     doc.save(out, "\t", pugi::format_indent, pugi::encoding_auto);
     return platform::writeFileAtomic(path, out.str());
 }
 
-// The key element after this one: text or comments between the elements are
-// not keys.
-pugi::xml_node NextKeyNode(const pugi::xml_node& node)
+// Text or comments between the elements are not keys.
+pugi::xml_node DssKeyFile_NextItem(const pugi::xml_node& node)
 {
     pugi::xml_node next = node.next_sibling();
     while (next && next.type() != pugi::node_element) {
@@ -61,13 +69,6 @@ pugi::xml_node NextKeyNode(const pugi::xml_node& node)
     }
     return next;
 }
-
-bool IsConfiguredType(int type)
-{
-    return type >= 1 && type <= DT_LAST_CONFIGURABLE;
-}
-
-}  // namespace
 
 // ---- attribute helpers
 
@@ -227,7 +228,7 @@ void CDssKeyModule::LoadFromFile(const std::string& path)
     Clear();
     m_strConfigFile = path;
     pugi::xml_document doc;
-    if (!LoadDocument(path, doc)) {
+    if (!DssKeyFile_Load(path, doc)) {
         app_log(kLog, APP_LOG_INFO, "CDssKeyModule::LoadFromFile load [%s] failed\n", path.c_str());
         return;
     }
@@ -238,7 +239,7 @@ void CDssKeyModule::LoadFromFile(const std::string& path)
     }
     bool repaired = false;
     int n = 0;
-    for (pugi::xml_node item = root.child("item"); item; item = NextKeyNode(item), ++n) {
+    for (pugi::xml_node item = root.child("item"); item; item = DssKeyFile_NextItem(item), ++n) {
         const DSSKEYINFO key(m_eModuleType, n, m_iEXPIndex);
         if (CorrectDsskeyType(key, item)) {
             repaired = true;
@@ -252,7 +253,7 @@ void CDssKeyModule::LoadFromFile(const std::string& path)
         m_vecKeyData.push_back(data);
         createDsskey(key);
     }
-    if (repaired && !SaveDocument(path, doc)) {
+    if (repaired && !DssKeyFile_Save(path, doc)) {
         app_log(kLog, APP_LOG_WARNING, "CDssKeyModule::LoadFromFile save [%s] failed\n", path.c_str());
     }
     CorrectActualPagePageCount();
@@ -265,7 +266,7 @@ bool CDssKeyModule::ReloadDssKeyAttrib(int keyIndex)
     }
     app_log(kLog, APP_LOG_INFO, "CDssKeyModule::ReloadDssKeyAttrib m_strConfigFile:%s\n", m_strConfigFile.c_str());
     pugi::xml_document doc;
-    if (!LoadDocument(m_strConfigFile, doc)) {
+    if (!DssKeyFile_Load(m_strConfigFile, doc)) {
         app_log(kLog, APP_LOG_INFO, "CDssKeyModule::ReloadDssKeyAttrib Load file failed\n");
         return false;
     }
@@ -276,7 +277,7 @@ bool CDssKeyModule::ReloadDssKeyAttrib(int keyIndex)
     }
     pugi::xml_node item = root.child("item");
     for (int n = 0; item && n < keyIndex; ++n) {
-        item = NextKeyNode(item);
+        item = DssKeyFile_NextItem(item);
     }
     if (!item) {
         CorrectActualPagePageCount();

@@ -14,6 +14,7 @@
 #include "qel/msgqueue.h"
 
 namespace pugi {
+class xml_document;
 class xml_node;
 }
 
@@ -105,6 +106,14 @@ private:
     bool m_bEXPLPTimer;
     DSSKEYINFO m_LPKeyInfo;
 };
+
+// Key files: loaded with the key files' parse options (false when the file
+// cannot be read or does not parse); saved indented with tabs, atomically
+// (false when the write failed: the old file stays); the key element after
+// an item.
+bool DssKeyFile_Load(const std::string& path, pugi::xml_document& doc);
+bool DssKeyFile_Save(const std::string& path, const pugi::xml_document& doc);
+pugi::xml_node DssKeyFile_NextItem(const pugi::xml_node& node);
 
 // Attribute helpers of the key files.
 std::string Xml_GetStringAttr(const pugi::xml_node& node, const char* name, const std::string& defaultText);

@@ -1,5 +1,6 @@
 // Exported talk functions that reach ringing calls.
 #include "Talk/Manager/SessionManager.h"
+#include "Talk/Manager/TalklogicManager.h"
 #include "Talk/Routine/RingingRoutine.h"
 #include "Talk/Routine/RoutineKind.h"
 #include "Talk/Session/SingleSession.h"
@@ -45,5 +46,17 @@ bool talkLogic_AnswerCall(int callId)
         manager.ProcessBeforeSwitchSession();
         manager.SetFocusSession(session);
     }
+    return true;
+}
+
+bool talkLogic_DeflectCall(int callId, const std::string& number)
+{
+    CSingleSession* session = dynamic_cast<CSingleSession*>(CSessionManager::GetInstance().GetSessionByCallID(callId));
+    CRingingRoutine* ringing = session != nullptr ? RoutineCast<CRingingRoutine>(session->GetRoutine()) : nullptr;
+    if (ringing == nullptr) {
+        return false;
+    }
+    ringing->ForwardIncomingCall(number.c_str());
+    CTalklogicManager::GetInstance().UpdateWnd(UPDATE_DEFAULT);
     return true;
 }

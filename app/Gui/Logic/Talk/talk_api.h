@@ -208,6 +208,9 @@ bool talkLogic_IsSessionPlayingRing();
 // Answers the ringing call with the id and focuses it; false when that call
 // does not ring.
 bool talkLogic_AnswerCall(int callId);
+// Deflects the ringing call with the id to number and redraws; false when
+// that call does not ring.
+bool talkLogic_DeflectCall(int callId, const std::string& number);
 // A key pressed while the talk screens may not be shown.
 bool talkLogic_OnKeyPress(int key);
 

@@ -27,6 +27,7 @@
 #include "DssKey/EXP/EXPHelper.h"
 #include "DssKey/Keys/DssKeyBLFBase.h"
 #include "DssKey/Keys/DssKeyBLFList.h"
+#include "DssKey/Keys/DssKeyCallPark.h"
 #include "DssKey/dsskey_api.h"
 #include "Talk/talk_api.h"
 #include "TaskAction/taskaction_api.h"
@@ -560,7 +561,12 @@ int OnBlfConfigChange(QEL_MsgQueueHelper::msgObject&)
             continue;
         }
         const int type = key->GetDsskeyType();
-        if (type == DT_BLFLIST || type == DT_BLF || type == DT_INTERCOM) {
+        if (type == DT_CALLPARK) {
+            CDssKeyCallPark* park = dynamic_cast<CDssKeyCallPark*>(key);
+            if (park != nullptr) {
+                park->ForceUpdate(1, 1);
+            }
+        } else if (type == DT_BLFLIST || type == DT_BLF || type == DT_INTERCOM) {
             CDssKeyBLFBase* monitored = dynamic_cast<CDssKeyBLFBase*>(key);
             if (monitored != nullptr) {
                 monitored->ForceUpdate(1, 1);

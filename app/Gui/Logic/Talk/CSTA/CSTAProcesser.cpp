@@ -393,12 +393,20 @@ bool CCSTAProcesser::ProcessBindTransfer(pugi::xml_node& operation)
 bool CCSTAProcesser::ProcessDeflectCall(pugi::xml_node& operation)
 {
     CSTARequest request = ReadArguments(CSTA_OP_DEFLECT, operation);
+    bool done = false;
     if (request.bComplete) {
-        // The talk logic's deflect of a ringing call is not available in this build.
-        app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "CSTA: deflect of [%s] to [%s] is not available\n",
-                request.strFirst.c_str(), request.strSecond.c_str());
+        const int callId = std::atoi(request.strFirst.c_str());
+        // Deflected when the ringing call stops ringing: a target the forward
+        // rules refuse (or one with nothing left after the number filter)
+        // leaves it ringing, and that is no effect.
+        const bool wasRinging = callRinging(callId);
+        done = wasRinging && talkLogic_DeflectCall(callId, request.strSecond) && !callRinging(callId);
+        if (!done) {
+            app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "CSTA: deflect of [%s] to [%s] took no effect\n",
+                    request.strFirst.c_str(), request.strSecond.c_str());
+        }
     }
-    return MyFinish(false, "csta:DeflectCallResponse", kInvalidCallId);
+    return MyFinish(done, "csta:DeflectCallResponse", kInvalidCallId);
 }
 
 bool CCSTAProcesser::ProcessAlternateCall(pugi::xml_node& operation)

@@ -11,6 +11,7 @@
 #include "Directory/directory_api.h"
 #include "Talk/Common/SipMessageDefine.h"
 #include "Talk/Common/TalkTypes.h"
+#include "Talk/Helper/HelperLDAPInTalk.h"
 #include "Talk/Manager/SessionManager.h"
 #include "Talk/Manager/TalklogicManager.h"
 #include "Talk/Paging/MulticastPage.h"
@@ -148,6 +149,8 @@ CCallInfo::~CCallInfo()
 {
     delete m_pPagingParam;
     m_pPagingParam = nullptr;
+    // A lookup still pending for this call is dropped with it.
+    CHelperLDAPInTalk::ForgetCallInfo(this);
     if (IsRemovableSipPicture(m_strRemotePhoto)) {
         std::remove(platform::devicePath(m_strRemotePhoto).c_str());
     }

@@ -64,6 +64,13 @@ bool CHelperLDAPInTalk::RemoveCallInfo(CCallInfo* callInfo)
     return false;
 }
 
+void CHelperLDAPInTalk::ForgetCallInfo(CCallInfo* callInfo)
+{
+    if (g_helper != nullptr) {
+        g_helper->RemoveCallInfo(callInfo);
+    }
+}
+
 void CHelperLDAPInTalk::OnTaskActionCallback(NS_TA::CTaskAction* pTaskAction)
 {
     app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "CHelperLDAPInTalk::OnTaskActionCallback begin\n");

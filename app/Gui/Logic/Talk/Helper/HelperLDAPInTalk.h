@@ -35,6 +35,10 @@ public:
     // Frees and drops the pending lookup of the call information; false when
     // it has none.
     bool RemoveCallInfo(CCallInfo* callInfo);
+    // The call information is going away: its pending lookup is dropped, so
+    // a late answer is never applied to another call (nothing when the
+    // receiver was never made).
+    static void ForgetCallInfo(CCallInfo* callInfo);
 
     // A finished LDAP job (request type 3): applies and drops the records of
     // its number; the job is released.
@@ -45,11 +49,3 @@ private:
     // In registration order.
     std::list<std::pair<CCallInfo*, LDAPSearchInfo*>> m_pending;
 };
-
-// A new download job of a caller picture announced by the SIP side (url into
-// path), or null when none can be made.
-class CSipPicAction;
-CSipPicAction* talklogic_CreateSipPicAction(const char* path, const char* url);
-// Hands a picture job to the picture helper (read, asynchronous, tagged with
-// the call id) and starts it; the helper shows the picture when it is done.
-bool talklogic_StartSipPicAction(CSipPicAction* action, int callId);

@@ -16,6 +16,10 @@
 #include "Talk/Manager/DsskeyBindManager.h"
 #include "Talk/Manager/TalklogicManager.h"
 #include "Talk/Paging/MulticastPage.h"
+#include "Talk/Routine/RingingRoutine.h"
+#include "Talk/Routine/RoutineKind.h"
+#include "Talk/Session/BeTransferredSession.h"
+#include "Talk/Session/LocalConfSession.h"
 #include "VoiceChannel/voicechannel_api.h"
 #include "XmlBrowser/xmlbrowser_api.h"
 #include "config/configParser.h"
@@ -563,8 +567,13 @@ bool CSessionManager::IsAnotherSessionParkNotify(int id) const
 
 bool CSessionManager::IsOnlyBeTransferInRingback(CBaseSession* except) const
 {
-    // No transferred-call session exists before that session kind is built.
-    (void)except;
+    for (CBaseSession* session : m_listSession) {
+        if (session == except) {
+            continue;
+        }
+        CBaseSession* shown = session->GetHostSession() != nullptr ? session->GetHostSession() : session;
+        return isBeTransferred(shown) && !static_cast<CBeTransferredSession*>(shown)->IsCurrentTalk();
+    }
     return false;
 }
 
@@ -690,8 +699,11 @@ bool CSessionManager::IsAllowCreateNewCall() const
     if (focused != nullptr && IsRoutineOf<CDialRoutine>(focused->GetRoutine())) {
         return true;
     }
-    // A ringing call in forward input also allows one; the ringing routine
-    // joins with its package.
+    // A ringing call in its forward entry takes the new call's number.
+    CRingingRoutine* ringing = focused != nullptr ? RoutineCast<CRingingRoutine>(focused->GetRoutine()) : nullptr;
+    if (ringing != nullptr && ringing->IsInFWD()) {
+        return true;
+    }
     return !IsSessionExist<CConnectingRoutine>(nullptr, true);
 }
 
@@ -857,8 +869,53 @@ void CSessionManager::SendSessionStatusChangeURL(CCallInfo* info)
 
 bool CSessionManager::EstablishLocalConf(CBaseSession* session)
 {
-    // The local conference session joins with its own package.
-    app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "[TALK] local conference not available (session %d)\n",
-            session != nullptr ? session->GetSessionID() : -1);
-    return false;
+    if (session == nullptr || !IsAllowCreateLocalConf()) {
+        return false;
+    }
+    if (m_listSession.size() == 2) {
+        CBaseSession* other = session->GetAnotherSession();
+        CSingleSession* single = asSingle(other);
+        if ((single != nullptr && single->GetCallInfo() == nullptr) || session->GetCallInfoAsSub() == nullptr) {
+            return false;
+        }
+    } else {
+        const int code = GetConferenceErrorCode();
+        if (code != -1) {
+            CTalklogicManager::GetInstance().ShowInfo(code);
+            return false;
+        }
+    }
+    CLocalConfSession* conference = nullptr;
+    for (CBaseSession* listed : m_listSession) {
+        if (isLocalConf(listed)) {
+            conference = static_cast<CLocalConfSession*>(listed);
+            break;
+        }
+    }
+    if (conference == nullptr) {
+        conference = new CLocalConfSession();
+        if (!AddSession(conference, session)) {
+            return false;
+        }
+    }
+    CDsskeyBindManager& binder = CDsskeyBindManager::GetInstance();
+    const std::list<CBaseSession*> sessions = m_listSession;
+    for (CBaseSession* party : sessions) {
+        if (party == conference || party->GetHostSession() != nullptr) {
+            continue;
+        }
+        party->SetHostSession(conference);
+        if (binder.GetDsskeyBySession(conference, true) == nullptr && binder.GetDsskeyBySession(party, true) != nullptr) {
+            binder.ModifySession(party, conference);
+            conference->SetBindDsskeySession(party->GetSessionID());
+        } else {
+            binder.DeleteBindBySession(party);
+        }
+    }
+    conference->AfterSessionCreate();
+    if (m_pFocusedSession != conference) {
+        SetFocusSession(conference);
+    }
+    binder.ProcessAfterBind(conference);
+    return true;
 }

@@ -295,11 +295,17 @@ bool CTalklogicManager::OnSIPMsg(QEL_MsgQueueHelper::msgObject& msg)
         if (msg.lParam == 2) {
             if (CallCenter_IsCallInfoOn()) {
                 CBaseRoutine* routine = sessions.FindRoutineByCallID(static_cast<int>(msg.wParam));
-                if (routine != nullptr && routine->GetRoutineState() == ROUTINE_RINGING) {
-                    // The call-center view of the ringing routine joins with
-                    // that routine's package.
-                    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TALK] call-center information for call %d kept\n",
-                            static_cast<int>(msg.wParam));
+                CRingingRoutine* ringing = routine != nullptr && routine->GetRoutineState() == ROUTINE_RINGING
+                                               ? dynamic_cast<CRingingRoutine*>(routine)
+                                               : nullptr;
+                if (ringing != nullptr) {
+                    // The view opens even when the text does not parse: it
+                    // then shows the reset values.
+                    std::string info = text;
+                    ringing->SetCallCenterInfo(info);
+                    ringing->SetShowCallInfo(true);
+                    ringing->EnterCallInfo();
+                    handled = true;
                 }
             }
         } else if (msg.lParam == 3) {

@@ -19,6 +19,7 @@
 #include "Talk/Common/CallInfo.h"
 #include "Talk/Helper/HelperLDAPInTalk.h"
 #include "Talk/Helper/LdapSearch.h"
+#include "Talk/Helper/SipPicAction.h"
 #include "Talk/Manager/SessionManager.h"
 #include "Talk/Manager/TalklogicManager.h"
 #include "Talk/Routine/ConnectingRoutine.h"

@@ -392,7 +392,7 @@ void CBaseRoutine::BeTransferred(QEL_MsgQueueHelper::msgObject& msg)
     CSessionManager& manager = CSessionManager::GetInstance();
     CSingleSession* ringback = new CSingleSession();
     if (!manager.AddSession(ringback, m_pCallSession)) {
-        delete ringback;
+        // Refused: the session manager has deleted it.
         return;
     }
     CCallInfo* info = new CCallInfo();
@@ -405,11 +405,23 @@ void CBaseRoutine::BeTransferred(QEL_MsgQueueHelper::msgObject& msg)
     if (ReadSipUserInfo(msg, user)) {
         info->SetRemoteInfo(&user, false);
     }
-    ringback->EnterRoutine(ROUTINE_CONNECTING, info, nullptr, false);
-
+    CSingleSession* talk = m_pCallSession;
+    if (!ringback->EnterRoutine(ROUTINE_CONNECTING, info, nullptr, false)) {
+        // No routine took the new call: it is dropped, the old one goes on.
+        if (CBaseSession::IsAlive(ringback)) {
+            if (ringback->GetCallInfo() != info) {
+                delete info;
+            }
+            manager.DeleteSession(ringback, false);
+        }
+        return;
+    }
+    if (!CBaseSession::IsAlive(ringback) || !CBaseSession::IsAlive(talk)) {
+        return;
+    }
     // The transferred-call session groups the two calls and takes over the
     // key binding.
-    GroupBeTransferredSessions(m_pCallSession, ringback);
+    GroupBeTransferredSessions(talk, ringback);
 }
 
 // ---------------------------------------------------------------- media

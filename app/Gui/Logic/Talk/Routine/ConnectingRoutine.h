@@ -1,7 +1,17 @@
 // Connecting routine: an outgoing call waits for the far end.
 #pragma once
 
+#include "Account/SipClientRequest.h"
 #include "Talk/Routine/BaseRoutine.h"
+
+// What the connecting dialog shows (connecting, ringback and shared-line
+// connecting routines); all zero until the routine fills it.
+struct DataConnect {
+    bool bTransfer = false;          // the consultation call of a transfer
+    CCallInfo* pCallInfo = nullptr;  // the call (not owned)
+    bool bTLS = false;               // the call's line uses TLS
+    int nSessionState = 0;           // the session's state; 0 without a session
+};
 
 class CConnectingRoutine : public CBaseRoutine {
 public:
@@ -25,6 +35,19 @@ public:
     bool ProcessUnFocusSessionInDsskey(CDssKeyBindSession* key, bool& refresh) override;
     bool ProcessChannelKey(int key, bool& refresh) override;
     bool ProcessFuncKey(int key, const std::string& text, bool& refresh, bool& passOn) override;
-    // Added slot.
+    // Added slot: called just before the talk starts on the answer.
     virtual void ProcessBeforeEnterTalk();
+
+    // The last callee identity received (all zero before the first).
+    const sipua_user_info_t& GetCalleeInfo() const { return m_tCalleeInfo; }
+
+protected:
+    // Whether the session is the consultation call of a transfer.
+    bool HasTransferSponsor() const;
+    // The far end answered (established or session progress).
+    void ProcessAnswer(QEL_MsgQueueHelper::msgObject& msg);
+    bool ProcessCalleeID(QEL_MsgQueueHelper::msgObject& msg, bool& refresh);
+
+    DataConnect m_dataConnect;
+    sipua_user_info_t m_tCalleeInfo;
 };

@@ -11,7 +11,7 @@ class CCallInfo;
 enum DIAL_UI_TYPE : int {
     DIAL_UI_DIALING = 0,
     DIAL_UI_PREDIAL = 1,        // off hook or a first key on the idle screen
-    DIAL_UI_DEFLECT = 2,        // the target of a ringing call's deflection
+    DIAL_UI_FORWARD = 2,        // the deflect target of a ringing call
     DIAL_UI_TRANSFER = 3,       // the target of a transfer
     DIAL_UI_CONFERENCE = 4,     // a party for a conference
     DIAL_UI_DPICKUP = 5,        // directed pickup

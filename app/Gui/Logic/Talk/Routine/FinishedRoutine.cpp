@@ -10,6 +10,7 @@
 #include "Talk/Manager/DsskeyBindManager.h"
 #include "Talk/Manager/SessionManager.h"
 #include "Talk/Manager/TalklogicManager.h"
+#include "Talk/Paging/MulticastPage.h"
 #include "Talk/Routine/ConnectingRoutine.h"
 #include "Talk/Routine/RingingRoutine.h"
 #include "Talk/Routine/TalkRoutine.h"
@@ -182,10 +183,14 @@ bool CFinishedRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
     CTalklogicManager& manager = CTalklogicManager::GetInstance();
     CDssKeyBindSession* callKey = dynamic_cast<CDssKeyBindSession*>(key);
     const int type = key->GetDsskeyType();
-    if (callKey == nullptr || !isCallKind(type) || type == DT_PAGING) {
-        // Paging from this screen joins with the multicast paging.
+    if (callKey == nullptr || !isCallKind(type)) {
         refresh = false;
         return false;
+    }
+    if (type == DT_PAGING) {
+        // A page goes out beside this screen, which stays until its timer or
+        // the focus moves to the page.
+        return CMulticastPage::GetInstance().CallPageOut(key->GetLabel(), callKey->GetCallOutNumber(), callKey);
     }
     // Leave this screen first, without ending a call or resetting the phone.
     if (m_pCallSession != nullptr) {

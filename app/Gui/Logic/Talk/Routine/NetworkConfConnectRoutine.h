@@ -9,7 +9,7 @@ public:
     ~CNetworkConfConnectRoutine() override;
 
     void AfterRoutineCreate(void* param) override;
+    void OnFocusEvent(bool focused) override;
     bool OnSIPMsg(QEL_MsgQueueHelper::msgObject& msg, bool& refresh) override;
-    bool OnActionEvent(DataUI2Logic* action, bool& refresh) override;
     int GetHostSessionState() override;
 };

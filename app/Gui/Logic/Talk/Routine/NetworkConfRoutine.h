@@ -9,10 +9,12 @@ public:
     ~CNetworkConfRoutine() override;
 
     void AfterRoutineCreate(void* param) override;
-    bool OnSIPMsg(QEL_MsgQueueHelper::msgObject& msg, bool& refresh) override;
-    bool OnActionEvent(DataUI2Logic* action, bool& refresh) override;
+    void BeforeRoutineDestroy(bool replaced) override;
+    void OnFocusEvent(bool focused) override;
+    void* GetDataToUI() override;
     int GetHostSessionState() override;
-    bool IsAllowAddToConf() override;
-    bool IsAllowConf() override;
     bool IsAllowTran() override;
+
+    // Asks the server to add a talking call to this conference.
+    void AddToConf(CSingleSession* session);
 };

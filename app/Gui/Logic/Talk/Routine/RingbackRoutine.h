@@ -19,4 +19,8 @@ public:
     bool ProcessChannelKey(int key, bool& refresh) override;
     bool ProcessFuncKey(int key, const std::string& text, bool& refresh, bool& passOn) override;
     void ProcessBeforeEnterTalk() override;
+
+    // The local ringback tone, or the far end's early media.
+    void PlayRingbackTone();
+    void StopRingbackTone();
 };

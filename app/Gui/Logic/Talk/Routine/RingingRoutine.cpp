@@ -1,6 +1,7 @@
 // The ringing routine: an incoming call rings until it is answered, refused,
 // cancelled by the caller or left to its timers.
 #include "Talk/Routine/RingingRoutine.h"
+#include "Talk/Routine/TalkRoutine.h"
 
 #include <algorithm>
 #include <cstring>
@@ -224,6 +225,9 @@ bool CRingingRoutine::OnTimer(QEL_WPARAM timerId, bool& refresh)
     }
     if (timerId == TimerId(m_iFWDTimer)) {
         CancelFWDTimer();
+        if (m_pCallInfo != nullptr) {
+            fwd_GetCallForwardTarget(m_pCallInfo->GetAccountID(), 4, m_strFWDTarget);
+        }
         ForwardIncomingCall(nullptr);
         return true;
     }
@@ -350,6 +354,11 @@ bool CRingingRoutine::OnSIPMsg(QEL_MsgQueueHelper::msgObject& msg, bool& refresh
         Established(msg);
         if (info != nullptr) {
             info->SendActionURL(16, session);
+            // The talk it entered must not report the answer a second time.
+            CTalkRoutine* talk = session != nullptr ? dynamic_cast<CTalkRoutine*>(session->GetRoutine()) : nullptr;
+            if (talk != nullptr) {
+                talk->SetAnswerReported();
+            }
         }
         if (id == PHONE_MSG_CALL_ESTABLISHED) {
             refresh = false;
@@ -663,6 +672,15 @@ bool CRingingRoutine::ProcessUnFocusSessionInDsskey(CDssKeyBindSession* key, boo
 
 void* CRingingRoutine::GetDataToUI()
 {
+    if (m_bInFWD) {
+        m_dataDial.nDialType = DIAL_UI_FORWARD;
+        m_dataDial.strNumber = m_strFWDTarget;
+        m_dataDial.pCallInfo = m_pCallInfo;
+        return &m_dataDial;
+    }
+    if (m_bInCallInfo) {
+        return &m_callCenterInfo;
+    }
     m_dataRing.bRecall = m_eRoutineState == ROUTINE_RECALL;
     m_dataRing.bSilence = BeShowSilence();
     m_dataRing.pCallInfo = m_pCallInfo;

@@ -7,6 +7,8 @@
 
 #include "TaskAction/TaskActionCallbackBase.h"
 #include "Talk/Routine/BaseRoutine.h"
+#include "Talk/Routine/CallCenterInfo.h"
+#include "Talk/Routine/DataDial.h"
 
 #include "VoiceChannel/VoiceTypes.h"
 
@@ -116,6 +118,11 @@ public:
     CHANNEL_MODE GetAnswerChannel() const { return m_eAnswerChannel; }
     bool IsAnswered() const { return m_bAnswered; }
     bool IsRingDownloading() const { return m_bRingDownloading; }
+    const CallCenterInfo& GetCallCenterInfo() const { return m_callCenterInfo; }
+    bool IsInCallInfo() const { return m_bInCallInfo; }
+    const std::string& GetFWDTarget() const { return m_strFWDTarget; }
+    QEL_WPARAM FWDTimerId() const { return reinterpret_cast<QEL_WPARAM>(&m_iFWDTimer); }
+    int GetFWDTimer() const { return m_iFWDTimer; }
 
 protected:
     std::string m_strFWDTarget;
@@ -139,4 +146,6 @@ protected:
     bool m_bInCallInfo;
     int m_iRingVolume;
     bool m_bRefuseSent;  // the line was answered with a refusal or a forward
+    DataDial m_dataDial;              // the forward entry's record
+    CallCenterInfo m_callCenterInfo;  // the call-center view's record
 };

@@ -28,6 +28,7 @@ int CTalkRoutine::s_iTranFailedToneCount = 0;
 namespace {
 // Action-URL events of a talk.
 enum {
+    AU_ESTABLISHED = 16,
     AU_TRANSFER_FINISHED = 29,
     AU_REMOTE_FORWARD = 39,
     AU_REMOTE_HOLD = 41,
@@ -46,7 +47,8 @@ CTalkRoutine::CTalkRoutine()
       m_iPreDTMFDelayTimer(-1),
       m_bInPreTalkPark(false),
       m_bShortTranFailedAlert(false),
-      m_iTranFailedToneCount(0)
+      m_iTranFailedToneCount(0),
+      m_bAnswerUnconfirmed(false)
 {
     m_eRoutineState = ROUTINE_TALKING;
 }
@@ -87,6 +89,12 @@ void CTalkRoutine::AfterRoutineCreate(void* param)
     SetTalkState();
     if (m_pCallInfo != nullptr) {
         m_pCallInfo->SetOriginalRemoteInfo();
+        // The ringing routine reports the answer when the far end confirms it
+        // there; an answered call that the answer timer brought here without
+        // media reports it at its first confirmation.
+        m_bAnswerUnconfirmed = m_pCallInfo->m_eCallType == CT_INCOMING && !m_pCallInfo->m_bTalkStarted &&
+                               !m_pCallInfo->m_bHold && m_pCallSession != nullptr &&
+                               !m_pCallSession->BeMulticastPage();
     }
     CTalklogicManager::GetInstance().StopAutoRedial();
     SetPreDTMFDelayTimer();
@@ -257,6 +265,12 @@ bool CTalkRoutine::OnSIPMsg(QEL_MsgQueueHelper::msgObject& msg, bool& refresh)
     // A short block is read as far as it goes (the rest zero).
     if (hasBlock) {
         ReadVoiceParam(msg, block);
+    }
+    if (m_bAnswerUnconfirmed &&
+        (msg.message == PHONE_MSG_CALL_ESTABLISHED_PREVIEW || msg.message == PHONE_MSG_CALL_ESTABLISHED ||
+         msg.message == PHONE_MSG_CALL_SESSION_PROGRESS)) {
+        m_bAnswerUnconfirmed = false;
+        info->SendActionURL(AU_ESTABLISHED, session);
     }
     switch (msg.message) {
     case PHONE_MSG_CALL_ESTABLISHED_PREVIEW:

@@ -9,6 +9,7 @@
 #include "Talk/Routine/DataDial.h"
 #include "qel/rect.h"
 
+class CDssKey;
 class CDssKeyBindSession;
 enum DssKey_Type : int;
 
@@ -70,7 +71,7 @@ public:
     bool IsInPreTalkPark() override;
     // Added slots.
     virtual bool IsAllowAddToConf();
-    virtual bool ControlLocalVideo(bool on);
+    virtual bool ControlLocalVideo(bool stop);
     virtual bool IsAllowConf();
     virtual bool IsAllowTran();
 
@@ -104,6 +105,8 @@ public:
     void ExitTransFailedAlert();
     void EnterRecall();
     void EstablishConf();
+    // A conference of this call and other on the line's conference server.
+    void EstablishNetworkConf(CSingleSession* other);
 
     // User actions.
     bool OnKeyPress(int key);
@@ -118,6 +121,8 @@ public:
     void SetMobotixControl(int type);
 
     bool IsTransferring() const { return m_bTransferring; }
+    // The ringing routine reported the answer of this call (event 16).
+    void SetAnswerReported() { m_bAnswerUnconfirmed = false; }
     // Timer ids (the members' addresses).
     QEL_WPARAM HoldAlertTimerId() const { return reinterpret_cast<QEL_WPARAM>(&m_iHoldAlertTimer); }
     QEL_WPARAM HoldDelayTimerId() const { return reinterpret_cast<QEL_WPARAM>(&m_iHoldDelayTimer); }
@@ -127,10 +132,14 @@ public:
     QEL_WPARAM RecordStatusTimerId() const { return reinterpret_cast<QEL_WPARAM>(&m_iRecordStatusTimer); }
 
     // Recording and video.
-    void SetRecord(int action, DssKey_Type keyType);
-    bool ProcessURLRecord(bool success, const char* text, bool show);
-    void UpdateRecordStatus(int status);
-    bool ReseizeVideo(QEL_BaseHelper::chRect local, QEL_BaseHelper::chRect remote);
+    // keyIndex: the absolute index of the Record (25) or URL-record (35) key.
+    void SetRecord(int keyIndex, DssKey_Type keyType);
+    bool ProcessURLRecord(bool success, const char* text, bool light);
+    // Re-lights the recording keys of the call on (non-zero) or off.
+    void UpdateRecordStatus(int on);
+    void SetRecordLight(CDssKey* key, bool on);
+    // New video windows: the remote one first.
+    bool ReseizeVideo(QEL_BaseHelper::chRect remote, QEL_BaseHelper::chRect local);
 
 protected:
     // Arms or cancels one of the timer members (period in ms; -1 idle).
@@ -153,6 +162,10 @@ protected:
     // Tone repeats of the running transfer-failed alert (this call's own,
     // from 0 at each alert).
     int m_iTranFailedToneCount;
+    // An answered incoming call entered the talk before the far end confirmed
+    // it (the answer timer won): its first confirmation still reports the
+    // answer (action-URL event 16).
+    bool m_bAnswerUnconfirmed;
 
 public:
     // Tone repeats of the last transfer-failed alert that played a tone.

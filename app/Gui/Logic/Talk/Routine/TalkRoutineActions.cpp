@@ -361,8 +361,10 @@ bool CTalkRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
     case KT_BLF:
     case KT_BLFLIST:
         if (configParser_GetConfigInt("EnableDTMFReplaceTran") != 0) {
+            // The refresh flag stays set: a transfer key whose offer comes back
+            // without it goes on as the transfer action, which would send the
+            // digits a second time.
             SendTranDTMF();
-            refresh = false;
             return true;
         }
         if (configParser_GetConfigInt("TransferModeViaDsskey") == 0 || IsAllowTran()) {
@@ -388,6 +390,11 @@ bool CTalkRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
     case KT_LINE:
         if (bindable != nullptr) {
             return manager.EnterDialUI(bindable, "");
+        }
+        break;
+    case KT_PAGING:
+        if (bindable != nullptr) {
+            return CMulticastPage::GetInstance().CallPageOut(key->GetLabel(), bindable->GetCallOutNumber(), bindable);
         }
         break;
     case KT_PREFIX:

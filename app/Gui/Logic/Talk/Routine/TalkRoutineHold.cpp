@@ -15,6 +15,7 @@
 #include "Talk/Manager/SessionManager.h"
 #include "Talk/Manager/TalklogicManager.h"
 #include "Talk/Paging/MulticastPage.h"
+#include "Talk/Routine/NetworkConfRoutine.h"
 #include "Talk/Routine/RingingRoutine.h"
 #include "Talk/Routine/RoutineKind.h"
 #include "Talk/Session/SingleSession.h"
@@ -318,17 +319,70 @@ void CTalkRoutine::EnterPreTran()
     }
 }
 
-// The attended session and the conference come with their packages; until
-// then these log and refuse.
+// A consultation call to the number, for an attended transfer.
 void CTalkRoutine::EstablishAttendedSession(const std::string& number)
 {
-    (void)number;
-    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TALK] EstablishAttendedSession is not available\n");
+    if (m_pCallInfo == nullptr || m_pCallSession == nullptr) {
+        return;
+    }
+    CAccount* account = m_pCallInfo->m_pSipAccount;
+    CSingleSession* sponsor = m_pCallSession;
+    SM().HoldAllSession(nullptr);
+    CSingleSession* session = new CSingleSession();
+    session->SetSponsorSession(ST_TRANSFER, sponsor);
+    if (!SM().AddSession(session, nullptr)) {
+        return;
+    }
+    CCallInfo* info = new CCallInfo();
+    info->m_pSipAccount = account;
+    SM().SetFocusSession(session);
+    CTalklogicManager::GetInstance().ProcessCallOut(session, info, number.c_str(), "", nullptr, true);
+    // A call-out that entered no routine with the call leaves nothing behind.
+    if (CBaseSession::IsAlive(session) && session->GetCallInfo() != info) {
+        delete info;
+        if (session->GetRoutine() == nullptr) {
+            SM().DeleteSession(session, false);
+        }
+    }
 }
 
 void CTalkRoutine::EstablishConf()
 {
-    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TALK] EstablishConf is not available\n");
+    CSingleSession* session = m_pCallSession;
+    if (session == nullptr || m_pCallInfo == nullptr) {
+        return;
+    }
+    const int count = SM().GetSessionListSize(false);
+    if (count == 1) {
+        EstablishNewDial(true);
+        return;
+    }
+    if (count != 2) {
+        return;
+    }
+    CSingleSession* other = dynamic_cast<CSingleSession*>(session->GetAnotherSession());
+    if (other == nullptr || !IsRoutineOf<CTalkRoutine>(other->GetRoutine())) {
+        return;
+    }
+    const ROUTINE_STATE otherState = other->GetRoutine()->GetRoutineState();
+    switch (m_pCallInfo->GetConfType()) {
+    case 0:
+        if (otherState == ROUTINE_TALKING) {
+            SM().EstablishLocalConf(session);
+        }
+        break;
+    case 2:
+        if (m_eRoutineState == ROUTINE_TALKING && otherState == ROUTINE_TALKING) {
+            EstablishNetworkConf(other);
+        } else if (m_eRoutineState == ROUTINE_TALKING && otherState == ROUTINE_NETCONF) {
+            RoutineCast<CNetworkConfRoutine>(other->GetRoutine())->AddToConf(session);
+        } else if (m_eRoutineState == ROUTINE_NETCONF && otherState == ROUTINE_TALKING) {
+            RoutineCast<CNetworkConfRoutine>(this)->AddToConf(other);
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 void CTalkRoutine::EstablishTran()
@@ -547,15 +601,19 @@ void CTalkRoutine::EnterRecall()
 {
     KillTimer(m_iBlindTranTimer);
     m_bTransferring = false;
-    if (m_pCallSession == nullptr) {
+    CSingleSession* session = m_pCallSession;
+    CCallInfo* info = m_pCallInfo;
+    if (session == nullptr) {
         return;
     }
-    CDsskeyBindManager::GetInstance().AddBinder(m_pCallSession, GetBindAccount());
-    // The recall routine comes with its own package: until then the call
-    // comes back as it is, on hold in this routine.
-    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TALK] EnterRecall: the recall routine is not available\n");
-    m_pCallSession->SetHide(false);
+    CDsskeyBindManager::GetInstance().AddBinder(session, GetBindAccount());
+    // This routine is replaced here: only locals from now on.
+    session->EnterRoutine(ROUTINE_RECALL, info, nullptr, true);
+    if (!CBaseSession::IsAlive(session)) {
+        return;
+    }
+    session->SetHide(false);
     if (SM().GetSessionListSize(true) == 1) {
-        SM().SetFocusSession(m_pCallSession);
+        SM().SetFocusSession(session);
     }
 }

@@ -2,6 +2,7 @@
 // (the call being transferred) and the ringback side (the new call).
 #pragma once
 
+#include "Talk/Routine/TalkRoutine.h"
 #include "Talk/Session/BaseSession.h"
 
 class CSingleSession;
@@ -49,6 +50,16 @@ public:
     void ExitSessionAndSub();
     bool OnSIPMsgTalkSession(QEL_MsgQueueHelper::msgObject& msg, bool& refresh);
     bool OnSIPMsgRingbackSession(QEL_MsgQueueHelper::msgObject& msg, bool& refresh);
+    CSingleSession* GetTalkSession() const { return m_pTalkSession; }
+    CSingleSession* GetRingbackSession() const { return m_pRingbackSession; }
+
+private:
+    CSingleSession* MyCurrentSession() const;
+
+    CSingleSession* m_pTalkSession;
+    CSingleSession* m_pRingbackSession;
+    bool m_bCurrentTalk;
+    DataTalking2UI m_dataTalking;
 };
 
 // The grouping of a call the remote side transfers to this phone: a new

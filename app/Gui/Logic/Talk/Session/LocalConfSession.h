@@ -7,7 +7,26 @@
 
 #include "Talk/Session/BaseSession.h"
 
+class CCallInfo;
 class CSingleSession;
+
+// The conference screens' record ("CDlgConferenceUI", "CDlgConfManagerUI").
+struct DataLocalConf {
+    int iReserved = 0;
+    // Call information of each party that has a call id, in party order (not
+    // owned).
+    std::list<CCallInfo*> listCallInfo;
+    // Every listed party's media is SRTP-encrypted.
+    bool bAllEncrypt = false;
+};
+
+// The video layout of a conference (action 19): one window per party, in
+// party order, and the local window.
+struct DataConfVideoLayout {
+    int iReserved = 0;
+    std::list<QEL_BaseHelper::chRect> listPartyRect;
+    QEL_BaseHelper::chRect rectLocal;
+};
 
 class CLocalConfSession : public CBaseSession {
 public:
@@ -60,7 +79,8 @@ public:
     bool RemoveConfParty(int callId);
     void SplitConf();
     void ExitSessionAndSub();
-    void TranAfterConfExit();
+    // True when the transfer joining the two remote parties was asked for.
+    bool TranAfterConfExit();
     bool IsAllowTranOthersAfterExit() const;
     bool EstablishNewDial();
     void ReStartConf(CBaseSession* except);
@@ -68,4 +88,14 @@ public:
     void ReBindDsskeyForSession(CBaseSession* session);
     void SetBindDsskeySession(int id);
     int GetBindDsskeySessionID() const;
+    // The parties: the sessions the conference hosts, in list order.
+    std::vector<CBaseSession*> GetParties() const;
+    QEL_WPARAM ResumeGuardTimerId() const { return reinterpret_cast<QEL_WPARAM>(&m_iResumeGuard); }
+
+private:
+    CBaseSession* MyPartyOfCallID(int callId) const;
+
+    DataLocalConf m_dataLocalConf;
+    int m_iBindDsskeySessionID;
+    int m_iResumeGuard;
 };
