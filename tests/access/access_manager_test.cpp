@@ -145,6 +145,9 @@ TEST_P(AccessModeTest, RequestAndAnswer)
         EXPECT_EQ(configParser_GetConfigString("AURILimitIP"), trusted ? "any" : "");
         configParser_SetConfigInt("AURIShowMsgBoxEnable", c.msgBoxEnable);
         configParser_SetConfigString("AURILimitIP", "");
+        // A make-call that ran placed a call (here on the finished screen, no
+        // line 7): the next request meets the calls the case started with.
+        calls.ringing(c.sessions);
     }
 }
 

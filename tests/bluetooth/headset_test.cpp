@@ -35,6 +35,7 @@ TEST_F(HeadsetTest, ButtonsReachTheTalkAndKeyLogic)
     EXPECT_EQ(2u, Journal("inputHook_SendKey(0x2000084, true)")) << "a call, the audio not on the headset";
 
     platform::LogCapture log;
+    callflow::CallOutLog callOuts;
     bt_sim::Press(kHeadsetA, BT_PF_HS_CALL_REDIAL);
     bt_sim::Press(kHeadsetA, BT_PF_HS_CALL_TERMINATED);
     Settle();
@@ -44,7 +45,7 @@ TEST_F(HeadsetTest, ButtonsReachTheTalkAndKeyLogic)
     EXPECT_TRUE(log.contains("[Talk] Receive phone message[0x3002c]"));
     EXPECT_EQ((std::vector<std::string>{"talkLogic_CallOut(" + CallLog_GetLastOutCall() + ", , " +
                                         std::to_string(CallLog_GetLastOutCallAccountID()) + ")"}),
-              platform::journal::entriesStartingWith("talkLogic_CallOut"));
+              callOuts.take());
 }
 
 TEST_F(HeadsetTest, WithTheCallOnTheBluetoothHeadsetTheButtonHangsUp)

@@ -9,6 +9,7 @@
 #include "Talk/Manager/TalklogicManager.h"
 #include "Talk/Routine/DialRoutine.h"
 #include "calllog_fixture.h"
+#include "talk/call_out_log.h"
 #include "common/commonapi.h"
 #include "local_contacts.h"
 #include "platform/journal.h"
@@ -214,21 +215,22 @@ TEST_F(CallLogQueryTest, RedialUsesTheNewestPlacedCallAndAUsableLine)
     EXPECT_EQ(CallLog_GetLastOutCallAccountID(), 1);
 
     StartLines({0});
-    platform::journal::clear();
-    EXPECT_EQ(CallLog_GetLastOutCallAccountID(), 0);
-    model()->RedialNumberByClickAction(kAll);
-    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_CallOut"), IsEmpty());
-    model()->RedialNumberByClickAction(kPlaced);
-    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_CallOut"),
-                ElementsAre("talkLogic_CallOut(555, Alice, 0)"));
+    {
+        // The call placed ends before the lines change.
+        callflow::CallOutLog callOuts;
+        EXPECT_EQ(CallLog_GetLastOutCallAccountID(), 0);
+        model()->RedialNumberByClickAction(kAll);
+        EXPECT_THAT(callOuts.take(), IsEmpty());
+        model()->RedialNumberByClickAction(kPlaced);
+        EXPECT_THAT(callOuts.take(), ElementsAre("talkLogic_CallOut(555, Alice, 0)"));
+    }
 
     StartLines({});
+    callflow::CallOutLog callOuts;
     EXPECT_EQ(CallLog_GetLastOutCallAccountID(), -1);
     ASSERT_TRUE(NS_DIRECTORY::CContactGeneralModel::GetInstance()->RemoveContact("Alice"));
-    platform::journal::clear();
     model()->RedialNumberByClickAction(kPlaced);
-    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_CallOut"),
-                ElementsAre("talkLogic_CallOut(555, 555, -1)"));
+    EXPECT_THAT(callOuts.take(), ElementsAre("talkLogic_CallOut(555, 555, -1)"));
 }
 
 TEST_F(CallLogQueryTest, EmptyLogHasNoLastNumbersAndNoRedial)
@@ -236,12 +238,14 @@ TEST_F(CallLogQueryTest, EmptyLogHasNoLastNumbersAndNoRedial)
     EXPECT_EQ(CallLog_GetLastOutCall(), "");
     EXPECT_EQ(CallLog_GetLastNewInCall(), "");
     EXPECT_EQ(CallLog_GetLastOutCallAccountID(), -1);
+    callflow::CallOutLog callOuts;
     model()->RedialNumberByClickAction(kPlaced);
-    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_CallOut"), IsEmpty());
+    EXPECT_THAT(callOuts.take(), IsEmpty());
 }
 
 TEST_F(CallLogQueryTest, DiallingFromTheLog)
 {
+    callflow::CallOutLog callOuts;
     model()->EnterTalkUI("555");
     // The dialling screen in front holds the number.
     CDialRoutine* dial = CTalklogicManager::GetInstance().GetDialRoutineFromCurrentSession();
@@ -250,7 +254,7 @@ TEST_F(CallLogQueryTest, DiallingFromTheLog)
     CSessionManager::GetInstance().ExitAllSession(nullptr);
     platform::runUntilIdle();
     EXPECT_TRUE(model()->CallOut("666", "Bob"));
-    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_"), ElementsAre("talkLogic_CallOut(666, Bob, -1)"));
+    EXPECT_THAT(callOuts.take(), ElementsAre("talkLogic_CallOut(666, Bob, -1)"));
 }
 
 TEST_F(CallLogQueryTest, ContactChangesRenameEntries)

@@ -375,6 +375,9 @@ TEST_F(CallKeysTest, SharedAndBridgedLinePresses)
         } else {
             EXPECT_THAT(asked, IsEmpty());
         }
+        // The call or screen the press started ends before the next state.
+        CSessionManager::GetInstance().ExitAllSession(nullptr);
+        platform::runUntilIdle();
     }
     // Idle, alerting, held privately, unknown: an ordinary line-key press.
     for (int state : {4, 7, 10, 13, 14}) {
@@ -595,6 +598,9 @@ TEST_F(CallKeysTest, CallParkFetch)
     dsskeytest::setLine(0, "AccountDialogPickup", "1");
     press(2);
     EXPECT_EQ(park->GetCallOutParam().m_iBLFIndex, 2);
+    // The fetch placed a call: it ends before the next press.
+    CSessionManager::GetInstance().ExitAllSession(nullptr);
+    platform::runUntilIdle();
     dsskeytest::setLine(0, "AccountDialogPickup", "0");
     press(2);
     EXPECT_EQ(park->GetCallOutParam().m_iBLFIndex, -1);

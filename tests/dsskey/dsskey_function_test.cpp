@@ -10,6 +10,7 @@
 #include "DssKey/Keys/DssKeyCustom.h"
 #include "funckey_fixture.h"
 #include "platform/log_capture.h"
+#include "talk/call_out_log.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -19,15 +20,21 @@ namespace {
 using fktest::FuncKeyTest;
 using fktest::item;
 
-// What a press shows outside the key library.
-std::vector<std::string> outward()
+// What a press shows outside the key library; a call-out stands as the
+// exported call the key asked for (what the talk logic's road then shows is
+// its own).
+std::vector<std::string> outward(callflow::CallOutLog* callOuts = nullptr)
 {
+    const std::vector<std::string> calls = callOuts != nullptr ? callOuts->take() : std::vector<std::string>();
     static const std::vector<std::string> names = {
         "talkLogic_", "UIManager_ReturnToIdle", "CMenuController::EnterPageByType", "DM_Enter", "MessageUI_",
         "CIdleScreenController::ClearPopupFlag", "xmlbrowser_Enter", "hotDesking_Enter", "keyGuard_Lock",
         "session ", "inputHook_SendKey", "BaseUI_CreateSubPage", "talkUI_UpdateWnd", "callPark_"};
     std::vector<std::string> out;
     for (const std::string& entry : platform::journal::entries()) {
+        if (!calls.empty() && (callflow::isCallRoadEntry(entry) || entry == "UIManager_ReturnToIdle(false)")) {
+            continue;
+        }
         for (const std::string& name : names) {
             if (entry.compare(0, name.size(), name) == 0) {
                 // The talk screens' record is long: its name is enough here.
@@ -36,6 +43,7 @@ std::vector<std::string> outward()
             }
         }
     }
+    out.insert(out.end(), calls.begin(), calls.end());
     return out;
 }
 
@@ -57,8 +65,9 @@ void runPresses(FuncKeyTest* test, const std::vector<PressCase>& cases, const st
             before();
         }
         platform::journal::clear();
+        callflow::CallOutLog callOuts;
         EXPECT_EQ(pressKey(), c.result);
-        EXPECT_EQ(outward(), c.calls);
+        EXPECT_EQ(outward(&callOuts), c.calls);
     }
 }
 
@@ -119,7 +128,7 @@ TEST_F(FuncKeyTest, PressesInACall)
         {"group listening", item(18, ""), true, {"session action 30", "UIManager_ReturnToIdle(false)"}},
         {"conference without a number", item(1, ""), true, {"session action 17", "UIManager_ReturnToIdle(false)"}},
         {"conference with a number the call does not take", item(1, "value=\"2001\""), true,
-         {"session offered key 0", "talkLogic_CallOut(2001, , -1)"}},
+         {"session offered key 0", "session HoldSession(1, 0)", "talkLogic_CallOut(2001, , -1)"}},
         {"transfer without a number", item(3, ""), true, {"session action 16", "UIManager_ReturnToIdle(false)"}},
         {"transfer with a number the call does not take", item(3, "value=\"2001\""), true,
          {"session offered key 0", "session action 16", "UIManager_ReturnToIdle(false)"}},

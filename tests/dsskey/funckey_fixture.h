@@ -75,9 +75,15 @@ public:
     static CBaseRoutine* Create() { return new KeyRoutine(s_next); }
 };
 
-// A single session that journals recording requests.
+// A single session that journals recording requests and holds (its routine
+// only stands in for a talk: a call-out holds every session first).
 class KeySession : public CSingleSession {
 public:
+    void HoldSession(bool hold, HOLD_TYPE kind, bool) override
+    {
+        platform::journal::record("session HoldSession(" + std::to_string(hold ? 1 : 0) + ", " +
+                                  std::to_string(static_cast<int>(kind)) + ")");
+    }
     void SetRecord(int action, DssKey_Type keyType) override
     {
         platform::journal::record("session SetRecord(" + std::to_string(action) + ", " + std::to_string(keyType) +

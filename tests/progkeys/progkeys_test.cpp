@@ -73,15 +73,37 @@ protected:
         CProgrammableKeyManager::GetInstance();
     }
     // The journal of one press.
+    // A call the press placed stands as the call-out road's text for it
+    // (callflow::placedCalls) and is ended again.
     static std::vector<std::string> press(int keyCode, bool* result = nullptr)
     {
         platform::journal::clear();
+        platform::clearRemoteMessages();
+        const std::vector<CBaseSession*> before = callflow::sessionsNow();
         const bool done = CommonUnits_OnProgramablekeyProcess(keyCode);
         if (result != nullptr) {
             *result = done;
         }
-        return platform::journal::entries();
+        const std::vector<std::string> calls = callflow::placedCalls();
+        std::vector<std::string> seen;
+        for (const std::string& e : platform::journal::entries()) {
+            if (calls.empty() || !callflow::isCallRoadEntry(e)) {
+                seen.push_back(e);
+            }
+        }
+        seen.insert(seen.end(), calls.begin(), calls.end());
+        // A dialling screen the press opened stands as what it holds.
+        CDialRoutine* dial = CTalklogicManager::GetInstance().GetDialRoutineFromCurrentSession();
+        if (dial != nullptr) {
+            const CCallInfo* info = dial->GetCallInfo();
+            seen = {"dial screen(" + dial->GetDialedNumber() + ", line " +
+                    std::to_string(info != nullptr ? info->GetAccountID() : -1) + ", kind " +
+                    std::to_string(info != nullptr ? info->m_eCallOutType : -1) + ")"};
+        }
+        callflow::endSessionsAddedSince(before);
+        return seen;
     }
+    callflow::ConnectingStandIn connecting;
     // Line 0, registered, with a directed pickup code of its own.
     callflow::Calls calls;
     void startLine0()
@@ -92,6 +114,7 @@ protected:
         configParser_SetConfigString(configParser_GetAccountConfigName("AccountDPickupCode", 0).c_str(), "*97");
         CAccountManager::GetInstance()->InitializeObject();
         platform::runUntilIdle();
+        callflow::registerLine(0);
     }
 };
 
@@ -121,20 +144,20 @@ TEST_F(ProgKeyTest, EveryKeyFunctionOnASoftKey)
         // DND switched on: its action URL (no DND key to light).
         {5, "", "DND", "DND", true, {"ActionUR_SendUrlAndData(18, sip:100@sip.example.net, 100, sip.example.net)"}},
         {6, "", "Redial", "Redial", true, {kPage + "106, 2, true)"}},
-        {7, "", "CallReturn_Idle", "CallReturn_Idle", true, {"talkLogic_CallOut(3001, , -1)"}},
+        {7, "", "CallReturn_Idle", "CallReturn_Idle", true, {"call(0, sip:3001@sip.example.net, flags=0x0, type=0, dtmf=)"}},
         {8, "", "SMS", "SMS", true, {kPage + "111, 0, false)"}},
         {9, "line=\"0\" value=\"12\"", "Pickup_Idle", "Pickup_Idle", true,
-         {"talkLogic_CallOut(*9712, , 0, type=1, mode=0, extra=)"}},
+         {"call(0, sip:*9712@sip.example.net, flags=0x0, type=1, dtmf=)"}},
         {9, "line=\"0\"", "Pickup_Idle", "Pickup_Idle", true, {"dial screen(, line 0, kind 1)"}},
         {13, "line=\"0\" value=\" 2001 \"", "SpeedDial_Idle", "SpeedDial_Idle", true,
-         {"talkLogic_CallOut(2001, Alice, 0)"}},
+         {"call(0, sip:2001@sip.example.net, flags=0x0, type=0, dtmf=)"}},
         {13, "line=\"0\"", "SpeedDial_Idle", "SpeedDial_Idle", true, {}},
         {14, "line=\"1\" value=\"2002\" pickup_value=\"x\"", "", nullptr, true,
-         {"talkLogic_CallOut(2002, , 1, type=-1, mode=1, extra=)"}},
+         {"call(0, sip:2002@sip.example.net, flags=0x4, type=0, dtmf=)"}},
         {22, "line=\"5\" xml_phonebook=\"3\"", "XML_Idle", "XML_Idle", true, {kPage + "101, 3, true)"}},
-        {23, "line=\"0\"", "GPickup", "GPickup", true, {"talkLogic_CallOut(*98, , 0, type=1, mode=0, extra=)"}},
+        {23, "line=\"0\"", "GPickup", "GPickup", true, {"call(0, sip:*98@sip.example.net, flags=0x0, type=1, dtmf=)"}},
         {23, "line=\"0\" value=\"*88\"", "GPickup", "GPickup", true,
-         {"talkLogic_CallOut(*88, , 0, type=1, mode=0, extra=)"}},
+         {"call(0, sip:*88@sip.example.net, flags=0x0, type=1, dtmf=)"}},
         {27, "value=\"http://10.0.0.1/menu.xml\"", "Xml Browser", "Xml Browser", true,
          {"xmlbrowser_Enter(http://10.0.0.1/menu.xml, true)"}},
         {28, "line=\"1\" history_type=\"0\"", "History", "History_Idle", true,
@@ -181,19 +204,7 @@ TEST_F(ProgKeyTest, EveryKeyFunctionOnASoftKey)
         EXPECT_EQ(label, c.label != nullptr ? c.label : "<untouched>");
         EXPECT_TRUE(isDefault);
         bool done = false;
-        std::vector<std::string> seen = press(kSoftKey1, &done);
-        // A dialling screen the press opened is shown as what it holds, then
-        // closed for the next case.
-        CDialRoutine* dial = CTalklogicManager::GetInstance().GetDialRoutineFromCurrentSession();
-        if (dial != nullptr) {
-            const CCallInfo* info = dial->GetCallInfo();
-            seen = {"dial screen(" + dial->GetDialedNumber() + ", line " +
-                    std::to_string(info != nullptr ? info->GetAccountID() : -1) + ", kind " +
-                    std::to_string(info != nullptr ? info->m_eCallOutType : -1) + ")"};
-            CSessionManager::GetInstance().ExitAllSession(nullptr);
-            platform::runUntilIdle();
-        }
-        EXPECT_THAT(seen, ElementsAreArray(c.journal));
+        EXPECT_THAT(press(kSoftKey1, &done), ElementsAreArray(c.journal));
         EXPECT_EQ(done, c.pressed);
     }
 }
@@ -280,6 +291,7 @@ TEST_F(ProgKeyTest, DamagedOrMissingFileLeavesEverySlotUnset)
 
 TEST_F(ProgKeyTest, PressesThatDependOnThePhoneState)
 {
+    startLine0();
     load(item(8, "") + item(28, "history_type=\"1\"") + item(50, "") + item(55, "line=\"0\" value=\"3000\" pickup_value=\"55#\"") +
          item(34, "") + item(38, "") + item(29, "") + item(45, "xml_phonebook=\"2\""));
     const int sms = kSoftKey1, history = kSoftKey1 + 1, lock = kSoftKey1 + 2, meet = kSoftKey4;
@@ -313,7 +325,7 @@ TEST_F(ProgKeyTest, PressesThatDependOnThePhoneState)
 
     bool done = false;
     configParser_SetConfigInt("BSFTActive", 1);
-    EXPECT_THAT(press(meet, &done), ElementsAre("talkLogic_CallOut(3000, , 0, type=-1, mode=0, extra=55#)"));
+    EXPECT_THAT(press(meet, &done), ElementsAre("call(0, sip:3000@sip.example.net, flags=0x0, type=0, dtmf=55#)"));
     EXPECT_TRUE(done);
 
     calls.start(root);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include <cstdlib>
 #include "Talk/Session/SingleSession.h"
 #include "Talk/talk_api.h"
+#include "call_out_log.h"
 #include "config/configParser.h"
 #include "platform/journal.h"
 #include "platform/loop.h"
@@ -91,6 +94,119 @@ inline int sendIncomingCall(int lineId, int callId, const Caller& caller = Calle
                                            lineId, static_cast<int>(record.size()), record.data());
     platform::runUntilIdle();
     return reply;
+}
+
+// Keeps the call of a placed call-out alive while the build has no class for
+// the connecting routine: a quiet routine stands in for it (it holds the
+// call information and does nothing else); with the real routine built, it
+// changes nothing. Restores the routine table when it goes.
+class ConnectingStandIn {
+public:
+    ConnectingStandIn()
+    {
+        m_saved = SetRoutineCreator(ROUTINE_CONNECTING, nullptr);
+        SetRoutineCreator(ROUTINE_CONNECTING, m_saved != nullptr ? m_saved : &Create);
+    }
+    ~ConnectingStandIn() { SetRoutineCreator(ROUTINE_CONNECTING, m_saved); }
+
+private:
+    class Quiet : public CBaseRoutine {
+    public:
+        Quiet() { m_eRoutineState = ROUTINE_CONNECTING; }
+        void AfterRoutineCreate(void*) override {}
+        void OnFocusEvent(bool) override {}
+        bool OnTimer(QEL_WPARAM, bool&) override { return false; }
+        bool OnSIPMsg(QEL_MsgQueueHelper::msgObject&, bool&) override { return false; }
+        bool OnActionEvent(DataUI2Logic*, bool&) override { return false; }
+        bool ProcessBeforeCallOut(const std::string&, CAccount*) override { return false; }
+        int GetHostSessionState() override { return 2; }
+        bool ProcessNoBindDsskey(CDssKey*, bool&) override { return false; }
+        bool ProcessFocusSessionInDsskey(CDssKeyBindSession*, bool&) override { return false; }
+        bool ProcessUnFocusSessionInDsskey(CDssKeyBindSession*, bool&) override { return false; }
+    };
+    static CBaseRoutine* Create() { return new Quiet(); }
+    RoutineCreator m_saved = nullptr;
+};
+
+// ---- calls placed through the call-out road
+// A line's registration as its SIP client reports it.
+inline void registerLine(int lineId)
+{
+    msgPostMsgToThreadEx(platform::mainQueue(), 0x10006, static_cast<QEL_WPARAM>(lineId), LS_REGISTERED, 0, nullptr);
+    platform::runUntilIdle();
+}
+// The call information of the live call with the id, or null.
+inline CCallInfo* callInfoOf(int callId)
+{
+    CBaseRoutine* routine = CSessionManager::GetInstance().FindRoutineByCallID(callId);
+    return routine != nullptr ? routine->GetCallInfo() : nullptr;
+}
+// The URI of a call request (its extra data, terminated by its NUL).
+inline std::string requestUri(const platform::RecordedMessage& m)
+{
+    if (m.data.empty()) {
+        return std::string();
+    }
+    const char* text = reinterpret_cast<const char*>(m.data.data());
+    return std::string(text, strnlen(text, m.data.size()));
+}
+// What the call-out road did since the remote queues were last cleared, one
+// text per call: "call(<line>, <URI>, flags=<hex>, type=<call-out type>,
+// dtmf=<digits>)" for each call request sent to a line's SIP client (flags:
+// lParam less the line's call mode), then "failed(<number>, <text>)" for each
+// call-out that ended on the finished screen at once.
+inline std::vector<std::string> placedCalls()
+{
+    std::vector<std::string> out;
+    for (int lineId = 0; lineId < 16; ++lineId) {
+        for (const platform::RecordedMessage& m : platform::remoteMessages("app_sipClient" + std::to_string(lineId))) {
+            if (m.id != 0x40003) {
+                continue;
+            }
+            CAccount* account = CAccountManager::GetInstance()->GetAccountByAccountId(lineId);
+            const long mode = account != nullptr ? account->GetDefaultCallMode() : 0;
+            char flags[16];
+            std::snprintf(flags, sizeof(flags), "0x%lx", static_cast<long>(m.lParam) - mode);
+            CCallInfo* info = callInfoOf(static_cast<int>(m.wParam));
+            out.push_back("call(" + std::to_string(lineId) + ", " + requestUri(m) + ", flags=" + flags +
+                          ", type=" + (info != nullptr ? std::to_string(info->m_eCallOutType) : "?") +
+                          ", dtmf=" + (info != nullptr ? info->m_strAutoDTMF : "?") + ")");
+        }
+    }
+    for (CBaseSession* s : CSessionManager::GetInstance().GetSessionList()) {
+        CSingleSession* single = dynamic_cast<CSingleSession*>(s);
+        CFinishedRoutine* finished =
+            single != nullptr ? dynamic_cast<CFinishedRoutine*>(single->GetRoutine()) : nullptr;
+        if (finished == nullptr) {
+            continue;
+        }
+        const DataCallFinished* data = static_cast<const DataCallFinished*>(finished->GetDataToUI());
+        CCallInfo* info = finished->GetCallInfo();
+        if (data != nullptr && data->bReasonText && info != nullptr && info->m_eCallType == 1 && !info->m_bTalkStarted) {
+            out.push_back("failed(" + info->m_tRemoteInfo.m_strNumber + ", " + data->strText + ")");
+        }
+    }
+    return out;
+}
+
+// The sessions that exist now, and the ending of every session added since.
+inline std::vector<CBaseSession*> sessionsNow()
+{
+    const std::list<CBaseSession*>& list = CSessionManager::GetInstance().GetSessionList();
+    return std::vector<CBaseSession*>(list.begin(), list.end());
+}
+inline void endSessionsAddedSince(const std::vector<CBaseSession*>& before)
+{
+    for (CBaseSession* s : sessionsNow()) {
+        if (std::find(before.begin(), before.end(), s) == before.end() && CBaseSession::IsAlive(s)) {
+            s->ExitSession(true, true);
+        }
+    }
+    platform::advanceClock(2);
+    platform::runUntilIdle();
+    // The deferred deletion of their routines, also where no talk logic runs
+    // to take its timer.
+    CDeleteManager::DeleteTraget();
 }
 
 // Real calls for the tests of other areas, which need sessions of the talk
@@ -297,10 +413,15 @@ protected:
     }
     // Whether the talk logic's SIP-side entry took a message (called
     // directly, as the registry calls it).
-    bool handled(unsigned int id, QEL_WPARAM w, QEL_LPARAM l)
+    bool handled(unsigned int id, QEL_WPARAM w, QEL_LPARAM l, const void* data = nullptr, int size = 0)
     {
         QEL_MsgQueueHelper::msgObject msg(id, w, l);
-        return CTalklogicManager::GetInstance().OnSIPMsg(msg);
+        if (data != nullptr && size > 0) {
+            msg.SetExtraData(data, size);
+        }
+        const bool result = CTalklogicManager::GetInstance().OnSIPMsg(msg);
+        platform::runUntilIdle();
+        return result;
     }
 
     // ---- the user
@@ -418,6 +539,75 @@ protected:
         std::snprintf(media.szAudioDecName, sizeof(media.szAudioDecName), "PCMU");
         post(PHONE_MSG_CALL_ESTABLISHED, static_cast<QEL_WPARAM>(callId), lineId, &media,
              static_cast<int>(sizeof(media)));
+    }
+
+    // ---- outgoing calls
+    // The user calls number through the exported call-out (line -1: the road
+    // chooses); the call id of the call request the road sent, -1 when it
+    // sent none (the call may then be on its finished screen).
+    int callOut(const std::string& number, int lineId = -1, CallOut_Param* param = nullptr,
+                const std::string& name = "")
+    {
+        std::vector<size_t> before;
+        for (int id = 0; id < 16; ++id) {
+            before.push_back(requests(id, 0x40003));
+        }
+        talkLogic_CallOut(number, name, lineId, param);
+        platform::runUntilIdle();
+        int callId = -1;
+        for (int id = 0; id < 16; ++id) {
+            const std::vector<platform::RecordedMessage> sent = sipClient(id);
+            size_t seen = 0;
+            for (const platform::RecordedMessage& m : sent) {
+                if (m.id == 0x40003 && ++seen > before[static_cast<size_t>(id)]) {
+                    callId = static_cast<int>(m.wParam);
+                }
+            }
+        }
+        return callId;
+    }
+    // The far end rings: RINGBACK with lParam 0 (ringing, the local tone),
+    // 1 (early media, with the media block of the local port) or 2 (the
+    // alternative tone).
+    void ringback(int callId, int lineId, int kind = 0, int port = 11000)
+    {
+        (void)lineId;
+        if (kind == 1) {
+            const VOICE_PARAM media = mediaBlock(port);
+            post(PHONE_MSG_CALL_RINGBACK, static_cast<QEL_WPARAM>(callId), 1, &media, static_cast<int>(sizeof(media)));
+        } else {
+            post(PHONE_MSG_CALL_RINGBACK, static_cast<QEL_WPARAM>(callId), kind);
+        }
+    }
+    // Early media before the answer (session progress with the media block).
+    void earlyMedia(int callId, int port = 11000)
+    {
+        const VOICE_PARAM media = mediaBlock(port);
+        post(PHONE_MSG_CALL_SESSION_PROGRESS, static_cast<QEL_WPARAM>(callId), 0, &media,
+             static_cast<int>(sizeof(media)));
+    }
+    // The far end refuses the call: busy (486) or another SIP status, with a
+    // reason text when given.
+    void callFails(int callId, int status = 486, const std::string& reason = "")
+    {
+        if (reason.empty()) {
+            post(PHONE_MSG_CALL_FAIL, static_cast<QEL_WPARAM>(callId), status);
+        } else {
+            post(PHONE_MSG_CALL_FAIL, static_cast<QEL_WPARAM>(callId), status, reason);
+        }
+    }
+    // A placed call through to its talk: call-out, ringback, answer with
+    // media; the call id (-1 when no request was sent).
+    int callOutAndTalk(const std::string& number, int lineId = -1)
+    {
+        const int callId = callOut(number, lineId);
+        if (callId == -1) {
+            return -1;
+        }
+        const int line = callInfoOf(callId) != nullptr ? callInfoOf(callId)->GetAccountID() : 0;
+        ringback(callId, line);
+        established(callId, line);
+        return callId;
     }
     bool refuse(int callId) { return action(sessionIdOfCall(callId), TALK_ACTION_REFUSE); }
     // An incoming call answered and established (with media, or the helper's

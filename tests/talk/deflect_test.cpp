@@ -21,6 +21,7 @@
 #include "Talk/Routine/RingingRoutine.h"
 #include "Talk/Routine/RoutineKind.h"
 #include "call_flow.h"
+#include "deflect_fixture.h"
 #include "platform/log_capture.h"
 
 using ::testing::HasSubstr;
@@ -29,106 +30,7 @@ namespace {
 
 using callflow::Caller;
 
-class DeflectTest : public callflow::CallFlowTest {
-protected:
-    void SetUp() override
-    {
-        CFWDMng::ReleaseInstance();
-        CDNDMng::ReleaseInstance();
-        callcenter_placeholder::Reset();
-        callflow::CallFlowTest::SetUp();
-        clearContacts();
-        NS_CALLLOG::CCallLogModel::ReleaseInstance();
-        std::remove(root.file("/config/data/call_data.xml").c_str());
-    }
-    void TearDown() override
-    {
-        loadKeys("");
-        callflow::CallFlowTest::TearDown();
-        CFWDMng::ReleaseInstance();
-        CDNDMng::ReleaseInstance();
-        callcenter_placeholder::Reset();
-        clearContacts();
-        NS_CALLLOG::CCallLogModel::ReleaseInstance();
-        platform::ui::setTalkInputContent("");
-    }
-
-    // The forward manager started again from the configuration.
-    static void restartForward()
-    {
-        CFWDMng::ReleaseInstance();
-        CDNDMng::ReleaseInstance();
-        fwd_dnd_Init();
-    }
-    // Line keys from key records (index 0 first).
-    void loadKeys(const std::string& items)
-    {
-        root.write("/config/data/linekey.xml", "<dsskey>\n" + items + "</dsskey>\n");
-        GetDsskeyManagerInstance()->RefeshDssKeyCache(DMT_LINEKEY_MODULE, -1);
-    }
-    static std::string key(int type, const std::string& attributes)
-    {
-        return "<item type=\"" + std::to_string(type) + "\"><itemdata " + attributes + " /></item>\n";
-    }
-    CDssKey* keyAt(int index) { return GetDsskeyManagerInstance()->GetDsskeyInfoByKeyIndex(index); }
-
-    CRingingRoutine* ringing(int callId)
-    {
-        CSingleSession* session = sessionOfCall(callId);
-        return session != nullptr ? RoutineCast<CRingingRoutine>(session->GetRoutine()) : nullptr;
-    }
-    // The targets of the deflect requests (0x40009) sent to the line.
-    std::vector<std::string> deflects(int lineId)
-    {
-        std::vector<std::string> out;
-        for (const platform::RecordedMessage& m : sipClient(lineId)) {
-            if (m.id == 0x40009) {
-                const std::string data(m.data.begin(), m.data.end());
-                out.push_back(data.substr(0, data.find('\0')));
-            }
-        }
-        return out;
-    }
-    // The last screen update's text ("" none).
-    std::string lastUpdate()
-    {
-        const std::vector<std::string> u = updates();
-        return u.empty() ? std::string() : u.back();
-    }
-    bool actionUrl(int event)
-    {
-        return !platform::journal::entriesStartingWith("ActionUR_SendUrlAndData(" + std::to_string(event) + ",")
-                    .empty();
-    }
-    // The call-log entries as "type number".
-    std::vector<std::string> callLog()
-    {
-        NS_CALLLOG::CCallLogModel::GetInstance()->SaveToFile();
-        std::vector<std::string> out;
-        pugi::xml_document doc;
-        if (!doc.load_file(root.file("/config/data/call_data.xml").c_str())) {
-            return out;
-        }
-        for (pugi::xml_node item : doc.child("root_call_log").children("item")) {
-            out.push_back(std::string(item.attribute("type").value()) + " " +
-                          item.attribute("remote_sip_name").value());
-        }
-        return out;
-    }
-    void ringAgain()
-    {
-        endAllCalls();
-        NS_CALLLOG::CCallLogModel::ReleaseInstance();
-        std::remove(root.file("/config/data/call_data.xml").c_str());
-        ASSERT_EQ(1, incomingCall(0, 10));
-        ASSERT_NE(nullptr, ringing(10));
-        clearSeen();
-    }
-    bool ui(TALK_ACTION_TYPE type, std::string* text = nullptr)
-    {
-        return action(sessionIdOfCall(10), type, 0, 0, text);
-    }
-};
+using DeflectTest = deflecttest::DeflectTest;
 
 // ---------------------------------------------------------------- deflecting
 

@@ -62,9 +62,10 @@ protected:
     // built: its journal, or a call of its own).
     bool calledOut(const std::string& number)
     {
-        for (const std::string& e : platform::journal::entriesStartingWith("talkLogic_CallOut(" + number + ", , 0")) {
-            (void)e;
-            return true;
+        for (const platform::RecordedMessage& m : sipClient(0)) {
+            if (m.id == 0x40003 && callflow::requestUri(m).compare(0, number.size() + 5, "sip:" + number + "@") == 0) {
+                return true;
+            }
         }
         for (CBaseSession* s : sessions().GetSessionList()) {
             CSingleSession* single = dynamic_cast<CSingleSession*>(s);

@@ -48,9 +48,13 @@ TEST_F(TalkManagerTest, CallRequestsOfTheSipSide)
     EXPECT_EQ(0, send(PHONE_MSG_MAKE_CALL, 0, 0, "1234", 5));
     EXPECT_THAT(platform::journal::entriesStartingWith("keyGuard_ProcessMsg"), ElementsAre("keyGuard_ProcessMsg(0xa0002)"));
     platform::ui::setKeyGuardTakesCallRequests(false);
-    // Allowed by the access check but not carried out: 0.
+    // Allowed by the access check: the call is placed on line 0, answered 1.
     configParser_SetConfigInt("ShowActionURIOption", 0);
-    EXPECT_EQ(0, send(PHONE_MSG_MAKE_CALL, 0, 0, "1234", 5));
+    callflow::CallOutLog callOuts;
+    EXPECT_EQ(1, send(PHONE_MSG_MAKE_CALL, 0, 0, "1234", 5));
+    EXPECT_THAT(callOuts.take(), ElementsAre("talkLogic_CallOut(1234, , 0)"));
+    EXPECT_EQ(1u, requests(0, 0x40003));
+    endAllCalls();
     // Held for the user's consent: 1, and no refresh.
     platform::journal::clear();
     configParser_SetConfigInt("ShowActionURIOption", 1);
@@ -63,7 +67,7 @@ TEST_F(TalkManagerTest, CallRequestsOfTheSipSide)
     post(PHONE_MSG_CALL_TEXT, 1, 0, std::string("5559999"));
     const char unterminated[] = {'7', '7'};
     post(PHONE_MSG_CALL_TEXT, 0, 1, unterminated, 2);
-    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_CallOut"),
+    EXPECT_THAT(callOuts.take(),
                 ElementsAre("talkLogic_CallOut(5551234, 5551234, 1)", "talkLogic_CallOut(77, 77, 0)"));
 }
 
@@ -86,10 +90,11 @@ TEST_F(TalkManagerTest, BroadcastsAndPhoneMessages)
 
     // Headset redial and end call: the call log's last placed call.
     platform::LogCapture log;
+    callflow::CallOutLog callOuts;
     post(0x3002b, 0, 0);
     post(0x3002c, 0, 0);
     EXPECT_TRUE(log.contains("[Talk] Receive phone message[0x3002b] wparam[0] lparam[0]"));
-    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_CallOut"),
+    EXPECT_THAT(callOuts.take(),
                 ElementsAre("talkLogic_CallOut(" + lastPlacedCall() + ", , " +
                             std::to_string(CallLog_GetLastOutCallAccountID()) + ")"));
 }
@@ -367,16 +372,19 @@ TEST_F(TalkManagerTest, FocusedSessionHasItsSayBeforeACallOut)
 
 TEST_F(TalkManagerTest, CallReturnCallsTheLastCallerOnItsLine)
 {
+    callflow::CallOutLog callOuts;
     talkLogic_CallReturn();
-    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_CallOut"), IsEmpty()) << "no caller yet";
+    EXPECT_THAT(callOuts.take(), IsEmpty()) << "no caller yet";
     configParser_SetConfigString("CallReturnNumber", "3001");
     configParser_SetConfigString("CallReturnUser", "101");
     configParser_SetConfigString("CallReturnServer", "pbx.example.net");
     talkLogic_CallReturn();
+    EXPECT_EQ(1u, requests(1, 0x40003)) << "on the caller's line";
+    endAllCalls();
     configParser_SetConfigString("CallReturnUser", "109");
     talkLogic_CallReturn();
-    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_CallOut"),
-                ElementsAre("talkLogic_CallOut(3001, , 1)", "talkLogic_CallOut(3001, , -1)"));
+    EXPECT_EQ(1u, requests(0, 0x40003)) << "on the first usable line";
+    EXPECT_THAT(callOuts.take(), ElementsAre("talkLogic_CallOut(3001, , 1)", "talkLogic_CallOut(3001, , -1)"));
 }
 
 }  // namespace

@@ -450,4 +450,44 @@ TEST_F(TalkRoutineTest, ActionsInTheWrongStateAndCancelWhileHeld)
     EXPECT_EQ(1u, requests(0, 0x4000a));
 }
 
+// Messages of the SIP side with missing or short blocks, or that are not the
+// talk's: the result the talk gives, no request to the line, the call stays.
+TEST_F(TalkRoutineTest, BadOrForeignMessagesDuringATalk)
+{
+    const VOICE_PARAM other = mediaBlock(15000);
+    const std::vector<unsigned char> party = callflow::callerRecord(callflow::Caller());
+    struct Row {
+        const char* name;
+        unsigned int id;
+        int lParam;
+        const void* block;
+        int size;
+        bool result;
+        int callIdAfter;
+    };
+    const Row rows[] = {
+        {"established without a block", PHONE_MSG_CALL_ESTABLISHED, 0, nullptr, 0, false, 10},
+        {"preview without a block", PHONE_MSG_CALL_ESTABLISHED_PREVIEW, 0, nullptr, 0, false, 10},
+        {"established, block of 8 bytes", PHONE_MSG_CALL_ESTABLISHED, 0, &other, 8, true, 10},
+        {"remote resume of a talk", PHONE_MSG_CALL_REMOTE_HOLD, 0, nullptr, 0, true, 10},
+        {"remote hold, block of 3 bytes", PHONE_MSG_CALL_REMOTE_HOLD, 1, &other, 3, true, 10},
+        {"replaced by itself without a block", PHONE_MSG_CALL_REPLACED, 10, nullptr, 0, true, 10},
+        {"replaced by a new call, short block", PHONE_MSG_CALL_REPLACED, 11, party.data(), 20, true, 11},
+        {"forwarded without a block", PHONE_MSG_CALL_FORWARDED, 0, nullptr, 0, false, 10},
+        {"transfer result, none pending", PHONE_MSG_TRANSFER_RESULT, 0, nullptr, 0, false, 10},
+        {"not the talk's", 0xa0004, 0, nullptr, 0, false, 10},
+        {"key frame request", PHONE_MSG_I_FRAME_SYNC_REQUEST, 0, nullptr, 0, false, 10},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(nullptr, talkingCall(10));
+        clearSeen();
+        EXPECT_EQ(row.result, handled(row.id, 10, row.lParam, row.block, row.size));
+        EXPECT_TRUE(sipClient(0).empty());
+        ASSERT_NE(nullptr, sessionOfCall(row.callIdAfter));
+        EXPECT_EQ(ROUTINE_TALKING, sessionOfCall(row.callIdAfter)->GetRoutine()->GetRoutineState());
+        endAllCalls();
+    }
+}
+
 }  // namespace

@@ -73,12 +73,13 @@ void CHelperImageFromSIP::OnTaskActionCallback(NS_TA::CTaskAction* pTaskAction)
         return;
     }
     CSipPicAction* job = static_cast<CSipPicAction*>(pTaskAction);
+    const std::string& path = job->GetFilePath();
+    CCallInfo* info = nullptr;
     auto it = m_jobs.find(job);
     if (it != m_jobs.end()) {
         CSessionManager& sessions = CSessionManager::GetInstance();
         CBaseSession* session = sessions.GetSessionByCallID(it->second);
-        CCallInfo* info = session != nullptr ? sessions.GetBaseSessionCallInfo(session) : nullptr;
-        const std::string& path = job->GetFilePath();
+        info = session != nullptr ? sessions.GetBaseSessionCallInfo(session) : nullptr;
         if (info != nullptr) {
             // Only a picture that arrived whole is shown.
             if (job->IsOperationSucceed() && IsRegularFile(path)) {
@@ -91,11 +92,11 @@ void CHelperImageFromSIP::OnTaskActionCallback(NS_TA::CTaskAction* pTaskAction)
                         it->second, static_cast<int>(job->GetTaskActionErrorType()));
             }
         }
-        // A picture nobody shows is not kept (only the talk logic's own file).
-        if ((info == nullptr || info->m_strRemotePhoto != path) && IsRemovableSipPicture(path)) {
-            unlink(platform::devicePath(path).c_str());
-        }
         m_jobs.erase(it);
+    }
+    // A picture nobody shows is not kept (only the talk logic's own file).
+    if ((info == nullptr || info->m_strRemotePhoto != path) && IsRemovableSipPicture(path)) {
+        unlink(platform::devicePath(path).c_str());
     }
     talklogic_DestroySipPicAction(job);
 }

@@ -1,0 +1,24 @@
+// Bounded readers of the texts the call-out road splits: a SIP-style number
+// into user and host, a make-call text into its two parts. They read as the
+// C library's scanf patterns do ("sip:%[^@]@%s", "%[^@]@%s",
+// "%[^&]&local_number=%s") but never write past a field: a part longer than
+// max makes the result -1.
+#pragma once
+
+#include <string>
+
+namespace talk_text {
+
+// user and host of "sip:user@host" (withScheme) or "user@host": the count of
+// parts read (0, 1 or 2; 2 only with a non-empty user and host), -1 when a
+// part is longer than max. The host ends at the first white space.
+int ScanUserAndHost(const std::string& text, bool withScheme, size_t max, std::string& user, std::string& host);
+// first and second of "first" + key + "second" (key starts with '&'): the
+// count of parts read as for ScanUserAndHost.
+int ScanKeyedPair(const std::string& text, const std::string& key, size_t max, std::string& first,
+                  std::string& second);
+// Whether the text is an address the phone calls directly: an IPv4 or IPv6
+// address, or an IPv4 address with a port of 1 to 65535 ("a.b.c.d:port").
+bool IsDirectAddress(const std::string& text);
+
+}  // namespace talk_text
