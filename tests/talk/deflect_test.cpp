@@ -397,6 +397,16 @@ TEST_F(DeflectTest, CallCenterDocumentsFillTheView)
     EXPECT_TRUE(ringing(10)->SetCallCenterInfo(huge));
     EXPECT_EQ(5, ringing(10)->GetCallCenterInfo().iWaitTime);
 
+    // Information arriving while the forward entry is open waits behind it.
+    ringAgain();
+    ui(TALK_ACTION_FWD_TO);
+    post(PHONE_MSG_CALL_INFORMATION_UPDATE, 10, 2, std::string("<x><ccUserId>w</ccUserId></x>"));
+    EXPECT_THAT(lastUpdate(), HasSubstr("dlg=CDlgDialingUI"));
+    EXPECT_THAT(lastUpdate(), HasSubstr("dialType=2"));
+    ui(TALK_ACTION_CANCEL);
+    EXPECT_THAT(lastUpdate(), HasSubstr("dlg=CDlgACDCallInfo"));
+    EXPECT_THAT(lastUpdate(), HasSubstr("userId=w,"));
+
     // An unterminated text is read within its block.
     ringAgain();
     const std::string open = "<x><ccUserId>z</ccUserId></x>";

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "call_flow.h"
+#include "platform/log_capture.h"
 #include "CallLog/CallLogModel.h"
 #include "Talk/Routine/TalkRoutine.h"
 #include "DssKey/DssKeyManager.h"
@@ -146,6 +147,7 @@ TEST_F(TalkRoutineTest, IncomingRoadEndToEnd)
     EXPECT_EQ(nullptr, sessionOfCall(10));
     EXPECT_FALSE(talkLogic_IsSessionInTalking());
     EXPECT_EQ("dsskeyUI_TurnOffLight(0, -1)", lineKeyLamp());  // out once the call is gone
+    EXPECT_EQ(CHANNEL_IDLE, voice_GetCurrentChannel());
     const std::vector<int> leaveEvents = actionUrlEvents();
     events.insert(events.end(), leaveEvents.begin(), leaveEvents.end());
     // Incoming (7), answered (11), busy (37), established (16), then after
@@ -343,21 +345,32 @@ TEST_F(TalkRoutineTest, TransferFailedAlertTwelveTonesAndEndedByAnotherMessage)
 
 TEST_F(TalkRoutineTest, PreDialDigitsGoOutOnceAfter200ms)
 {
+    auto digitsSent = [this] {
+        unsigned int n = 0;
+        for (const platform::RecordedMessage& m : voiceEngine()) {
+            n += (m.id == 0x70005 && static_cast<int>(m.wParam) == 10) ? 1 : 0;
+        }
+        return n;
+    };
     ASSERT_EQ(1, incomingCall(0, 10));
     sessionOfCall(10)->GetCallInfo()->m_strAutoDTMF = "12";
     answer(10);
-    platform::advanceClock(500);
-    platform::runUntilIdle();
-    establishedWith(10, mediaBlock());
     clearSeen();
+    platform::LogCapture log;
+    establishedWith(10, mediaBlock());  // the talk starts here
     CCallInfo* call = callInfoOf(10);
     ASSERT_NE(nullptr, call);
-    platform::advanceClock(200);
+    platform::advanceClock(199);
+    EXPECT_EQ(0u, digitsSent());
+    EXPECT_EQ("12", call->m_strAutoDTMF);
+    platform::advanceClock(1);
     EXPECT_TRUE(call->m_strAutoDTMF.empty());
-    const size_t sent = voiceEngine().size() + sipClient(0).size();
-    EXPECT_GE(sent, 2u);
+    EXPECT_EQ(2u, digitsSent());
+    // The digits may be a PIN: the log shows them masked.
+    EXPECT_TRUE(log.contains("SendPreDTMF(**)"));
+    EXPECT_FALSE(log.contains("SendPreDTMF(12)"));
     platform::advanceClock(1000);
-    EXPECT_EQ(sent, voiceEngine().size() + sipClient(0).size());
+    EXPECT_EQ(2u, digitsSent());
 }
 
 TEST_F(TalkRoutineTest, SwapBetweenTwoTalks)

@@ -221,6 +221,13 @@ void CTalklogicManager::Uninit()
     }
     CSessionManager::GetInstance().Uninit();
     CDialRuleController::GetControllerInstance()->UnLoadDialRule(DIAL_RULE_ALL);
+    // Timers of the manager go with it: a delayed screen update left pending
+    // would otherwise hold back every update after the next Init.
+    CancelExistAllSessionTimer();
+    if (IsDelayUpdate()) {
+        timerKillThreadTimer(reinterpret_cast<QEL_WPARAM>(&m_iDelayUpdateTimer));
+        m_iDelayUpdateTimer = kDelayIdle;
+    }
     GetAutoRedialManagerInstance()->StopAutoRedial(true);
     platform::ui::setEmergencyNumberCheck({});
 }
