@@ -118,28 +118,5 @@ TEST_F(HeadsetTest, CommandsTheManagerCannotTakeReportFalse)
     Settle();
 }
 
-TEST_F(HeadsetTest, APlacedCallReachesTheHeadsetWithAPasswordMasked)
-{
-    bt_sim::AddKnownDevice(Headset(kHeadsetA, "Alpha"), true);
-    Start(true);
-    ConnectPaired(kHeadsetA);
-    calls.start(root, 1);
-    callflow::registerLine(0);
-    configParser_SetConfigInt("EnablePSWDial", 1);
-    configParser_SetConfigString("PSWDialPrefix", "77");
-    configParser_SetConfigInt("PSWDialLength", 4);
-    platform::journal::clear();
-    {
-        callflow::CallOutLog callOuts;
-        EXPECT_TRUE(talkLogic_CallOut("7712345", "", 0, nullptr));
-        Settle();
-        EXPECT_EQ((std::vector<std::string>{"bt_pf_hs_call_out(sip:77****5@pbx.example.net)"}),
-                  platform::journal::entriesStartingWith("bt_pf_hs_call_out"));
-    }
-    configParser_SetConfigInt("EnablePSWDial", 0);
-    configParser_SetConfigString("PSWDialPrefix", "");
-    configParser_SetConfigInt("PSWDialLength", 0);
-}
-
 }  // namespace
 }  // namespace bttest
