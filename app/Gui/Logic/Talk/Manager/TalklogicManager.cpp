@@ -216,6 +216,12 @@ void CTalklogicManager::Uninit()
     }
     CSessionManager::GetInstance().Uninit();
     CDialRuleController::GetControllerInstance()->UnLoadDialRule(DIAL_RULE_ALL);
+    // A screen refresh still pending is dropped: it would otherwise hold
+    // back the first refresh after the next start.
+    if (m_iDelayUpdateTimer != kDelayIdle) {
+        timerKillThreadTimer(reinterpret_cast<QEL_WPARAM>(&m_iDelayUpdateTimer));
+        m_iDelayUpdateTimer = kDelayIdle;
+    }
 }
 
 // ---------------------------------------------------------------- SIP side
