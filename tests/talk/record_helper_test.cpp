@@ -253,6 +253,29 @@ TEST_F(URLRecordTest, LinkWithASchemeKeepsIt)
     tls.Stop();
 }
 
+TEST_F(URLRecordTest, ServerThatNeverAnswers)
+{
+    loadKeys(key(35, "value=\"" + server.Url("/slow-header") + "\""));
+    ASSERT_NE(nullptr, talkingCall(0, 10));
+    clearSeen();
+    ASSERT_TRUE(keyAt(0)->OnKeyPress());
+    post(PHONE_MSG_CALL_INFORMATION_UPDATE, 10, 3, server.Url("/slow-header"));
+    EXPECT_TRUE(info(10)->m_bURLRecordPending);
+    EXPECT_EQ(1u, CHelperURLRecord::GetInstance().PendingCount());
+    EXPECT_EQ(1u, CHelperImageFromSIP::GetInstance().PendingCount());
+    // Presses while the request is under way start nothing.
+    ASSERT_TRUE(keyAt(0)->OnKeyPress());
+    EXPECT_EQ(1u, CHelperURLRecord::GetInstance().PendingCount());
+    // The download library gives up: the failure is passed on, nothing changes.
+    ASSERT_TRUE(jobsDone());
+    platform::runUntilIdle();
+    EXPECT_FALSE(info(10)->m_bURLRecordPending);
+    EXPECT_FALSE(info(10)->m_bURLRecording);
+    EXPECT_EQ(0, info(10)->m_iURLRecordStatus);
+    EXPECT_EQ("", info(10)->m_strRemotePhoto);
+    EXPECT_TRUE(lamps().empty());
+}
+
 // ---------------------------------------------------------------- video
 
 TEST_F(HelperTest, LocalVideoAndVideoWindows)

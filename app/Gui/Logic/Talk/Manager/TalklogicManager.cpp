@@ -216,9 +216,10 @@ void CTalklogicManager::Uninit()
     }
     CSessionManager::GetInstance().Uninit();
     CDialRuleController::GetControllerInstance()->UnLoadDialRule(DIAL_RULE_ALL);
-    // A screen refresh still pending is dropped: it would otherwise hold
-    // back the first refresh after the next start.
-    if (m_iDelayUpdateTimer != kDelayIdle) {
+    // Timers of the manager go with it: a delayed screen update left pending
+    // would otherwise hold back every update after the next Init.
+    CancelExistAllSessionTimer();
+    if (IsDelayUpdate()) {
         timerKillThreadTimer(reinterpret_cast<QEL_WPARAM>(&m_iDelayUpdateTimer));
         m_iDelayUpdateTimer = kDelayIdle;
     }
