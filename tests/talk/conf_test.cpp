@@ -905,4 +905,54 @@ TEST_F(ConfTest, FailedServerConferenceShowsTheCallsAgain)
     EXPECT_EQ(2u, callLog().size());
 }
 
+TEST_F(ConfTest, ConferenceScreenAnswersRefusesAndListensInGroup)
+{
+    struct Case {
+        const char* name;
+        TALK_ACTION_TYPE action;
+    };
+    for (const Case& c : {Case{"answer", TALK_ACTION_ANSWER}, Case{"refuse", TALK_ACTION_REFUSE}}) {
+        SCOPED_TRACE(c.name);
+        CLocalConfSession* conf = conferenceOfTwo();
+        ASSERT_NE(nullptr, conf);
+        ASSERT_EQ(1, incomingCall(0, 30));
+        clearSeen();
+        action(conf->GetSessionID(), c.action);
+        if (c.action == TALK_ACTION_ANSWER) {
+            // The third call is accepted; the conference waits held.
+            EXPECT_EQ(1u, requests(0, kSipAccept));
+            EXPECT_TRUE(conf->IsInHold());
+            EXPECT_EQ(std::vector<std::string>({"10/1", "20/1"}), sent(0, kSipHold));
+        } else {
+            EXPECT_EQ(1u, requests(0, kSipRefuse));
+            EXPECT_FALSE(conf->IsInHold());
+        }
+        endAllCalls();
+    }
+    CLocalConfSession* conf = conferenceOfTwo();
+    ASSERT_NE(nullptr, conf);
+    // Group listening: taken in talk, refused while held.
+    DataUI2Logic listen;
+    listen.eAction = TALK_ACTION_GROUP_LISTEN;
+    bool refresh = true;
+    EXPECT_TRUE(conf->OnActionEvent(&listen, refresh));
+    platform::advanceClock(300);
+    action(conf->GetSessionID(), TALK_ACTION_HOLD);
+    refresh = true;
+    EXPECT_FALSE(conf->OnActionEvent(&listen, refresh));
+    EXPECT_FALSE(refresh);
+    platform::advanceClock(300);
+    action(conf->GetSessionID(), TALK_ACTION_UNHOLD);
+    // Actions a conference does not have change nothing.
+    clearSeen();
+    action(conf->GetSessionID(), TALK_ACTION_SWAP);
+    action(conf->GetSessionID(), TALK_ACTION_TRAN);
+    EXPECT_TRUE(sipClient(0).empty());
+    EXPECT_EQ(conf, conference());
+    // A new call from the conference holds it first.
+    platform::advanceClock(300);
+    action(conf->GetSessionID(), TALK_ACTION_NEWCALL);
+    EXPECT_TRUE(conf->IsInHold());
+}
+
 }  // namespace

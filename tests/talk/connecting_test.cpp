@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "BroadSoftSCA/sca_api.h"
+#include "DssKey/DssKeyManager.h"
+#include "DssKey/Keys/DssKeyLine.h"
 #include "Talk/DialRule/DialRuleController.h"
 #include "CallCompletion/callcompletion_api.h"
 #include "Talk/Common/CommonFunctions.h"
@@ -680,6 +682,56 @@ TEST_F(ConnectingTest, TheTransferKeyDuringRingbackCompletesAConsultationTransfe
     action(consultation->GetSessionID(), TALK_ACTION_TRAN);
     ASSERT_EQ(1u, sip(kSipTransfer).size());
     EXPECT_EQ(0u, sip(kSipTransfer)[0].rfind("40 ", 0)) << sip(kSipTransfer)[0];
+}
+
+// A line key for each of lines 0 and 1.
+class ConnectingKeyTest : public ConnectingTest {
+protected:
+    void SetUp() override
+    {
+        ConnectingTest::SetUp();
+        CDssKeyManager::ReleaseInstance();
+        root.write("/config/data/linekey.xml",
+                   "<dsskey>\n<item type=\"15\"><itemdata line=\"0\" /></item>\n"
+                   "<item type=\"15\"><itemdata line=\"1\" /></item>\n</dsskey>\n");
+        GetDsskeyManagerInstance()->Init();
+        clearSeen();
+    }
+    void TearDown() override
+    {
+        ConnectingTest::TearDown();
+        CDssKeyManager::ReleaseInstance();
+    }
+    bool press(CSingleSession* session)
+    {
+        CDssKeyLine* key = dynamic_cast<CDssKeyLine*>(CDsskeyBindManager::GetInstance().GetDsskeyBySession(session, true));
+        if (key == nullptr) {
+            ADD_FAILURE() << "no line key bound";
+            return false;
+        }
+        const bool result = key->OnKeyPress();
+        platform::runUntilIdle();
+        return result;
+    }
+};
+
+TEST_F(ConnectingKeyTest, TheCallsLineKeyEndsItOrBringsItToTheFront)
+{
+    // Not focused: the key brings the call to the front.
+    CSingleSession* outgoing = callingOut(51);
+    ringback(51, 0);
+    ASSERT_EQ(1, incomingCall(1, 90));
+    sessions().SetFocusSession(sessionOfCall(90));
+    clearSeen();
+    EXPECT_TRUE(press(outgoing));
+    EXPECT_EQ(outgoing, sessions().GetFocusedSession());
+    EXPECT_EQ(ROUTINE_RINGBACK, routineOf(51));
+    EXPECT_THAT(sip(kSipHangUp), IsEmpty());
+    // Focused: the key ends it.
+    clearSeen();
+    EXPECT_TRUE(press(outgoing));
+    EXPECT_EQ(nullptr, sessionOfCall(51));
+    EXPECT_THAT(sip(kSipHangUp), ElementsAre("51 0"));
 }
 
 // ---------------------------------------------------------------- DTMF

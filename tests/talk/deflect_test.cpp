@@ -80,10 +80,8 @@ TEST_F(DeflectTest, DeflectionCasesReachTheLineOrLeaveTheCallRinging)
          [this]() {
              this->ui(TALK_ACTION_FWD_TO);
              platform::ui::setTalkInputContent("555");
-             bool refresh = false;
-             bool passOn = false;
-             EXPECT_TRUE(this->ringing(10)->ProcessFuncKey('#', "", refresh, passOn));
-             EXPECT_FALSE(passOn);
+             // The screens hand the key over as a key-press action.
+             this->action(this->sessionIdOfCall(10), TALK_ACTION_KEYPRESS, '#');
          },
          "555"},
         {"send key in the entry with an empty input box is passed on",
