@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "BroadSoftSCA/sca_api.h"
+#include "DssKey/DssKeyManager.h"
+#include "DssKey/Keys/DssKeyLine.h"
+#include "Talk/DialRule/DialRuleController.h"
 #include "CallCompletion/callcompletion_api.h"
 #include "Talk/Common/CommonFunctions.h"
 #include "Talk/Routine/BLAConnectingRoutine.h"
@@ -200,6 +203,29 @@ TEST_F(ConnectingTest, TheConnectingScreenShowsTheCallAndItsState)
     EXPECT_NE(std::string::npos, lastRecord("CDlgConnectUI").find("sessionState=7")) << lastRecord("CDlgConnectUI");
     // No new call may start from a call that is not answered yet.
     EXPECT_FALSE(manager().ProcessBeforeCallOut("2003", line(0)));
+}
+
+TEST_F(ConnectingTest, ACallPlacedThroughTheCallOutRoad)
+{
+    configParser_SetConfigInt("BusytoneDelay", 3);
+    const int callId = callOut("2002", 0);
+    ASSERT_NE(-1, callId);
+    EXPECT_EQ(ROUTINE_CONNECTING, routineOf(callId));
+    EXPECT_NE(std::string::npos,
+              lastRecord("CDlgConnectUI").find("callId=" + std::to_string(callId) + ", remote=2002"))
+        << lastRecord("CDlgConnectUI");
+    clearSeen();
+    ConnectingTest::ringback(callId, 0);
+    EXPECT_THAT(voice(kVoiceTone), ElementsAre(std::make_pair(kEngineRingback, 1)));
+    const VOICE_PARAM early = media(12000);
+    ConnectingTest::ringback(callId, 1, &early);
+    EXPECT_THAT(voice(kVoiceTalk), ElementsAre(std::make_pair(callId, 1)));
+    clearSeen();
+    post(PHONE_MSG_CALL_FAIL, static_cast<QEL_WPARAM>(callId), 486, std::string("Busy Here"));
+    EXPECT_THAT(actionUrlEvents(), Contains(15));
+    EXPECT_THAT(voice(kVoiceTalk), ElementsAre(std::make_pair(callId, 0)));
+    EXPECT_EQ(ROUTINE_FINISHED, routineOf(callId));
+    EXPECT_NE(std::string::npos, lastRecord("CDlgFinishedUI").find("text=Busy Here")) << lastRecord("CDlgFinishedUI");
 }
 
 // ---------------------------------------------------------------- ringback and early media
@@ -404,6 +430,31 @@ TEST_F(ConnectingTest, AnAnsweredCallTakesTheFocusFromARingingOne)
     EXPECT_EQ(outgoing, sessions().GetFocusedSession());
 }
 
+TEST_F(ConnectingTest, SwitchingToARingingCallKeepsOnlyARingingBackCall)
+{
+    for (bool ringingBack : {true, false}) {
+        SCOPED_TRACE(ringingBack ? "ringback" : "connecting");
+        CSingleSession* outgoing = callingOut(51);
+        if (ringingBack) {
+            ringback(51, 0);
+        }
+        ASSERT_EQ(1, incomingCall(1, 90));
+        sessions().SetFocusSession(outgoing);
+        clearSeen();
+        action(outgoing->GetSessionID(), TALK_ACTION_FOCUS_SESSION, sessionIdOfCall(90));
+        EXPECT_EQ(sessionOfCall(90), sessions().GetFocusedSession());
+        if (ringingBack) {
+            EXPECT_EQ(ROUTINE_RINGBACK, routineOf(51));
+            EXPECT_THAT(sip(kSipHangUp), IsEmpty());
+        } else {
+            // A call that is not ringing yet cannot wait in the background.
+            EXPECT_EQ(nullptr, sessionOfCall(51));
+            EXPECT_THAT(sip(kSipHangUp), ElementsAre("51 0"));
+        }
+        endAllCalls();
+    }
+}
+
 // ---------------------------------------------------------------- callee identity
 
 TEST_F(ConnectingTest, CalleeIdentity)
@@ -457,6 +508,37 @@ TEST_F(ConnectingTest, CalleeIdentity)
     EXPECT_FALSE(handled(PHONE_MSG_CALLEE_ID, 52, 0));
     post(PHONE_MSG_CALLEE_ID, 52, 0, shortBlock, sizeof(shortBlock));
     EXPECT_EQ("2011", info(52)->m_tRemoteInfo.m_strNumber);
+}
+
+TEST_F(ConnectingTest, TheFarEndForwardsOrReplacesTheCall)
+{
+    callingOut(51);
+    clearSeen();
+    sipua_user_info_t party;
+    std::memset(&party, 0, sizeof(party));
+    std::strcpy(party.display_name, "Grace");
+    std::strcpy(party.user_name, "2020");
+    std::strcpy(party.server, "pbx.example.net");
+    post(PHONE_MSG_CALL_FORWARDED, 51, 0, &party, static_cast<int>(sizeof(party)));
+    EXPECT_EQ("2020", info(51)->m_tRemoteInfo.m_strNumber);
+    EXPECT_THAT(actionUrlEvents(), ElementsAre(39));
+    EXPECT_NE(std::string::npos, lastRecord("CDlgConnectUI").find("remote=2020, name=Grace"))
+        << lastRecord("CDlgConnectUI");
+
+    // Replaced by a new call: the new id and party, the media started for it.
+    clearSeen();
+    std::strcpy(party.display_name, "Heidi");
+    std::strcpy(party.user_name, "2021");
+    post(PHONE_MSG_CALL_REPLACED, 51, 77, &party, static_cast<int>(sizeof(party)));
+    EXPECT_EQ(nullptr, sessionOfCall(51));
+    ASSERT_NE(nullptr, info(77));
+    EXPECT_EQ("2021", info(77)->m_tRemoteInfo.m_strNumber);
+    EXPECT_THAT(voice(kVoiceTalk), ElementsAre(std::make_pair(77, 1)));
+    EXPECT_EQ(ROUTINE_CONNECTING, routineOf(77));
+    // Messages that are not this routine's.
+    for (unsigned int id : {PHONE_MSG_CALL_TRYING, PHONE_MSG_CALL_BE_TRANSFERED, PHONE_MSG_COLOR_PICTURE}) {
+        EXPECT_FALSE(handled(id, 77, 0)) << std::hex << id;
+    }
 }
 
 // ---------------------------------------------------------------- failures and cancel
@@ -602,6 +684,56 @@ TEST_F(ConnectingTest, TheTransferKeyDuringRingbackCompletesAConsultationTransfe
     EXPECT_EQ(0u, sip(kSipTransfer)[0].rfind("40 ", 0)) << sip(kSipTransfer)[0];
 }
 
+// A line key for each of lines 0 and 1.
+class ConnectingKeyTest : public ConnectingTest {
+protected:
+    void SetUp() override
+    {
+        ConnectingTest::SetUp();
+        CDssKeyManager::ReleaseInstance();
+        root.write("/config/data/linekey.xml",
+                   "<dsskey>\n<item type=\"15\"><itemdata line=\"0\" /></item>\n"
+                   "<item type=\"15\"><itemdata line=\"1\" /></item>\n</dsskey>\n");
+        GetDsskeyManagerInstance()->Init();
+        clearSeen();
+    }
+    void TearDown() override
+    {
+        ConnectingTest::TearDown();
+        CDssKeyManager::ReleaseInstance();
+    }
+    bool press(CSingleSession* session)
+    {
+        CDssKeyLine* key = dynamic_cast<CDssKeyLine*>(CDsskeyBindManager::GetInstance().GetDsskeyBySession(session, true));
+        if (key == nullptr) {
+            ADD_FAILURE() << "no line key bound";
+            return false;
+        }
+        const bool result = key->OnKeyPress();
+        platform::runUntilIdle();
+        return result;
+    }
+};
+
+TEST_F(ConnectingKeyTest, TheCallsLineKeyEndsItOrBringsItToTheFront)
+{
+    // Not focused: the key brings the call to the front.
+    CSingleSession* outgoing = callingOut(51);
+    ringback(51, 0);
+    ASSERT_EQ(1, incomingCall(1, 90));
+    sessions().SetFocusSession(sessionOfCall(90));
+    clearSeen();
+    EXPECT_TRUE(press(outgoing));
+    EXPECT_EQ(outgoing, sessions().GetFocusedSession());
+    EXPECT_EQ(ROUTINE_RINGBACK, routineOf(51));
+    EXPECT_THAT(sip(kSipHangUp), IsEmpty());
+    // Focused: the key ends it.
+    clearSeen();
+    EXPECT_TRUE(press(outgoing));
+    EXPECT_EQ(nullptr, sessionOfCall(51));
+    EXPECT_THAT(sip(kSipHangUp), ElementsAre("51 0"));
+}
+
 // ---------------------------------------------------------------- DTMF
 
 TEST_F(ConnectingTest, DigitsGoAsDTMFOnlyOverEarlyMedia)
@@ -695,6 +827,71 @@ TEST_F(SharedLineTest, ARefusedSeize)
     platform::advanceClock(2);
     platform::runUntilIdle();
     EXPECT_THAT(sip(kSipSeize), ElementsAre("51 0 appearance-index=2\\0"));
+}
+
+TEST_F(SharedLineTest, AGrantedSeizeSendsTheCallWithItsOptions)
+{
+    sca_placeholder::SetFirstFreeIndex(0, 2);
+    sharedLineCall(51, 1);
+    ASSERT_THAT(sip(kSipSeize), ElementsAre("51 1 appearance-index=2\\0"));
+    EXPECT_THAT(sip(kSipInvite), IsEmpty());
+    clearSeen();
+    seizeAnswer(1);
+    const std::vector<platform::RecordedMessage> sent = sipClient(0);
+    ASSERT_EQ(1u, sip(kSipInvite).size());
+    const platform::RecordedMessage& invite =
+        *std::find_if(sent.begin(), sent.end(), [](const platform::RecordedMessage& m) { return m.id == kSipInvite; });
+    const int callId = static_cast<int>(invite.wParam);
+    EXPECT_EQ(ROUTINE_CONNECTING, routineOf(callId));
+    // The appearance and the stored BLF index name the call.
+    EXPECT_EQ(0x10 + 0x20, static_cast<int>(invite.lParam) & 0xf0);
+    const std::string uri(invite.data.begin(), invite.data.end());
+    EXPECT_NE(std::string::npos, uri.find("2002@")) << uri;
+    EXPECT_NE(std::string::npos, uri.find(";appearance-index=2;BLF-Index=3")) << uri;
+    EXPECT_EQ('\0', uri.back());
+    EXPECT_EQ("Frank", info(callId)->m_tRemoteInfo.m_strDisplayName);
+    EXPECT_NE(std::string::npos, lastRecord("CDlgConnectUI").find("sessionState=6")) << lastRecord("CDlgConnectUI");
+    // A second answer is nobody's: no second call.
+    EXPECT_FALSE(handled(PHONE_MSG_BLA_SEIZE_LINE, 0, 1));
+    EXPECT_EQ(1u, sip(kSipInvite).size());
+}
+
+TEST_F(SharedLineTest, AnAppearanceThatNeedsNoSeizeCallsAtOnceWithoutTheOptions)
+{
+    sca_placeholder::SetFirstFreeIndex(0, 2);
+    sca_placeholder::Appearance held;
+    held.status = 9;
+    sca_placeholder::SetAppearance(0, 2, held);
+    sharedLineCall(51, 1);
+    EXPECT_THAT(sip(kSipSeize), IsEmpty());
+    ASSERT_EQ(1u, sip(kSipInvite).size());
+    for (const platform::RecordedMessage& m : sipClient(0)) {
+        if (m.id == kSipInvite) {
+            const std::string uri(m.data.begin(), m.data.end());
+            EXPECT_EQ(std::string::npos, uri.find("BLF-Index")) << uri;
+            EXPECT_NE(std::string::npos, uri.find(";appearance-index=2")) << uri;
+            EXPECT_EQ(ROUTINE_CONNECTING, routineOf(static_cast<int>(m.wParam)));
+        }
+    }
+}
+
+TEST_F(SharedLineTest, ARefusedCallOutReleasesTheSeize)
+{
+    // The call-out itself refuses a number the line blocks.
+    root.write("/config/data/DialBlock.xml",
+               "<dialblock><data rule=\"2002\"/></dialblock>");
+    CDialRuleController::GetControllerInstance()->LoadDialRule(DIAL_RULE_ALL);
+    sca_placeholder::SetFirstFreeIndex(0, 2);
+    CSingleSession* session = sharedLineCall(51, 1);
+    clearSeen();
+    seizeAnswer(1);
+    EXPECT_THAT(sip(kSipInvite), IsEmpty());
+    // The call-out gave the call its id before it refused it.
+    const int callId = session->GetCallInfo()->m_iCallID;
+    EXPECT_THAT(sip(kSipSeize), ElementsAre(std::to_string(callId) + " 0 appearance-index=2\\0"));
+    EXPECT_EQ(ROUTINE_FINISHED, routineOf(callId));
+    EXPECT_NE(std::string::npos, lastRecord("CDlgFinishedUI").find("text=Forbidden Number"))
+        << lastRecord("CDlgFinishedUI");
 }
 
 TEST_F(SharedLineTest, LineNumberLinesSeizeOnce)

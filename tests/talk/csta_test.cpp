@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "Talk/CSTA/CSTAProcesser.h"
+#include "Talk/DialRule/DialRuleController.h"
 #include "call_flow.h"
 #include "qel/paths.h"
 
@@ -291,17 +292,27 @@ TEST_F(CstaTest, MakeCallNeedsAKnownLineAndAlwaysLeavesAFreshDocument)
         EXPECT_EQ(request(envelope(op("MakeCall", c.children))), 0) << c.children;
         EXPECT_EQ(answer(), "fault: Make Call Fail") << c.children;
     }
-    // A known line: the reply says whether a call was placed, and the
-    // document says the same.
-    const int placed =
-        request(envelope(op("MakeCall", el("callingDevice", "sip:101@pbx.example.net") +
-                                            el("calledDirectoryNumber", "200"))));
-    EXPECT_EQ(answer(), placed == 1 ? "csta:MakeCallResponse" : "fault: Make Call Fail");
-    bool live = false;
-    for (CBaseSession* s : sessions().GetSessionList()) {
-        live = live || dynamic_cast<CSingleSession*>(s) != nullptr;
+    // A known line: the call goes out on it.
+    const std::string makeCall = envelope(op("MakeCall", el("callingDevice", "sip:101@pbx.example.net") +
+                                                             el("calledDirectoryNumber", "200")));
+    EXPECT_EQ(request(makeCall), 1);
+    EXPECT_EQ(answer(), "csta:MakeCallResponse");
+    std::vector<std::string> uris;
+    for (const platform::RecordedMessage& m : sipClient(1)) {
+        if (m.id == 0x40003) {
+            uris.push_back(callflow::requestUri(m));
+        }
     }
-    EXPECT_EQ(placed == 1, live);
+    EXPECT_EQ(uris, std::vector<std::string>{"sip:200@pbx.example.net"});
+    EXPECT_TRUE(requests(0, 0x40003) == 0);
+    // A call the line refuses (a block-out rule): the fault, nothing sent.
+    endAllCalls();
+    root.write("/config/data/DialBlock.xml", "<dialblock><data rule=\"200\"/></dialblock>");
+    CDialRuleController::GetControllerInstance()->LoadDialRule(DIAL_RULE_BLOCK_OUT);
+    EXPECT_EQ(request(makeCall), 0);
+    EXPECT_EQ(answer(), "fault: Make Call Fail");
+    EXPECT_EQ(requests(1, 0x40003), 0u);
+    CDialRuleController::GetControllerInstance()->UnLoadDialRule(DIAL_RULE_ALL);
 }
 
 TEST_F(CstaTest, TheLineOfASipUri)

@@ -80,10 +80,8 @@ TEST_F(DeflectTest, DeflectionCasesReachTheLineOrLeaveTheCallRinging)
          [this]() {
              this->ui(TALK_ACTION_FWD_TO);
              platform::ui::setTalkInputContent("555");
-             bool refresh = false;
-             bool passOn = false;
-             EXPECT_TRUE(this->ringing(10)->ProcessFuncKey('#', "", refresh, passOn));
-             EXPECT_FALSE(passOn);
+             // The screens hand the key over as a key-press action.
+             this->action(this->sessionIdOfCall(10), TALK_ACTION_KEYPRESS, '#');
          },
          "555"},
         {"send key in the entry with an empty input box is passed on",
@@ -396,6 +394,16 @@ TEST_F(DeflectTest, CallCenterDocumentsFillTheView)
     std::string huge = "<r><pad>" + std::string(1 << 20, 'p') + "</pad><waitTime>5</waitTime></r>";
     EXPECT_TRUE(ringing(10)->SetCallCenterInfo(huge));
     EXPECT_EQ(5, ringing(10)->GetCallCenterInfo().iWaitTime);
+
+    // Information arriving while the forward entry is open waits behind it.
+    ringAgain();
+    ui(TALK_ACTION_FWD_TO);
+    post(PHONE_MSG_CALL_INFORMATION_UPDATE, 10, 2, std::string("<x><ccUserId>w</ccUserId></x>"));
+    EXPECT_THAT(lastUpdate(), HasSubstr("dlg=CDlgDialingUI"));
+    EXPECT_THAT(lastUpdate(), HasSubstr("dialType=2"));
+    ui(TALK_ACTION_CANCEL);
+    EXPECT_THAT(lastUpdate(), HasSubstr("dlg=CDlgACDCallInfo"));
+    EXPECT_THAT(lastUpdate(), HasSubstr("userId=w,"));
 
     // An unterminated text is read within its block.
     ringAgain();

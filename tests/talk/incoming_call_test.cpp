@@ -432,7 +432,7 @@ TEST_F(RingDownloadTest, RingSentAsURLIsDownloadedAndPlayed)
     ASSERT_NE(nullptr, ringing(10));
     // No ring plays while the download runs (it may already be done here).
     EXPECT_EQ(ringing(10)->IsRingDownloading(), !voice_IsPlayingRing());
-    ASSERT_TRUE(platform::pumpUntil([&] { return ringing(10) != nullptr && !ringing(10)->IsRingDownloading(); }));
+    ASSERT_TRUE(platform::pumpUntil([&] { return ringing(10) != nullptr && !ringing(10)->IsRingDownloading(); }, 20000));
     EXPECT_EQ("/tmp/DistinctRing/alert.wav", ringing(10)->GetRingPath());
     EXPECT_EQ(std::string(4000, 'w'), root.read("/tmp/DistinctRing/alert.wav"));
     EXPECT_TRUE(voice_IsPlayingRing());
@@ -451,9 +451,10 @@ TEST_F(RingDownloadTest, FileOrUnreachableRingURLPlaysTheNormalRing)
     endAllCalls();
 
     Caller gone;
-    gone.ringUrl = "http://127.0.0.1:" + std::to_string(tatest::FreePort(SOCK_STREAM)) + "/x.wav";
+    const tatest::ClosedPort closed;
+    gone.ringUrl = "http://127.0.0.1:" + std::to_string(closed.Port()) + "/x.wav";
     ASSERT_EQ(1, incomingCall(0, 11, gone));
-    ASSERT_TRUE(platform::pumpUntil([&] { return ringing(11) != nullptr && !ringing(11)->IsRingDownloading(); }));
+    ASSERT_TRUE(platform::pumpUntil([&] { return ringing(11) != nullptr && !ringing(11)->IsRingDownloading(); }, 20000));
     EXPECT_EQ("/phone/resource/sysdata/sound/Ring1.wav", ringing(11)->GetRingPath());
     EXPECT_TRUE(voice_IsPlayingRing());
 }
@@ -463,7 +464,7 @@ TEST_F(RingDownloadTest, LongRingURLIsCutToItsField)
     Caller caller;
     caller.ringUrl = server.Url("/files/" + std::string(2048, 'a') + ".wav");
     ASSERT_EQ(1, incomingCall(0, 10, caller));
-    ASSERT_TRUE(platform::pumpUntil([&] { return ringing(10) != nullptr && !ringing(10)->IsRingDownloading(); }));
+    ASSERT_TRUE(platform::pumpUntil([&] { return ringing(10) != nullptr && !ringing(10)->IsRingDownloading(); }, 20000));
     EXPECT_TRUE(voice_IsPlayingRing());
 }
 

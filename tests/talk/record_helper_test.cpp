@@ -253,6 +253,29 @@ TEST_F(URLRecordTest, LinkWithASchemeKeepsIt)
     tls.Stop();
 }
 
+TEST_F(URLRecordTest, ServerThatNeverAnswers)
+{
+    loadKeys(key(35, "value=\"" + server.Url("/slow-header") + "\""));
+    ASSERT_NE(nullptr, talkingCall(0, 10));
+    clearSeen();
+    ASSERT_TRUE(keyAt(0)->OnKeyPress());
+    post(PHONE_MSG_CALL_INFORMATION_UPDATE, 10, 3, server.Url("/slow-header"));
+    EXPECT_TRUE(info(10)->m_bURLRecordPending);
+    EXPECT_EQ(1u, CHelperURLRecord::GetInstance().PendingCount());
+    EXPECT_EQ(1u, CHelperImageFromSIP::GetInstance().PendingCount());
+    // Presses while the request is under way start nothing.
+    ASSERT_TRUE(keyAt(0)->OnKeyPress());
+    EXPECT_EQ(1u, CHelperURLRecord::GetInstance().PendingCount());
+    // The download library gives up: the failure is passed on, nothing changes.
+    ASSERT_TRUE(jobsDone());
+    platform::runUntilIdle();
+    EXPECT_FALSE(info(10)->m_bURLRecordPending);
+    EXPECT_FALSE(info(10)->m_bURLRecording);
+    EXPECT_EQ(0, info(10)->m_iURLRecordStatus);
+    EXPECT_EQ("", info(10)->m_strRemotePhoto);
+    EXPECT_TRUE(lamps().empty());
+}
+
 // ---------------------------------------------------------------- video
 
 TEST_F(HelperTest, LocalVideoAndVideoWindows)
@@ -371,6 +394,7 @@ TEST_F(PictureTest, AnnouncedPicturesDownloadOrNot)
         std::string photo;  // the path shown ("" none)
         std::string content;
     };
+    const tatest::ClosedPort closed;
     const Row rows[] = {
         {"png", server.Url("/files/face.png"), "/tmp/SIPPic10.png", "PNGDATA"},
         {"no known extension", server.Url("/files/face.tiff"), "/tmp/SIPPic10", "TIFFDATA"},
@@ -378,8 +402,7 @@ TEST_F(PictureTest, AnnouncedPicturesDownloadOrNot)
         {"ftp is stored, not fetched", "ftp://127.0.0.1/face.png", "", ""},
         {"file scheme", "file:///etc/passwd", "", ""},
         {"2 KB link with an odd extension", server.Url("/files/" + std::string(2048, 'a') + ".png.exe"), "", ""},
-        {"unreachable server", "http://127.0.0.1:" + std::to_string(tatest::FreePort(SOCK_STREAM)) + "/f.png", "",
-         ""},
+        {"unreachable server", "http://127.0.0.1:" + std::to_string(closed.Port()) + "/f.png", "", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -427,3 +427,125 @@ TEST_F(TalkActionsTest, PagingKeyOnTheFinishedAndTalkingScreensSendsAPage)
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- transfer-failed alert
+
+class TransferFailedAlertTest : public TalkActionsTest {
+protected:
+    void TearDown() override
+    {
+        configParser_SetConfigString("RingForTranFailed", "");
+        TalkActionsTest::TearDown();
+    }
+    static unsigned int failTones(const platform::LogCapture& log)
+    {
+        unsigned int n = 0;
+        for (const platform::LogCapture::Line& line : log.lines()) {
+            n += line.text.find("CVPMMSGHandlerSIP::PlayTone(11)") != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+    // The ring paths the voice engine was asked to play.
+    std::vector<std::string> rings()
+    {
+        std::vector<std::string> out;
+        for (const platform::RecordedMessage& m : voiceEngine()) {
+            if (m.id == 0x70008 && m.wParam == 1) {
+                out.emplace_back(reinterpret_cast<const char*>(m.data.data()),
+                                 strnlen(reinterpret_cast<const char*>(m.data.data()), m.data.size()));
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(TransferFailedAlertTest, AFailedAttendedTransferTonesEveryFiveSecondsWhileTheCallTalks)
+{
+    CTalkRoutine* talk = talkingCall(10);
+    ASSERT_NE(nullptr, talk);
+    ASSERT_NE(nullptr, talkingCall(20));
+    sessions().SetFocusSession(sessionOfCall(10));
+    talk->AttendedTransfer(sessionOfCall(20));
+    platform::advanceClock(2);
+    ASSERT_NE(nullptr, talkingCall(30));  // a talking call: the tone form
+    sessions().SetFocusSession(sessionOfCall(10));
+    clearSeen();
+    platform::LogCapture log;
+    transferResult(10, 1);
+    EXPECT_TRUE(actionUrlSent(30));
+    EXPECT_TRUE(talk->IsTranFailed());
+    EXPECT_EQ(1u, failTones(log));
+    EXPECT_TRUE(rings().empty());
+    manager().UpdateWnd(UPDATE_DEFAULT);
+    EXPECT_TRUE(talkingRecord(10, {"tranFailed=1"}));
+    platform::advanceClock(4999);
+    EXPECT_EQ(1u, failTones(log));
+    platform::advanceClock(1);
+    EXPECT_EQ(2u, failTones(log));
+    // The user's key press ends it; the call talks on, no longer transferring.
+    sessionAction(10, TALK_ACTION_EXIT_ALERT);
+    EXPECT_FALSE(talk->IsTranFailed());
+    EXPECT_EQ(11, sessionOfCall(10)->GetSessionState());
+    platform::advanceClock(5000);
+    EXPECT_EQ(2u, failTones(log));
+}
+
+TEST_F(TransferFailedAlertTest, OnHandsFreeWithoutATalkTheConfiguredRingPlaysForAMinute)
+{
+    configParser_SetConfigString("RingForTranFailed", "Ring2.wav");
+    CTalkRoutine* talk = talkingCall(10);
+    ASSERT_NE(nullptr, talk);
+    ASSERT_EQ(CHANNEL_HANDFREE, voice_GetCurrentChannel());
+    // A call without a line cannot be transferred: it is held (media
+    // stopped) and the alert starts at once.
+    callInfoOf(10)->m_pSipAccount = nullptr;
+    clearSeen();
+    platform::LogCapture log;
+    talk->BlindTransfer("300");
+    EXPECT_TRUE(talk->IsTranFailed());
+    EXPECT_EQ(0u, failTones(log));
+    const std::vector<std::string> played = rings();
+    ASSERT_EQ(1u, played.size());
+    EXPECT_NE(std::string::npos, played[0].find("Ring2.wav"));
+    EXPECT_EQ(std::string::npos, played[0].find("Resource:"));
+    EXPECT_TRUE(voice_IsPlayingRing());
+    platform::advanceClock(59999);
+    EXPECT_TRUE(talk->IsTranFailed());
+    platform::advanceClock(1);
+    EXPECT_FALSE(talk->IsTranFailed());
+    EXPECT_FALSE(voice_IsPlayingRing());
+    callInfoOf(10)->m_pSipAccount = line(0);
+}
+
+TEST_F(TransferFailedAlertTest, ShortFormRingingCallsAndUnfocusedCalls)
+{
+    CTalkRoutine* talk = talkingCall(10);
+    ASSERT_NE(nullptr, talk);
+    // The short form ends at its first step, after 3 s.
+    talk->AlertForTransFailed(true);
+    ASSERT_TRUE(talk->IsTranFailed());
+    platform::advanceClock(2999);
+    EXPECT_TRUE(talk->IsTranFailed());
+    platform::advanceClock(1);
+    EXPECT_FALSE(talk->IsTranFailed());
+
+    // No alert while another call rings, nor for a call that is not focused:
+    // the pending transfer is only cleared.
+    talk->BlindTransfer("300");
+    ASSERT_TRUE(talk->IsTransferring());
+    ASSERT_EQ(1, incomingCall(0, 40));
+    talk->AlertForTransFailed(false);
+    EXPECT_FALSE(talk->IsTranFailed());
+    EXPECT_FALSE(talk->IsTransferring());
+    refuse(40);
+    talk->BlindTransfer("301");
+    ASSERT_TRUE(talk->IsTransferring());
+    ASSERT_NE(sessionOfCall(10), sessions().GetFocusedSession());  // hidden by the blind transfer
+    talk->AlertForTransFailed(false);
+    EXPECT_FALSE(talk->IsTranFailed());
+    EXPECT_FALSE(talk->IsTransferring());
+}
+
+}  // namespace

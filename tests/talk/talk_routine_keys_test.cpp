@@ -341,4 +341,33 @@ TEST_F(TalkKeysTest, ResumeRestartsPlainMediaAtOnceAndEncryptedMediaWithTheFarEn
     }
 }
 
+// ---------------------------------------------------------------- intercom
+
+// With "NotHoldByIntercomCall", a call the far end holds while the incoming
+// intercom flag is set is held here without a request, and the flag clears.
+TEST_F(TalkKeysTest, HoldOfAnIntercomHeldCallSendsNoRequest)
+{
+    struct Row {
+        int notHold;
+        bool intercom;
+        unsigned int requests;
+    };
+    const Row rows[] = {{1, true, 0}, {1, false, 1}, {0, true, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.notHold) + "/" + std::to_string(row.intercom));
+        configParser_SetConfigInt("NotHoldByIntercomCall", row.notHold);
+        ASSERT_NE(nullptr, talkingCall(10));
+        remoteHold(10, true);
+        manager().SetCallInIntercom(row.intercom);
+        clearSeen();
+        EXPECT_TRUE(holdCall(10));
+        EXPECT_TRUE(callInfoOf(10)->m_bHold);
+        EXPECT_EQ(row.requests, requests(0, 0x40006));
+        EXPECT_EQ(row.intercom && row.requests != 0, manager().GetCallInIntercom());
+        manager().SetCallInIntercom(false);
+        endAllCalls();
+    }
+    configParser_SetConfigInt("NotHoldByIntercomCall", 0);
+}
+
 }  // namespace

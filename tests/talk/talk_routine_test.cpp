@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "call_flow.h"
+#include "platform/log_capture.h"
 #include "CallLog/CallLogModel.h"
 #include "Talk/Routine/TalkRoutine.h"
 #include "DssKey/DssKeyManager.h"
@@ -146,6 +147,7 @@ TEST_F(TalkRoutineTest, IncomingRoadEndToEnd)
     EXPECT_EQ(nullptr, sessionOfCall(10));
     EXPECT_FALSE(talkLogic_IsSessionInTalking());
     EXPECT_EQ("dsskeyUI_TurnOffLight(0, -1)", lineKeyLamp());  // out once the call is gone
+    EXPECT_EQ(CHANNEL_IDLE, voice_GetCurrentChannel());
     const std::vector<int> leaveEvents = actionUrlEvents();
     events.insert(events.end(), leaveEvents.begin(), leaveEvents.end());
     // Incoming (7), answered (11), busy (37), established (16), then after
@@ -343,21 +345,32 @@ TEST_F(TalkRoutineTest, TransferFailedAlertTwelveTonesAndEndedByAnotherMessage)
 
 TEST_F(TalkRoutineTest, PreDialDigitsGoOutOnceAfter200ms)
 {
+    auto digitsSent = [this] {
+        unsigned int n = 0;
+        for (const platform::RecordedMessage& m : voiceEngine()) {
+            n += (m.id == 0x70005 && static_cast<int>(m.wParam) == 10) ? 1 : 0;
+        }
+        return n;
+    };
     ASSERT_EQ(1, incomingCall(0, 10));
     sessionOfCall(10)->GetCallInfo()->m_strAutoDTMF = "12";
     answer(10);
-    platform::advanceClock(500);
-    platform::runUntilIdle();
-    establishedWith(10, mediaBlock());
     clearSeen();
+    platform::LogCapture log;
+    establishedWith(10, mediaBlock());  // the talk starts here
     CCallInfo* call = callInfoOf(10);
     ASSERT_NE(nullptr, call);
-    platform::advanceClock(200);
+    platform::advanceClock(199);
+    EXPECT_EQ(0u, digitsSent());
+    EXPECT_EQ("12", call->m_strAutoDTMF);
+    platform::advanceClock(1);
     EXPECT_TRUE(call->m_strAutoDTMF.empty());
-    const size_t sent = voiceEngine().size() + sipClient(0).size();
-    EXPECT_GE(sent, 2u);
+    EXPECT_EQ(2u, digitsSent());
+    // The digits may be a PIN: the log shows them masked.
+    EXPECT_TRUE(log.contains("SendPreDTMF(**)"));
+    EXPECT_FALSE(log.contains("SendPreDTMF(12)"));
     platform::advanceClock(1000);
-    EXPECT_EQ(sent, voiceEngine().size() + sipClient(0).size());
+    EXPECT_EQ(2u, digitsSent());
 }
 
 TEST_F(TalkRoutineTest, SwapBetweenTwoTalks)
@@ -448,6 +461,46 @@ TEST_F(TalkRoutineTest, ActionsInTheWrongStateAndCancelWhileHeld)
     EXPECT_FALSE(talk->HoldRoutine(true, HT_NORMAL, false, false) && requests(0, 0x40006) > 0);
     talk->BlindTransfer(std::string(200, '5'));
     EXPECT_EQ(1u, requests(0, 0x4000a));
+}
+
+// Messages of the SIP side with missing or short blocks, or that are not the
+// talk's: the result the talk gives, no request to the line, the call stays.
+TEST_F(TalkRoutineTest, BadOrForeignMessagesDuringATalk)
+{
+    const VOICE_PARAM other = mediaBlock(15000);
+    const std::vector<unsigned char> party = callflow::callerRecord(callflow::Caller());
+    struct Row {
+        const char* name;
+        unsigned int id;
+        int lParam;
+        const void* block;
+        int size;
+        bool result;
+        int callIdAfter;
+    };
+    const Row rows[] = {
+        {"established without a block", PHONE_MSG_CALL_ESTABLISHED, 0, nullptr, 0, false, 10},
+        {"preview without a block", PHONE_MSG_CALL_ESTABLISHED_PREVIEW, 0, nullptr, 0, false, 10},
+        {"established, block of 8 bytes", PHONE_MSG_CALL_ESTABLISHED, 0, &other, 8, true, 10},
+        {"remote resume of a talk", PHONE_MSG_CALL_REMOTE_HOLD, 0, nullptr, 0, true, 10},
+        {"remote hold, block of 3 bytes", PHONE_MSG_CALL_REMOTE_HOLD, 1, &other, 3, true, 10},
+        {"replaced by itself without a block", PHONE_MSG_CALL_REPLACED, 10, nullptr, 0, true, 10},
+        {"replaced by a new call, short block", PHONE_MSG_CALL_REPLACED, 11, party.data(), 20, true, 11},
+        {"forwarded without a block", PHONE_MSG_CALL_FORWARDED, 0, nullptr, 0, false, 10},
+        {"transfer result, none pending", PHONE_MSG_TRANSFER_RESULT, 0, nullptr, 0, false, 10},
+        {"not the talk's", 0xa0004, 0, nullptr, 0, false, 10},
+        {"key frame request", PHONE_MSG_I_FRAME_SYNC_REQUEST, 0, nullptr, 0, false, 10},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(nullptr, talkingCall(10));
+        clearSeen();
+        EXPECT_EQ(row.result, handled(row.id, 10, row.lParam, row.block, row.size));
+        EXPECT_TRUE(sipClient(0).empty());
+        ASSERT_NE(nullptr, sessionOfCall(row.callIdAfter));
+        EXPECT_EQ(ROUTINE_TALKING, sessionOfCall(row.callIdAfter)->GetRoutine()->GetRoutineState());
+        endAllCalls();
+    }
 }
 
 }  // namespace

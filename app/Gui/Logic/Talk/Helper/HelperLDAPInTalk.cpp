@@ -27,8 +27,8 @@ void CHelperLDAPInTalk::ReleaseInstance()
 
 CHelperLDAPInTalk::~CHelperLDAPInTalk()
 {
-    for (auto& entry : m_pending) {
-        delete entry.second;
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        delete it->value;
     }
     m_pending.clear();
 }
@@ -39,14 +39,13 @@ void CHelperLDAPInTalk::SetSearchCallInfo(CCallInfo* callInfo, LDAPSearchInfo* i
         delete info;
         return;
     }
-    for (auto& entry : m_pending) {
-        if (entry.first == callInfo) {
-            delete entry.second;
-            entry.second = info;
-            return;
-        }
+    auto it = m_pending.find(callInfo);
+    if (it != m_pending.end()) {
+        delete it->value;
+        it->value = info;
+        return;
     }
-    m_pending.emplace_back(callInfo, info);
+    m_pending[callInfo] = info;
 }
 
 bool CHelperLDAPInTalk::RemoveCallInfo(CCallInfo* callInfo)
@@ -54,14 +53,13 @@ bool CHelperLDAPInTalk::RemoveCallInfo(CCallInfo* callInfo)
     if (callInfo == nullptr) {
         return false;
     }
-    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
-        if (it->first == callInfo) {
-            delete it->second;
-            m_pending.erase(it);
-            return true;
-        }
+    auto it = m_pending.find(callInfo);
+    if (it == m_pending.end()) {
+        return false;
     }
-    return false;
+    delete it->value;
+    m_pending.erase(it);
+    return true;
 }
 
 void CHelperLDAPInTalk::ForgetCallInfo(CCallInfo* callInfo)
@@ -82,18 +80,18 @@ void CHelperLDAPInTalk::OnTaskActionCallback(NS_TA::CTaskAction* pTaskAction)
     if (!number.empty()) {
         bool refresh = false;
         for (auto it = m_pending.begin(); it != m_pending.end();) {
-            if (it->second->strNumber != number) {
+            if (it->value->strNumber != number) {
                 ++it;
                 continue;
             }
             // A call that ended meanwhile has no routine: its record is only
             // dropped.
-            if (CSessionManager::GetInstance().FindRoutineByCallInfo(it->first) != nullptr &&
+            if (CSessionManager::GetInstance().FindRoutineByCallInfo(it->key) != nullptr &&
                 job->IsOperationSucceed() &&
-                CTalklogicManager::GetInstance().ProcessLdap(it->second, it->first, *job->GetDataList())) {
+                CTalklogicManager::GetInstance().ProcessLdap(it->value, it->key, *job->GetDataList())) {
                 refresh = true;
             }
-            delete it->second;
+            delete it->value;
             it = m_pending.erase(it);
         }
         if (refresh) {

@@ -2,9 +2,9 @@
 // call's information until the answer arrives.
 #pragma once
 
-#include <list>
 #include <string>
-#include <utility>
+
+#include "KRHashMap.h"
 
 #include "TaskAction/TaskActionCallbackBase.h"
 
@@ -45,7 +45,7 @@ public:
     void OnTaskActionCallback(NS_TA::CTaskAction* pTaskAction) override;
 
 private:
-    CHelperLDAPInTalk() = default;
-    // In registration order.
-    std::list<std::pair<CCallInfo*, LDAPSearchInfo*>> m_pending;
+    CHelperLDAPInTalk() : m_pending(false, 10, 100) {}
+    // A call's information to its pending lookup (owned).
+    KRHashMap<CCallInfo*, LDAPSearchInfo*, INT_HASH<CCallInfo*>> m_pending;
 };

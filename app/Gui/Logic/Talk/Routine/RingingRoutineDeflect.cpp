@@ -296,7 +296,9 @@ void CRingingRoutine::SetShowCallInfo(bool show)
 void CRingingRoutine::EnterCallInfo()
 {
     m_bInCallInfo = true;
-    if (m_pCallSession != nullptr) {
+    // An open forward entry stays in front (its record is the one handed
+    // out); leaving it shows the view.
+    if (m_pCallSession != nullptr && !m_bInFWD) {
         m_pCallSession->ChangeUI("CDlgACDCallInfo");
     }
 }

@@ -1,6 +1,7 @@
 // Talking routine: recording the call (Record keys through the SIP user agent,
 // URL-record keys through a recording server's answer page), the recording
 // keys' lights, and the local video and video windows of a video call.
+#include <cctype>
 #include <string>
 
 #include "Account/Account.h"
@@ -38,6 +39,22 @@ void SetKeyStatus(int keyIndex, int status)
     CDssKey* key = KeyByIndex(keyIndex);
     dsskey_UpdateStatus(key != nullptr ? DSSKEYINFO(key->GetKeyInfo()) : DSSKEYINFO(DMT_LINEKEY_MODULE, keyIndex, -1),
                         status);
+}
+
+// Whether the link starts with a scheme ("https://", "ftp://" ...).
+bool HasScheme(const std::string& url)
+{
+    const size_t colon = url.find("://");
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0]))) {
+        return false;
+    }
+    for (size_t i = 1; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Contains(const std::string& text, const char* phrase)
@@ -85,7 +102,7 @@ void CTalkRoutine::SetRecord(int keyIndex, DssKey_Type keyType)
     }
     // A link with a scheme of its own keeps it; one without is an http link.
     std::string url = key->GetValue();
-    if (url.find("://") == std::string::npos) {
+    if (!HasScheme(url)) {
         url = "http://" + url;
     }
     NS_TA::CNetworkFileAction* job = TaskAction_CreateNetworkFileAction(kURLRecordFile, url.c_str());
