@@ -124,8 +124,8 @@ TEST_F(URLKeyTest, AnswersOfTheServer)
 
 TEST_F(URLKeyTest, UnknownAnswerFlashesUntilTheStateEnds)
 {
-    const int closed = tatest::FreePort(SOCK_STREAM);
-    loadKeys(item(17, "value=\"http://127.0.0.1:" + std::to_string(closed) + "/x\""));
+    const tatest::ClosedPort closed;
+    loadKeys(item(17, "value=\"http://127.0.0.1:" + std::to_string(closed.Port()) + "/x\""));
     ASSERT_TRUE(checkShown(0));
     EXPECT_THAT(labels(), ElementsAre("Net unknow"));
     // Red every other 300 ms tick, green in between.
@@ -161,8 +161,8 @@ TEST_F(URLKeyTest, KeyFileReloadedWhileACheckOrTheTimersRun)
     EXPECT_THAT(labels(), IsEmpty());
     EXPECT_THAT(lamps(), IsEmpty());
     // During the state and flash timers: nothing fires after the key went.
-    const int closed = tatest::FreePort(SOCK_STREAM);
-    loadKeys(item(17, "value=\"127.0.0.1:" + std::to_string(closed) + "\""));
+    const tatest::ClosedPort closed;
+    loadKeys(item(17, "value=\"127.0.0.1:" + std::to_string(closed.Port()) + "\""));
     ASSERT_TRUE(checkShown(0));
     platform::advanceClock(300);
     loadKeys(item(0, ""));

@@ -282,8 +282,8 @@ TEST_F(SessionRoutineTest, URLRecordAnswerTakesTheFirstPhoneTextElement)
 {
     CRecordingSession session;
     root.write("/tmp/XmlURLRecordFile.xml",
-               "<?xml version=\"1.0\"?><Other/><YealinkIPPhoneTextScreen><Title>t</Title><Text>Recording "
-               "started</Text></YealinkIPPhoneTextScreen><IPPhoneText><Text>second</Text></IPPhoneText>");
+               "<?xml version=\"1.0\"?><Other/><VendorIPPhoneTextScreen><Title>t</Title><Text>Recording "
+               "started</Text></VendorIPPhoneTextScreen><IPPhoneText><Text>second</Text></IPPhoneText>");
     QEL_MsgQueueHelper::msgObject ok(0, 1, 12);
     EXPECT_TRUE(session.OnURLRecrdMsg(ok));
     QEL_MsgQueueHelper::msgObject failed(0, 0, 12);
