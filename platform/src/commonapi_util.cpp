@@ -217,3 +217,12 @@ bool pathFileExist(const std::string& path)
 }
 
 }  // namespace QEL_MiscHelper
+
+bool CommonAPI_IsTestModePrefix(const std::string& text, int kind)
+{
+    static const std::string kFactoryTestCode = "#*3";
+    if (kind != 0 || text.empty() || text.size() > kFactoryTestCode.size()) {
+        return false;
+    }
+    return kFactoryTestCode.compare(0, text.size(), text) == 0;
+}

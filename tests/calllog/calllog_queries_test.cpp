@@ -5,6 +5,9 @@
 
 #include "CommonUnits/commonunits_media.h"
 #include "Directory/directory_api.h"
+#include "Talk/Manager/SessionManager.h"
+#include "Talk/Manager/TalklogicManager.h"
+#include "Talk/Routine/DialRoutine.h"
 #include "calllog_fixture.h"
 #include "talk/call_out_log.h"
 #include "common/commonapi.h"
@@ -244,8 +247,13 @@ TEST_F(CallLogQueryTest, DiallingFromTheLog)
 {
     callflow::CallOutLog callOuts;
     model()->EnterTalkUI("555");
+    // The dialling screen in front holds the number.
+    CDialRoutine* dial = CTalklogicManager::GetInstance().GetDialRoutineFromCurrentSession();
+    ASSERT_NE(nullptr, dial);
+    EXPECT_EQ("555", dial->GetDialedNumber());
+    CSessionManager::GetInstance().ExitAllSession(nullptr);
+    platform::runUntilIdle();
     EXPECT_TRUE(model()->CallOut("666", "Bob"));
-    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_"), ElementsAre("talkLogic_EnterDialUI(555, -1, 0)"));
     EXPECT_THAT(callOuts.take(), ElementsAre("talkLogic_CallOut(666, Bob, -1)"));
 }
 

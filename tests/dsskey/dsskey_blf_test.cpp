@@ -424,7 +424,8 @@ TEST_F(BlfKeyTest, PressesPlaceCallsThroughTheCallLogic)
     platform::LogCapture log;
     // No call: the key asks the call logic for a call with its number.
     EXPECT_TRUE(module.GetDSSKey(0, false)->OnKeyPress());
-    EXPECT_TRUE(log.contains("key call-out is not available"));
+    // The call logic's key call-out takes it (it places the call).
+    EXPECT_FALSE(log.contains("key call-out is not available"));
     EXPECT_TRUE(module.GetDSSKey(1, false)->OnKeyPress());   // BLF keys always take the press
     EXPECT_FALSE(module.GetDSSKey(2, false)->OnKeyPress());  // an empty BLF-list entry does not
     CDssKeyIntercom* intercom = dynamic_cast<CDssKeyIntercom*>(module.GetDSSKey(3, false));

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Talk/Manager/TalklogicManager.h"
+
 #include <string>
 #include <vector>
 
@@ -142,7 +144,8 @@ TEST_F(CallKeysTest, PressReachesTheFocusedCall)
     };
     const Case cases[] = {
         {"no call", -1, 0, true, true, {}, false, 0},
-        {"hidden call", 1, 0, true, true, {}, false, 0},
+        // The new call holds every call there is, the hidden one too.
+        {"hidden call", 1, 0, true, true, {"session 1 HoldSession(1, 0, 0)"}, false, 0},
         {"unbound", 0, 0, true, true, {"routine unbound key 0"}, true, 1},
         {"unbound, no refresh", 0, 0, true, false, {"routine unbound key 0"}, true, 0},
         {"unbound, not handled", 0, 0, false, true, {"routine unbound key 0"}, false, 0},
@@ -171,8 +174,7 @@ TEST_F(CallKeysTest, PressReachesTheFocusedCall)
         const bool result = press(0);
         EXPECT_EQ(routine(), c.reached);
         if (c.focused == -1 || c.focused == 1) {
-            // A new call: the call logic places it (nothing reaches a routine).
-            EXPECT_THAT(routine(), IsEmpty());
+            // A new call: the call logic places it (no routine takes the key).
         } else {
             EXPECT_EQ(result, c.result);
             EXPECT_EQ(refreshes().size(), c.updates);
@@ -330,6 +332,9 @@ TEST_F(CallKeysTest, LineKeyPresses)
     platform::journal::clear();
     EXPECT_TRUE(press(0));
     EXPECT_THAT(routine(), IsEmpty());
+    EXPECT_TRUE(CTalklogicManager::GetInstance().BeDialRoutine());
+    CSessionManager::GetInstance().ExitAllSession(nullptr);
+    platform::runUntilIdle();
     // Bound to a held background call: that call's handler, then resumed.
     BindSession* held = call(ROUTINE_TALKING, 8, false);
     ASSERT_TRUE(CDsskeyBindManager::GetInstance().AddBinder(held, bound(0), true));
@@ -370,6 +375,9 @@ TEST_F(CallKeysTest, SharedAndBridgedLinePresses)
         } else {
             EXPECT_THAT(asked, IsEmpty());
         }
+        // The call or screen the press started ends before the next state.
+        CSessionManager::GetInstance().ExitAllSession(nullptr);
+        platform::runUntilIdle();
     }
     // Idle, alerting, held privately, unknown: an ordinary line-key press.
     for (int state : {4, 7, 10, 13, 14}) {
@@ -590,6 +598,9 @@ TEST_F(CallKeysTest, CallParkFetch)
     dsskeytest::setLine(0, "AccountDialogPickup", "1");
     press(2);
     EXPECT_EQ(park->GetCallOutParam().m_iBLFIndex, 2);
+    // The fetch placed a call: it ends before the next press.
+    CSessionManager::GetInstance().ExitAllSession(nullptr);
+    platform::runUntilIdle();
     dsskeytest::setLine(0, "AccountDialogPickup", "0");
     press(2);
     EXPECT_EQ(park->GetCallOutParam().m_iBLFIndex, -1);

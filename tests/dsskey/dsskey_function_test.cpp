@@ -29,7 +29,7 @@ std::vector<std::string> outward(callflow::CallOutLog* callOuts = nullptr)
     static const std::vector<std::string> names = {
         "talkLogic_", "UIManager_ReturnToIdle", "CMenuController::EnterPageByType", "DM_Enter", "MessageUI_",
         "CIdleScreenController::ClearPopupFlag", "xmlbrowser_Enter", "hotDesking_Enter", "keyGuard_Lock",
-        "session ", "inputHook_SendKey", "BaseUI_CreateSubPage", "talkUI_UpdateWnd"};
+        "session ", "inputHook_SendKey", "BaseUI_CreateSubPage", "talkUI_UpdateWnd", "callPark_"};
     std::vector<std::string> out;
     for (const std::string& entry : platform::journal::entries()) {
         if (!calls.empty() && (callflow::isCallRoadEntry(entry) || entry == "UIManager_ReturnToIdle(false)")) {
@@ -97,18 +97,25 @@ TEST_F(FuncKeyTest, PressesWithoutACall)
         {"server-directory group", item(46, "xml_phonebook=\"1\""), true, {"DM_EnterBroadSoftUI(1, 1, true)"}},
         {"local group with a bad index", item(45, "xml_phonebook=\"-1\""), false, {}},
         {"prefix without a value", item(40, ""), false, {}},
-        {"prefix", item(40, "value=\"0049\""), true, {"talkLogic_EnterDialUI(0049, -1, 0)"}},
+        // The dialling screen opens with the prefix typed.
+        {"prefix", item(40, "value=\"0049\""), true, {"talkUI_UpdateWnd"}},
         {"key guard not enabled", item(50, ""), true, {}},
         {"directories", item(61, ""), true, {"CMenuController::EnterPageByType(121, 0, true)"}},
         {"hot desking", item(34, ""), true, {"hotDesking_Enter(null, -1)"}},
         {"Autoboard", item(41, ""), true, {"CMenuController::EnterPageByType(115, 0, true)"}},
         {"balance", item(48, "line=\"0\""), true, {"UIManager_ReturnToIdle(false)"}},
         {"retrieve park with a number", item(56, "value=\"77\" line=\"0\""), true,
-         {"talkLogic_EnterRetrieveParkUI(\"77\", 0)"}},
-        {"retrieve park without a number", item(56, "line=\"2\""), true, {"talkLogic_EnterRetrieveParkUI(\"\", 2)"}},
+         {"callPark_RetrieveCallPark(77, 0)"}},
+        // The retrieve-park dialling screen opens.
+        {"retrieve park without a number", item(56, "line=\"2\""), true, {"talkUI_UpdateWnd"}},
+    };
+    // Each press starts without a call: a screen a press opened is closed.
+    const auto noCall = [] {
+        CSessionManager::GetInstance().ExitAllSession(nullptr);
+        platform::runUntilIdle();
     };
     runPresses(
-        this, cases, nullptr, [this](const std::string& items) { loadKeys(items); }, [] { return press(0); });
+        this, cases, noCall, [this](const std::string& items) { loadKeys(items); }, [] { return press(0); });
 }
 
 TEST_F(FuncKeyTest, PressesInACall)

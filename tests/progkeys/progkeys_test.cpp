@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Talk/Common/CallInfo.h"
+#include "Talk/Manager/SessionManager.h"
+#include "Talk/Manager/TalklogicManager.h"
+#include "Talk/Routine/DialRoutine.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -87,6 +92,14 @@ protected:
             }
         }
         seen.insert(seen.end(), calls.begin(), calls.end());
+        // A dialling screen the press opened stands as what it holds.
+        CDialRoutine* dial = CTalklogicManager::GetInstance().GetDialRoutineFromCurrentSession();
+        if (dial != nullptr) {
+            const CCallInfo* info = dial->GetCallInfo();
+            seen = {"dial screen(" + dial->GetDialedNumber() + ", line " +
+                    std::to_string(info != nullptr ? info->GetAccountID() : -1) + ", kind " +
+                    std::to_string(info != nullptr ? info->m_eCallOutType : -1) + ")"};
+        }
         callflow::endSessionsAddedSince(before);
         return seen;
     }
@@ -135,7 +148,7 @@ TEST_F(ProgKeyTest, EveryKeyFunctionOnASoftKey)
         {8, "", "SMS", "SMS", true, {kPage + "111, 0, false)"}},
         {9, "line=\"0\" value=\"12\"", "Pickup_Idle", "Pickup_Idle", true,
          {"call(0, sip:*9712@sip.example.net, flags=0x0, type=1, dtmf=)"}},
-        {9, "line=\"0\"", "Pickup_Idle", "Pickup_Idle", true, {"talkLogic_EnterDialUI(, 0, 1)"}},
+        {9, "line=\"0\"", "Pickup_Idle", "Pickup_Idle", true, {"dial screen(, line 0, kind 1)"}},
         {13, "line=\"0\" value=\" 2001 \"", "SpeedDial_Idle", "SpeedDial_Idle", true,
          {"call(0, sip:2001@sip.example.net, flags=0x0, type=0, dtmf=)"}},
         {13, "line=\"0\"", "SpeedDial_Idle", "SpeedDial_Idle", true, {}},
@@ -157,7 +170,7 @@ TEST_F(ProgKeyTest, EveryKeyFunctionOnASoftKey)
         {33, "", "Status", "Status", true, {"SettingUI_OpenStatus()"}},
         {34, "", "Hot Desking", "Hot Desking", true, {"hotDesking_Enter(null, -1)"}},
         {38, "", "LDAP", "LDAP", false, {}},
-        {40, "value=\"9\"", "Prefix_Idle", "Prefix_Idle", true, {"talkLogic_EnterDialUI(9, -1, 0)"}},
+        {40, "value=\"9\"", "Prefix_Idle", "Prefix_Idle", true, {"dial screen(9, line 0, kind 0)"}},
         {40, "", "Prefix_Idle", "Prefix_Idle", true, {}},
         {43, "", "LocalMenu_Idle", "LocalMenu_Idle", true, {kPage + "100, 0, true)"}},
         {44, "line=\"2\"", "BroadsoftMenu_Idle", "BroadsoftMenu_Idle", true, {kPage + "102, 2, true)"}},

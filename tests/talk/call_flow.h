@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include "Talk/Common/CallInfo.h"
+#include "Talk/Common/CommonFunctions.h"
 #include "Talk/Common/SipMessageDefine.h"
 #include "Talk/Manager/DsskeyBindManager.h"
 #include "Talk/Manager/SessionManager.h"
@@ -283,6 +284,14 @@ public:
         }
         platform::runUntilIdle();
     }
+    // A dialling screen on line 0 with nothing typed, in front, after ending
+    // every call there was.
+    void dialling()
+    {
+        endAll();
+        CTalklogicManager::GetInstance().EnterDialUI("", 0, TALK_CALLOUT_NORMAL);
+        platform::runUntilIdle();
+    }
     // Ends every call without a trace.
     void endAll() const
     {
@@ -421,6 +430,53 @@ protected:
         const bool result = talkLogic_UIEvent(sessionId, type, w, l, data);
         platform::runUntilIdle();
         return result;
+    }
+
+    // ---- the user at the dialling screens (as the talk screens send it)
+    int focusedSession() { return talkLogic_GetFocusSessionID(); }
+    // A key pressed on the focused talk screen (a soft key with its label);
+    // true when the call took it. Channel keys go the same way.
+    bool pressKey(int code, const char* softKeyLabel = nullptr)
+    {
+        return action(focusedSession(), TALK_ACTION_KEYPRESS, static_cast<unsigned int>(code), 0,
+                      const_cast<char*>(softKeyLabel));
+    }
+    // The input box of the focused screen now holds text (the screen reports
+    // the change).
+    void changeText(const std::string& text)
+    {
+        platform::ui::setTalkInputContent(text);
+        std::string copy = text;
+        action(focusedSession(), TALK_ACTION_TEXT_CHANGE, 0, 0, &copy);
+    }
+    // Digits typed one by one: each key goes to the call first; a key the
+    // call does not take is entered into the input box, which reports the
+    // change.
+    void typeDigits(const std::string& digits)
+    {
+        for (char c : digits) {
+            if (pressKey(static_cast<unsigned char>(c))) {
+                continue;
+            }
+            changeText(talkUI_GetInputContent() + c);
+        }
+    }
+    // The handset lifted on the idle screen (the voice channel takes the key
+    // first, then the talk logic); true when a screen opened.
+    bool offHook()
+    {
+        voice_OnChannelKeyPress(PHONE_KEY_HANDSET_OFF_HOOK);
+        const bool opened = talkLogic_OnKeyPress(PHONE_KEY_HANDSET_OFF_HOOK);
+        platform::runUntilIdle();
+        return opened;
+    }
+    // A first digit key pressed on the idle screen opens the pre-dial screen
+    // with it (the input box then holds the key's character).
+    void pressFirstKey(int code)
+    {
+        platform::ui::setTalkInputContent(std::string(1, static_cast<char>(code)));
+        talkLogic_EnterPredialUI(code, -1);
+        platform::runUntilIdle();
     }
 
     // ---- sessions made directly (calls come in and go out with their packages)

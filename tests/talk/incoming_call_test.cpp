@@ -451,7 +451,8 @@ TEST_F(RingDownloadTest, FileOrUnreachableRingURLPlaysTheNormalRing)
     endAllCalls();
 
     Caller gone;
-    gone.ringUrl = "http://127.0.0.1:" + std::to_string(tatest::FreePort(SOCK_STREAM)) + "/x.wav";
+    const tatest::ClosedPort closed;
+    gone.ringUrl = "http://127.0.0.1:" + std::to_string(closed.Port()) + "/x.wav";
     ASSERT_EQ(1, incomingCall(0, 11, gone));
     ASSERT_TRUE(platform::pumpUntil([&] { return ringing(11) != nullptr && !ringing(11)->IsRingDownloading(); }, 20000));
     EXPECT_EQ("/phone/resource/sysdata/sound/Ring1.wav", ringing(11)->GetRingPath());

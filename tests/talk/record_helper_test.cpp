@@ -394,6 +394,7 @@ TEST_F(PictureTest, AnnouncedPicturesDownloadOrNot)
         std::string photo;  // the path shown ("" none)
         std::string content;
     };
+    const tatest::ClosedPort closed;
     const Row rows[] = {
         {"png", server.Url("/files/face.png"), "/tmp/SIPPic10.png", "PNGDATA"},
         {"no known extension", server.Url("/files/face.tiff"), "/tmp/SIPPic10", "TIFFDATA"},
@@ -401,8 +402,7 @@ TEST_F(PictureTest, AnnouncedPicturesDownloadOrNot)
         {"ftp is stored, not fetched", "ftp://127.0.0.1/face.png", "", ""},
         {"file scheme", "file:///etc/passwd", "", ""},
         {"2 KB link with an odd extension", server.Url("/files/" + std::string(2048, 'a') + ".png.exe"), "", ""},
-        {"unreachable server", "http://127.0.0.1:" + std::to_string(tatest::FreePort(SOCK_STREAM)) + "/f.png", "",
-         ""},
+        {"unreachable server", "http://127.0.0.1:" + std::to_string(closed.Port()) + "/f.png", "", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

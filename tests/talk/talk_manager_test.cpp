@@ -273,8 +273,10 @@ TEST_F(TalkApiTest, KeysOutsideTheTalkScreens)
     EXPECT_FALSE(talkLogic_OnKeyPress(PHONE_KEY_HANDFREE));
     // The wireless headset switched on opens the dial screen.
     EXPECT_TRUE(talkLogic_OnKeyPress(PHONE_KEY_EHS_OPEN));
-    EXPECT_THAT(platform::journal::entriesStartingWith("talkLogic_EnterDialUI"),
-                ElementsAre("talkLogic_EnterDialUI(, -1, 0)"));
+    EXPECT_TRUE(manager().BeDialRoutine());
+    ASSERT_FALSE(updates().empty());
+    EXPECT_NE(std::string::npos, updates().back().find("dlg=CDlgDialingUI, state=2"));
+    endAllCalls();
     // With a call and the talk screen not shown: back to idle first.
     addFinished("00:00:01");
     platform::journal::clear();

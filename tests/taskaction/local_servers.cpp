@@ -269,6 +269,30 @@ int FreePort(int type)
     return port;
 }
 
+ClosedPort::ClosedPort()
+{
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (m_fd < 0) {
+        return;
+    }
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = 0;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(addr);
+    if (bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+        m_port = ntohs(addr.sin_port);
+    }
+}
+
+ClosedPort::~ClosedPort()
+{
+    if (m_fd >= 0) {
+        close(m_fd);
+    }
+}
+
 std::string FindProgram(const std::vector<std::string>& candidates)
 {
     for (const std::string& c : candidates) {

@@ -47,6 +47,21 @@ std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 // A port on 127.0.0.1 that is free right now (type SOCK_STREAM or SOCK_DGRAM).
 int FreePort(int type);
+// A TCP port on 127.0.0.1 that refuses every connection while the object
+// lives: it is bound and never listened on, so no server started meanwhile
+// (by this test or one running beside it) can take it.
+class ClosedPort {
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    int Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
 // A python3 that can import the module; empty when there is none.
 std::string FindPython(const char* module);
 // The first existing program among the names; empty when there is none.

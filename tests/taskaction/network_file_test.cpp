@@ -123,8 +123,8 @@ TEST_F(NetworkFileTest, SchemesAndUnreachableServers)
     EXPECT_EQ(Run("gopher://127.0.0.1/x").error, TA_PROTOCOL_NOT_SUPPORTED);
     EXPECT_EQ(Run("file:///etc/passwd").error, TA_PROTOCOL_NOT_SUPPORTED);
     EXPECT_EQ(Run("").error, TA_PROTOCOL_NOT_SUPPORTED);
-    const int closed = tatest::FreePort(SOCK_STREAM);
-    EXPECT_EQ(Run("http://127.0.0.1:" + std::to_string(closed) + "/x").error, TA_GENERAL_FAILURE);
+    const tatest::ClosedPort closed;
+    EXPECT_EQ(Run("http://127.0.0.1:" + std::to_string(closed.Port()) + "/x").error, TA_GENERAL_FAILURE);
     // No local path.
     CNetworkFileAction* job = TaskAction_CreateNetworkFileAction("", "http://127.0.0.1/x");
     EXPECT_FALSE(TaskAction_ExecAction(job));

@@ -105,9 +105,9 @@ TEST_F(UrlCheckTest, BadUrlsAndUnreachableServers)
     EXPECT_EQ(Check("http://127.0.0.1:abc/x"), TA_URL_CHECK_FAILED);
     EXPECT_TRUE(log.contains("Invalid port in url"));
     EXPECT_EQ(Check("http://no-such-host.invalid/x"), TA_URL_CHECK_FAILED);
-    const int closed = tatest::FreePort(SOCK_STREAM);
+    const tatest::ClosedPort closed;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Check("http://127.0.0.1:" + std::to_string(closed) + "/x"), TA_URL_CHECK_FAILED);
+    EXPECT_EQ(Check("http://127.0.0.1:" + std::to_string(closed.Port()) + "/x"), TA_URL_CHECK_FAILED);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_TRUE(log.contains("Can't connect to host"));
     // Longer than 260 characters: refused, not checked cut short.

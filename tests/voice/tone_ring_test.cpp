@@ -325,7 +325,7 @@ TEST_F(ToneTest, KeyToneRules)
         int sessions;
         bool inIdle;
         bool inTalk;
-        bool dialWantsTone;
+        bool dialling;  // a dialling screen in front instead of the sessions
         int key;
         bool force;
         bool sounds;
@@ -344,10 +344,13 @@ TEST_F(ToneTest, KeyToneRules)
     };
     for (const Case& c : cases) {
         configParser_SetConfigInt("VolumeButtonSoundOn", c.soundOn);
-        sessions(c.sessions);
+        if (c.dialling) {
+            dialling();
+        } else {
+            sessions(c.sessions);
+        }
         platform::ui::setInIdle(c.inIdle);
         platform::ui::setInTalk(c.inTalk);
-        talk_placeholder::SetPlayKeyDTMF(c.dialWantsTone);
         clearEngine();
         voice_PlayDTMF(c.key, c.force);
         EXPECT_EQ(c.sounds ? 1u : 0u, engineWithId(0x70006).size()) << c.what;

@@ -132,7 +132,6 @@ protected:
         g_bAfterInit = true;
         GetEXPHelperInstance()->SetEXPHandle(kEXPDeviceHandle);
         CVoiceManagerTestAccess::Renew();
-        talk_placeholder::SetPlayKeyDTMF(false);
         CTalklogicManager::GetInstance().SetMuteStatus(false);
         platform::ui::setInIdle(true);
         platform::ui::setInTalk(false);
@@ -182,6 +181,21 @@ protected:
         const bool engineEmpty = engineRaw().empty();
         calls.start(root);
         calls.ended(count);
+        if (voice_GetCurrentChannel() != before) {
+            voice_SwitchChannel(before);
+            if (engineEmpty) {
+                clearEngine();
+            }
+        }
+    }
+    // A dialling screen on line 0 in front (a real dialling session), the
+    // channel put back as sessions() does.
+    void dialling()
+    {
+        const CHANNEL_MODE before = voice_GetCurrentChannel();
+        const bool engineEmpty = engineRaw().empty();
+        calls.start(root);
+        calls.dialling();
         if (voice_GetCurrentChannel() != before) {
             voice_SwitchChannel(before);
             if (engineEmpty) {

@@ -63,6 +63,10 @@ bool CommonAPI_StringMatch(const std::string& text, const std::string& pattern, 
 // names instead of names).
 bool CommonAPI_IsSearchByT9(const std::string& key);
 
+// Whether the text is a non-empty beginning of a test-mode access code:
+// kind 0 the factory test mode ("#*3"); other kinds know no code (false).
+bool CommonAPI_IsTestModePrefix(const std::string& text, int kind);
+
 // Converted copy of a text. convertType 1: ASCII letters to lower case;
 // 2: to upper case; any other type: the text unchanged.
 std::string CommonAPI_StringConvert(const std::string& text, int convertType);

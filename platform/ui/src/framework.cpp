@@ -1,6 +1,8 @@
 // Screens framework stand-in: journals calls, answers queries.
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <string>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -18,6 +20,13 @@ std::atomic<bool> g_topIdle{true};
 std::atomic<bool> g_keyGuardEnabled{false};
 std::atomic<bool> g_keyGuardLocked{false};
 std::atomic<bool> g_keyGuardModuleEnabled{true};
+std::atomic<int> g_keyGuardType{0};
+// Main thread only.
+std::function<bool(const std::string&)>& emergencyCheck()
+{
+    static std::function<bool(const std::string&)> check;
+    return check;
+}
 std::atomic<bool> g_testRunning{false};
 std::atomic<bool> g_ldapOn{false};
 std::atomic<bool> g_dialogCreation{true};
@@ -307,6 +316,21 @@ bool keyGuard_IsEnableModuld(int, void*)
     return g_keyGuardModuleEnabled.load();
 }
 
+int keyGuard_GetKeyGuardType()
+{
+    return g_keyGuardType.load();
+}
+
+bool keyGuard_IsEmergencyNumber(const std::string& number)
+{
+    return emergencyCheck() ? emergencyCheck()(number) : false;
+}
+
+void SettingUI_VoiceMailCallOut(int lineId)
+{
+    rec("SettingUI_VoiceMailCallOut(" + std::to_string(lineId) + ")");
+}
+
 void keyGuard_Lock(bool lock)
 {
     rec(std::string("keyGuard_Lock(") + (lock ? "true" : "false") + ")");
@@ -371,6 +395,14 @@ void setLdapOn(bool on)
 void setKeyGuardModuleEnabled(bool enabled)
 {
     g_keyGuardModuleEnabled = enabled;
+}
+void setKeyGuardType(int type)
+{
+    g_keyGuardType = type;
+}
+void setEmergencyNumberCheck(std::function<bool(const std::string&)> check)
+{
+    emergencyCheck() = std::move(check);
 }
 void setTestRunning(bool running)
 {

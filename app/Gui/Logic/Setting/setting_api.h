@@ -31,9 +31,15 @@ std::string Setting_CallLogTime2String(long time, const std::string& separator);
 // controller.
 int Setting_GetTotalUnReadMessage();
 
+// Unread text messages of one line; 0 while there is no text-message
+// controller.
+int Setting_GetAccountUnRead(int lineId);
+
 namespace setting_placeholder {
 // Unread messages the placeholder reports (tests).
 void SetTotalUnReadMessage(int count);
+// Unread messages of one line the placeholder reports (tests; 0 clears).
+void SetAccountUnRead(int lineId, int count);
 }  // namespace setting_placeholder
 
 // Display levels: the active backlight level ("ActiveLevel") and the contrast

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 // Whether the session manager holds at least one visible call session; with
 // true, a list that holds only auto-redial sessions counts as empty.
@@ -70,11 +71,9 @@ void talkLogic_CallReturn();
 // gives its own short calls must stay apart from them).
 bool talkLogic_IsCallIdInUse(int callId);
 
-namespace talk_placeholder {
-// Whether the dialling routine wants a key tone, until the dialling routine
-// is built (talkLogic_IsPlayKeyDTMF, only while a real session exists).
-void SetPlayKeyDTMF(bool on);
-}  // namespace talk_placeholder
+// Opens the pre-dial screen with the first key pressed on the idle screen
+// (the line is the default one; accountId is not used).
+void talkLogic_EnterPredialUI(int key, int accountId);
 
 namespace QEL_MsgQueueHelper {
 class msgObject;
@@ -140,6 +139,11 @@ enum TALK_ACTION_TYPE : int {
     TALK_ACTION_EXIT_ALERT = 48,
     TALK_ACTION_TRAN_TO_SESSION = 49,
 };
+
+// Dial data of the dialling screens' actions (TALK_ACTION_SEND,
+// TALK_ACTION_DPICKUP, TALK_ACTION_CONF, TALK_ACTION_RETRIEVE_PARK): the
+// number, then the name.
+typedef std::pair<std::string, std::string> TalkDialData;
 
 // One user action for the talk logic; the data block is the caller's and
 // lives during the call only.

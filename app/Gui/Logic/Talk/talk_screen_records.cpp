@@ -5,6 +5,7 @@
 #include "Talk/Manager/TalklogicManager.h"
 #include "Talk/Common/CallInfo.h"
 #include "Talk/Routine/ConnectingRoutine.h"
+#include "Talk/Routine/DialRoutine.h"
 #include "Talk/Routine/FinishedRoutine.h"
 #include "Talk/Routine/ParkNotifyRoutine.h"
 #include "Talk/Routine/RingingRoutine.h"
@@ -56,6 +57,33 @@ std::string RemoteText(const CCallInfo* info)
            ", name=" + info->m_tRemoteInfo.m_strDisplayName;
 }
 
+// Whether the record is the one a dialling routine of the session hands out.
+bool DialRoutineOfRecord(const DataLogic2UI* record)
+{
+    CSingleSession* single = dynamic_cast<CSingleSession*>(CSessionManager::GetInstance().GetSession(record->iSessionID));
+    CBaseRoutine* routine = single != nullptr ? single->GetRoutine() : nullptr;
+    return IsRoutineOf<CDialRoutine>(routine) && routine->GetDataToUI() == record->pData;
+}
+
+// A dialling screen's record: its kind, the number typed, the line, the key
+// whose tone is pending, the TLS flag and the transfer targets offered.
+std::string DialRecordText(const DataDial* d)
+{
+    std::string text = ", dialType=" + std::to_string(d->nDialType) + ", number=" + d->strNumber;
+    const CCallInfo* info = d->pCallInfo;
+    text += ", line=" + std::to_string(info != nullptr ? info->GetAccountID() : -1) +
+            ", pendingKey=" + std::to_string(d->nPendingKey) + ", tls=" + (d->bTLS ? "1" : "0");
+    if (!d->listTransferTarget.empty()) {
+        text += ", targets=";
+        bool first = true;
+        for (const CCallInfo* target : d->listTransferTarget) {
+            text += (first ? "" : "/") + std::to_string(target->m_iCallID);
+            first = false;
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking)
@@ -71,6 +99,11 @@ std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking
         text += ", text=" + f->strText + ", reasonText=" + (f->bReasonText ? "1" : "0") +
                 ", invalidAccount=" + (f->bInvalidAccount ? "1" : "0") + ", showActions=" +
                 (f->bShowActions ? "1" : "0") + ", autoRedial=" + (f->bAutoRedial ? "1" : "0");
+        if (f->bAutoRedial) {
+            text += ", redialStatus=" + std::to_string(static_cast<int>(f->tAutoRedial.eStatus)) +
+                    ", redialLeft=" + std::to_string(f->tAutoRedial.iRemainTimes) +
+                    ", redialInterval=" + std::to_string(f->tAutoRedial.iInterval);
+        }
     }
     if (record->pData != nullptr && record->strDlgName == "CDlgRingingUI") {
         const DataRing* r = static_cast<const DataRing*>(record->pData);
@@ -127,6 +160,8 @@ std::string TalkScreenRecordText(const void* data, int& sessionId, bool& talking
     if (talk != nullptr && record->strDlgName == "CDlgDialingUI" && talk->IsInPreTalkPark()) {
         const DataDial* d = static_cast<const DataDial*>(record->pData);
         text += ", dialType=" + std::to_string(d->nDialType) + ", number=" + d->strNumber + RemoteText(d->pCallInfo);
+    } else if (record->pData != nullptr && record->strDlgName == "CDlgDialingUI" && DialRoutineOfRecord(record)) {
+        text += DialRecordText(static_cast<const DataDial*>(record->pData));
     }
     if (record->pData != nullptr && record->strDlgName == "CDlgACDCallInfo") {
         const CallCenterInfo* c = static_cast<const CallCenterInfo*>(record->pData);

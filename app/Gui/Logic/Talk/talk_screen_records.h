@@ -7,8 +7,12 @@
 // A DataLogic2UI record: "id=<id>, dlg=<dialog>, state=<state>,
 // reason=<reason>", then the routine record's fields for the dialogs whose
 // records are known ("CDlgFinishedUI": text, reasonText, invalidAccount,
-// showActions, autoRedial; the conference dialogs: parties, allEncrypt, mute;
-// a transferred call: its current side's call and talk type). Sets sessionId and talking (the record shows
+// showActions, autoRedial and, on the auto-redial screen, redialStatus,
+// redialLeft, redialInterval; the conference dialogs: parties, allEncrypt,
+// mute; a transferred call: its current side's call and talk type;
+// "CDlgDialingUI" of the dialling screens: dialType, number, line,
+// pendingKey, tls and the call ids of the transfer targets). Sets sessionId
+// and talking (the record shows
 // "CDlgTalkingUI").
 // "CDlgConnectUI" (connecting, ringback, shared-line connecting): callId,
 // remote, name, transfer, tls, sessionState.

@@ -4,6 +4,7 @@
 // values tests set through platform::ui.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // ---- dialogs and the user-interface manager
@@ -111,6 +112,14 @@ void keyGuard_Lock(bool lock);
 // Whether the key guard lets a module of the phone work (module 1: the DSS
 // keys); data is the module's extra argument (may be null).
 bool keyGuard_IsEnableModuld(int module, void* data);
+// The key guard's kind: 0 locks every key (only emergency numbers may be
+// dialled), other kinds lock parts of the phone.
+int keyGuard_GetKeyGuardType();
+// Whether the key guard lets the number be dialled as an emergency number
+// (the check the phone installs; without one, no number is).
+bool keyGuard_IsEmergencyNumber(const std::string& number);
+// Settings screens: starts the voice-mail call of the line.
+void SettingUI_VoiceMailCallOut(int lineId);
 
 // ---- language and theme services
 class CLanguageHelper {
@@ -146,6 +155,11 @@ void setTopWndIdle(bool idle);
 void setKeyGuard(bool enabled, bool locked);
 // keyGuard_IsEnableModuld's answer (true at start).
 void setKeyGuardModuleEnabled(bool enabled);
+// keyGuard_GetKeyGuardType's answer (0 at start).
+void setKeyGuardType(int type);
+// The emergency-number check behind keyGuard_IsEmergencyNumber (the talk
+// logic installs the phone's emergency numbers at start-up).
+void setEmergencyNumberCheck(std::function<bool(const std::string&)> check);
 void setTestRunning(bool running);
 // Whether the idle dialog can be created (false: CreatePrivateDlg gives null).
 void setDialogCreation(bool ok);

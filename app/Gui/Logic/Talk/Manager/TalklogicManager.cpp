@@ -11,12 +11,14 @@
 #include "CallCenter/callcenter_api.h"
 #include "CommonUnits/Access/AccessManager.h"
 #include "CommonUnits/Access/AutoPCodeParser.h"
+#include "CommonUnits/Access/EmergencyManager.h"
 #include "Talk/Common/SipMessageDefine.h"
 #include "Talk/Common/CommonFunctions.h"
 #include "Talk/DialRule/DialRuleController.h"
 #include "Talk/Manager/DsskeyBindManager.h"
 #include "Talk/Manager/SessionManager.h"
 #include "Talk/Paging/MulticastPage.h"
+#include "Talk/Routine/AutoRedialRoutine.h"
 #include "Talk/Routine/DialRoutine.h"
 #include "Talk/Routine/RingingRoutine.h"
 #include "Talk/Session/SingleSession.h"
@@ -202,6 +204,9 @@ void CTalklogicManager::Init()
     }
     platform::ui::setTalkRecordReader(&TalkScreenRecordText);
     platform::ui::setTalkErrorReader(&TalkErrorRecordText);
+    // The key guard lets the phone's emergency numbers through.
+    platform::ui::setEmergencyNumberCheck(
+        [](const std::string& number) { return NS_CU::CEmergencyManager::GetInstance()->IsEmergencyNumber(number, false); });
     CSessionManager::GetInstance().Init();
     CDialRuleController::GetControllerInstance()->LoadDialRule(DIAL_RULE_ALL);
     GetParserInstance()->Init();
@@ -223,6 +228,8 @@ void CTalklogicManager::Uninit()
         timerKillThreadTimer(reinterpret_cast<QEL_WPARAM>(&m_iDelayUpdateTimer));
         m_iDelayUpdateTimer = kDelayIdle;
     }
+    GetAutoRedialManagerInstance()->StopAutoRedial(true);
+    platform::ui::setEmergencyNumberCheck({});
 }
 
 // ---------------------------------------------------------------- SIP side
@@ -557,16 +564,15 @@ void CTalklogicManager::SetLight(CBaseSession* session)
 void CTalklogicManager::PlayNewMailTone(TONE_TYPE tone)
 {
     CDialRoutine* dial = GetDialRoutineFromCurrentSession();
-    if (dial == nullptr) {
-        return;
+    if (dial != nullptr) {
+        dial->SetMSGTone(tone);
     }
-    // The dialling routine's message-waiting tone joins with that routine.
-    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TALK] message tone %d for the dial screen\n", static_cast<int>(tone));
 }
 
 void CTalklogicManager::StopAutoRedial()
 {
     CSessionManager::GetInstance().ExitSession<CAutoRedialRoutine>();
+    GetAutoRedialManagerInstance()->StopAutoRedial(true);
 }
 
 void CTalklogicManager::ExitOtherModule()

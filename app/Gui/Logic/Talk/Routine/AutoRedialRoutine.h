@@ -22,10 +22,16 @@ public:
 
     void SetAutoRedialTimeOut(int ms);
     bool CreateNewDial();
+
+private:
+    int m_iRedialTimeout;  // the offer's timer: 5000 ms while armed, -1 idle
 };
 
+// The state of a redial series across its attempts (one object for the
+// process; main thread only).
 class CAutoRedialManager {
 public:
+    CAutoRedialManager();
     void Init();
     void LoadConfig();
     AUTOREDIAL_STATUS GetStatus() const;
@@ -36,5 +42,10 @@ public:
     bool BeAllowAutoRedial() const;
     bool BeCountDownFinished();
     void StopAutoRedial(bool force);
+
+private:
+    AUTOREDIAL_STATUS m_eStatus;
+    int m_iRemainTimes;
+    int m_iInterval;
 };
 CAutoRedialManager* GetAutoRedialManagerInstance();

@@ -15,6 +15,7 @@ public:
     void RefreshRoutine() override;
     bool OnActionEvent(DataUI2Logic* action, bool& refresh) override;
     void* GetDataToUI() override;
+    int GetHostSessionState() override;
     bool DialByCurrentRoutine(const std::string& number, const std::string& name, int accountId) override;
     bool ProcessNoBindDsskey(CDssKey* key, bool& refresh) override;
     bool ProcessFocusSessionInDsskey(CDssKeyBindSession* key, bool& refresh) override;
@@ -22,4 +23,7 @@ public:
     bool OnKeyPress(int key) override;
     // Added slot: the park-retrieve call-out.
     virtual bool CallOut(const std::string& number, std::string name);
+
+private:
+    int m_iParkFocusTimer;  // restarts the dial tone 100 ms after the focus came
 };

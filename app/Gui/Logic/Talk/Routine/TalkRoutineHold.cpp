@@ -272,18 +272,54 @@ void CTalkRoutine::SwapToAnother()
     SM().SetFocusSession(other);
 }
 
-// The consultation call and the transfer set-up come with their routines;
-// until then these log and refuse.
+// A new call beside this one: a dialling screen on the same line (this call
+// its conference sponsor when asked).
 void CTalkRoutine::EstablishNewDial(bool confSponsor)
 {
-    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TALK] EstablishNewDial(%d) is not available\n", confSponsor ? 1 : 0);
+    if (m_pCallSession == nullptr || m_pCallSession->BeMulticastPage()) {
+        return;
+    }
+    SM().HoldAllSession(nullptr);
+    CSingleSession* session = new CSingleSession();
+    if (!SM().AddSession(session, nullptr)) {
+        return;  // the manager deleted it
+    }
+    CCallInfo* info = new CCallInfo();
+    info->m_pSipAccount = m_pCallInfo != nullptr ? m_pCallInfo->m_pSipAccount : nullptr;
+    if (confSponsor) {
+        session->SetSponsorSession(ST_CONFERENCE, m_pCallSession);
+    }
+    if (!session->EnterRoutine(ROUTINE_DIALING, info, nullptr, true)) {
+        delete info;
+    }
+    if (CBaseSession::IsAlive(session)) {
+        SM().SetFocusSession(session);
+    }
 }
 
+// The transfer target is typed on a pre-transfer screen of the same line.
 void CTalkRoutine::EnterPreTran()
 {
-    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TALK] EnterPreTran is not available\n");
+    if (m_pCallSession == nullptr) {
+        return;
+    }
+    SM().HoldAllSession(nullptr);
+    CSingleSession* session = new CSingleSession();
+    session->SetSponsorSession(ST_TRANSFER, m_pCallSession);
+    if (!SM().AddSession(session, nullptr)) {
+        return;  // the manager deleted it
+    }
+    CCallInfo* info = new CCallInfo();
+    info->m_pSipAccount = m_pCallInfo != nullptr ? m_pCallInfo->m_pSipAccount : nullptr;
+    if (!session->EnterRoutine(ROUTINE_PRETRAN, info, nullptr, true)) {
+        delete info;
+    }
+    if (CBaseSession::IsAlive(session)) {
+        SM().SetFocusSession(session);
+    }
 }
 
+// A consultation call to the number, for an attended transfer.
 void CTalkRoutine::EstablishAttendedSession(const std::string& number)
 {
     if (m_pCallInfo == nullptr || m_pCallSession == nullptr) {
