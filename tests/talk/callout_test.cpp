@@ -630,6 +630,9 @@ TEST_F(MakeCallTest, ThroughTheAccessControl)
     EXPECT_EQ(1u, invites(0).size());
     EXPECT_TRUE(log.contains("TalkLogic: PHONE_MSG_MAKE_CALL 2002->Num:2002, LocalNum:  [0][1]"));
     EXPECT_TRUE(log.contains("PHONE_MSG_MAKE_CALL Num:2002, AccountID:0"));
+    // A call not answered yet lets no second call out: answered 0.
+    EXPECT_EQ(0, makeCall(0, 1, "2009"));
+    EXPECT_EQ(1u, invites(0).size());
     endAllCalls();
 
     // Held for the user's consent: answered 1, placed once allowed.
