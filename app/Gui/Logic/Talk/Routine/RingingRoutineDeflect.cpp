@@ -205,7 +205,12 @@ bool CRingingRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
         }
         const std::string value = key->GetValue();
         if (!value.empty()) {
-            m_bInFWD = true;
+            // The entry opens with its dialog: a target the forward rules
+            // refuse stays shown in it, and the screens read the entry's
+            // record under the entry's dialog.
+            if (!m_bInFWD) {
+                EnterPreFWD();
+            }
             m_strFWDTarget = value;
             ForwardIncomingCall(nullptr);
         } else if (!m_bInFWD) {
