@@ -12,9 +12,27 @@ function(phone_feature_library name)
   set_property(GLOBAL APPEND PROPERTY PHONE_FEATURE_LIBS ${name})
 endfunction()
 
-# Links every feature library (and the screens stand-in) into a program.
+# The loader looks every symbol up through a program's libraries in their
+# link order. Most look-ups at start-up are the toolkit's and the runtimes'
+# own: with those libraries first in the order they end at once instead of
+# passing two dozen feature libraries first (about half the loader's work).
+# No feature library defines a symbol of theirs, so nothing binds elsewhere.
+find_library(PHONE_LIBM_SO NAMES libm.so.6)
+find_library(PHONE_LIBC_SO NAMES libc.so.6)
+set(PHONE_RUNTIME_FIRST -lstdc++)
+foreach(runtime PHONE_LIBM_SO PHONE_LIBC_SO)
+  if(${runtime})
+    list(APPEND PHONE_RUNTIME_FIRST ${${runtime}})
+  endif()
+endforeach()
+
+# Links every feature library (and the screens stand-in) into a program. The
+# toolkit and the runtimes are named among the options, which come first on
+# the link line, so the order of the libraries' own links cannot move them.
 function(phone_link_all_libraries target)
   get_property(libs GLOBAL PROPERTY PHONE_FEATURE_LIBS)
+  target_link_options(${target} PRIVATE $<TARGET_FILE:Qt5::Widgets> $<TARGET_FILE:Qt5::Gui> $<TARGET_FILE:Qt5::Core>
+                      ${PHONE_RUNTIME_FIRST})
   target_link_libraries(${target} PRIVATE ${libs} PlatformUI)
 endfunction()
 

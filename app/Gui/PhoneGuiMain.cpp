@@ -182,9 +182,12 @@ int PhoneGuiMain(int argc, char** argv)
     static QDSKApplication app(s_argc, s_argv);
     const int optionCount = argv == s_argv ? s_argc : argc;
     StopSignals stopSignals;
-    QFont font;
-    font.setPointSize(18);
-    font.setWeight(75);
+    // The default font: its size and weight; the family stays the platform's
+    // default. Built from nothing rather than from the platform's default
+    // font, whose look-up would load the whole font database (some
+    // milliseconds) before anything is drawn.
+    QFont font(QString(), 18, 75);
+    font.resolve(font.resolve() & ~static_cast<uint>(QFont::FamilyResolved));
     QApplication::setFont(font, nullptr);
     qRegisterMetaType<std::string>("std::string");
 

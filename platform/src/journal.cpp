@@ -1,5 +1,9 @@
 // Journal of calls to simulated outside components.
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -17,7 +21,57 @@ struct JournalState {
     std::mutex mutex;
     std::deque<std::string> entries;
     std::function<void(const std::string&)> observer;
+    // The PHONE_JOURNAL file, opened once for appending and opened again when
+    // the variable names another file or the file was removed or replaced.
+    std::string fileName;
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
 };
+
+// Appends one entry as one whole line (one write), so a reader never sees
+// half of it. The journal is locked.
+void appendToFile(JournalState& s, const std::string& entry)
+{
+    const char* file = getenv("PHONE_JOURNAL");
+    if (file == nullptr || *file == '\0') {
+        return;
+    }
+    struct stat st;
+    const bool named = stat(file, &st) == 0;
+    if (s.fd >= 0 && (s.fileName != file || !named || st.st_dev != s.device || st.st_ino != s.inode)) {
+        close(s.fd);
+        s.fd = -1;
+    }
+    if (s.fd < 0) {
+        s.fd = open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        if (s.fd < 0) {
+            return;
+        }
+        s.fileName = file;
+        struct stat opened;
+        if (fstat(s.fd, &opened) == 0) {
+            s.device = opened.st_dev;
+            s.inode = opened.st_ino;
+        }
+    }
+    std::string line;
+    line.reserve(entry.size() + 1);
+    line.append(entry).push_back('\n');
+    const char* p = line.data();
+    size_t left = line.size();
+    while (left > 0) {
+        const ssize_t n = write(s.fd, p, left);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+}
 
 JournalState& J()
 {
@@ -41,14 +95,7 @@ void record(const std::string& entry)
     if (s.observer) {
         s.observer(entry);
     }
-    const char* file = getenv("PHONE_JOURNAL");
-    if (file != nullptr && *file != '\0') {
-        FILE* f = fopen(file, "a");
-        if (f != nullptr) {
-            fprintf(f, "%s\n", entry.c_str());
-            fclose(f);
-        }
-    }
+    appendToFile(s, entry);
 }
 
 void setObserver(std::function<void(const std::string& entry)> observer)

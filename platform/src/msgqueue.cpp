@@ -232,6 +232,28 @@ public:
         return msg;
     }
 
+    // Takes the first message out when it is a plain one (nothing but its id
+    // and parameters): false, and nothing taken, otherwise.
+    bool take_plain_front(unsigned int& id, QEL_WPARAM& wParam, QEL_LPARAM& lParam)
+    {
+        if (m_count == 0) {
+            return false;
+        }
+        const Slot& slot = m_slots[m_head];
+        if (slot.kind != kPlain) {
+            return false;
+        }
+        id = slot.id;
+        wParam = slot.wParam;
+        lParam = slot.lParam;
+        m_head = (m_head + 1) & (m_slots.size() - 1);
+        if (--m_count == 0 && m_slots.size() > kKeptSlots) {
+            std::vector<Slot>().swap(m_slots);
+            m_head = 0;
+        }
+        return true;
+    }
+
     // Takes the message at position i out, keeping the order of the rest.
     msgObject take(size_t i)
     {
@@ -507,7 +529,14 @@ unsigned long long settingNowMs()
 
 // Wakes the Qt loop of phonegui. One write per drain: posts that find the
 // descriptor already signalled skip the system call.
-void signalMain()
+__attribute__((noinline)) void writeMainSignal(Globals& g)
+{
+    uint64_t one = 1;
+    ssize_t r = write(g.notifyFd, &one, sizeof(one));
+    (void)r;
+}
+
+inline __attribute__((always_inline)) void signalMain()
 {
     Globals& g = G();
     // A plain read first: while the descriptor is signalled, posts pay no
@@ -515,9 +544,7 @@ void signalMain()
     if (g.mainSignalled.load() || g.mainSignalled.exchange(true)) {
         return;
     }
-    uint64_t one = 1;
-    ssize_t r = write(g.notifyFd, &one, sizeof(one));
-    (void)r;
+    writeMainSignal(g);
 }
 
 void drainMainFd()
@@ -620,27 +647,37 @@ int enqueue(qelQueueTag* q, msgObject&& msg, bool broadcast = false)
     return 1;
 }
 
+__attribute__((noinline)) int enqueuePlainRemote(qelQueueTag* q, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam)
+{
+    return enqueue(q, msgObject(id, wParam, lParam));
+}
+
+__attribute__((noinline)) int refusePlain(qelQueueTag* q, unsigned int id)
+{
+    app_log(kLogModule, APP_LOG_WARNING, "msg: queue \"%s\" is not running, message 0x%x dropped", q->name.c_str(),
+            id);
+    return 0;
+}
+
 // A post without extra data to a queue of this process: built in its slot
 // under the queue's one lock.
 int enqueuePlain(qelQueueTag* q, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam)
 {
-    if (q->remote) {
-        return enqueue(q, msgObject(id, wParam, lParam));
+    if (__builtin_expect(q->remote, 0)) {
+        return enqueuePlainRemote(q, id, wParam, lParam);
     }
     bool closed = false;
     bool waiting = false;
     {
         std::lock_guard<std::mutex> lock(q->mutex);
         closed = q->closed;
-        if (!closed) {
+        if (__builtin_expect(!closed, 1)) {
             q->messages.push_plain(id, wParam, lParam);
             waiting = q->waiters > 0;
         }
     }
-    if (closed) {
-        app_log(kLogModule, APP_LOG_WARNING, "msg: queue \"%s\" is not running, message 0x%x dropped",
-                q->name.c_str(), id);
-        return 0;
+    if (__builtin_expect(closed, 0)) {
+        return refusePlain(q, id);
     }
     if (waiting) {
         q->cv.notify_all();
@@ -761,7 +798,7 @@ MainRegistryCache& mainRegistry()
     return *cache;
 }
 
-int callHandlers(msgObject& msg, const RegistryIndex& index)
+inline __attribute__((always_inline)) int callHandlers(msgObject& msg, const RegistryIndex& index)
 {
     Globals& g = G();
     const unsigned long long unregisters = g.unregisterCount.load(std::memory_order_acquire);
@@ -786,7 +823,7 @@ int callHandlers(msgObject& msg, const RegistryIndex& index)
 }
 
 // The registry's dispatch on the main thread (the caller is on it).
-int dispatchOnMain(msgObject& msg)
+inline __attribute__((always_inline)) int dispatchOnMain(msgObject& msg)
 {
     MainRegistryCache& cache = mainRegistry();
     const RegistryIndex* index = cache.current();
@@ -1131,7 +1168,8 @@ const char* msgGetThreadName(QEL_THREAD_HANDLE thread)
 
 int msgPostMsgToThread(QEL_THREAD_HANDLE thread, unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam)
 {
-    if (!checkPost(thread, id, 0, nullptr)) {
+    if (__builtin_expect(thread == nullptr || queueOf(thread)->magic != kQueueMagic, 0)) {
+        checkPost(thread, id, 0, nullptr);  // says why
         return 0;
     }
     return enqueuePlain(queueOf(thread), id, wParam, lParam);
@@ -1826,7 +1864,18 @@ int pumpMainQueue()
         }
         q->taken.splice(q->messages);
     }
+    // A plain message (no extra data, reply, receiver or timer) goes straight
+    // to the handlers in one message object kept for the whole batch.
+    msgObject plain;
     for (size_t count = q->taken.size(); count > 0 && !q->taken.empty(); --count) {
+        if (q->taken.take_plain_front(plain.message, plain.wParam, plain.lParam)) {
+            plain.lResult = 0;
+            dispatchOnMain(plain);
+            if (plain.m_reply || plain.m_proxy || plain.m_timerTag != 0 || plain.GetExtraData() != nullptr) {
+                plain = msgObject();  // a handler filled it in: the next one starts bare
+            }
+            continue;
+        }
         msgObject msg = q->taken.take_front();
         deliver(q, msg);
     }
@@ -1835,6 +1884,9 @@ int pumpMainQueue()
         signalMain();
         return 0;
     }
+    // Both are empty: the ring just dispatched, still in the cache, takes
+    // the next posts.
+    q->messages.swap(q->taken);
     long long due = nextDueLocked(q);
     if (due < 0 || G().virtualClock.load()) {
         return -1;

@@ -141,7 +141,7 @@ bool makeParentDirs(const std::string& mappedPath)
     return true;
 }
 
-bool writeFileAtomic(const std::string& path, const std::string& content)
+bool writeFileAtomic(const std::string& path, const std::string& content, Durability durability)
 {
     const std::string target = devicePath(path);
     if (!makeParentDirs(target)) {
@@ -184,7 +184,7 @@ bool writeFileAtomic(const std::string& path, const std::string& content)
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (ok && fsync(fd) != 0) {
+    if (ok && durability != Durability::kUnsynced && fsync(fd) != 0) {
         ok = false;
     }
     int savedErrno = errno;
@@ -196,7 +196,7 @@ bool writeFileAtomic(const std::string& path, const std::string& content)
         if (rename(name.data(), target.c_str()) != 0) {
             savedErrno = errno;
             ok = false;
-        } else {
+        } else if (durability == Durability::kSynced) {
             // The rename itself reaches the disk with the folder.
             const size_t slash = target.rfind('/');
             const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));

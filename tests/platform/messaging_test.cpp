@@ -255,6 +255,28 @@ TEST_F(MessagingTest, ANestedLoopKeepsTheOrderOfOneSender)
     EXPECT_THAT(order, ElementsAre(1, 2, 3, 4, 9));
 }
 
+// Records what it gets, then scribbles over the message.
+int ScribblesOnWhatItGets(msgObject& m)
+{
+    platformtest::record(m.lResult == 0 && !m.IsSynchronous() ? "fresh" : "stale", m);
+    m.SetExtraData("left over", 10);
+    m.lResult = 9;
+    m.wParam = 77;
+    return 1;
+}
+
+TEST_F(MessagingTest, TheLoopHandsEveryMessageOverAsItWasPosted)
+{
+    ASSERT_TRUE(Register(0x4900, 0x4900, ScribblesOnWhatItGets));
+    msgPostMsgToThread(Main(), 0x4900, 1, -1);
+    msgPostMsgToThreadEx(Main(), 0x4900, 2, -2, 2, "x");
+    msgPostMsgToThread(Main(), 0x4900, 3, -3);
+    msgPostMsgToThread(Main(), 0x4900, 4, -4);
+    platform::pumpMainQueue();
+    EXPECT_THAT(seen(), ElementsAre(Seen{"fresh", 0x4900, 1, -1, ""}, Seen{"fresh", 0x4900, 2, -2, std::string("x", 2)},
+                                    Seen{"fresh", 0x4900, 3, -3, ""}, Seen{"fresh", 0x4900, 4, -4, ""}));
+}
+
 int RepliesTwice(msgObject& m)
 {
     EXPECT_TRUE(m.IsSynchronous());

@@ -86,10 +86,9 @@ public:
                 s->ExitSession(true, true);
             }
         }
-        platform::advanceClock(2);
         platform::runUntilIdle();
-        // The deferred deletion of their routines, also where no talk logic
-        // runs to take its timer.
+        // The deferred deletion of their routines (the clock is not moved:
+        // the test's own timers stay where they were).
         CDeleteManager::DeleteTraget();
     }
 

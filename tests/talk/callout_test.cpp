@@ -17,6 +17,7 @@
 #include "CallCompletion/callcompletion_api.h"
 #include "CallLog/CallLogModel.h"
 #include "CommonUnits/Access/EmergencyManager.h"
+#include "CommonUnits/Bluetooth/BlueToothManager.h"
 #include "CommonUnits/Access/AccessManager.h"
 #include "Talk/Common/CommonFunctions.h"
 #include "Talk/DialRule/DialRuleController.h"
@@ -46,6 +47,8 @@ protected:
     {
         lines = 3;
         reset();
+        // The headset's thread as a queue whose messages the test reads.
+        platform::registerRemoteQueue("bluetooththread");
         // Line 2 is the phone's direct-IP line.
         configParser_SetConfigInt(configParser_GetAccountConfigName("AccountDirectIP", 2).c_str(), 1);
         callflow::CallFlowTest::SetUp();
@@ -97,6 +100,17 @@ protected:
         return out;
     }
     int mode(int lineId) { return line(lineId)->GetDefaultCallMode(); }
+    // The numbers the headset was told of (Bluetooth_Callout).
+    std::vector<std::string> headsetCallOuts()
+    {
+        std::vector<std::string> out;
+        for (const platform::RecordedMessage& m : platform::remoteMessages("bluetooththread")) {
+            if (m.id == BLUETOOTH_MSG_HS_CALL_OUT) {
+                out.push_back(callflow::requestUri(m));
+            }
+        }
+        return out;
+    }
     ROUTINE_STATE routineOf(int callId)
     {
         CSingleSession* s = sessionOfCall(callId);
@@ -162,6 +176,7 @@ TEST_F(CallOutTest, AnOutgoingCallThroughTalkHoldAndHangUp)
     EXPECT_THAT(invites(0), ElementsAre(std::to_string(callId) + " " + std::to_string(mode(0)) +
                                         " sip:2002@pbx.example.net\\0"));
     EXPECT_THAT(invites(1), IsEmpty());
+    EXPECT_THAT(headsetCallOuts(), ElementsAre("sip:2002@pbx.example.net"));
     EXPECT_EQ(ROUTINE_CONNECTING, routineOf(callId));
     EXPECT_EQ(sessionOfCall(callId), sessions().GetFocusedSession());
     EXPECT_THAT(updates(), Contains(::testing::HasSubstr("dlg=CDlgConnectUI")));
@@ -422,10 +437,7 @@ TEST_F(CallOutTest, PasswordDialShowsOnlyTheMaskedNumber)
     EXPECT_THAT(platform::journal::entriesStartingWith("CallCompletion_Subscibe"),
                 ElementsAre("CallCompletion_Subscibe(0, " + std::to_string(callId) +
                             ", 77****5, 77****5, pbx.example.net)"));
-    for (const platform::RecordedMessage& m : platform::remoteMessages("bluetooththread")) {
-        const std::string text(m.data.begin(), m.data.end());
-        EXPECT_EQ(std::string::npos, text.find("7712345"));
-    }
+    EXPECT_THAT(headsetCallOuts(), ElementsAre("sip:77****5@pbx.example.net"));
 }
 
 // ---------------------------------------------------------------- failures
@@ -569,6 +581,9 @@ TEST_F(MakeCallTest, TextFormsRangesAndLines)
         {"wParam 1000: no line 1000, the first usable", 1000, 1, "2002", 1, 0, "sip:2002" + pbx, "2002", 0},
         {"wParam 91: line -9, the first usable", 91, 1, "2002", 1, 0, "sip:2002" + pbx, "Reception", 0},
         {"wParam 999: no line 899, the first usable", 999, 1, "2002", 1, 0, "sip:2002" + pbx, "Reception", 0},
+        {"wParam 1001: line -99, the first usable", 1001, 1, "2002", 1, 0, "sip:2002" + pbx, "Reception", 0},
+        {"wParam 1999: no line 899, the first usable", 1999, 1, "2002", 1, 0, "sip:2002" + pbx, "Reception", 0},
+        {"wParam 20000: no such line, no name", 20000, 1, "2002", 1, 0, "sip:2002" + pbx, "2002", 0},
         {"SIP number elsewhere keeps its host", 0, 1, "sip:0300@far.example.org", 1, 0,
          "sip:0300@far.example.org", "0300@far.example.org", 0},
         {"SIP number on the chosen line's server: user only", 0, 1, "300@pbx.example.net", 1, 0, "sip:300" + pbx,
@@ -618,6 +633,9 @@ TEST_F(MakeCallTest, ThroughTheAccessControl)
     EXPECT_EQ(1u, invites(0).size());
     EXPECT_TRUE(log.contains("TalkLogic: PHONE_MSG_MAKE_CALL 2002->Num:2002, LocalNum:  [0][1]"));
     EXPECT_TRUE(log.contains("PHONE_MSG_MAKE_CALL Num:2002, AccountID:0"));
+    // A call not answered yet lets no second call out: answered 0.
+    EXPECT_EQ(0, makeCall(0, 1, "2009"));
+    EXPECT_EQ(1u, invites(0).size());
     endAllCalls();
 
     // Held for the user's consent: answered 1, placed once allowed.

@@ -816,18 +816,11 @@ TEST_F(ConfTest, AttendedAndSemiAttendedTransferThroughAConsultationCall)
 TEST_F(ConfTest, ConferenceOfAnIncomingAndAnOutgoingCall)
 {
     ASSERT_NE(nullptr, answeredCall(0, 10));
-    clearSeen();
-    manager().EnterCallOut("300", "", 0, false, nullptr);
-    if (requests(0, 0x40003) == 0) {
-        GTEST_SKIP() << "the call-out is not part of this build";
-    }
+    const int outId = callOutAndTalk("300", 0);
+    ASSERT_NE(-1, outId);
     EXPECT_TRUE(info(10)->m_bHold);
-    CSingleSession* out = dynamic_cast<CSingleSession*>(sessions().GetFocusedSession());
+    CSingleSession* out = sessionOfCall(outId);
     ASSERT_NE(nullptr, out);
-    ASSERT_NE(nullptr, out->GetCallInfo());
-    const int outId = out->GetCallInfo()->m_iCallID;
-    post(PHONE_MSG_CALL_RINGBACK, static_cast<QEL_WPARAM>(outId), 0);
-    established(outId, 0);
     ASSERT_EQ(ROUTINE_TALKING, out->GetRoutine()->GetRoutineState());
     clearSeen();
     action(out->GetSessionID(), TALK_ACTION_CONF);
@@ -953,6 +946,65 @@ TEST_F(ConfTest, ConferenceScreenAnswersRefusesAndListensInGroup)
     platform::advanceClock(300);
     action(conf->GetSessionID(), TALK_ACTION_NEWCALL);
     EXPECT_TRUE(conf->IsInHold());
+}
+
+TEST_F(ConfTest, TransferActionDialsTheTargetAndHandsTheCallOver)
+{
+    if (!hasRoutine(ROUTINE_PRETRAN)) {
+        GTEST_SKIP() << "the pre-transfer screen is not part of this build";
+    }
+    ASSERT_NE(nullptr, answeredCall(0, 10));
+    clearSeen();
+    action(sessionIdOfCall(10), TALK_ACTION_TRAN);
+    CSingleSession* entry = dynamic_cast<CSingleSession*>(sessions().GetFocusedSession());
+    ASSERT_NE(nullptr, entry);
+    ASSERT_NE(nullptr, entry->GetRoutine());
+    EXPECT_EQ(ROUTINE_PRETRAN, entry->GetRoutine()->GetRoutineState());
+    EXPECT_TRUE(info(10)->m_bHold);
+    std::string number = "300";
+    action(entry->GetSessionID(), TALK_ACTION_TEXT_CHANGE, 0, 0, &number);
+    action(entry->GetSessionID(), TALK_ACTION_SEND);
+    ASSERT_EQ(1u, requests(0, 0x40003));
+    const int targetId = static_cast<int>(sipClient(0).back().wParam);
+    CSingleSession* target = sessionOfCall(targetId);
+    ASSERT_NE(nullptr, target);
+    EXPECT_EQ(sessionOfCall(10), target->GetSponsorSession(ST_TRANSFER));
+    ringback(targetId, 0);
+    established(targetId, 0);
+    clearSeen();
+    action(target->GetSessionID(), TALK_ACTION_TRAN);
+    EXPECT_EQ(std::vector<std::string>({"10/" + std::to_string(targetId)}), sent(0, kSipTransfer));
+}
+
+TEST_F(ConfTest, ConferenceActionOnOneCallDialsTheThirdParty)
+{
+    ASSERT_NE(nullptr, answeredCall(0, 10));
+    clearSeen();
+    // Alone, the conference action opens a dialling screen for the party to add.
+    action(sessionIdOfCall(10), TALK_ACTION_CONF);
+    CSingleSession* entry = dynamic_cast<CSingleSession*>(sessions().GetFocusedSession());
+    ASSERT_NE(nullptr, entry);
+    ASSERT_NE(nullptr, entry->GetRoutine());
+    EXPECT_EQ(ROUTINE_DIALING, entry->GetRoutine()->GetRoutineState());
+    EXPECT_EQ(sessionOfCall(10), entry->GetSponsorSession(ST_CONFERENCE));
+    EXPECT_TRUE(info(10)->m_bHold);
+    std::string number = "300";
+    action(entry->GetSessionID(), TALK_ACTION_TEXT_CHANGE, 0, 0, &number);
+    action(entry->GetSessionID(), TALK_ACTION_SEND);
+    ASSERT_EQ(1u, requests(0, 0x40003));
+    const int targetId = static_cast<int>(sipClient(0).back().wParam);
+    ringback(targetId, 0);
+    established(targetId, 0);
+    ASSERT_NE(nullptr, sessionOfCall(targetId));
+    // Once the third party talks, the conference action joins the two.
+    EXPECT_EQ(nullptr, conference());
+    action(sessionIdOfCall(targetId), TALK_ACTION_CONF);
+    CLocalConfSession* conf = conference();
+    ASSERT_NE(nullptr, conf);
+    EXPECT_EQ(2, conf->GetCountOfConfParty());
+    const std::vector<std::string> mixed = mixes();
+    ASSERT_FALSE(mixed.empty());
+    EXPECT_EQ("start:10," + std::to_string(targetId), mixed.back());
 }
 
 }  // namespace

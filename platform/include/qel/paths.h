@@ -18,10 +18,23 @@ std::string devicePath(const std::string& path);
 // Creates the folders of a path's parent (like mkdir -p); true when they exist.
 bool makeParentDirs(const std::string& mappedPath);
 
+// How far a write has reached the disk when writeFileAtomic returns.
+enum class Durability {
+    // The content and the rename both: users' data (the default).
+    kSynced,
+    // The content, before the rename; a crash may lose the rename, leaving no
+    // file: for a file its reader makes anew when it is missing.
+    kContentSynced,
+    // Neither: a crash may leave the file missing or empty, for a file its
+    // reader makes anew when it is missing or unreadable.
+    kUnsynced,
+};
+
 // Writes a whole file through a temporary file in the same folder that is
 // renamed over the target: a crash or a full disk never leaves a half-written
 // file. The path is mapped. False (old file kept) when any step fails.
-bool writeFileAtomic(const std::string& path, const std::string& content);
+bool writeFileAtomic(const std::string& path, const std::string& content,
+                     Durability durability = Durability::kSynced);
 // Reads a whole file (path mapped). False when it cannot be opened.
 bool readFile(const std::string& path, std::string& content);
 

@@ -122,11 +122,11 @@ bool NewDocument(pugi::xml_document& doc, const char* rootName, pugi::xml_node& 
     return static_cast<bool>(root);
 }
 
-bool SaveDocument(const pugi::xml_document& doc, const std::string& path)
+bool SaveDocument(const pugi::xml_document& doc, const std::string& path, platform::Durability durability)
 {
     std::ostringstream out;
     doc.save(out, "\t", pugi::format_indent, pugi::encoding_auto);
-    return platform::writeFileAtomic(path, out.str());
+    return platform::writeFileAtomic(path, out.str(), durability);
 }
 
 }  // namespace contactfiles

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "Directory/ContactGeneralModel.h"
+#include "qel/paths.h"
 
 namespace NS_DIRECTORY {
 namespace contactfiles {
@@ -36,7 +37,8 @@ void WriteContact(pugi::xml_node& root, const CContactGeneralModel::ItemData& it
 // cannot be made.
 bool NewDocument(pugi::xml_document& doc, const char* rootName, pugi::xml_node& root);
 // Saves the document (tab indent) atomically to the device path.
-bool SaveDocument(const pugi::xml_document& doc, const std::string& path);
+bool SaveDocument(const pugi::xml_document& doc, const std::string& path,
+                  platform::Durability durability = platform::Durability::kSynced);
 
 }  // namespace contactfiles
 }  // namespace NS_DIRECTORY

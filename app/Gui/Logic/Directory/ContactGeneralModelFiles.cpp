@@ -87,7 +87,9 @@ bool CContactGeneralModel::CreateContactGroupList(const std::string& path)
     for (const GroupData& group : DefaultGroups()) {
         contactfiles::WriteGroup(root, group);
     }
-    if (!contactfiles::SaveDocument(doc, path)) {
+    // Made whenever it is missing: a crash may lose the new file, never leave
+    // it half there.
+    if (!contactfiles::SaveDocument(doc, path, platform::Durability::kContentSynced)) {
         app_log(DIR_LOG_MODULE, APP_LOG_ERR, "Local contact: cannot write the default group file %s\n", path.c_str());
         return false;
     }

@@ -30,7 +30,9 @@ std::string lowered(const char* text)
     return s;
 }
 
-// Writes the file anew holding only its empty root element.
+// Writes the file anew holding only its empty root element. Its loader writes
+// it so again whenever it is missing or unreadable, so the write need not
+// wait for the disk (start-up makes all three on a new phone).
 void writeEmptyRuleFile(const char* path, const char* root)
 {
     pugi::xml_document doc;
@@ -38,7 +40,7 @@ void writeEmptyRuleFile(const char* path, const char* root)
     std::ostringstream out;
     doc.save(out, "\t");
     platform::makeParentDirs(platform::devicePath(path));
-    if (!platform::writeFileAtomic(path, out.str())) {
+    if (!platform::writeFileAtomic(path, out.str(), platform::Durability::kUnsynced)) {
         app_log(kLogModule, APP_LOG_WARNING, "[DialRule] cannot write %s\n", path);
     }
 }
