@@ -52,6 +52,17 @@ inline callflow::Calls& calls()
 inline void resetNeighbours()
 {
     calls().stop();
+    // A key press places real calls through the talk logic also in a test
+    // that never started calls(): those end here too, with the talk logic's
+    // timers, so that the next test starts without a call.
+    if (talkLogic_SessionExist(false)) {
+        CSessionManager::GetInstance().ExitAllSession(nullptr);
+        platform::advanceClock(2);
+        platform::runUntilIdle();
+        CTalklogicManager::GetInstance().CancelExistAllSessionTimer();
+        CTalklogicManager::GetInstance().Uninit();
+        platform::runUntilIdle();
+    }
     CFWDMng::ReleaseInstance();
     CDNDMng::ReleaseInstance();
 }

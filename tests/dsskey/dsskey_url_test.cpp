@@ -151,13 +151,18 @@ TEST_F(URLKeyTest, UnknownAnswerFlashesUntilTheStateEnds)
 
 TEST_F(URLKeyTest, KeyFileReloadedWhileACheckOrTheTimersRun)
 {
-    // During the check: the result goes nowhere.
+    // During the check: the result goes nowhere (dropped by the worker or on
+    // the main thread, whichever had it when the key went).
     loadKeys(item(17, "value=\"" + value("/body/" + hex("OK")) + "\""));
     platform::journal::clear();
+    platform::LogCapture log;
     EXPECT_TRUE(press(0));
     loadKeys(item(17, "value=\"" + value("/body/" + hex("OK")) + "\""));
-    ASSERT_TRUE(platform::pumpUntil([this] { return !http.Requests().empty(); }, 20000));
-    platform::pumpUntil([] { return false; }, 300);
+    ASSERT_TRUE(platform::pumpUntil(
+        [&log] { return log.contains(" is gone, nothing delivered") || log.contains("receiver gone, result of"); },
+        20000));
+    platform::runUntilIdle();
+    EXPECT_EQ(http.Requests().size(), 1u);
     EXPECT_THAT(labels(), IsEmpty());
     EXPECT_THAT(lamps(), IsEmpty());
     // During the state and flash timers: nothing fires after the key went.

@@ -976,4 +976,35 @@ TEST_F(ConfTest, TransferActionDialsTheTargetAndHandsTheCallOver)
     EXPECT_EQ(std::vector<std::string>({"10/" + std::to_string(targetId)}), sent(0, kSipTransfer));
 }
 
+TEST_F(ConfTest, ConferenceActionOnOneCallDialsTheThirdParty)
+{
+    ASSERT_NE(nullptr, answeredCall(0, 10));
+    clearSeen();
+    // Alone, the conference action opens a dialling screen for the party to add.
+    action(sessionIdOfCall(10), TALK_ACTION_CONF);
+    CSingleSession* entry = dynamic_cast<CSingleSession*>(sessions().GetFocusedSession());
+    ASSERT_NE(nullptr, entry);
+    ASSERT_NE(nullptr, entry->GetRoutine());
+    EXPECT_EQ(ROUTINE_DIALING, entry->GetRoutine()->GetRoutineState());
+    EXPECT_EQ(sessionOfCall(10), entry->GetSponsorSession(ST_CONFERENCE));
+    EXPECT_TRUE(info(10)->m_bHold);
+    std::string number = "300";
+    action(entry->GetSessionID(), TALK_ACTION_TEXT_CHANGE, 0, 0, &number);
+    action(entry->GetSessionID(), TALK_ACTION_SEND);
+    ASSERT_EQ(1u, requests(0, 0x40003));
+    const int targetId = static_cast<int>(sipClient(0).back().wParam);
+    ringback(targetId, 0);
+    established(targetId, 0);
+    ASSERT_NE(nullptr, sessionOfCall(targetId));
+    // Once the third party talks, the conference action joins the two.
+    EXPECT_EQ(nullptr, conference());
+    action(sessionIdOfCall(targetId), TALK_ACTION_CONF);
+    CLocalConfSession* conf = conference();
+    ASSERT_NE(nullptr, conf);
+    EXPECT_EQ(2, conf->GetCountOfConfParty());
+    const std::vector<std::string> mixed = mixes();
+    ASSERT_FALSE(mixed.empty());
+    EXPECT_EQ("start:10," + std::to_string(targetId), mixed.back());
+}
+
 }  // namespace

@@ -896,11 +896,28 @@ TEST_F(SharedLineTest, ARefusedCallOutReleasesTheSeize)
 
 TEST_F(SharedLineTest, LineNumberLinesSeizeOnce)
 {
-    configParser_SetConfigString(configParser_GetAccountConfigName("AccountBLANumber", 0).c_str(), "3000");
-    sharedLineCall(51, 2);
-    EXPECT_EQ(ROUTINE_BLA_CONNECT, routineOf(51));
-    EXPECT_THAT(platform::journal::entriesStartingWith("bsSCA_GetFirstFreeIndex"), IsEmpty());
-    EXPECT_THAT(sip(kSipSeize), ElementsAre("51 1 appearance-index=0\\0"));
+    // A line-number line seizes with the empty text, and only when it has a
+    // shared-line number.
+    struct Case {
+        const char* number;
+        std::vector<std::string> seize;
+        std::vector<std::string> release;
+    };
+    const Case cases[] = {{"3000", {"51 1 \\0"}, {"51 0 \\0"}}, {"", {}, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        configParser_SetConfigString(configParser_GetAccountConfigName("AccountBLANumber", 0).c_str(), c.number);
+        sharedLineCall(51, 2);
+        EXPECT_EQ(ROUTINE_BLA_CONNECT, routineOf(51));
+        EXPECT_THAT(platform::journal::entriesStartingWith("bsSCA_GetFirstFreeIndex"), IsEmpty());
+        EXPECT_EQ(c.seize, sip(kSipSeize));
+        clearSeen();
+        sessions().ExitAllSession(nullptr);
+        platform::advanceClock(2);
+        platform::runUntilIdle();
+        EXPECT_EQ(c.release, sip(kSipSeize));
+        clearSeen();
+    }
 }
 
 TEST_F(SharedLineTest, ASeizeAnswerWithoutASeizingCall)

@@ -109,6 +109,12 @@ TEST_F(DeflectTest, DeflectionCasesReachTheLineOrLeaveTheCallRinging)
              platform::runUntilIdle();
          },
          "600"},
+        {"a call already answered is not deflected",
+         [this]() {
+             EXPECT_TRUE(talkLogic_AnswerCall(10));
+             EXPECT_TRUE(talkLogic_DeflectCall(10, "600"));
+         },
+         ""},
         {"a number dialled while the entry is open",
          [this]() {
              EXPECT_FALSE(this->manager().DialByCurrentSession("701", "", 0));  // entry closed
@@ -223,7 +229,8 @@ TEST_F(DeflectTest, KeysWhileTheCallRings)
              key(2, "") +                            // 1 forward without
              key(13, "value=\"555\" line=\"0\"") +  // 2 speed dial
              key(40, "value=\"9\"") +               // 3 prefix
-             key(15, "line=\"0\""));                 // 4 line key
+             key(15, "line=\"0\"") +                 // 4 line key
+             key(2, "value=\"0049301\""));          // 5 forward to an international number
     struct Row {
         const char* name;
         std::function<void()> run;
@@ -232,6 +239,19 @@ TEST_F(DeflectTest, KeysWhileTheCallRings)
     };
     const Row rows[] = {
         {"forward key with a target", [this]() { EXPECT_TRUE(this->keyAt(0)->OnKeyPress()); }, "777", false},
+        {"forward key with a target the forward rules refuse: the entry opens with it",
+         [this]() {
+             configParser_SetConfigString("ForwardInternationalNumber", "00");
+             configParser_SetConfigInt("ForwardInternationalEnable", 0);
+             restartForward();
+             bool refresh = true;
+             EXPECT_TRUE(this->ringing(10)->ProcessNoBindDsskey(this->keyAt(5), refresh));
+             this->manager().UpdateWnd(UPDATE_DEFAULT);
+             EXPECT_THAT(this->lastUpdate(), HasSubstr("dlg=CDlgDialingUI"));
+             EXPECT_THAT(this->lastUpdate(), HasSubstr("dialType=2, number=0049301"));
+             configParser_SetConfigString("ForwardInternationalNumber", "");
+         },
+         "", true},
         {"forward key without a target opens the entry",
          [this]() { EXPECT_TRUE(this->keyAt(1)->OnKeyPress()); }, "", true},
         {"forward key while forward is forbidden",

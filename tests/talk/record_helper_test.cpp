@@ -86,6 +86,10 @@ TEST_F(HelperTest, RecordKeyTogglesTheRecordingAndItsLight)
     talking(10)->SetRecord(1, DT_RECORD);
     EXPECT_EQ(std::vector<long>{1}, records(0));
     EXPECT_TRUE(lamps().empty());
+    // ... nor when the call loses or gets back the focus.
+    talking(10)->OnFocusEvent(false);
+    talking(10)->OnFocusEvent(true);
+    EXPECT_TRUE(lamps().empty());
     // A negative index does nothing.
     clearSeen();
     talking(10)->SetRecord(-1, DT_RECORD);
@@ -429,9 +433,14 @@ TEST_F(PictureTest, AnnouncedPicturesDownloadOrNot)
     announce(10, server.Url("/files/face.png"));
     EXPECT_TRUE(log.contains("CallerImage doesn't change, skip update"));
     EXPECT_EQ(fetched, server.Requests().size());
+    // A new picture of another kind takes the old one's place, file and all.
+    announce(10, server.Url("/files/face.tiff"));
+    EXPECT_EQ("/tmp/SIPPic10", info(10)->m_strRemotePhoto);
+    EXPECT_FALSE(tatest::FileExists(root.file("/tmp/SIPPic10.png")));
     // The picture goes with the call.
     endAllCalls();
     EXPECT_FALSE(tatest::FileExists(root.file("/tmp/SIPPic10.png")));
+    EXPECT_FALSE(tatest::FileExists(root.file("/tmp/SIPPic10")));
 }
 
 TEST_F(PictureTest, CallEndedBeforeThePictureArrived)

@@ -213,6 +213,21 @@ TEST_F(BLFListKeysTest, BodyFiles)
     EXPECT_TRUE(root.exists("/tmp/link.xml"));
     EXPECT_TRUE(root.exists("/tmp/empty.xml"));
     EXPECT_TRUE(logs.contains("refused"));
+
+    // A body file over 4 MiB is not read (with lParam 1 it still goes): only
+    // the small body after the two is applied.
+    const std::string big = listBody("true", {"501"}) + std::string(4 * 1024 * 1024, ' ');
+    root.write("/tmp/big3.xml", big);
+    root.write("/tmp/big1.xml", big);
+    const int before = applied();
+    send(0, 3, "/tmp/big3.xml", false);
+    send(0, 1, "/tmp/big1.xml", false);
+    send(0, 0, listBody("true", {"601"}));
+    EXPECT_EQ(before + 1, applied());
+    EXPECT_EQ("N601|601|3", key(0));
+    EXPECT_TRUE(root.exists("/tmp/big3.xml"));
+    EXPECT_FALSE(root.exists("/tmp/big1.xml"));
+    EXPECT_TRUE(logs.contains("larger than"));
 }
 
 TEST_F(BLFListKeysTest, QueryAnswerAndIniAfterIt)

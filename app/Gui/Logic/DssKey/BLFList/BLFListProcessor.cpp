@@ -44,6 +44,10 @@ KRList<key_status> g_listKeyStatus;
 namespace {
 
 const int kLog = 27;
+// The largest body file read: a NOTIFY body in a message is at most 64 KiB,
+// and a file is the form for bodies beyond that; a larger file is refused
+// before it is read whole into memory.
+const size_t kMaxBodyFile = 4 * 1024 * 1024;
 const size_t kFieldSize = sizeof(key_status::remote);
 
 // One notification of a line: a parse still running or done, or a reset
@@ -132,8 +136,11 @@ bool OpenBodyFile(const std::string& path, int& fd)
     return true;
 }
 
-bool ReadAll(int fd, std::string& text)
+// The whole file, up to limit bytes; tooLarge is set (and false returned)
+// when it holds more.
+bool ReadAll(int fd, std::string& text, size_t limit, bool& tooLarge)
 {
+    tooLarge = false;
     char buffer[65536];
     for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
@@ -142,6 +149,11 @@ bool ReadAll(int fd, std::string& text)
         }
         if (got == 0) {
             return true;
+        }
+        if (text.size() + static_cast<size_t>(got) > limit) {
+            tooLarge = true;
+            text.clear();
+            return false;
         }
         text.append(buffer, static_cast<size_t>(got));
     }
@@ -207,8 +219,19 @@ std::string CDssKeyManager::GetBLFListDataInExtra(QEL_MsgQueueHelper::msgObject&
         return std::string();
     }
     std::string text;
-    const bool read = ReadAll(fd, text);
+    bool tooLarge = false;
+    const bool read = ReadAll(fd, text, kMaxBodyFile, tooLarge);
     close(fd);
+    if (tooLarge) {
+        // Like a body that cannot be copied: not parsed, and for lParam 1
+        // the file still goes.
+        app_log(kLog, APP_LOG_WARNING, "dsskey: BLF list file %s refused (larger than %u bytes)\n", path.c_str(),
+                static_cast<unsigned int>(kMaxBodyFile));
+        if (msg.lParam == 1) {
+            remove(platform::devicePath(path).c_str());
+        }
+        return std::string();
+    }
     app_log(kLog, APP_LOG_INFO, "dsskey: Load xml from %s\n", path.c_str());
     if (!read || text.empty()) {
         return std::string();
@@ -436,13 +459,13 @@ void CDssKeyManager::WriteBlfListValuesToTmp(int kind, int)
     const std::string text = ModuleValues(module, false);
     // The query answer replaces the file with plain text: an ini write
     // finding it starts a fresh ini file.
+    // The fresh file replaces the plain one in one step, so a reader never
+    // finds the file missing.
     std::string old;
     if (platform::readFile(BLFLIST_VALUES_FILE, old)) {
         const size_t first = old.find_first_not_of(" \t\r\n");
-        if (first != std::string::npos && old[first] != '[') {
-            remove(platform::devicePath(BLFLIST_VALUES_FILE).c_str());
-        } else if (first == std::string::npos && !old.empty()) {
-            remove(platform::devicePath(BLFLIST_VALUES_FILE).c_str());
+        if ((first != std::string::npos && old[first] != '[') || (first == std::string::npos && !old.empty())) {
+            platform::writeFileAtomic(BLFLIST_VALUES_FILE, "[BLFListValue]\n");
         }
     }
     if (!qelSetProfileString(BLFLIST_VALUES_FILE, "BLFListValue", kind == DMT_LINEKEY_MODULE ? "LineKey" : "MemKey",

@@ -83,7 +83,13 @@ void CHelperImageFromSIP::OnTaskActionCallback(NS_TA::CTaskAction* pTaskAction)
         if (info != nullptr) {
             // Only a picture that arrived whole is shown.
             if (job->IsOperationSucceed() && IsRegularFile(path)) {
+                // An earlier caller picture of another kind is the talk
+                // logic's own file that nobody shows any more.
+                const std::string earlier = info->m_strRemotePhoto;
                 info->m_strRemotePhoto = path;
+                if (earlier != path && IsRemovableSipPicture(earlier)) {
+                    unlink(platform::devicePath(earlier).c_str());
+                }
                 app_log(TALK_LOG_MODULE, TALK_LOG_INFO,
                         "CHelperImageFromSIP::OnTaskActionCallback pCallInfo->m_strRemotePhoto=%s\n", path.c_str());
                 CTalklogicManager::GetInstance().UpdateWnd(UPDATE_DEFAULT);

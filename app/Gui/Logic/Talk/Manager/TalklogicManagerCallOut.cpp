@@ -31,6 +31,12 @@ namespace {
 // The number of a call-out is held in a field of 128 bytes.
 const size_t kNumberMax = 127;
 
+unsigned int& requestsSent()
+{
+    static unsigned int count = 0;
+    return count;
+}
+
 bool passwordDial()
 {
     return configParser_GetConfigInt("EnablePSWDial") != 0;
@@ -67,6 +73,11 @@ void hidePasswordNumber(CCallInfo* info, const std::string& number, const std::s
 }
 
 }  // namespace
+
+unsigned int talk_text::CallRequestsSent()
+{
+    return requestsSent();
+}
 
 bool CTalklogicManager::EnterCallOut(const std::string& number, const std::string& name, int accountId, bool joinConf,
                                      CallOut_Param* param)
@@ -244,6 +255,7 @@ bool CTalklogicManager::CallOut(CCallInfo* callInfo, const char* number, const c
             callInfo->m_iCallID, accountId);
     CAccount* line = callInfo->m_pSipAccount;
     line->CallInvite(callInfo->m_iCallID, line->GetDefaultCallMode(), flags, uri.c_str());
+    ++requestsSent();
     callInfo->SendActionURL(13, nullptr);
     Bluetooth_Callout(shownUri.c_str());
     return true;

@@ -27,13 +27,19 @@ namespace {
 const size_t kTextPartMax = 127;
 const size_t kSipPartMax = 99;
 
-// Whether a session the call-out added ended on its finished screen (no
-// network, no line, a forbidden number): then no call was placed.
-bool newCallFailed(const std::set<CBaseSession*>& before)
+// Whether the call-out placed a call: a request went to a line, or a session
+// it added waits for its shared-line seize. None when it ended on the
+// finished screen (no network, no line, a forbidden number) or the focused
+// session refused it.
+bool callPlaced(const std::set<CBaseSession*>& before, unsigned int requestsBefore)
 {
+    if (talk_text::CallRequestsSent() != requestsBefore) {
+        return true;
+    }
     for (CBaseSession* s : CSessionManager::GetInstance().GetSessionList()) {
         CSingleSession* single = dynamic_cast<CSingleSession*>(s);
-        if (before.count(s) == 0 && single != nullptr && IsRoutineOf<CFinishedRoutine>(single->GetRoutine())) {
+        if (before.count(s) == 0 && single != nullptr && single->GetRoutine() != nullptr &&
+            !IsRoutineOf<CFinishedRoutine>(single->GetRoutine())) {
             return true;
         }
     }
@@ -159,7 +165,8 @@ int CTalklogicManager::ProcessMakeCallMessage(QEL_MsgQueueHelper::msgObject& msg
     for (CBaseSession* s : CSessionManager::GetInstance().GetSessionList()) {
         before.insert(s);
     }
-    if (!talkLogic_CallOut(dial, displayName, accountId, &param) || newCallFailed(before)) {
+    const unsigned int requestsBefore = talk_text::CallRequestsSent();
+    if (!talkLogic_CallOut(dial, displayName, accountId, &param) || !callPlaced(before, requestsBefore)) {
         return 0;
     }
     msg.ReplyMessage(1);

@@ -1,4 +1,4 @@
-// Bounded readers of the texts the call-out road splits: a SIP-style number
+// Helpers of the call-out road. Bounded readers of the texts it splits: a SIP-style number
 // into user and host, a make-call text into its two parts. They read as the
 // C library's scanf patterns do ("sip:%[^@]@%s", "%[^@]@%s",
 // "%[^&]&local_number=%s") but never write past a field: a part longer than
@@ -20,5 +20,9 @@ int ScanKeyedPair(const std::string& text, const std::string& key, size_t max, s
 // Whether the text is an address the phone calls directly: an IPv4 or IPv6
 // address, or an IPv4 address with a port of 1 to 65535 ("a.b.c.d:port").
 bool IsDirectAddress(const std::string& text);
+
+// How many call requests the call-out road has sent since the process
+// started (a caller compares two counts to see whether a call went out).
+unsigned int CallRequestsSent();
 
 }  // namespace talk_text

@@ -81,6 +81,12 @@ void CRingingRoutine::ForwardIncomingCall(const char* target)
     if (text.empty()) {
         return;
     }
+    // The line has accepted the call already: it goes on to the talk, and a
+    // deflect now would leave the accepted call without a session.
+    if (m_bAnswered) {
+        app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "[TALK] answered call is not forwarded\n");
+        return;
+    }
     RemoveInvalidChar(text);
     // Nothing left to send to once the filtered characters are gone: the call
     // keeps ringing, as for an empty target.
@@ -205,7 +211,12 @@ bool CRingingRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
         }
         const std::string value = key->GetValue();
         if (!value.empty()) {
-            m_bInFWD = true;
+            // The entry opens with its dialog: a target the forward rules
+            // refuse stays shown in it, and the screens read the entry's
+            // record under the entry's dialog.
+            if (!m_bInFWD) {
+                EnterPreFWD();
+            }
             m_strFWDTarget = value;
             ForwardIncomingCall(nullptr);
         } else if (!m_bInFWD) {
