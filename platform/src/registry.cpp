@@ -383,34 +383,32 @@ std::atomic<bool> g_pollStarted{false};
 
 void checkMonitors(const std::string* onlyFile)
 {
-    std::vector<Monitor> fire;
-    {
-        std::lock_guard<std::mutex> lock(M().mutex);
-        auto& monitors = M().list;
-        // Monitors of processors that are gone end with them.
-        monitors.erase(std::remove_if(monitors.begin(), monitors.end(),
-                                      [](const Monitor& m) { return !platform::detail::processorExists(m.serial); }),
-                       monitors.end());
-        for (auto& m : monitors) {
-            if (onlyFile != nullptr && m.file != *onlyFile) {
-                continue;
-            }
-            IniFile ini;
-            {
-                std::lock_guard<std::mutex> flock(R().fileMutex);
-                load(m.file, ini);
-            }
-            bool present = false;
-            std::string content = sectionContent(ini, m.section, present);
-            if (content != m.content || present != m.present) {
-                m.content = content;
-                m.present = present;
-                fire.push_back(m);
-            }
+    // A change is posted under the same lock that records it as seen: a
+    // check that finds nothing new (the write's own, right after a poll saw
+    // the change) thus returns only once the poll's notice is queued, so a
+    // writer can count on the notice of its write being on its way.
+    std::lock_guard<std::mutex> lock(M().mutex);
+    auto& monitors = M().list;
+    // Monitors of processors that are gone end with them.
+    monitors.erase(std::remove_if(monitors.begin(), monitors.end(),
+                                  [](const Monitor& m) { return !platform::detail::processorExists(m.serial); }),
+                   monitors.end());
+    for (auto& m : monitors) {
+        if (onlyFile != nullptr && m.file != *onlyFile) {
+            continue;
         }
-    }
-    for (auto& m : fire) {
-        platform::detail::postProxy(m.queue, m.serial, 0, 0, 0, m.fn, 0, nullptr);
+        IniFile ini;
+        {
+            std::lock_guard<std::mutex> flock(R().fileMutex);
+            load(m.file, ini);
+        }
+        bool present = false;
+        std::string content = sectionContent(ini, m.section, present);
+        if (content != m.content || present != m.present) {
+            m.content = content;
+            m.present = present;
+            platform::detail::postProxy(m.queue, m.serial, 0, 0, 0, m.fn, 0, nullptr);
+        }
     }
 }
 

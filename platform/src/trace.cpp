@@ -1,4 +1,5 @@
 // Log output of the platform stand-in.
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -24,12 +25,34 @@ struct LogState {
     std::string filePath;
     std::vector<platform::LogCapture*> captures;
     std::set<std::string> secrets;
+    // Read without the lock by app_log's early exit: the captures alive and
+    // the highest level any module logs.
+    std::atomic<int> captureCount{0};
+    std::atomic<int> highestLevel{6};
 };
 
 LogState& L()
 {
     static LogState* s = new LogState;
     return *s;
+}
+
+void updateHighestLevelLocked(LogState& s)
+{
+    int highest = s.anyLevel;
+    for (const auto& entry : s.moduleLevels) {
+        highest = entry.second > highest ? entry.second : highest;
+    }
+    s.highestLevel.store(highest, std::memory_order_release);
+}
+
+// False when nothing would see the line: no capture is alive (captures take
+// every line, whatever its level) and no module logs at that level.
+bool lineWanted(int level)
+{
+    const LogState& s = L();
+    return s.captureCount.load(std::memory_order_acquire) > 0 ||
+           level <= s.highestLevel.load(std::memory_order_acquire);
 }
 
 void maskSecretsLocked(const LogState& s, std::string& text)
@@ -168,6 +191,7 @@ void setLogLevel(int module, int level)
     } else {
         s.moduleLevels[module] = level;
     }
+    updateHighestLevelLocked(s);
 }
 
 int logLevel(int module)
@@ -205,6 +229,7 @@ LogCapture::LogCapture()
     LogState& s = L();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.captures.push_back(this);
+    s.captureCount.fetch_add(1, std::memory_order_acq_rel);
 }
 
 LogCapture::~LogCapture()
@@ -214,6 +239,7 @@ LogCapture::~LogCapture()
     for (auto it = s.captures.begin(); it != s.captures.end(); ++it) {
         if (*it == this) {
             s.captures.erase(it);
+            s.captureCount.fetch_sub(1, std::memory_order_acq_rel);
             break;
         }
     }
@@ -259,7 +285,8 @@ std::string LogCapture::all() const
 
 void app_log(int module, int level, const char* format, ...)
 {
-    if (format == nullptr) {
+    // The level first: a line nobody sees is neither formatted nor masked.
+    if (format == nullptr || !lineWanted(level)) {
         return;
     }
     char buffer[2048];

@@ -111,6 +111,11 @@ TEST_F(LogTest, LinesAboveTheModulesLevelAreNotWrittenAndSecretsAreMasked)
     record.word[2] = reinterpret_cast<uintptr_t>(levels);
     ASSERT_EQ(run_cmd_log_apply(&record), 0);
 
+    // With no capture alive the level is checked before the line is formatted:
+    // each module still writes what its own level lets through.
+    app_log(38, APP_LOG_DEBUG, "early debug %d", 4);
+    app_log(11, APP_LOG_INFO, "early info %d", 5);
+
     platform::LogCapture capture;
     app_log(11, APP_LOG_WARNING, "line warning %d", 1);
     app_log(11, APP_LOG_INFO, "line info %d", 2);
@@ -124,6 +129,8 @@ TEST_F(LogTest, LinesAboveTheModulesLevelAreNotWrittenAndSecretsAreMasked)
     std::string written = root.read("/phone.log");
     EXPECT_THAT(written, HasSubstr("<11:4> line warning 1\n"));
     EXPECT_THAT(written, Not(HasSubstr("line info")));
+    EXPECT_THAT(written, HasSubstr("<38:7> early debug 4\n"));
+    EXPECT_THAT(written, Not(HasSubstr("early info")));
     EXPECT_THAT(written, HasSubstr("<38:7> voice debug 3\n"));
     EXPECT_THAT(written, HasSubstr("fetch https://***@prov.example.com/cfg failed\n"));
     EXPECT_THAT(written, Not(HasSubstr("s3cr3t")));

@@ -103,7 +103,6 @@ protected:
         callflow::endSessionsAddedSince(before);
         return seen;
     }
-    callflow::ConnectingStandIn connecting;
     // Line 0, registered, with a directed pickup code of its own.
     callflow::Calls calls;
     void startLine0()

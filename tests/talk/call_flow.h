@@ -96,38 +96,6 @@ inline int sendIncomingCall(int lineId, int callId, const Caller& caller = Calle
     return reply;
 }
 
-// Keeps the call of a placed call-out alive while the build has no class for
-// the connecting routine: a quiet routine stands in for it (it holds the
-// call information and does nothing else); with the real routine built, it
-// changes nothing. Restores the routine table when it goes.
-class ConnectingStandIn {
-public:
-    ConnectingStandIn()
-    {
-        m_saved = SetRoutineCreator(ROUTINE_CONNECTING, nullptr);
-        SetRoutineCreator(ROUTINE_CONNECTING, m_saved != nullptr ? m_saved : &Create);
-    }
-    ~ConnectingStandIn() { SetRoutineCreator(ROUTINE_CONNECTING, m_saved); }
-
-private:
-    class Quiet : public CBaseRoutine {
-    public:
-        Quiet() { m_eRoutineState = ROUTINE_CONNECTING; }
-        void AfterRoutineCreate(void*) override {}
-        void OnFocusEvent(bool) override {}
-        bool OnTimer(QEL_WPARAM, bool&) override { return false; }
-        bool OnSIPMsg(QEL_MsgQueueHelper::msgObject&, bool&) override { return false; }
-        bool OnActionEvent(DataUI2Logic*, bool&) override { return false; }
-        bool ProcessBeforeCallOut(const std::string&, CAccount*) override { return false; }
-        int GetHostSessionState() override { return 2; }
-        bool ProcessNoBindDsskey(CDssKey*, bool&) override { return false; }
-        bool ProcessFocusSessionInDsskey(CDssKeyBindSession*, bool&) override { return false; }
-        bool ProcessUnFocusSessionInDsskey(CDssKeyBindSession*, bool&) override { return false; }
-    };
-    static CBaseRoutine* Create() { return new Quiet(); }
-    RoutineCreator m_saved = nullptr;
-};
-
 // ---- calls placed through the call-out road
 // A line's registration as its SIP client reports it.
 inline void registerLine(int lineId)

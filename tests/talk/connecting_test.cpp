@@ -22,6 +22,7 @@
 #include "Talk/Routine/RingbackRoutine.h"
 #include "Talk/Routine/TalkRoutine.h"
 #include "call_flow.h"
+#include "platform/log_capture.h"
 
 namespace {
 
@@ -875,6 +876,27 @@ TEST_F(SharedLineTest, AnAppearanceThatNeedsNoSeizeCallsAtOnceWithoutTheOptions)
     }
 }
 
+TEST_F(SharedLineTest, APasswordNumberIsShownMaskedWhileTheSeizeIsPending)
+{
+    configParser_SetConfigInt("EnablePSWDial", 1);
+    configParser_SetConfigString("PSWDialPrefix", "77");
+    configParser_SetConfigInt("PSWDialLength", 4);
+    sca_placeholder::SetFirstFreeIndex(0, 2);
+    platform::LogCapture log;
+    sharedLineCall(51, 1, "7754321");
+    EXPECT_EQ("77****1", info(51)->m_tRemoteInfo.m_strNumber);
+    EXPECT_NE(std::string::npos, lastRecord("CDlgConnectUI").find("remote=77****1, name=Frank"))
+        << lastRecord("CDlgConnectUI");
+    for (const std::string& e : platform::journal::entries()) {
+        EXPECT_EQ(std::string::npos, e.find("7754321")) << e;
+    }
+    // The call itself goes to the real number.
+    seizeAnswer(1);
+    ASSERT_EQ(1u, sip(kSipInvite).size());
+    EXPECT_NE(std::string::npos, sip(kSipInvite)[0].find("sip:7754321@")) << sip(kSipInvite)[0];
+    EXPECT_FALSE(log.contains("7754321"));
+}
+
 TEST_F(SharedLineTest, ARefusedCallOutReleasesTheSeize)
 {
     // The call-out itself refuses a number the line blocks.
@@ -896,11 +918,28 @@ TEST_F(SharedLineTest, ARefusedCallOutReleasesTheSeize)
 
 TEST_F(SharedLineTest, LineNumberLinesSeizeOnce)
 {
-    configParser_SetConfigString(configParser_GetAccountConfigName("AccountBLANumber", 0).c_str(), "3000");
-    sharedLineCall(51, 2);
-    EXPECT_EQ(ROUTINE_BLA_CONNECT, routineOf(51));
-    EXPECT_THAT(platform::journal::entriesStartingWith("bsSCA_GetFirstFreeIndex"), IsEmpty());
-    EXPECT_THAT(sip(kSipSeize), ElementsAre("51 1 appearance-index=0\\0"));
+    // A line-number line seizes with the empty text, and only when it has a
+    // shared-line number.
+    struct Case {
+        const char* number;
+        std::vector<std::string> seize;
+        std::vector<std::string> release;
+    };
+    const Case cases[] = {{"3000", {"51 1 \\0"}, {"51 0 \\0"}}, {"", {}, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        configParser_SetConfigString(configParser_GetAccountConfigName("AccountBLANumber", 0).c_str(), c.number);
+        sharedLineCall(51, 2);
+        EXPECT_EQ(ROUTINE_BLA_CONNECT, routineOf(51));
+        EXPECT_THAT(platform::journal::entriesStartingWith("bsSCA_GetFirstFreeIndex"), IsEmpty());
+        EXPECT_EQ(c.seize, sip(kSipSeize));
+        clearSeen();
+        sessions().ExitAllSession(nullptr);
+        platform::advanceClock(2);
+        platform::runUntilIdle();
+        EXPECT_EQ(c.release, sip(kSipSeize));
+        clearSeen();
+    }
 }
 
 TEST_F(SharedLineTest, ASeizeAnswerWithoutASeizingCall)

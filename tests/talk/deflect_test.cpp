@@ -109,6 +109,12 @@ TEST_F(DeflectTest, DeflectionCasesReachTheLineOrLeaveTheCallRinging)
              platform::runUntilIdle();
          },
          "600"},
+        {"a call already answered is not deflected",
+         [this]() {
+             EXPECT_TRUE(talkLogic_AnswerCall(10));
+             EXPECT_TRUE(talkLogic_DeflectCall(10, "600"));
+         },
+         ""},
         {"a number dialled while the entry is open",
          [this]() {
              EXPECT_FALSE(this->manager().DialByCurrentSession("701", "", 0));  // entry closed

@@ -86,6 +86,10 @@ TEST_F(HelperTest, RecordKeyTogglesTheRecordingAndItsLight)
     talking(10)->SetRecord(1, DT_RECORD);
     EXPECT_EQ(std::vector<long>{1}, records(0));
     EXPECT_TRUE(lamps().empty());
+    // ... nor when the call loses or gets back the focus.
+    talking(10)->OnFocusEvent(false);
+    talking(10)->OnFocusEvent(true);
+    EXPECT_TRUE(lamps().empty());
     // A negative index does nothing.
     clearSeen();
     talking(10)->SetRecord(-1, DT_RECORD);

@@ -1,7 +1,6 @@
 // Shared line: seizing and releasing a call's appearance and the first free
 // appearance, as the talk logic asks for them, until the shared-line library
 // is built (see docs/placeholders.md).
-#include <cstdio>
 #include <map>
 #include <string>
 
@@ -10,8 +9,11 @@
 #include "BroadSoftSCA/sca_api.h"
 #include "Talk/Common/CallInfo.h"
 #include "platform/journal.h"
+#include "qel/trace.h"
 
 namespace {
+const int kScaLog = 8;
+
 std::map<int, int>& freeIndexes()
 {
     static std::map<int, int> map;
@@ -24,23 +26,24 @@ void bsSCA_SeizeLine(void* callInfo, bool seize)
     CCallInfo* info = static_cast<CCallInfo*>(callInfo);
     platform::journal::record("bsSCA_SeizeLine(" + std::to_string(info != nullptr ? info->m_iCallID : -1) + ", " +
                               std::to_string(seize ? 1 : 0) + ")");
-    if (info == nullptr || info->m_pSipAccount == nullptr || info->m_bSeized == seize) {
+    // Only calls that go through the shared-line step, not yet in the asked
+    // state, on a line.
+    if (info == nullptr || !info->m_bNeedSeize || info->m_bSeized == seize || info->m_pSipAccount == nullptr) {
         return;
     }
     const int kind = info->GetBLAType();
-    if (kind != 1 && kind != 2) {
+    // Appearance-index lines name their appearance; line-number lines send
+    // the empty text, and only when the line has a shared-line number.
+    std::string text;
+    if (kind == 1 && info->m_iBLAIndex != 0) {
+        text = "appearance-index=" + std::to_string(info->m_iBLAIndex);
+    } else if (kind != 2 || info->m_pSipAccount->GetBLANumber().empty()) {
         return;
     }
-    // Appearance-index lines always name their appearance; line-number lines
-    // only when the line has a shared-line number.
-    if (kind == 1 || !info->m_pSipAccount->GetBLANumber().empty()) {
-        char text[32];
-        std::snprintf(text, sizeof(text), "appearance-index=%d", info->m_iBLAIndex);
-        info->m_pSipAccount->PostSIPClientThreadMsgEx(SIP_REQ_SCA_SEIZE, static_cast<unsigned int>(info->m_iCallID),
-                                                      seize ? 1 : 0, static_cast<int>(std::string(text).size() + 1),
-                                                      text);
-    }
-    if (!seize) {
+    app_log(kScaLog, APP_LOG_INFO, "SeizeLine [seize:%d][type:%d][content:%s]\n", seize ? 1 : 0, kind, text.c_str());
+    info->m_pSipAccount->PostSIPClientThreadMsgEx(SIP_REQ_SCA_SEIZE, static_cast<unsigned int>(info->m_iCallID),
+                                                  seize ? 1 : 0, static_cast<int>(text.size() + 1), text.c_str());
+    if (!seize && kind == 1) {
         info->m_iBLAIndex = 0;
     }
     info->m_bSeized = seize;

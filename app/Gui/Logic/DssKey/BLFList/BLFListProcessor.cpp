@@ -44,6 +44,10 @@ KRList<key_status> g_listKeyStatus;
 namespace {
 
 const int kLog = 27;
+// The largest body file read: a NOTIFY body in a message is at most 64 KiB,
+// and a file is the form for bodies beyond that; a larger file is refused
+// before it is read whole into memory.
+const size_t kMaxBodyFile = 4 * 1024 * 1024;
 const size_t kFieldSize = sizeof(key_status::remote);
 
 // One notification of a line: a parse still running or done, or a reset
@@ -80,17 +84,50 @@ void CopyField(char (&field)[100], const std::string& text)
     memcpy(field, text.data(), length);
 }
 
+// The records one message can carry (the queue's bound on a message's data).
+const size_t kRecordsPerMessage = kMaxExtraDataSize / sizeof(key_status);
+
+bool SameKey(const key_status& a, const key_status& b)
+{
+    return a.key == b.key && a.line_id == b.line_id;
+}
+
 void SendRecords(int lParam)
 {
     std::vector<key_status> records;
     for (KRList<key_status>::_inner_node* n = g_listKeyStatus.begin(); n != g_listKeyStatus.end(); n = n->next) {
         records.push_back(n->value);
     }
-    if (records.empty()) {
-        return;
+    // More records than one message holds go in several messages, each with
+    // whole keys: the pickup menu reads the records of one key together
+    // (an idle one drops the key's calls not repeated in its message). A
+    // key with more records than one message holds sends its first ones.
+    size_t begin = 0;
+    while (begin < records.size()) {
+        size_t end = begin;
+        size_t next = begin;
+        while (end < records.size()) {
+            size_t keyEnd = end + 1;
+            while (keyEnd < records.size() && SameKey(records[keyEnd], records[end])) {
+                ++keyEnd;
+            }
+            if (keyEnd - begin > kRecordsPerMessage) {
+                if (end == begin) {
+                    app_log(kLog, APP_LOG_WARNING, "BLFList: key %d has %u records, the first %u sent\n",
+                            records[begin].key, static_cast<unsigned int>(keyEnd - begin),
+                            static_cast<unsigned int>(kRecordsPerMessage));
+                    end = begin + kRecordsPerMessage;
+                    next = keyEnd;
+                }
+                break;
+            }
+            end = keyEnd;
+            next = keyEnd;
+        }
+        QelMsgHandler_NotifyAppEx(false, BLFLIST_MSG_KEY_STATUS, 0, lParam,
+                                  static_cast<int>((end - begin) * sizeof(key_status)), &records[begin]);
+        begin = next;
     }
-    QelMsgHandler_NotifyAppEx(false, BLFLIST_MSG_KEY_STATUS, 0, lParam,
-                              static_cast<int>(records.size() * sizeof(key_status)), records.data());
 }
 
 // A body file must be a regular file, reached without links, inside /tmp.
@@ -132,8 +169,11 @@ bool OpenBodyFile(const std::string& path, int& fd)
     return true;
 }
 
-bool ReadAll(int fd, std::string& text)
+// The whole file, up to limit bytes; tooLarge is set (and false returned)
+// when it holds more.
+bool ReadAll(int fd, std::string& text, size_t limit, bool& tooLarge)
 {
+    tooLarge = false;
     char buffer[65536];
     for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
@@ -142,6 +182,11 @@ bool ReadAll(int fd, std::string& text)
         }
         if (got == 0) {
             return true;
+        }
+        if (text.size() + static_cast<size_t>(got) > limit) {
+            tooLarge = true;
+            text.clear();
+            return false;
         }
         text.append(buffer, static_cast<size_t>(got));
     }
@@ -207,8 +252,19 @@ std::string CDssKeyManager::GetBLFListDataInExtra(QEL_MsgQueueHelper::msgObject&
         return std::string();
     }
     std::string text;
-    const bool read = ReadAll(fd, text);
+    bool tooLarge = false;
+    const bool read = ReadAll(fd, text, kMaxBodyFile, tooLarge);
     close(fd);
+    if (tooLarge) {
+        // Like a body that cannot be copied: not parsed, and for lParam 1
+        // the file still goes.
+        app_log(kLog, APP_LOG_WARNING, "dsskey: BLF list file %s refused (larger than %u bytes)\n", path.c_str(),
+                static_cast<unsigned int>(kMaxBodyFile));
+        if (msg.lParam == 1) {
+            remove(platform::devicePath(path).c_str());
+        }
+        return std::string();
+    }
     app_log(kLog, APP_LOG_INFO, "dsskey: Load xml from %s\n", path.c_str());
     if (!read || text.empty()) {
         return std::string();
@@ -436,13 +492,13 @@ void CDssKeyManager::WriteBlfListValuesToTmp(int kind, int)
     const std::string text = ModuleValues(module, false);
     // The query answer replaces the file with plain text: an ini write
     // finding it starts a fresh ini file.
+    // The fresh file replaces the plain one in one step, so a reader never
+    // finds the file missing.
     std::string old;
     if (platform::readFile(BLFLIST_VALUES_FILE, old)) {
         const size_t first = old.find_first_not_of(" \t\r\n");
-        if (first != std::string::npos && old[first] != '[') {
-            remove(platform::devicePath(BLFLIST_VALUES_FILE).c_str());
-        } else if (first == std::string::npos && !old.empty()) {
-            remove(platform::devicePath(BLFLIST_VALUES_FILE).c_str());
+        if ((first != std::string::npos && old[first] != '[') || (first == std::string::npos && !old.empty())) {
+            platform::writeFileAtomic(BLFLIST_VALUES_FILE, "[BLFListValue]\n");
         }
     }
     if (!qelSetProfileString(BLFLIST_VALUES_FILE, "BLFListValue", kind == DMT_LINEKEY_MODULE ? "LineKey" : "MemKey",

@@ -81,6 +81,12 @@ void CRingingRoutine::ForwardIncomingCall(const char* target)
     if (text.empty()) {
         return;
     }
+    // The line has accepted the call already: it goes on to the talk, and a
+    // deflect now would leave the accepted call without a session.
+    if (m_bAnswered) {
+        app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "[TALK] answered call is not forwarded\n");
+        return;
+    }
     RemoveInvalidChar(text);
     // Nothing left to send to once the filtered characters are gone: the call
     // keeps ringing, as for an empty target.

@@ -32,6 +32,14 @@ CDssKey* KeyByIndex(int keyIndex)
     return keyIndex < 0 ? nullptr : GetDsskeyManagerInstance()->GetDsskeyInfoByKeyIndex(keyIndex);
 }
 
+// The Record or URL-record key with the absolute index; null when the index
+// holds another kind of key, whose light is never touched.
+template <class Key>
+Key* RecordKeyByIndex(int keyIndex)
+{
+    return dynamic_cast<Key*>(KeyByIndex(keyIndex));
+}
+
 // The status of the key with the absolute index (the key manager logs a key
 // that does not exist).
 void SetKeyStatus(int keyIndex, int status)
@@ -81,7 +89,7 @@ void CTalkRoutine::SetRecord(int keyIndex, DssKey_Type keyType)
         }
         // A key index that is not a Record key's still records; it only
         // lights nothing.
-        CDssKeyRecord* key = dynamic_cast<CDssKeyRecord*>(KeyByIndex(keyIndex));
+        CDssKeyRecord* key = RecordKeyByIndex<CDssKeyRecord>(keyIndex);
         if (!info->m_bRecording) {
             SetKeyStatus(info->m_iRecordKey, 0);
             info->m_iRecordKey = -1;
@@ -96,7 +104,7 @@ void CTalkRoutine::SetRecord(int keyIndex, DssKey_Type keyType)
     if (keyType != DT_URLRECORD || info->m_bURLRecordPending) {
         return;
     }
-    CDssKeyURLRecord* key = dynamic_cast<CDssKeyURLRecord*>(KeyByIndex(keyIndex));
+    CDssKeyURLRecord* key = RecordKeyByIndex<CDssKeyURLRecord>(keyIndex);
     if (key == nullptr) {
         return;
     }
@@ -145,7 +153,7 @@ bool CTalkRoutine::ProcessURLRecord(bool success, const char* text, bool light)
     const bool focused = m_pCallSession != nullptr && m_pCallSession->IsThisOrTopestHostSesssionFocused();
     auto lightKey = [&](bool on) {
         SetKeyStatus(info->m_iURLRecordKey, on ? 1 : 0);
-        SetRecordLight(KeyByIndex(info->m_iURLRecordKey), on);
+        SetRecordLight(RecordKeyByIndex<CDssKeyURLRecord>(info->m_iURLRecordKey), on);
     };
     auto showStatus = [&](int status) {
         info->m_iURLRecordStatus = status;
@@ -202,11 +210,11 @@ void CTalkRoutine::UpdateRecordStatus(int on)
     const bool lit = on != 0;
     if (info->m_bRecording) {
         SetKeyStatus(info->m_iRecordKey, lit ? 1 : 0);
-        SetRecordLight(KeyByIndex(info->m_iRecordKey), lit);
+        SetRecordLight(RecordKeyByIndex<CDssKeyRecord>(info->m_iRecordKey), lit);
     }
     if (info->m_bURLRecording) {
         SetKeyStatus(info->m_iURLRecordKey, lit ? 1 : 0);
-        SetRecordLight(KeyByIndex(info->m_iURLRecordKey), lit);
+        SetRecordLight(RecordKeyByIndex<CDssKeyURLRecord>(info->m_iURLRecordKey), lit);
     }
 }
 
