@@ -424,8 +424,15 @@ TEST_F(BlfKeyTest, PressesPlaceCallsThroughTheCallLogic)
     platform::LogCapture log;
     // No call: the key asks the call logic for a call with its number.
     EXPECT_TRUE(module.GetDSSKey(0, false)->OnKeyPress());
-    // The call logic's key call-out takes it (it places the call).
-    EXPECT_FALSE(log.contains("key call-out is not available"));
+    // The call logic's key call-out takes it: this fixture has no line, so
+    // the call ends on the finished screen with the reason.
+    CSingleSession* call = dynamic_cast<CSingleSession*>(CSessionManager::GetInstance().GetFocusedSession());
+    ASSERT_NE(nullptr, call);
+    CFinishedRoutine* finished = dynamic_cast<CFinishedRoutine*>(call->GetRoutine());
+    ASSERT_NE(nullptr, finished);
+    EXPECT_EQ("Invalid account", static_cast<DataCallFinished*>(finished->GetDataToUI())->strText);
+    CSessionManager::GetInstance().ExitAllSession(nullptr);
+    platform::runUntilIdle();
     EXPECT_TRUE(module.GetDSSKey(1, false)->OnKeyPress());   // BLF keys always take the press
     EXPECT_FALSE(module.GetDSSKey(2, false)->OnKeyPress());  // an empty BLF-list entry does not
     CDssKeyIntercom* intercom = dynamic_cast<CDssKeyIntercom*>(module.GetDSSKey(3, false));

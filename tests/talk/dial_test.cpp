@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CommonUnits/Access/AutoPCodeParser.h"
 #include "DssKey/DssKeyManager.h"
 #include "Setting/setting_api.h"
 #include "Talk/Common/CommonFunctions.h"
@@ -504,6 +505,43 @@ TEST(AutoRedialManagerTest, CountDownFinishesOnlyWithoutAttemptsLeft)
     redial->SetStatus(AUTOREDIAL_QUESTION);
     redial->StopAutoRedial(false);
     EXPECT_EQ(AUTOREDIAL_IDLE, redial->GetStatus());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dialtest;
+
+TEST_F(DialTest, PreDialSendKeyThatContinuesAProvisioningCodeIsTyped)
+{
+    // Configured codes count while no line is usable.
+    configParser_SetConfigInt("EnableDirectIPCall", 0);
+    post(0x10006, 0, LS_DISABLE);
+    post(0x10006, 1, LS_DISABLE);
+    root.write("/config/system/autop_code.cfg", "[autoprovision1]\ncode = 12#3\nserver_address = http://prov\n");
+    GetParserInstance()->Init();
+    pressFirstKey('1');
+    EXPECT_TRUE(lastScreenHas({"dlg=CDlgDialingUI", "state=1"}));
+    typeDigits("2#");
+    EXPECT_EQ("12#", talkUI_GetInputContent());
+    EXPECT_EQ(0u, requests(0, 0x40003));
+    typeDigits("3");
+    EXPECT_EQ(0, sessions().GetSessionListSize(false));
+    EXPECT_EQ(1, platform::notificationCount(2524));
+    GetParserInstance()->Release();
+}
+
+TEST_F(DialTest, CallKeysWithoutANumberPlaceNothing)
+{
+    loadLineKeys(lineKey(13, "line=\"0\"") + lineKey(16, "line=\"0\""));
+    pressLineKey(0);
+    pressLineKey(1);
+    EXPECT_EQ(0, sessions().GetSessionListSize(false));
+    EXPECT_EQ(0u, requests(0, 0x40003));
+    EXPECT_FALSE(manager().DialByDsskey(nullptr, false));
+    EXPECT_FALSE(manager().CallOutByDsskey(nullptr, false, "200"));
+    EXPECT_FALSE(manager().EnterDialUI(static_cast<CDssKeyBindSession*>(nullptr), ""));
 }
 
 }  // namespace
