@@ -26,13 +26,37 @@ foreach(runtime PHONE_LIBM_SO PHONE_LIBC_SO)
   endif()
 endforeach()
 
+# The libraries the toolkit itself loads (as the host's loader finds them),
+# named right after it: its look-ups into them then stop before the feature
+# libraries as well. Left out where the host cannot say (cross builds).
+set(PHONE_TOOLKIT_DEPENDENCIES "")
+if(NOT CMAKE_CROSSCOMPILING)
+  find_program(PHONE_LDD ldd)
+  get_target_property(phone_qt_widgets Qt5::Widgets LOCATION)
+  if(PHONE_LDD AND phone_qt_widgets)
+    execute_process(COMMAND ${PHONE_LDD} ${phone_qt_widgets} OUTPUT_VARIABLE phone_ldd_out ERROR_QUIET
+                    RESULT_VARIABLE phone_ldd_rc)
+    if(phone_ldd_rc EQUAL 0)
+      string(REGEX MATCHALL "=> (/[^ \n]+)" phone_ldd_paths "${phone_ldd_out}")
+      foreach(entry ${phone_ldd_paths})
+        string(REGEX REPLACE "^=> " "" path "${entry}")
+        if(NOT path MATCHES "libQt5|/ld-linux|libstdc\\+\\+|/libm\\.so|/libc\\.so")
+          list(APPEND PHONE_TOOLKIT_DEPENDENCIES ${path})
+        endif()
+      endforeach()
+    endif()
+  endif()
+endif()
+
 # Links every feature library (and the screens stand-in) into a program. The
-# toolkit and the runtimes are named among the options, which come first on
-# the link line, so the order of the libraries' own links cannot move them.
+# toolkit, the runtimes, the toolkit's own libraries and the platform base
+# (which every feature library calls) are named among the options, which come
+# first on the link line, so the order of the libraries' own links cannot
+# move them behind the feature libraries.
 function(phone_link_all_libraries target)
   get_property(libs GLOBAL PROPERTY PHONE_FEATURE_LIBS)
   target_link_options(${target} PRIVATE $<TARGET_FILE:Qt5::Widgets> $<TARGET_FILE:Qt5::Gui> $<TARGET_FILE:Qt5::Core>
-                      ${PHONE_RUNTIME_FIRST})
+                      ${PHONE_RUNTIME_FIRST} $<TARGET_FILE:PlatformBase> ${PHONE_TOOLKIT_DEPENDENCIES})
   target_link_libraries(${target} PRIVATE ${libs} PlatformUI)
 endfunction()
 

@@ -835,6 +835,74 @@ inline __attribute__((always_inline)) int dispatchOnMain(msgObject& msg)
     return handled;
 }
 
+// Dispatches plain messages one after the other on the main thread: the
+// index and the segment of the last id are kept from one message to the
+// next, and looked up again only when the registry changed or an id lies
+// outside that segment. The guarantees are those of dispatchOnMain.
+class PlainDispatcher {
+public:
+    PlainDispatcher() : m_cache(mainRegistry()), m_g(G()) {}
+
+    int dispatch(msgObject& msg)
+    {
+        const unsigned long long version = m_g.registryVersion.load(std::memory_order_acquire);
+        if (m_index == nullptr || version != m_version) {
+            m_index = m_cache.current();
+            m_version = m_cache.version;
+            m_first = 1;  // no segment yet
+            m_last = 0;
+        }
+        const unsigned int id = msg.message;
+        if (id < m_first || id > m_last) {
+            findSegment(id);
+        }
+        ++m_cache.depth;
+        const unsigned long long unregisters = m_g.unregisterCount.load(std::memory_order_acquire);
+        int handled = 0;
+        for (const HandlerMatch* m = m_begin; m != m_end; ++m) {
+            if (m != m_begin && m_g.unregisterCount.load(std::memory_order_acquire) != unregisters &&
+                !handlerStillRegistered(m->serial)) {
+                continue;
+            }
+            if (m->fn(msg) != 0) {
+                handled = 1;
+            }
+        }
+        if (--m_cache.depth == 0 && !m_cache.retired.empty()) {
+            m_cache.retired.clear();
+        }
+        return handled;
+    }
+
+private:
+    void findSegment(unsigned int id)
+    {
+        const std::vector<unsigned int>& starts = m_index->starts;
+        auto it = std::upper_bound(starts.begin(), starts.end(), id);
+        if (it == starts.begin()) {  // below every range: no handler
+            m_first = 0;
+            m_last = starts.empty() ? UINT_MAX : starts.front() - 1;
+            m_begin = m_end = nullptr;
+            return;
+        }
+        const size_t seg = static_cast<size_t>(it - starts.begin()) - 1;
+        m_first = starts[seg];
+        m_last = seg + 1 < starts.size() ? starts[seg + 1] - 1 : UINT_MAX;
+        const HandlerMatch* base = m_index->matches.data();
+        m_begin = base + m_index->offsets[seg];
+        m_end = base + m_index->offsets[seg + 1];
+    }
+
+    MainRegistryCache& m_cache;
+    Globals& m_g;
+    const RegistryIndex* m_index = nullptr;
+    unsigned long long m_version = 0;
+    unsigned int m_first = 1;
+    unsigned int m_last = 0;
+    const HandlerMatch* m_begin = nullptr;
+    const HandlerMatch* m_end = nullptr;
+};
+
 int dispatchRegistry(msgObject& msg)
 {
     if (!platform::isMainThread()) {
@@ -1867,10 +1935,11 @@ int pumpMainQueue()
     // A plain message (no extra data, reply, receiver or timer) goes straight
     // to the handlers in one message object kept for the whole batch.
     msgObject plain;
+    PlainDispatcher plainDispatcher;
     for (size_t count = q->taken.size(); count > 0 && !q->taken.empty(); --count) {
         if (q->taken.take_plain_front(plain.message, plain.wParam, plain.lParam)) {
             plain.lResult = 0;
-            dispatchOnMain(plain);
+            plainDispatcher.dispatch(plain);
             if (plain.m_reply || plain.m_proxy || plain.m_timerTag != 0 || plain.GetExtraData() != nullptr) {
                 plain = msgObject();  // a handler filled it in: the next one starts bare
             }

@@ -184,7 +184,7 @@ bool writeFileAtomic(const std::string& path, const std::string& content, Durabi
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (ok && durability != Durability::kUnsynced && fsync(fd) != 0) {
+    if (ok && durability == Durability::kSynced && fsync(fd) != 0) {
         ok = false;
     }
     int savedErrno = errno;

@@ -81,6 +81,14 @@ TEST_F(ContactFilesTest, StartUpWithoutFilesWritesTheDefaultGroupsAndHandsOutIdF
     EXPECT_EQ(Model()->GetCurrentGroupCount(), 6);
 }
 
+TEST_F(ContactFilesTest, AnEmptyGroupFileIsMadeAnewWithTheDefaultGroups)
+{
+    root.write("/config/data/contact_group_list.xml", "");
+    EXPECT_EQ(Directory_PreLoadConfigureFile(), 1);
+    EXPECT_EQ(GroupFile(), kDefaultGroupFile);
+    EXPECT_THAT(Groups(), ElementsAre("0:All Contacts", "2:Company", "3:Family", "4:Friend", "1:Blacklist"));
+}
+
 struct GroupCase {
     const char* name;
     std::string body;

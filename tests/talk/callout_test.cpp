@@ -524,11 +524,23 @@ TEST_F(CallOutTest, ASharedLineWaitsForItsSeize)
     CSingleSession* s = dynamic_cast<CSingleSession*>(sessions().GetFocusedSession());
     ASSERT_NE(nullptr, s);
     EXPECT_EQ(ROUTINE_BLA_CONNECT, s->GetRoutine()->GetRoutineState());
-    const int callId = s->GetCallInfo()->m_iCallID;
-    post(PHONE_MSG_BLA_SEIZE_LINE, static_cast<QEL_WPARAM>(callId), 1);
+    post(PHONE_MSG_BLA_SEIZE_LINE, 0, 1);
     const std::vector<std::string> sent = invites(0);
     ASSERT_EQ(1u, sent.size());
-    EXPECT_NE(std::string::npos, sent[0].find(";appearance-index=2\\0")) << sent[0];
+    // The call id is drawn when the call is sent, after the seize.
+    EXPECT_EQ(std::to_string(s->GetCallInfo()->m_iCallID) + " " + std::to_string(mode(0) + 0x10) +
+                  " sip:2002@pbx.example.net;appearance-index=2\\0",
+              sent[0]);
+    endAllCalls();
+
+    // Appearance index 0: no suffix and no flag.
+    CCallInfo info;
+    info.m_pSipAccount = line(0);
+    info.m_iBLAIndex = 0;
+    std::string error;
+    ASSERT_TRUE(manager().CallOut(&info, "2003", "", error, nullptr));
+    EXPECT_THAT(invites(0), ElementsAre(std::to_string(info.m_iCallID) + " " + std::to_string(mode(0)) +
+                                        " sip:2003@pbx.example.net\\0"));
 }
 
 // ---------------------------------------------------------------- make-call requests

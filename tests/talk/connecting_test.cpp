@@ -22,6 +22,7 @@
 #include "Talk/Routine/RingbackRoutine.h"
 #include "Talk/Routine/TalkRoutine.h"
 #include "call_flow.h"
+#include "platform/log_capture.h"
 
 namespace {
 
@@ -873,6 +874,27 @@ TEST_F(SharedLineTest, AnAppearanceThatNeedsNoSeizeCallsAtOnceWithoutTheOptions)
             EXPECT_EQ(ROUTINE_CONNECTING, routineOf(static_cast<int>(m.wParam)));
         }
     }
+}
+
+TEST_F(SharedLineTest, APasswordNumberIsShownMaskedWhileTheSeizeIsPending)
+{
+    configParser_SetConfigInt("EnablePSWDial", 1);
+    configParser_SetConfigString("PSWDialPrefix", "77");
+    configParser_SetConfigInt("PSWDialLength", 4);
+    sca_placeholder::SetFirstFreeIndex(0, 2);
+    platform::LogCapture log;
+    sharedLineCall(51, 1, "7754321");
+    EXPECT_EQ("77****1", info(51)->m_tRemoteInfo.m_strNumber);
+    EXPECT_NE(std::string::npos, lastRecord("CDlgConnectUI").find("remote=77****1, name=Frank"))
+        << lastRecord("CDlgConnectUI");
+    for (const std::string& e : platform::journal::entries()) {
+        EXPECT_EQ(std::string::npos, e.find("7754321")) << e;
+    }
+    // The call itself goes to the real number.
+    seizeAnswer(1);
+    ASSERT_EQ(1u, sip(kSipInvite).size());
+    EXPECT_NE(std::string::npos, sip(kSipInvite)[0].find("sip:7754321@")) << sip(kSipInvite)[0];
+    EXPECT_FALSE(log.contains("7754321"));
 }
 
 TEST_F(SharedLineTest, ARefusedCallOutReleasesTheSeize)

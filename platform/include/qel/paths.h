@@ -22,9 +22,6 @@ bool makeParentDirs(const std::string& mappedPath);
 enum class Durability {
     // The content and the rename both: users' data (the default).
     kSynced,
-    // The content, before the rename; a crash may lose the rename, leaving no
-    // file: for a file its reader makes anew when it is missing.
-    kContentSynced,
     // Neither: a crash may leave the file missing or empty, for a file its
     // reader makes anew when it is missing or unreadable.
     kUnsynced,

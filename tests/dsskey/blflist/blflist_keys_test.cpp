@@ -147,6 +147,9 @@ TEST_F(BLFListKeysTest, BodyWithoutResourceListChangesNoKey)
     send(0, 0, listBody("true", {"201"}));
     send(0, 0, "--b\nContent-Type: application/pidf+xml\n\n<presence/>\n--b--\n");
     EXPECT_EQ("N201|201|3", key(0));
+    // A list part that holds no list is no list either.
+    send(0, 0, "--b\nContent-Type: application/rlmi+xml\n\n\x01\x02 not xml\n--b--\n");
+    EXPECT_EQ("N201|201|3", key(0));
     EXPECT_TRUE(logs.contains("no resource list"));
 }
 
@@ -248,6 +251,36 @@ TEST_F(BLFListKeysTest, QueryAnswerAndIniAfterIt)
     EXPECT_NE(std::string::npos, ini.find("[BLFListValue]")) << ini;
     EXPECT_NE(std::string::npos, ini.find("1=203$")) << ini;
     EXPECT_EQ(std::string::npos, ini.find("?=")) << ini;
+}
+
+TEST_F(BLFListKeysTest, RecordsBeyondOneMessageGoInSeveralOfWholeKeys)
+{
+    // 400 parties of 201: keys 0, 3 and 4 show 201 and match 400 entries
+    // each, key 1 shows 202; one message holds 309 records.
+    std::string parties = "--b\nContent-Type: application/dialog-info+xml\n\n<dialog-info entity=\"sip:201@pbx\">";
+    for (int i = 0; i < 400; ++i) {
+        parties += "<dialog><state>early</state><remote><identity display=\"P" + std::to_string(i) + "\">sip:" +
+                   std::to_string(5000 + i) + "@pbx</identity></remote></dialog>";
+    }
+    send(0, 0, listBody("true", {"201", "202"}, parties + "</dialog-info>\n"));
+    std::vector<std::vector<int>> keysPerMessage;
+    for (const platform::Notification& n : platform::notifications()) {
+        if (n.id != BLFLIST_MSG_KEY_STATUS) {
+            continue;
+        }
+        keysPerMessage.emplace_back();
+        for (size_t at = 0; at + sizeof(key_status) <= n.data.size(); at += sizeof(key_status)) {
+            key_status r;
+            memcpy(&r, n.data.data() + at, sizeof r);
+            keysPerMessage.back().push_back(r.key);
+        }
+    }
+    ASSERT_EQ(4u, keysPerMessage.size());
+    EXPECT_EQ(std::vector<int>(309, 0), keysPerMessage[0]);
+    EXPECT_EQ(std::vector<int>{1}, keysPerMessage[1]);
+    EXPECT_EQ(std::vector<int>(309, 3), keysPerMessage[2]);
+    EXPECT_EQ(std::vector<int>(309, 4), keysPerMessage[3]);
+    EXPECT_TRUE(logs.contains("key 0 has 400 records, the first 309 sent"));
 }
 
 TEST_F(BLFListKeysTest, NetworkLossSendsIdleRecordsOnce)

@@ -1,6 +1,8 @@
 // The local contact model's files: synchronous loads, background reload,
 // saves, the dirty flags, the save timer and the update mark.
 
+#include <sys/stat.h>
+
 #include "CallLog/CallLogModel.h"
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_media.h"
@@ -87,9 +89,9 @@ bool CContactGeneralModel::CreateContactGroupList(const std::string& path)
     for (const GroupData& group : DefaultGroups()) {
         contactfiles::WriteGroup(root, group);
     }
-    // Made whenever it is missing: a crash may lose the new file, never leave
-    // it half there.
-    if (!contactfiles::SaveDocument(doc, path, platform::Durability::kContentSynced)) {
+    // Made whenever it is missing or empty, so the write need not wait for
+    // the disk: a crash can only leave it missing or empty.
+    if (!contactfiles::SaveDocument(doc, path, platform::Durability::kUnsynced)) {
         app_log(DIR_LOG_MODULE, APP_LOG_ERR, "Local contact: cannot write the default group file %s\n", path.c_str());
         return false;
     }
@@ -109,7 +111,11 @@ bool CContactGeneralModel::MyCreateDefaultGroup()
 bool CContactGeneralModel::MyLoadGroupFromXmlFile(const std::string& name)
 {
     const std::string path = contactfiles::DataPath(name);
-    if (!QEL_MiscHelper::pathFileExist(path)) {
+    // An empty file holds no group (a crash while it was being made leaves
+    // one): the phone would go on without its fixed groups.
+    struct stat st;
+    if (!QEL_MiscHelper::pathFileExist(path) ||
+        (stat(platform::devicePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)) {
         CreateContactGroupList(path);
     }
     pugi::xml_document doc;

@@ -84,17 +84,50 @@ void CopyField(char (&field)[100], const std::string& text)
     memcpy(field, text.data(), length);
 }
 
+// The records one message can carry (the queue's bound on a message's data).
+const size_t kRecordsPerMessage = kMaxExtraDataSize / sizeof(key_status);
+
+bool SameKey(const key_status& a, const key_status& b)
+{
+    return a.key == b.key && a.line_id == b.line_id;
+}
+
 void SendRecords(int lParam)
 {
     std::vector<key_status> records;
     for (KRList<key_status>::_inner_node* n = g_listKeyStatus.begin(); n != g_listKeyStatus.end(); n = n->next) {
         records.push_back(n->value);
     }
-    if (records.empty()) {
-        return;
+    // More records than one message holds go in several messages, each with
+    // whole keys: the pickup menu reads the records of one key together
+    // (an idle one drops the key's calls not repeated in its message). A
+    // key with more records than one message holds sends its first ones.
+    size_t begin = 0;
+    while (begin < records.size()) {
+        size_t end = begin;
+        size_t next = begin;
+        while (end < records.size()) {
+            size_t keyEnd = end + 1;
+            while (keyEnd < records.size() && SameKey(records[keyEnd], records[end])) {
+                ++keyEnd;
+            }
+            if (keyEnd - begin > kRecordsPerMessage) {
+                if (end == begin) {
+                    app_log(kLog, APP_LOG_WARNING, "BLFList: key %d has %u records, the first %u sent\n",
+                            records[begin].key, static_cast<unsigned int>(keyEnd - begin),
+                            static_cast<unsigned int>(kRecordsPerMessage));
+                    end = begin + kRecordsPerMessage;
+                    next = keyEnd;
+                }
+                break;
+            }
+            end = keyEnd;
+            next = keyEnd;
+        }
+        QelMsgHandler_NotifyAppEx(false, BLFLIST_MSG_KEY_STATUS, 0, lParam,
+                                  static_cast<int>((end - begin) * sizeof(key_status)), &records[begin]);
+        begin = next;
     }
-    QelMsgHandler_NotifyAppEx(false, BLFLIST_MSG_KEY_STATUS, 0, lParam,
-                              static_cast<int>(records.size() * sizeof(key_status)), records.data());
 }
 
 // A body file must be a regular file, reached without links, inside /tmp.
