@@ -147,6 +147,9 @@ TEST_F(BLFListKeysTest, BodyWithoutResourceListChangesNoKey)
     send(0, 0, listBody("true", {"201"}));
     send(0, 0, "--b\nContent-Type: application/pidf+xml\n\n<presence/>\n--b--\n");
     EXPECT_EQ("N201|201|3", key(0));
+    // A list part that holds no list is no list either.
+    send(0, 0, "--b\nContent-Type: application/rlmi+xml\n\n\x01\x02 not xml\n--b--\n");
+    EXPECT_EQ("N201|201|3", key(0));
     EXPECT_TRUE(logs.contains("no resource list"));
 }
 
