@@ -750,6 +750,32 @@ TEST_F(ConfTest, FailedBlindTransferComesBackRinging)
     }
 }
 
+TEST_F(ConfTest, ACallHandedOnBlindlyIsNotJoinedToAConference)
+{
+    for (int confType : {0, 2}) {
+        SCOPED_TRACE(confType);
+        configParser_SetConfigInt(configParser_GetAccountConfigName("AccountConfType", 0).c_str(), confType);
+        configParser_SetConfigString(configParser_GetAccountConfigName("AccountConfURI", 0).c_str(),
+                                     "conf@pbx.example.net");
+        ASSERT_NE(nullptr, answeredCall(0, 10));
+        EXPECT_TRUE(talkLogic_BlindTransfer(10, "300"));
+        ASSERT_TRUE(sessionOfCall(10)->IsHide());
+        callflow::Caller carol;
+        carol.number = "300";
+        ASSERT_NE(nullptr, answeredCall(0, 20, carol));
+        clearSeen();
+        // The call waiting for its transfer result stays held and apart.
+        action(sessionIdOfCall(20), TALK_ACTION_CONF);
+        EXPECT_EQ(nullptr, conference());
+        EXPECT_EQ(0u, requests(0, kSipServerConf));
+        EXPECT_TRUE(mixes().empty());
+        EXPECT_TRUE(sent(0, kSipHold).empty());
+        EXPECT_TRUE(sessionOfCall(10)->IsHide());
+        EXPECT_EQ(nullptr, sessionOfCall(10)->GetHostSession());
+        endAllCalls();
+    }
+}
+
 TEST_F(ConfTest, TransferToAnotherCallWaitsHoldTranDelay)
 {
     configParser_SetConfigInt("HoldTranDelay", 50);

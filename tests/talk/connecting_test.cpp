@@ -346,6 +346,42 @@ TEST_F(ConnectingTest, TheAlternativeRingbackToneAndAShortMediaBlock)
     EXPECT_FALSE(earlyMedia());
 }
 
+TEST_F(ConnectingTest, ARepeatedRingbackWithoutACompleteMediaBlockKeepsTheLocalTone)
+{
+    struct Case {
+        const char* name;
+        int firstKind;  // the ringback notice that started the local tone
+        int size;       // bytes of the repeated notice's media block; 0: none
+    };
+    const Case cases[] = {
+        {"no block", 0, 0},
+        {"short block", 0, 600},
+        {"short block after the alternative tone", 2, 600},
+    };
+    int callId = 80;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++callId;
+        callingOut(callId);
+        ringback(callId, c.firstKind);
+        ASSERT_EQ(ROUTINE_RINGBACK, routineOf(callId));
+        clearSeen();
+        const VOICE_PARAM early = media(12000);
+        ringback(callId, 1, c.size > 0 ? &early : nullptr, c.size);
+        // The local tone is neither stopped nor replaced by media.
+        EXPECT_THAT(voice(kVoiceTone), IsEmpty());
+        EXPECT_THAT(voice(kVoiceTalk), IsEmpty());
+        EXPECT_FALSE(earlyMedia());
+        // A complete block afterwards still brings the far end's media.
+        clearSeen();
+        ringback(callId, 1, &early);
+        EXPECT_THAT(voice(kVoiceTone), ElementsAre(std::make_pair(0, 0)));
+        EXPECT_THAT(voice(kVoiceTalk), ElementsAre(std::make_pair(callId, 1)));
+        EXPECT_TRUE(earlyMedia());
+        endAllCalls();
+    }
+}
+
 TEST_F(ConnectingTest, EarlyMediaPreview)
 {
     // Encrypted early media (both SRTP options) is not started here.
