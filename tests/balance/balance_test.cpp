@@ -327,6 +327,7 @@ TEST_F(BalanceTest, OneQueryAtATimeAndRepeatedWaitingBox)
 TEST_F(BalanceTest, CancelledQueryIsDropped)
 {
     start("good");
+    platform::LogCapture log;
     acc_LoadBalance(0);
     balance().CancelLoad();
     EXPECT_FALSE(acc_IsLoadingBalance());
@@ -336,8 +337,15 @@ TEST_F(BalanceTest, CancelledQueryIsDropped)
     // A new query after the cancel: only its own answer is announced.
     ASSERT_TRUE(balance().LoadBalance(1));
     ASSERT_TRUE(finish());
-    // Time for the cancelled download to come back as well.
-    platform::pumpUntil([] { return false; }, 300);
+    // The cancelled download comes back as well, and is let go unannounced.
+    auto finishedJobs = [&log] {
+        int n = 0;
+        for (const platform::LogCapture::Line& line : log.lines()) {
+            n += line.text.find("chObject, delete object") != std::string::npos ? 1 : 0;
+        }
+        return n;
+    };
+    ASSERT_TRUE(platform::pumpUntil([&] { return finishedJobs() >= 2; }, 20000));
     EXPECT_EQ(notes(), (std::vector<Note>{{2721, -1, 0}, {2722, 1, 1}}));
 }
 

@@ -443,6 +443,14 @@ TEST_F(ConfTest, ConferenceOfOnePartyActsOnItAlone)
     EXPECT_EQ(std::vector<std::string>({"10/0"}), sent(0, kSipHangUp));
     EXPECT_TRUE(sleeps.empty());
     EXPECT_EQ(0, sessions().GetSessionListSize(false));
+
+    // The lone party's far end hangs up: nothing is left focused.
+    ASSERT_NE(nullptr, answeredCall(0, 10));
+    ASSERT_TRUE(sessions().EstablishLocalConf(sessionOfCall(10)));
+    farEndCancels(10);
+    platform::advanceClock(2);
+    EXPECT_EQ(0, sessions().GetSessionListSize(false));
+    EXPECT_EQ(nullptr, sessions().GetFocusedSession());
 }
 
 // ---------------------------------------------------------------- the server conference
@@ -623,6 +631,11 @@ TEST_F(BeTransferredTest, GroupingShowsTheNewCallUntilOneSideEnds)
     EXPECT_EQ("stop:10", media.front());
     EXPECT_NE(media.end(), std::find(media.begin(), media.end(), "start:50"));
     EXPECT_EQ(ROUTINE_TALKING, sessionOfCall(50)->GetRoutine()->GetRoutineState());
+    // Nor is a transfer reported on the answered new call taken.
+    clearSeen();
+    EXPECT_FALSE(handled(PHONE_MSG_CALL_BE_TRANSFERED, 50, 60));
+    EXPECT_EQ(count, sessions().GetSessionList().size());
+    EXPECT_TRUE(updates().empty());
 
     // The transferring party hangs up: Dave's call goes on with key and focus.
     farEndCancels(10);
@@ -733,6 +746,32 @@ TEST_F(ConfTest, FailedBlindTransferComesBackRinging)
             EXPECT_EQ(0u, requests(0, kSipHangUp));
             break;
         }
+        endAllCalls();
+    }
+}
+
+TEST_F(ConfTest, ACallHandedOnBlindlyIsNotJoinedToAConference)
+{
+    for (int confType : {0, 2}) {
+        SCOPED_TRACE(confType);
+        configParser_SetConfigInt(configParser_GetAccountConfigName("AccountConfType", 0).c_str(), confType);
+        configParser_SetConfigString(configParser_GetAccountConfigName("AccountConfURI", 0).c_str(),
+                                     "conf@pbx.example.net");
+        ASSERT_NE(nullptr, answeredCall(0, 10));
+        EXPECT_TRUE(talkLogic_BlindTransfer(10, "300"));
+        ASSERT_TRUE(sessionOfCall(10)->IsHide());
+        callflow::Caller carol;
+        carol.number = "300";
+        ASSERT_NE(nullptr, answeredCall(0, 20, carol));
+        clearSeen();
+        // The call waiting for its transfer result stays held and apart.
+        action(sessionIdOfCall(20), TALK_ACTION_CONF);
+        EXPECT_EQ(nullptr, conference());
+        EXPECT_EQ(0u, requests(0, kSipServerConf));
+        EXPECT_TRUE(mixes().empty());
+        EXPECT_TRUE(sent(0, kSipHold).empty());
+        EXPECT_TRUE(sessionOfCall(10)->IsHide());
+        EXPECT_EQ(nullptr, sessionOfCall(10)->GetHostSession());
         endAllCalls();
     }
 }
@@ -868,6 +907,38 @@ TEST_F(BeTransferredTest, InsideAConferenceTheRemainingSideStaysAParty)
     EXPECT_EQ(conf, sessionOfCall(50)->GetHostSession());
     EXPECT_EQ(2, conf->GetCountOfConfParty());
     EXPECT_EQ(conf, sessions().GetFocusedSession());
+}
+
+TEST_F(BeTransferredTest, RemovingATransferredPartyEndsBothItsCalls)
+{
+    if (!hasRoutine(ROUTINE_CONNECTING)) {
+        GTEST_SKIP() << "the connecting routine is not part of this build";
+    }
+    CLocalConfSession* conf = conferenceOfTwo();
+    ASSERT_NE(nullptr, conf);
+    beTransferred(10, 50);
+    ASSERT_NE(nullptr, grouping());
+    established(50, 0);
+    clearSeen();
+    // The manager screen shows Dave's call in the transferred party's place.
+    action(conf->GetSessionID(), TALK_ACTION_REMOVE_PARTY, 50);
+    platform::advanceClock(2);
+    EXPECT_EQ(nullptr, conference());
+    EXPECT_EQ(nullptr, grouping());
+    EXPECT_EQ(nullptr, sessionOfCall(10));
+    EXPECT_EQ(nullptr, sessionOfCall(50));
+    const std::vector<std::string> hangUps = sent(0, kSipHangUp);
+    EXPECT_EQ(1, std::count(hangUps.begin(), hangUps.end(), "10/0"));
+    EXPECT_EQ(1, std::count(hangUps.begin(), hangUps.end(), "50/0"));
+    EXPECT_EQ(std::vector<std::string>({"stop:50,20"}), mixes());
+    // Carol's call goes on alone, in talk and focused.
+    ASSERT_NE(nullptr, sessionOfCall(20));
+    EXPECT_EQ(nullptr, sessionOfCall(20)->GetHostSession());
+    EXPECT_FALSE(sessionOfCall(20)->IsHide());
+    EXPECT_EQ(sessionOfCall(20), sessions().GetFocusedSession());
+    farEndCancels(20);
+    platform::advanceClock(2);
+    EXPECT_EQ(0, sessions().GetSessionListSize(false));
 }
 
 TEST_F(ConfTest, FailedServerConferenceShowsTheCallsAgain)

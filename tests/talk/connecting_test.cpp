@@ -22,6 +22,7 @@
 #include "Talk/Routine/RingbackRoutine.h"
 #include "Talk/Routine/TalkRoutine.h"
 #include "call_flow.h"
+#include "platform/log_capture.h"
 
 namespace {
 
@@ -343,6 +344,42 @@ TEST_F(ConnectingTest, TheAlternativeRingbackToneAndAShortMediaBlock)
     EXPECT_THAT(voice(kVoiceTalk), IsEmpty());
     EXPECT_THAT(voice(kVoiceTone), ElementsAre(std::make_pair(kEngineRingback, 1)));
     EXPECT_FALSE(earlyMedia());
+}
+
+TEST_F(ConnectingTest, ARepeatedRingbackWithoutACompleteMediaBlockKeepsTheLocalTone)
+{
+    struct Case {
+        const char* name;
+        int firstKind;  // the ringback notice that started the local tone
+        int size;       // bytes of the repeated notice's media block; 0: none
+    };
+    const Case cases[] = {
+        {"no block", 0, 0},
+        {"short block", 0, 600},
+        {"short block after the alternative tone", 2, 600},
+    };
+    int callId = 80;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++callId;
+        callingOut(callId);
+        ringback(callId, c.firstKind);
+        ASSERT_EQ(ROUTINE_RINGBACK, routineOf(callId));
+        clearSeen();
+        const VOICE_PARAM early = media(12000);
+        ringback(callId, 1, c.size > 0 ? &early : nullptr, c.size);
+        // The local tone is neither stopped nor replaced by media.
+        EXPECT_THAT(voice(kVoiceTone), IsEmpty());
+        EXPECT_THAT(voice(kVoiceTalk), IsEmpty());
+        EXPECT_FALSE(earlyMedia());
+        // A complete block afterwards still brings the far end's media.
+        clearSeen();
+        ringback(callId, 1, &early);
+        EXPECT_THAT(voice(kVoiceTone), ElementsAre(std::make_pair(0, 0)));
+        EXPECT_THAT(voice(kVoiceTalk), ElementsAre(std::make_pair(callId, 1)));
+        EXPECT_TRUE(earlyMedia());
+        endAllCalls();
+    }
 }
 
 TEST_F(ConnectingTest, EarlyMediaPreview)
@@ -873,6 +910,27 @@ TEST_F(SharedLineTest, AnAppearanceThatNeedsNoSeizeCallsAtOnceWithoutTheOptions)
             EXPECT_EQ(ROUTINE_CONNECTING, routineOf(static_cast<int>(m.wParam)));
         }
     }
+}
+
+TEST_F(SharedLineTest, APasswordNumberIsShownMaskedWhileTheSeizeIsPending)
+{
+    configParser_SetConfigInt("EnablePSWDial", 1);
+    configParser_SetConfigString("PSWDialPrefix", "77");
+    configParser_SetConfigInt("PSWDialLength", 4);
+    sca_placeholder::SetFirstFreeIndex(0, 2);
+    platform::LogCapture log;
+    sharedLineCall(51, 1, "7754321");
+    EXPECT_EQ("77****1", info(51)->m_tRemoteInfo.m_strNumber);
+    EXPECT_NE(std::string::npos, lastRecord("CDlgConnectUI").find("remote=77****1, name=Frank"))
+        << lastRecord("CDlgConnectUI");
+    for (const std::string& e : platform::journal::entries()) {
+        EXPECT_EQ(std::string::npos, e.find("7754321")) << e;
+    }
+    // The call itself goes to the real number.
+    seizeAnswer(1);
+    ASSERT_EQ(1u, sip(kSipInvite).size());
+    EXPECT_NE(std::string::npos, sip(kSipInvite)[0].find("sip:7754321@")) << sip(kSipInvite)[0];
+    EXPECT_FALSE(log.contains("7754321"));
 }
 
 TEST_F(SharedLineTest, ARefusedCallOutReleasesTheSeize)

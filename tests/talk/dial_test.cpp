@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BroadSoftSCA/sca_api.h"
 #include "CommonUnits/Access/AutoPCodeParser.h"
 #include "DssKey/DssKeyManager.h"
 #include "Setting/setting_api.h"
@@ -542,6 +543,44 @@ TEST_F(DialTest, CallKeysWithoutANumberPlaceNothing)
     EXPECT_FALSE(manager().DialByDsskey(nullptr, false));
     EXPECT_FALSE(manager().CallOutByDsskey(nullptr, false, "200"));
     EXPECT_FALSE(manager().EnterDialUI(static_cast<CDssKeyBindSession*>(nullptr), ""));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dialtest;
+
+TEST_F(DialTest, NewVoiceMailWhileDiallingPlaysTheMessageTone)
+{
+    talkLogic_EnterDialUI("", 0, TALK_CALLOUT_NORMAL);
+    platform::advanceClock(1);
+    clearSeen();
+    post(PHONE_MSG_NEW_VOICE_MESSAGE, 0, 3);
+    EXPECT_EQ(std::vector<int>{kVoiceMailToneCode}, tonesStarted());
+    platform::advanceClock(300);
+    EXPECT_EQ((std::vector<int>{kVoiceMailToneCode, kDialToneCode}), tonesStarted());
+}
+
+TEST_F(DialTest, SharedLineWithoutAFreeAppearanceShowsItsError)
+{
+    configParser_SetConfigString(configParser_GetAccountConfigName("AccountBLAType", 0).c_str(), "1");
+    CAccountManager::GetInstance()->LoadLineAccountById(0);
+    post(0x10006, 0, LS_REGISTERED);
+    // No free appearance: the dial screen gives way to the error at once.
+    sca_placeholder::SetFirstFreeIndex(0, 0);
+    talkLogic_EnterDialUI("", 0, TALK_CALLOUT_NORMAL);
+    platform::advanceClock(1);
+    EXPECT_TRUE(lastScreenHas({"dlg=CDlgFinishedUI", "text=Share line unavailable", "showActions=0"}));
+    endAllCalls();
+    // A free one is seized; the line refusing the seize shows the error too.
+    sca_placeholder::SetFirstFreeIndex(0, 2);
+    talkLogic_EnterDialUI("", 0, TALK_CALLOUT_NORMAL);
+    EXPECT_TRUE(lastScreenHas({"dlg=CDlgDialingUI"}));
+    post(PHONE_MSG_BLA_SEIZE_LINE, 0, 0);
+    manager().UpdateWnd();
+    EXPECT_TRUE(lastScreenHas({"dlg=CDlgFinishedUI", "text=Share line unavailable"}));
+    sca_placeholder::ResetFirstFreeIndexes();
 }
 
 }  // namespace

@@ -147,6 +147,9 @@ TEST_F(BLFListKeysTest, BodyWithoutResourceListChangesNoKey)
     send(0, 0, listBody("true", {"201"}));
     send(0, 0, "--b\nContent-Type: application/pidf+xml\n\n<presence/>\n--b--\n");
     EXPECT_EQ("N201|201|3", key(0));
+    // A list part that holds no list is no list either.
+    send(0, 0, "--b\nContent-Type: application/rlmi+xml\n\n\x01\x02 not xml\n--b--\n");
+    EXPECT_EQ("N201|201|3", key(0));
     EXPECT_TRUE(logs.contains("no resource list"));
 }
 
@@ -174,6 +177,12 @@ TEST_F(BLFListKeysTest, ResultsOfALineApplyInArrivalOrder)
     platform::runUntilIdle();
     EXPECT_EQ("N201|201|3", key(0));
     EXPECT_EQ("BLF List||3", key(1));
+    // Line ids come from the message: lines whose results are all applied
+    // keep nothing behind.
+    for (int line = 100; line < 140; ++line) {
+        send(line, 0, fast);
+    }
+    EXPECT_EQ(0u, BLFList_PendingLines());
 }
 
 TEST_F(BLFListKeysTest, ResetWaitsForTheParsesOfItsLine)

@@ -222,9 +222,10 @@ TEST_F(BLFListParseTest, BodyWithoutResourceList)
     EXPECT_EQ(1, p.IfFullList());
     EXPECT_EQ(0, p.Parse(""));
     EXPECT_EQ(0, p.Parse(nullptr));
-    // A root other than a list is not read.
+    // A root other than a list is not read: the body counts as the plain
+    // text cut counts it (here no list either).
     CBLFListParse q;
-    EXPECT_EQ(1, q.Parse("--b\nContent-Type: application/rlmi+xml\n\n<lists><resource uri=\"sip:1@x\"/></lists>\n"));
+    EXPECT_EQ(0, q.Parse("--b\nContent-Type: application/rlmi+xml\n\n<lists><resource uri=\"sip:1@x\"/></lists>\n"));
     EXPECT_EQ(0, q.GetListSize());
 }
 
@@ -305,11 +306,11 @@ TEST_F(BLFListParseTest, LargeBodies)
     EXPECT_EQ(2, p.GetInfo(9990)->cStatus);
     EXPECT_EQ(3, p.GetInfo(9999)->cStatus);
 
-    // A 1 MiB body of one part without any XML in it.
+    // A 1 MiB body of one part without any XML in it: no list.
     std::string big = "--b\nContent-Type: application/rlmi+xml\n\n";
     big += std::string(1 << 20, '<');
     CBLFListParse q;
-    EXPECT_EQ(1, q.Parse(big.data(), big.size()));
+    EXPECT_EQ(0, q.Parse(big.data(), big.size()));
     EXPECT_EQ(0, q.GetListSize());
     // And 1 MiB of content types alone: the text cut ends.
     std::string types;

@@ -462,9 +462,10 @@ bool CBLFListParse::LoadList(const char* text, size_t length)
         // What loaded before the fault is still read.
     }
     pugi::xml_node root = RootElement(doc);
-    if (root && IsNamed(root, "list")) {
-        ParseList(&root);
+    if (!root || !IsNamed(root, "list")) {
+        return false;
     }
+    ParseList(&root);
     return true;
 }
 
@@ -491,10 +492,11 @@ bool CBLFListParse::ParseMultipart(const char* body, size_t length)
             break;
         }
     }
-    if (list == nullptr) {
+    // A part that holds no list is read as the plain text cut reads the
+    // body: a damaged list part changes no key unless that cut finds one.
+    if (list == nullptr || !LoadList(list->begin, static_cast<size_t>(list->end - list->begin))) {
         return false;
     }
-    LoadList(list->begin, static_cast<size_t>(list->end - list->begin));
     for (const Part& part : parts) {
         if (part.begin == nullptr || &part == list) {
             continue;

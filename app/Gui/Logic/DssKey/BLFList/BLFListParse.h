@@ -77,6 +77,7 @@ private:
     // The plain text cut: finds the documents by their content types and
     // declarations, as servers without proper multipart bodies send them.
     int ParseByText(const char* body, size_t length);
+    // True when the text holds a list document (then read).
     bool LoadList(const char* text, size_t length);
     void LoadStatus(const char* text, size_t length);
 

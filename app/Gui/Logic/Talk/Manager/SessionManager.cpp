@@ -123,6 +123,11 @@ bool CSessionManager::DeleteSession(CBaseSession* session, bool reset)
         if (it != m_listSession.end()) {
             m_listSession.erase(it);
         }
+        // A host that ended meanwhile (a conference losing its last party)
+        // may have handed the focus back to this very session.
+        if (m_pFocusedSession == session) {
+            m_pFocusedSession = nullptr;
+        }
         delete session;
     }
     if (GetSessionListSize(true) == 0) {

@@ -8,6 +8,7 @@
 #include "Account/Account.h"
 #include "BroadSoftSCA/sca_api.h"
 #include "Talk/Common/CallInfo.h"
+#include "Talk/Common/CommonFunctions.h"
 #include "Talk/Common/SipMessageDefine.h"
 #include "Talk/Manager/TalklogicManager.h"
 #include "Talk/Session/SingleSession.h"
@@ -70,8 +71,14 @@ void CBLAConnectingRoutine::SetRemoteInfo()
     if (m_pCallInfo == nullptr) {
         return;
     }
-    m_pCallInfo->m_tRemoteInfo.m_strDisplayName = m_tBLAParam.strName;
-    m_pCallInfo->m_tRemoteInfo.m_strNumber = m_tBLAParam.strNumber;
+    // A password-dial number is shown masked until the call-out, which keeps
+    // the real one for the request only.
+    const std::string shown = HidePSW(m_tBLAParam.strNumber);
+    if (shown != m_tBLAParam.strNumber) {
+        platform::addLogSecret(m_tBLAParam.strNumber);
+    }
+    m_pCallInfo->m_tRemoteInfo.m_strDisplayName = HidePSW(m_tBLAParam.strName);
+    m_pCallInfo->m_tRemoteInfo.m_strNumber = shown;
     if (m_tBLAParam.strName.empty()) {
         m_pCallInfo->m_tRemoteInfo.m_strDisplayName =
             CTalklogicManager::GetInstance().GetNameFromContact(m_tBLAParam.strNumber.c_str(), true);

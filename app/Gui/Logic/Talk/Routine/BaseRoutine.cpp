@@ -527,10 +527,16 @@ void CBaseRoutine::ProcessRingbackSIPMsg(QEL_MsgQueueHelper::msgObject& msg)
             voice_PlayTone(TONE_RINGBACK, 0, CHANNEL_AUTO, 1);
             return;
         }
+        VOICE_PARAM received;
+        const bool complete = ReadVoiceParam(msg, received);
+        if (!info->m_bColorRingback && !complete) {
+            // A missing or short media block cannot start the far end's media:
+            // the local ringback tone goes on and no early media is claimed.
+            return;
+        }
         bool equal = false;
         if (info->m_bColorRingback) {
-            VOICE_PARAM received;
-            equal = ReadVoiceParam(msg, received) && VoiceParamCompare(&received, &info->m_tVoiceParam);
+            equal = complete && VoiceParamCompare(&received, &info->m_tVoiceParam);
         } else {
             voice_StopTone(static_cast<TONE_TYPE>(-1));
         }

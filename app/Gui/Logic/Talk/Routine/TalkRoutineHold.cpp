@@ -199,7 +199,10 @@ bool CTalkRoutine::IsAllowTran()
 
 bool CTalkRoutine::IsAllowAddToConf()
 {
-    if (m_pCallSession == nullptr || m_pCallSession->InTransfer() || m_pCallSession->BeMulticastPage()) {
+    // A call handed on (its transfer request sent, hidden while a blind
+    // transfer waits for the result) is not joined to another.
+    if (m_pCallSession == nullptr || m_pCallSession->InTransfer() || m_bTransferring ||
+        m_pCallSession->BeMulticastPage()) {
         return false;
     }
     return m_pCallInfo == nullptr || !m_pCallInfo->m_bHeld;
@@ -223,7 +226,7 @@ bool CTalkRoutine::IsAllowConf()
             return false;
         }
         CSingleSession* other = dynamic_cast<CSingleSession*>(m_pCallSession->GetAnotherSession());
-        if (other == nullptr || other->GetCallInfo() == nullptr ||
+        if (other == nullptr || other->GetCallInfo() == nullptr || !other->IsAllowAddToConf() ||
             other->GetCallInfo()->m_pSipAccount != m_pCallInfo->m_pSipAccount) {
             return false;
         }

@@ -208,8 +208,10 @@ void CBeTransferredSession::ExitSession(bool endCall, bool resetPhone)
     }
     CSingleSession* remaining = Live(m_pTalkSession) != nullptr ? m_pTalkSession : Live(m_pRingbackSession);
     // The remaining side takes this session's place: the host is not told
-    // that a party left.
-    m_pHostSession = nullptr;
+    // that a party left. With both calls gone it is.
+    if (remaining != nullptr) {
+        m_pHostSession = nullptr;
+    }
     SM().DeleteSession(this, resetPhone);
     // Only locals from here. A hosting conference mixes the remaining call
     // in place of this one.
@@ -266,6 +268,12 @@ bool CBeTransferredSession::OnSIPMsgRingbackSession(QEL_MsgQueueHelper::msgObjec
 {
     CSingleSession* ringback = Live(m_pRingbackSession);
     if (ringback == nullptr) {
+        return false;
+    }
+    if (msg.message == PHONE_MSG_CALL_BE_TRANSFERED) {
+        // One transfer at a time on this side too: a grouping inside this
+        // one would hold a call no message reaches.
+        refresh = false;
         return false;
     }
     const bool progress = msg.message == PHONE_MSG_CALL_ESTABLISHED || msg.message == PHONE_MSG_CALL_SESSION_PROGRESS ||

@@ -724,6 +724,15 @@ bool CLocalConfSession::RemoveConfParty(int callId)
     if (party == nullptr) {
         return false;
     }
+    if (party->GetSessionState() == SESSION_BETRANSFERRED) {
+        // A transferred party is two calls: both end, and the conference
+        // ends as when any party leaves.
+        if (!IsInHold()) {
+            ChangeConfState(false);
+        }
+        static_cast<CBeTransferredSession*>(party)->ExitSessionAndSub();
+        return true;
+    }
     party->ExitSession(true, false);
     return true;
 }
