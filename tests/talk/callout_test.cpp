@@ -462,6 +462,25 @@ TEST_F(CallOutTest, PasswordDialShowsOnlyTheMaskedNumber)
         EXPECT_TRUE(uriLog.contains("sip:77****5@pbx.example.net"));
         endAllCalls();
     }
+
+    // A password call transferred to as a blind transfer: its call (and the
+    // secret) is gone before the transfer is logged, which still shows only
+    // the masked number; the request carries the real one.
+    configParser_SetConfigInt("SemiAttendedTranSwitch", 0);
+    const int first = callOutAndTalk("2005", 0);
+    const int target = callOutAndTalk("7712345", 0);
+    ASSERT_NE(-1, target);
+    CTalkRoutine* talk = dynamic_cast<CTalkRoutine*>(sessionOfCall(first)->GetRoutine());
+    ASSERT_NE(nullptr, talk);
+    platform::LogCapture transferLog;
+    talk->SemiAttendedTransfer(sessionOfCall(target));
+    EXPECT_FALSE(transferLog.contains("7712345"));
+    EXPECT_TRUE(transferLog.contains("BlindTransfer strNumber=77****5"));
+    bool realSent = false;
+    for (const platform::RecordedMessage& m : sipClient(0)) {
+        realSent = realSent || (m.id == 0x4000a && callflow::requestUri(m).find("7712345") != std::string::npos);
+    }
+    EXPECT_TRUE(realSent);
 }
 
 // ---------------------------------------------------------------- failures
