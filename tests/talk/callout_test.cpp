@@ -33,13 +33,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-const unsigned int kSipInvite = 0x40003;
-const unsigned int kSipHangUp = 0x40004;
-const unsigned int kSipHold = 0x40006;
-const unsigned int kVoiceTone = 0x70007;
-const unsigned int kVoiceTalk = 0x70001;
-// Engine code of ringback tone 1.
-const int kEngineRingback = 32;
+using namespace callflow::msgid;
 
 class CallOutTest : public callflow::CallFlowTest {
 protected:
@@ -52,8 +46,7 @@ protected:
         // Line 2 is the phone's direct-IP line.
         configParser_SetConfigInt(configParser_GetAccountConfigName("AccountDirectIP", 2).c_str(), 1);
         callflow::CallFlowTest::SetUp();
-        NS_CALLLOG::CCallLogModel::ReleaseInstance();
-        std::remove(root.file("/config/data/call_data.xml").c_str());
+        clearCallLog();
         clearContacts();
     }
     void TearDown() override
@@ -122,20 +115,6 @@ protected:
         CSingleSession* s = dynamic_cast<CSingleSession*>(sessions().GetFocusedSession());
         CFinishedRoutine* f = s != nullptr ? dynamic_cast<CFinishedRoutine*>(s->GetRoutine()) : nullptr;
         return f != nullptr ? static_cast<const DataCallFinished*>(f->GetDataToUI())->strText : "<none>";
-    }
-    std::vector<std::string> callLog()
-    {
-        NS_CALLLOG::CCallLogModel::GetInstance()->SaveToFile();
-        std::vector<std::string> out;
-        pugi::xml_document doc;
-        if (!doc.load_file(root.file("/config/data/call_data.xml").c_str())) {
-            return out;
-        }
-        for (pugi::xml_node item : doc.child("root_call_log").children("item")) {
-            out.push_back(std::string(item.attribute("type").value()) + " " +
-                          item.attribute("remote_sip_name").value());
-        }
-        return out;
     }
     std::vector<int> events(std::initializer_list<int> wanted)
     {
@@ -357,8 +336,8 @@ TEST_F(CallOutTest, NumberAndLineFormatting)
          "10.0.0.7:5070", 2, -1, "10.0.0.7"},
         {"port over 65535 is no address", "10.0.0.7:70000", 0, false, true, "sip:10.0.0.7:70000@pbx.example.net",
          "10.0.0.7:70000", "pbx.example.net", 0, -1, "10.0.0.7:70000"},
-        {"IPv6 address", "2001:db8::5", 0, true, true, "sip:2001:db8::5@2001:db8::5", "2001:db8::5", "2001:db8::5",
-         2, -1, "2001:db8::5"},
+        {"IPv6 address: no colon in the user part", "2001:db8::5", 0, true, true, "sip:2001@2001:db8::5", "2001",
+         "2001:db8::5", 2, -1, "2001"},
         {"line not registered", "2002", 1, true, true, "sip:2002@pbx.example.net", "2002", "pbx.example.net", 2, 1,
          "2002"},
         {"on the direct-IP line", "2002", 2, true, true, "sip:2002@", "2002", "", 2, -1, "2002"},
@@ -438,6 +417,49 @@ TEST_F(CallOutTest, PasswordDialShowsOnlyTheMaskedNumber)
                 ElementsAre("CallCompletion_Subscibe(0, " + std::to_string(callId) +
                             ", 77****5, 77****5, pbx.example.net)"));
     EXPECT_THAT(headsetCallOuts(), ElementsAre("sip:77****5@pbx.example.net"));
+    // The real number is a log secret while the call lives, and no longer
+    // once the call is gone.
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "probe during [7712345]\n");
+    EXPECT_TRUE(log.contains("probe during [***]"));
+    endAllCalls();
+    ASSERT_EQ(nullptr, callInfoOf(callId));
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "probe after [7712345]\n");
+    EXPECT_TRUE(log.contains("probe after [7712345]"));
+
+    // Given as a "sip:" URI, from the talk API or another process: masked too.
+    for (const char* kind : {"talk API", "make-call"}) {
+        SCOPED_TRACE(kind);
+        platform::LogCapture uriLog;
+        const std::string uri = "sip:7712345@pbx.example.net";
+        if (std::string(kind) == "talk API") {
+            ASSERT_NE(-1, callOut(uri));
+        } else {
+            configParser_SetConfigInt("ShowActionURIOption", 0);
+            ASSERT_EQ(1, send(PHONE_MSG_MAKE_CALL, 0, 1, uri.c_str(), static_cast<int>(uri.size() + 1)));
+        }
+        EXPECT_FALSE(uriLog.contains("7712345"));
+        EXPECT_TRUE(uriLog.contains("sip:77****5@pbx.example.net"));
+        endAllCalls();
+    }
+
+    // A password call transferred to as a blind transfer: its call (and the
+    // secret) is gone before the transfer is logged, which still shows only
+    // the masked number; the request carries the real one.
+    configParser_SetConfigInt("SemiAttendedTranSwitch", 0);
+    const int first = callOutAndTalk("2005", 0);
+    const int target = callOutAndTalk("7712345", 0);
+    ASSERT_NE(-1, target);
+    CTalkRoutine* talk = dynamic_cast<CTalkRoutine*>(sessionOfCall(first)->GetRoutine());
+    ASSERT_NE(nullptr, talk);
+    platform::LogCapture transferLog;
+    talk->SemiAttendedTransfer(sessionOfCall(target));
+    EXPECT_FALSE(transferLog.contains("7712345"));
+    EXPECT_TRUE(transferLog.contains("BlindTransfer strNumber=77****5"));
+    bool realSent = false;
+    for (const platform::RecordedMessage& m : sipClient(0)) {
+        realSent = realSent || (m.id == 0x4000a && callflow::requestUri(m).find("7712345") != std::string::npos);
+    }
+    EXPECT_TRUE(realSent);
 }
 
 // ---------------------------------------------------------------- failures

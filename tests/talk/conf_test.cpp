@@ -21,15 +21,7 @@
 
 namespace {
 
-const unsigned int kSipHangUp = 0x40004;
-const unsigned int kSipHold = 0x40006;
-const unsigned int kSipAccept = 0x40007;
-const unsigned int kSipRefuse = 0x40008;
-const unsigned int kSipTransfer = 0x4000a;
-const unsigned int kSipServerConf = 0x4000f;
-const unsigned int kSipAddToConf = 0x40010;
-const unsigned int kVoiceMute = 0x70002;
-const unsigned int kVoiceConf = 0x70004;
+using namespace callflow::msgid;
 
 // Whether the build has a routine class for the state.
 bool hasRoutine(ROUTINE_STATE state)
@@ -44,8 +36,7 @@ protected:
     void SetUp() override
     {
         callflow::CallFlowTest::SetUp();
-        NS_CALLLOG::CCallLogModel::ReleaseInstance();
-        std::remove(root.file("/config/data/call_data.xml").c_str());
+        clearCallLog();
         configParser_SetConfigInt("TranAfterConfExitSwitch", 0);
         configParser_SetConfigInt("AllowMute", 1);
         configParser_SetConfigInt("HoldTranDelay", 0);
@@ -113,19 +104,6 @@ protected:
             }
         }
         return false;
-    }
-    std::vector<std::string> callLog()
-    {
-        NS_CALLLOG::CCallLogModel::GetInstance()->SaveToFile();
-        std::vector<std::string> out;
-        pugi::xml_document doc;
-        if (!doc.load_file(root.file("/config/data/call_data.xml").c_str())) {
-            return out;
-        }
-        for (pugi::xml_node item : doc.child("root_call_log").children("item")) {
-            out.push_back(std::string(item.attribute("type").value()) + " " + item.attribute("remote_sip_name").value());
-        }
-        return out;
     }
     // Two answered incoming calls (10 on lineA from 200, 20 on lineB from
     // 300) joined by the conference action on the second; the conference.
@@ -746,6 +724,32 @@ TEST_F(ConfTest, FailedBlindTransferComesBackRinging)
             EXPECT_EQ(0u, requests(0, kSipHangUp));
             break;
         }
+        endAllCalls();
+    }
+}
+
+TEST_F(ConfTest, ACallHandedOnBlindlyIsNotJoinedToAConference)
+{
+    for (int confType : {0, 2}) {
+        SCOPED_TRACE(confType);
+        configParser_SetConfigInt(configParser_GetAccountConfigName("AccountConfType", 0).c_str(), confType);
+        configParser_SetConfigString(configParser_GetAccountConfigName("AccountConfURI", 0).c_str(),
+                                     "conf@pbx.example.net");
+        ASSERT_NE(nullptr, answeredCall(0, 10));
+        EXPECT_TRUE(talkLogic_BlindTransfer(10, "300"));
+        ASSERT_TRUE(sessionOfCall(10)->IsHide());
+        callflow::Caller carol;
+        carol.number = "300";
+        ASSERT_NE(nullptr, answeredCall(0, 20, carol));
+        clearSeen();
+        // The call waiting for its transfer result stays held and apart.
+        action(sessionIdOfCall(20), TALK_ACTION_CONF);
+        EXPECT_EQ(nullptr, conference());
+        EXPECT_EQ(0u, requests(0, kSipServerConf));
+        EXPECT_TRUE(mixes().empty());
+        EXPECT_TRUE(sent(0, kSipHold).empty());
+        EXPECT_TRUE(sessionOfCall(10)->IsHide());
+        EXPECT_EQ(nullptr, sessionOfCall(10)->GetHostSession());
         endAllCalls();
     }
 }

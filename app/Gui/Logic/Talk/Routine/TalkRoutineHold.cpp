@@ -199,7 +199,10 @@ bool CTalkRoutine::IsAllowTran()
 
 bool CTalkRoutine::IsAllowAddToConf()
 {
-    if (m_pCallSession == nullptr || m_pCallSession->InTransfer() || m_pCallSession->BeMulticastPage()) {
+    // A call handed on (its transfer request sent, hidden while a blind
+    // transfer waits for the result) is not joined to another.
+    if (m_pCallSession == nullptr || m_pCallSession->InTransfer() || m_bTransferring ||
+        m_pCallSession->BeMulticastPage()) {
         return false;
     }
     return m_pCallInfo == nullptr || !m_pCallInfo->m_bHeld;
@@ -223,7 +226,7 @@ bool CTalkRoutine::IsAllowConf()
             return false;
         }
         CSingleSession* other = dynamic_cast<CSingleSession*>(m_pCallSession->GetAnotherSession());
-        if (other == nullptr || other->GetCallInfo() == nullptr ||
+        if (other == nullptr || other->GetCallInfo() == nullptr || !other->IsAllowAddToConf() ||
             other->GetCallInfo()->m_pSipAccount != m_pCallInfo->m_pSipAccount) {
             return false;
         }
@@ -464,7 +467,7 @@ void CTalkRoutine::BlindTransfer(const std::string& number)
     if (!info->m_bHold) {
         HoldRoutine(true, HT_NORMAL, false, true);
     }
-    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "BlindTransfer strNumber=%s\n", number.c_str());
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "BlindTransfer strNumber=%s\n", HidePSW(number).c_str());
     CAccount* account = info->m_pSipAccount;
     if (account == nullptr) {
         // Without a line nothing can be sent: the call stays where it is and
