@@ -6,7 +6,6 @@
 #include <ctime>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -24,7 +23,8 @@ struct LogState {
     FILE* file = nullptr;
     std::string filePath;
     std::vector<platform::LogCapture*> captures;
-    std::set<std::string> secrets;
+    // Each secret with the count of its registrations.
+    std::map<std::string, unsigned int> secrets;
     // Read without the lock by app_log's early exit: the captures alive and
     // the highest level any module logs.
     std::atomic<int> captureCount{0};
@@ -57,7 +57,8 @@ bool lineWanted(int level)
 
 void maskSecretsLocked(const LogState& s, std::string& text)
 {
-    for (const std::string& secret : s.secrets) {
+    for (const auto& entry : s.secrets) {
+        const std::string& secret = entry.first;
         for (size_t pos = text.find(secret); pos != std::string::npos; pos = text.find(secret, pos + 3)) {
             text.replace(pos, secret.size(), "***");
         }
@@ -178,7 +179,48 @@ void addLogSecret(const std::string& secret)
     }
     LogState& s = L();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.secrets.insert(secret);
+    ++s.secrets[secret];
+}
+
+void removeLogSecret(const std::string& secret)
+{
+    LogState& s = L();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto it = s.secrets.find(secret);
+    if (it == s.secrets.end()) {
+        return;
+    }
+    if (--it->second == 0) {
+        s.secrets.erase(it);
+    }
+}
+
+size_t logSecretCount()
+{
+    LogState& s = L();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.secrets.size();
+}
+
+void ScopedLogSecret::set(const std::string& secret)
+{
+    if (secret == m_secret) {
+        return;
+    }
+    reset();
+    if (secret.size() < 3) {
+        return;  // not taken by addLogSecret either
+    }
+    addLogSecret(secret);
+    m_secret = secret;
+}
+
+void ScopedLogSecret::reset()
+{
+    if (!m_secret.empty()) {
+        removeLogSecret(m_secret);
+        m_secret.clear();
+    }
 }
 
 void setLogLevel(int module, int level)

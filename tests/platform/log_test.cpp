@@ -142,6 +142,34 @@ TEST_F(LogTest, LinesAboveTheModulesLevelAreNotWrittenAndSecretsAreMasked)
     EXPECT_FALSE(capture.contains("s3cr3t"));
 }
 
+TEST_F(LogTest, ASecretHeldForAWhileIsShownAgainOnlyWhenEveryHolderLetItGo)
+{
+    platform::LogCapture capture;
+    platform::addLogSecret("held-forever-777");
+    const size_t before = platform::logSecretCount();
+    {
+        platform::ScopedLogSecret first;
+        platform::ScopedLogSecret second;
+        first.set("tmp-secret-123");
+        second.set("tmp-secret-123");
+        platform::ScopedLogSecret overlapping;
+        overlapping.set("held-forever-777");
+        overlapping.set("xy");  // too short: lets go of the old value, takes nothing
+        EXPECT_EQ("", overlapping.value());
+        first.reset();
+        app_log(11, APP_LOG_INFO, "a tmp-secret-123 b held-forever-777");
+        // A text never registered changes nothing.
+        platform::removeLogSecret("never-registered");
+    }
+    app_log(11, APP_LOG_INFO, "c tmp-secret-123 d held-forever-777");
+    EXPECT_TRUE(capture.contains("a *** b ***"));
+    // The scoped one is gone; the one registered for good stays masked even
+    // though a scoped holder of the same text let go of it.
+    EXPECT_TRUE(capture.contains("c tmp-secret-123 d ***"));
+    // The registry does not grow with every secret held for a while.
+    EXPECT_EQ(before, platform::logSecretCount());
+}
+
 TEST_F(LogTest, CredentialsInsideUrlsAreMasked)
 {
     struct Case {

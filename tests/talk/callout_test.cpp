@@ -357,8 +357,8 @@ TEST_F(CallOutTest, NumberAndLineFormatting)
          "10.0.0.7:5070", 2, -1, "10.0.0.7"},
         {"port over 65535 is no address", "10.0.0.7:70000", 0, false, true, "sip:10.0.0.7:70000@pbx.example.net",
          "10.0.0.7:70000", "pbx.example.net", 0, -1, "10.0.0.7:70000"},
-        {"IPv6 address", "2001:db8::5", 0, true, true, "sip:2001:db8::5@2001:db8::5", "2001:db8::5", "2001:db8::5",
-         2, -1, "2001:db8::5"},
+        {"IPv6 address: no colon in the user part", "2001:db8::5", 0, true, true, "sip:2001@2001:db8::5", "2001",
+         "2001:db8::5", 2, -1, "2001"},
         {"line not registered", "2002", 1, true, true, "sip:2002@pbx.example.net", "2002", "pbx.example.net", 2, 1,
          "2002"},
         {"on the direct-IP line", "2002", 2, true, true, "sip:2002@", "2002", "", 2, -1, "2002"},
@@ -438,6 +438,49 @@ TEST_F(CallOutTest, PasswordDialShowsOnlyTheMaskedNumber)
                 ElementsAre("CallCompletion_Subscibe(0, " + std::to_string(callId) +
                             ", 77****5, 77****5, pbx.example.net)"));
     EXPECT_THAT(headsetCallOuts(), ElementsAre("sip:77****5@pbx.example.net"));
+    // The real number is a log secret while the call lives, and no longer
+    // once the call is gone.
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "probe during [7712345]\n");
+    EXPECT_TRUE(log.contains("probe during [***]"));
+    endAllCalls();
+    ASSERT_EQ(nullptr, callInfoOf(callId));
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "probe after [7712345]\n");
+    EXPECT_TRUE(log.contains("probe after [7712345]"));
+
+    // Given as a "sip:" URI, from the talk API or another process: masked too.
+    for (const char* kind : {"talk API", "make-call"}) {
+        SCOPED_TRACE(kind);
+        platform::LogCapture uriLog;
+        const std::string uri = "sip:7712345@pbx.example.net";
+        if (std::string(kind) == "talk API") {
+            ASSERT_NE(-1, callOut(uri));
+        } else {
+            configParser_SetConfigInt("ShowActionURIOption", 0);
+            ASSERT_EQ(1, send(PHONE_MSG_MAKE_CALL, 0, 1, uri.c_str(), static_cast<int>(uri.size() + 1)));
+        }
+        EXPECT_FALSE(uriLog.contains("7712345"));
+        EXPECT_TRUE(uriLog.contains("sip:77****5@pbx.example.net"));
+        endAllCalls();
+    }
+
+    // A password call transferred to as a blind transfer: its call (and the
+    // secret) is gone before the transfer is logged, which still shows only
+    // the masked number; the request carries the real one.
+    configParser_SetConfigInt("SemiAttendedTranSwitch", 0);
+    const int first = callOutAndTalk("2005", 0);
+    const int target = callOutAndTalk("7712345", 0);
+    ASSERT_NE(-1, target);
+    CTalkRoutine* talk = dynamic_cast<CTalkRoutine*>(sessionOfCall(first)->GetRoutine());
+    ASSERT_NE(nullptr, talk);
+    platform::LogCapture transferLog;
+    talk->SemiAttendedTransfer(sessionOfCall(target));
+    EXPECT_FALSE(transferLog.contains("7712345"));
+    EXPECT_TRUE(transferLog.contains("BlindTransfer strNumber=77****5"));
+    bool realSent = false;
+    for (const platform::RecordedMessage& m : sipClient(0)) {
+        realSent = realSent || (m.id == 0x4000a && callflow::requestUri(m).find("7712345") != std::string::npos);
+    }
+    EXPECT_TRUE(realSent);
 }
 
 // ---------------------------------------------------------------- failures

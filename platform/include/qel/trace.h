@@ -1,6 +1,7 @@
 // Logging and non-fatal reports of the platform.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Log levels used across the phone.
@@ -47,6 +48,30 @@ std::string maskUrlCredentials(const std::string& text);
 // now on every occurrence is written as "***". Texts shorter than three
 // characters are not taken.
 void addLogSecret(const std::string& secret);
+// Lets go of one registration of a secret: it is shown again once every
+// registration of it has been let go. A text never registered (or too short
+// to be taken) changes nothing, so a caller can never unmask a secret that
+// another part of the process still holds.
+void removeLogSecret(const std::string& secret);
+// The number of secrets registered now.
+size_t logSecretCount();
+
+// A secret held while the object lives (for a value that is secret only for
+// a while, such as the number of a password call): set registers it, letting
+// go of the one held before; the destructor lets go of it.
+class ScopedLogSecret {
+public:
+    ScopedLogSecret() = default;
+    ~ScopedLogSecret() { reset(); }
+    ScopedLogSecret(const ScopedLogSecret&) = delete;
+    ScopedLogSecret& operator=(const ScopedLogSecret&) = delete;
+    void set(const std::string& secret);
+    void reset();
+    const std::string& value() const { return m_secret; }
+
+private:
+    std::string m_secret;
+};
 
 // Module numbers of the log run from 0 to kLogModuleLast.
 const int kLogModuleLast = 255;

@@ -177,6 +177,12 @@ TEST_F(BLFListKeysTest, ResultsOfALineApplyInArrivalOrder)
     platform::runUntilIdle();
     EXPECT_EQ("N201|201|3", key(0));
     EXPECT_EQ("BLF List||3", key(1));
+    // Line ids come from the message: lines whose results are all applied
+    // keep nothing behind.
+    for (int line = 100; line < 140; ++line) {
+        send(line, 0, fast);
+    }
+    EXPECT_EQ(0u, BLFList_PendingLines());
 }
 
 TEST_F(BLFListKeysTest, ResetWaitsForTheParsesOfItsLine)

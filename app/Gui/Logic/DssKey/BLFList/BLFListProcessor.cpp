@@ -290,6 +290,9 @@ void CDssKeyManager::StartBLFListParse(int lineId, const std::string& body)
     if (!TaskAction_ExecAction(static_cast<NS_TA::CTaskAction*>(action))) {
         app_log(kLog, APP_LOG_WARNING, "dsskey: BLF list parse of line %d not started\n", lineId);
         queue.pop_back();
+        if (queue.empty()) {
+            pendingByLine().erase(lineId);
+        }
         action->Release();
     }
 }
@@ -301,12 +304,15 @@ void CDssKeyManager::OnTaskActionCallback(NS_TA::CTaskAction* pAction)
         return;
     }
     const int line = action->GetBLfListLine();
-    std::deque<Pending>& queue = pendingByLine()[line];
+    std::map<int, std::deque<Pending>>& pending = pendingByLine();
+    auto entry = pending.find(line);
     bool known = false;
-    for (Pending& p : queue) {
-        if (p.action == action) {
-            p.done = true;
-            known = true;
+    if (entry != pending.end()) {
+        for (Pending& p : entry->second) {
+            if (p.action == action) {
+                p.done = true;
+                known = true;
+            }
         }
     }
     if (!known) {
@@ -314,10 +320,15 @@ void CDssKeyManager::OnTaskActionCallback(NS_TA::CTaskAction* pAction)
         return;
     }
     // Results of a line are applied in the order their notifications came:
-    // a later one that finished first waits for the earlier ones.
-    while (!queue.empty() && queue.front().done) {
-        Pending p = queue.front();
-        queue.pop_front();
+    // a later one that finished first waits for the earlier ones. The line's
+    // queue is looked up anew for each result (applying one may reach it).
+    for (;;) {
+        entry = pending.find(line);
+        if (entry == pending.end() || entry->second.empty() || !entry->second.front().done) {
+            break;
+        }
+        Pending p = entry->second.front();
+        entry->second.pop_front();
         if (p.action == nullptr) {
             DoResetBlfListByLineId(line);
             continue;
@@ -334,6 +345,16 @@ void CDssKeyManager::OnTaskActionCallback(NS_TA::CTaskAction* pAction)
         p.action->SetCreatFlag(true);
         p.action->Release();
     }
+    // Line ids come from the message: a line without parses keeps no entry.
+    entry = pending.find(line);
+    if (entry != pending.end() && entry->second.empty()) {
+        pending.erase(entry);
+    }
+}
+
+size_t BLFList_PendingLines()
+{
+    return pendingByLine().size();
 }
 
 void BLFList_DropPending()

@@ -8,6 +8,7 @@
 // (and deleted) only when it is a regular file directly reachable under /tmp.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "DssKey/PickupMenu.h"
@@ -40,3 +41,5 @@ int BLFList_OnNetworkException(QEL_MsgQueueHelper::msgObject& msg);
 bool GetBlfListValues(int kind, int expNumber, std::string& text);
 // Tests: forgets the parses still waiting for an earlier one of their line.
 void BLFList_DropPending();
+// Tests: the lines with parses still to be applied.
+size_t BLFList_PendingLines();

@@ -12,6 +12,7 @@
 #include "Talk/Common/CallInfo.h"
 #include "Talk/Common/TalkTypes.h"
 #include "Talk/Manager/SessionManager.h"
+#include "Talk/Manager/TalklogicManagerText.h"
 #include "Talk/Routine/FinishedRoutine.h"
 #include "Talk/Routine/RingingRoutine.h"
 #include "Talk/Routine/TalkRoutine.h"
@@ -289,7 +290,7 @@ bool CCSTAProcesser::ProcessMakeCall(pugi::xml_node& operation)
         SetErrorReponseXmlDoc(kMakeCallFail);
         return false;
     }
-    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "strNumber[%s]\n", request.strSecond.c_str());
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "strNumber[%s]\n", talk_text::MaskedForLog(request.strSecond).c_str());
     bool done = false;
     if (!request.strSecond.empty()) {
         // The call took effect when a new call lives in a session that is not

@@ -8,6 +8,7 @@
 
 #include "VoiceChannel/VoiceTypes.h"
 #include "qel/rect.h"
+#include "qel/trace.h"
 
 class CAccount;
 class CBaseSession;
@@ -93,6 +94,9 @@ public:
     bool m_bCallFailed;
     bool m_bVoiceHeld;
     std::string m_strHidedSipNum;
+    // The real number of a password call, masked in every log line while the
+    // call lives.
+    platform::ScopedLogSecret m_tHidedNumSecret;
     bool m_bSpecialRingback;
     std::string m_strAutoDTMF;
     int m_eAVType;

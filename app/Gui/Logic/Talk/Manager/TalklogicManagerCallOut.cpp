@@ -62,7 +62,8 @@ void hidePasswordNumber(CCallInfo* info, const std::string& number, const std::s
     RemoveInvalidChar(real);
     const std::string shown = HidePSW(real);
     if (shown != real) {
-        platform::addLogSecret(real);
+        // Held by the call information: shown again once the call is gone.
+        info->m_tHidedNumSecret.set(real);
     }
     app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "CallOut strHidedSipNum:%s\n", shown.c_str());
     info->m_strHidedSipNum = real;

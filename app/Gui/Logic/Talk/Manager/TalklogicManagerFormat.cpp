@@ -97,6 +97,14 @@ int ScanKeyedPair(const std::string& text, const std::string& key, size_t max, s
     return second.empty() ? 1 : 2;
 }
 
+std::string MaskedForLog(const std::string& text)
+{
+    if (text.compare(0, 4, "sip:") == 0) {
+        return "sip:" + HidePSW(text.substr(4));
+    }
+    return HidePSW(text);
+}
+
 bool IsDirectAddress(const std::string& text)
 {
     if (IsValidIP(text.c_str())) {
@@ -164,12 +172,11 @@ bool CTalklogicManager::FormatAccountAndNumber(CCallInfo* callInfo, std::string&
             }
             callInfo->m_pSipAccount = direct;
             if (address) {
+                // An IPv6 address has a colon too: its first group is the
+                // user, the whole address the host (which the SIP client puts
+                // in brackets), so the user part of the URI holds no colon.
                 const size_t colon = dotted.find(':');
-                if (netIsValidIPV6(dotted.c_str())) {
-                    // The SIP client puts the address in brackets.
-                    number = dotted;
-                    server = dotted;
-                } else if (colon == std::string::npos) {
+                if (colon == std::string::npos) {
                     number = dotted;
                     server = dotted + ":5060";
                 } else {
@@ -188,7 +195,7 @@ bool CTalklogicManager::FormatAccountAndNumber(CCallInfo* callInfo, std::string&
         }
         if (line == nullptr) {
             app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "[TALK] FormatAccountAndNumber: no line for %s\n",
-                    HidePSW(dialled).c_str());
+                    talk_text::MaskedForLog(dialled).c_str());
             return false;
         }
         std::string user;

@@ -80,7 +80,8 @@ int CTalklogicManager::ProcessMakeCallMessage(QEL_MsgQueueHelper::msgObject& msg
         return 0;
     }
     app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "TalkLogic: PHONE_MSG_MAKE_CALL %s->Num:%s, LocalNum:%s  [%d][%d]\n",
-            HidePSW(text).c_str(), HidePSW(number).c_str(), second.c_str(), static_cast<int>(msg.wParam), form);
+            talk_text::MaskedForLog(text).c_str(), talk_text::MaskedForLog(number).c_str(), second.c_str(),
+            static_cast<int>(msg.wParam), form);
 
     // A SIP-style number is dialled as it stands (no dial plan, no area code).
     std::string user;
@@ -155,8 +156,8 @@ int CTalklogicManager::ProcessMakeCallMessage(QEL_MsgQueueHelper::msgObject& msg
     if (sipStyle && (line == nullptr || line->GetServerName() != host)) {
         dial = user + "@" + host;
     }
-    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "PHONE_MSG_MAKE_CALL Num:%s, AccountID:%d\n", HidePSW(dial).c_str(),
-            accountId);
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "PHONE_MSG_MAKE_CALL Num:%s, AccountID:%d\n",
+            talk_text::MaskedForLog(dial).c_str(), accountId);
     if (!carriedOut) {
         app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "Error!! not implement talklogic_FillCallNum.\n");
         return 0;

@@ -21,6 +21,10 @@ int ScanKeyedPair(const std::string& text, const std::string& key, size_t max, s
 // address, or an IPv4 address with a port of 1 to 65535 ("a.b.c.d:port").
 bool IsDirectAddress(const std::string& text);
 
+// A dialled text as log lines show it: the number of a password call masked
+// (HidePSW), also when it stands as the user part of a "sip:" URI.
+std::string MaskedForLog(const std::string& text);
+
 // How many call requests the call-out road has sent since the process
 // started (a caller compares two counts to see whether a call went out).
 unsigned int CallRequestsSent();
