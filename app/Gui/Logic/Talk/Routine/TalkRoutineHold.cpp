@@ -467,7 +467,7 @@ void CTalkRoutine::BlindTransfer(const std::string& number)
     if (!info->m_bHold) {
         HoldRoutine(true, HT_NORMAL, false, true);
     }
-    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "BlindTransfer strNumber=%s\n", number.c_str());
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "BlindTransfer strNumber=%s\n", HidePSW(number).c_str());
     CAccount* account = info->m_pSipAccount;
     if (account == nullptr) {
         // Without a line nothing can be sent: the call stays where it is and
