@@ -190,7 +190,10 @@ bool CAutoRedialRoutine::OnActionEvent(DataUI2Logic* action, bool& refresh)
             redial->DescreaseTimers();
             session->SetAutoRedialCallOut(true);
             CCallInfo* info = m_pCallInfo;
-            const std::string number = info->m_tRemoteInfo.m_strNumber;
+            // A password-dial call shows a masked number: the attempt dials
+            // the real one.
+            const std::string number =
+                info->m_strHidedSipNum.empty() ? info->m_tRemoteInfo.m_strNumber : info->m_strHidedSipNum;
             app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TALK] auto-redial [%s], %d left\n", HidePSW(number).c_str(),
                     redial->GetRemainRedialTimes());
             std::string errorText;
