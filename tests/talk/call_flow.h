@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "Account/AccountManager.h"
+#include "CallLog/CallLogModel.h"
 #include "CallLog/calllog_api.h"
 #include "Directory/ContactGeneralModel.h"
 #include <cstdio>
@@ -44,7 +47,44 @@
 #include "VoiceChannel/voicechannel_api.h"
 #include "voice/voice_manager_access.h"
 
+// Starts a local server of the test with a Start call of a tatest server that
+// reports into `why_`; where the server program is not installed the test is
+// skipped, saying why.
+#define CALLFLOW_START_SERVER(...)                        \
+    do {                                                  \
+        std::string why_;                                 \
+        const tatest::StartResult started_ = (__VA_ARGS__); \
+        if (started_ == tatest::kMissing) {               \
+            GTEST_SKIP() << why_;                         \
+        }                                                 \
+        ASSERT_EQ(tatest::kStarted, started_) << why_;    \
+    } while (0)
+
 namespace callflow {
+
+// Ids of the messages the tests look for in the queues of the SIP client
+// ("app_sipClient<N>") and the voice engine ("vaServer").
+namespace msgid {
+const unsigned int kSipInvite = 0x40003;
+const unsigned int kSipHangUp = 0x40004;
+const unsigned int kSipDTMF = 0x40005;
+const unsigned int kSipHold = 0x40006;
+const unsigned int kSipAccept = 0x40007;
+const unsigned int kSipRefuse = 0x40008;
+const unsigned int kSipTransfer = 0x4000a;
+const unsigned int kSipServerConf = 0x4000f;
+const unsigned int kSipAddToConf = 0x40010;
+const unsigned int kSipSeize = 0x40016;
+const unsigned int kVoiceTalk = 0x70001;
+const unsigned int kVoiceMute = 0x70002;
+const unsigned int kVoiceHold = 0x70003;
+const unsigned int kVoiceConf = 0x70004;
+const unsigned int kVoiceDTMF = 0x70005;
+const unsigned int kVoiceTone = 0x70007;
+const unsigned int kVoiceReset = 0x70016;
+// Engine code of ringback tone 1 (a tone message's wParam).
+const int kEngineRingback = 32;
+}  // namespace msgid
 
 // The caller as the SIP user agent's caller record names it.
 struct Caller {
@@ -488,12 +528,33 @@ protected:
         }
         return nullptr;
     }
+    // The first session in the state (a SESSION_* value) as its class, or null.
+    template <class Session>
+    Session* sessionInState(int state)
+    {
+        for (CBaseSession* s : sessions().GetSessionList()) {
+            if (s->GetSessionState() == state) {
+                return static_cast<Session*>(s);
+            }
+        }
+        return nullptr;
+    }
     int sessionIdOfCall(int callId)
     {
         CSingleSession* s = sessionOfCall(callId);
         return s != nullptr ? s->GetSessionID() : -1;
     }
-    bool answer(int callId) { return action(sessionIdOfCall(callId), TALK_ACTION_ANSWER); }
+    // The user answers the call as the talk screens let him: the screens show
+    // the focused session only, so a call that rings behind another is first
+    // brought to the screen (the focus action), then answered there.
+    bool answer(int callId)
+    {
+        const int sessionId = sessionIdOfCall(callId);
+        if (sessionId != -1 && focusedSession() != -1 && focusedSession() != sessionId) {
+            action(focusedSession(), TALK_ACTION_FOCUS_SESSION, static_cast<unsigned int>(sessionId));
+        }
+        return action(sessionId, TALK_ACTION_ANSWER);
+    }
     // The SIP side reports the call established with its media block (as the
     // user agent posts it after an answer).
     void established(int callId, int lineId)
@@ -626,6 +687,45 @@ protected:
         NS_DIRECTORY::CContactGeneralModel::ReleaseInstance();
         std::remove(root.file("/config/data/contact_list.xml").c_str());
         std::remove(root.file("/config/data/contact_group_list.xml").c_str());
+    }
+    // Incoming callers' names looked up in the directory server the test
+    // started (a tatest::LdapServer), bound with the password.
+    template <class Directory>
+    static void lookUpCallersIn(const Directory& slapd, const char* password)
+    {
+        configParser_SetConfigString("LdapServer", "127.0.0.1");
+        configParser_SetConfigInt("LdapPort", slapd.Port());
+        configParser_SetConfigString("LdapBase", Directory::Base());
+        configParser_SetConfigString("LdapBindDN", Directory::AdminDN());
+        configParser_SetConfigString("LdapBindPassword", password);
+        configParser_SetConfigInt("LDAPSwitch", 1);
+        configParser_SetConfigInt("LDAPCallInLookup", 1);
+    }
+    // Forgets the call log (the model and its file).
+    void clearCallLog()
+    {
+        NS_CALLLOG::CCallLogModel::ReleaseInstance();
+        std::remove(root.file("/config/data/call_data.xml").c_str());
+    }
+    // The call-log entries as saved, in the file's order: "type number", or
+    // "type number duration" with the duration.
+    std::vector<std::string> callLog(bool withDuration = false)
+    {
+        NS_CALLLOG::CCallLogModel::GetInstance()->SaveToFile();
+        std::vector<std::string> out;
+        pugi::xml_document doc;
+        if (!doc.load_file(root.file("/config/data/call_data.xml").c_str())) {
+            return out;
+        }
+        for (pugi::xml_node item : doc.child("root_call_log").children("item")) {
+            std::string entry = std::string(item.attribute("type").value()) + " " +
+                                item.attribute("remote_sip_name").value();
+            if (withDuration) {
+                entry += std::string(" ") + item.attribute("duration").value();
+            }
+            out.push_back(entry);
+        }
+        return out;
     }
     // Ends every call without a trace, for the next case of a table.
     void endAllCalls()

@@ -21,15 +21,7 @@
 
 namespace {
 
-const unsigned int kSipHangUp = 0x40004;
-const unsigned int kSipHold = 0x40006;
-const unsigned int kSipAccept = 0x40007;
-const unsigned int kSipRefuse = 0x40008;
-const unsigned int kSipTransfer = 0x4000a;
-const unsigned int kSipServerConf = 0x4000f;
-const unsigned int kSipAddToConf = 0x40010;
-const unsigned int kVoiceMute = 0x70002;
-const unsigned int kVoiceConf = 0x70004;
+using namespace callflow::msgid;
 
 // Whether the build has a routine class for the state.
 bool hasRoutine(ROUTINE_STATE state)
@@ -44,8 +36,7 @@ protected:
     void SetUp() override
     {
         callflow::CallFlowTest::SetUp();
-        NS_CALLLOG::CCallLogModel::ReleaseInstance();
-        std::remove(root.file("/config/data/call_data.xml").c_str());
+        clearCallLog();
         configParser_SetConfigInt("TranAfterConfExitSwitch", 0);
         configParser_SetConfigInt("AllowMute", 1);
         configParser_SetConfigInt("HoldTranDelay", 0);
@@ -66,15 +57,7 @@ protected:
         GetDsskeyManagerInstance()->RefeshDssKeyCache(DMT_LINEKEY_MODULE, -1);
     }
     CCallInfo* info(int callId) { return sessionOfCall(callId) != nullptr ? sessionOfCall(callId)->GetCallInfo() : nullptr; }
-    CLocalConfSession* conference()
-    {
-        for (CBaseSession* s : sessions().GetSessionList()) {
-            if (s->GetSessionState() == SESSION_LOCALCONF) {
-                return static_cast<CLocalConfSession*>(s);
-            }
-        }
-        return nullptr;
-    }
+    CLocalConfSession* conference() { return sessionInState<CLocalConfSession>(SESSION_LOCALCONF); }
     // Conference requests to the voice engine: "start:10,20" or "stop:10,20".
     std::vector<std::string> mixes()
     {
@@ -113,19 +96,6 @@ protected:
             }
         }
         return false;
-    }
-    std::vector<std::string> callLog()
-    {
-        NS_CALLLOG::CCallLogModel::GetInstance()->SaveToFile();
-        std::vector<std::string> out;
-        pugi::xml_document doc;
-        if (!doc.load_file(root.file("/config/data/call_data.xml").c_str())) {
-            return out;
-        }
-        for (pugi::xml_node item : doc.child("root_call_log").children("item")) {
-            out.push_back(std::string(item.attribute("type").value()) + " " + item.attribute("remote_sip_name").value());
-        }
-        return out;
     }
     // Two answered incoming calls (10 on lineA from 200, 20 on lineB from
     // 300) joined by the conference action on the second; the conference.
@@ -563,15 +533,7 @@ protected:
         post(PHONE_MSG_CALL_BE_TRANSFERED, static_cast<QEL_WPARAM>(callId), newCallId, withRecord ? &target : nullptr,
              withRecord ? static_cast<int>(sizeof(target)) : 0);
     }
-    CBeTransferredSession* grouping()
-    {
-        for (CBaseSession* s : sessions().GetSessionList()) {
-            if (s->GetSessionState() == SESSION_BETRANSFERRED) {
-                return static_cast<CBeTransferredSession*>(s);
-            }
-        }
-        return nullptr;
-    }
+    CBeTransferredSession* grouping() { return sessionInState<CBeTransferredSession>(SESSION_BETRANSFERRED); }
     // Voice engine talk requests as "start:<call>" / "stop:<call>", in order.
     std::vector<std::string> talks()
     {

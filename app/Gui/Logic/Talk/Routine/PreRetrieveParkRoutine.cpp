@@ -94,8 +94,8 @@ bool CPreRetrieveParkRoutine::OnActionEvent(DataUI2Logic* action, bool& refresh)
         const TalkDialData* dial = static_cast<const TalkDialData*>(action->pData);
         const std::string number = dial != nullptr ? dial->first : m_strDialedNumber;
         const std::string name = dial != nullptr ? dial->second : std::string();
-        app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TalkLogic] TALK_ACTION_RETRIEVE_PARK[%s][%s]\n", number.c_str(),
-                name.c_str());
+        app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TalkLogic] TALK_ACTION_RETRIEVE_PARK[%s][%s]\n",
+                HidePSW(number).c_str(), HidePSW(name).c_str());
         CallOut(number, name);
         return true;
     }
@@ -223,18 +223,8 @@ bool CPreRetrieveParkRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
     if (key == nullptr || !IsFocused()) {
         return false;
     }
-    switch (key->GetDsskeyType()) {
-    case DT_PICKUP:
-    case DT_CALLPARK:
-    case DT_VOICEMAIL:
-    case DT_SPEEDDIAL:
-    case DT_INTERCOM:
-    case DT_BLF:
-    case DT_GROUPPICKUP:
-    case DT_PAGING:
-    case DT_BLFLIST:
-        // Keys that would place another call do nothing while retrieving.
-        return true;
+    const int type = key->GetDsskeyType();
+    switch (type) {
     case DT_PREFIX:
         SetDialedNumber(key->GetValue());
         return true;
@@ -249,6 +239,10 @@ bool CPreRetrieveParkRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
         return true;
     }
     default:
+        if (IsCallKeyType(type)) {
+            // Keys that would place another call do nothing while retrieving.
+            return true;
+        }
         refresh = false;
         return false;
     }
@@ -259,23 +253,12 @@ bool CPreRetrieveParkRoutine::ProcessFocusSessionInDsskey(CDssKeyBindSession* ke
     if (key == nullptr || !IsFocused()) {
         return false;
     }
-    switch (key->GetDsskeyType()) {
-    case DT_PICKUP:
-    case DT_CALLPARK:
-    case DT_VOICEMAIL:
-    case DT_SPEEDDIAL:
-    case DT_INTERCOM:
-    case DT_LINE:
-    case DT_BLF:
-    case DT_GROUPPICKUP:
-    case DT_PAGING:
-    case DT_BLFLIST:
+    if (IsCallKeyType(key->GetDsskeyType())) {
         m_pCallSession->ExitSession(false, true);
         return true;
-    default:
-        refresh = false;
-        return false;
     }
+    refresh = false;
+    return false;
 }
 
 bool CPreRetrieveParkRoutine::ProcessUnFocusSessionInDsskey(CDssKeyBindSession* key, bool& refresh)
