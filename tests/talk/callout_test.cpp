@@ -234,6 +234,25 @@ TEST_F(CallOutTest, ParametersAddFlagsAndSuffixesInTheirOrder)
     EXPECT_EQ("55#", callInfoOf(callId)->m_strAutoDTMF);
     endAllCalls();
 
+    // Meet-me digits (a PIN) are masked in every log line while their call
+    // lives, and shown again once it is gone.
+    CallOut_Param meetMe;
+    meetMe.m_strAutoDTMF = "73914#";
+    const int conference = callOut("2004", 0, &meetMe);
+    ASSERT_NE(-1, conference);
+    {
+        platform::LogCapture log;
+        app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "digits %s\n", callInfoOf(conference)->m_strAutoDTMF.c_str());
+        EXPECT_FALSE(log.contains("73914#"));
+        EXPECT_TRUE(log.contains("digits ***"));
+    }
+    endAllCalls();
+    {
+        platform::LogCapture log;
+        app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "digits 73914#\n");
+        EXPECT_TRUE(log.contains("73914#"));
+    }
+
     // A fresh record changes nothing; -1 keeps the call's own kind.
     CallOut_Param plain;
     const int second = callOut("2003", 0, &plain);

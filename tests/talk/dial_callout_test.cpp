@@ -243,6 +243,26 @@ TEST_F(DialCallOutTest, LineChangeDialsTheTypedNumberOnTheNewLine)
     EXPECT_TRUE(invites(0).empty());
 }
 
+// A typed number longer than the call-out's number field is refused as a
+// call-out of it is: nothing reaches the SIP client and the dial screen stays.
+TEST_F(DialCallOutTest, OverlongTypedNumberIsRefused)
+{
+    dialScreen();
+    const int session = focusedSession();
+    clearSeen();
+    platform::LogCapture log;
+    typeDigits(std::string(300, '5') + "#");
+    EXPECT_TRUE(invites().empty());
+    EXPECT_TRUE(log.contains("[TALK] ProcessCallOut: number of 300 characters refused"));
+    EXPECT_EQ(session, focusedSession());
+    EXPECT_TRUE(lastScreenHas({"dlg=CDlgDialingUI"}));
+    // 127 characters still go out.
+    changeText(std::string(127, '5'));
+    clearSeen();
+    pressKey('#');
+    EXPECT_EQ(std::vector<std::string>{uri(std::string(127, '5'))}, invites());
+}
+
 TEST_F(DialCallOutTest, PreDialDialsOnAPauseAndOnTheHandsFreeKey)
 {
     configParser_SetConfigInt("InterDigitTime", 4);

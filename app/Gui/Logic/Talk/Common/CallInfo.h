@@ -99,6 +99,9 @@ public:
     platform::ScopedLogSecret m_tHidedNumSecret;
     bool m_bSpecialRingback;
     std::string m_strAutoDTMF;
+    // The digits sent once answered (a meet-me PIN), masked in every log line
+    // while the call lives.
+    platform::ScopedLogSecret m_tAutoDTMFSecret;
     int m_eAVType;
     std::string m_strRemotePhoto;
     bool m_bNetworkSetup;

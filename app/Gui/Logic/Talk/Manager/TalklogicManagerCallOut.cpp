@@ -3,6 +3,7 @@
 // information and a single session, and is either placed through the line's
 // SIP client (connecting routine), handed to the shared-line seize, or ends on
 // the finished screen with its error text.
+#include <cstring>
 #include <string>
 
 #include "Account/Account.h"
@@ -30,6 +31,17 @@ namespace {
 
 // The number of a call-out is held in a field of 128 bytes.
 const size_t kNumberMax = 127;
+
+// Whether a number fits the call-out's number field; a longer one is refused
+// with a log line naming the road that refused it.
+bool numberFits(const char* road, size_t length)
+{
+    if (length <= kNumberMax) {
+        return true;
+    }
+    app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "[TALK] %s: number of %zu characters refused\n", road, length);
+    return false;
+}
 
 unsigned int& requestsSent()
 {
@@ -86,9 +98,7 @@ bool CTalklogicManager::EnterCallOut(const std::string& number, const std::strin
     if (number.empty()) {
         return false;
     }
-    if (number.size() > kNumberMax) {
-        app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "[TALK] EnterCallOut: number of %zu characters refused\n",
-                number.size());
+    if (!numberFits("EnterCallOut", number.size())) {
         return false;
     }
     // A SIP URI with no line chosen: its user part is offered to the focused
@@ -119,6 +129,9 @@ bool CTalklogicManager::EnterCallOut(const std::string& number, const std::strin
     info->m_bConfAfterTalk = joinConf;
     if (param != nullptr) {
         info->m_strAutoDTMF = param->m_strAutoDTMF;
+        // The digits may be the conference PIN: no log line shows them while
+        // the call lives.
+        info->m_tAutoDTMFSecret.set(info->m_strAutoDTMF);
     }
     CSingleSession* session = new CSingleSession();
     if (!sessions.AddSession(session, nullptr)) {
@@ -142,7 +155,10 @@ bool CTalklogicManager::ProcessCallOut(CSingleSession* session, CCallInfo* callI
     }
     const bool firstRoutine = session->GetRoutine() == nullptr;
     bool entered = false;
-    if (!IsNetworkAvailable()) {
+    if (number != nullptr && !numberFits("ProcessCallOut", strlen(number))) {
+        // Refused like a call-out of an overlong number: nothing goes out and
+        // the screen stays as it is.
+    } else if (!IsNetworkAvailable()) {
         entered = session->EnterRoutine(ROUTINE_FINISHED, callInfo, const_cast<char*>("Network Unavailable"), true);
     } else {
         StopAutoRedial();

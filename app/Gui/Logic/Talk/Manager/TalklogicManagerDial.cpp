@@ -224,7 +224,7 @@ bool CTalklogicManager::CallOutByDsskey(CDssKeyBindSession* key, bool skipBefore
         if (meetMe != nullptr) {
             info->m_strAutoDTMF = meetMe->GetAutoDTMF();
             // The digits may be the conference PIN: no log line shows them.
-            platform::addLogSecret(info->m_strAutoDTMF);
+            info->m_tAutoDTMFSecret.set(info->m_strAutoDTMF);
         }
     }
     CSingleSession* session = newSession();
