@@ -79,6 +79,21 @@ bool CPreRetrieveParkRoutine::OnKeyPress(int key)
     return true;
 }
 
+bool CPreRetrieveParkRoutine::ProcessChannelKey(int key, bool& refresh)
+{
+    // Going off hook with a slot typed retrieves it, as the send key does
+    // (the plain dial screen's keys would dial the slot as a number).
+    if (key == PHONE_KEY_HANDSET_OFF_HOOK || key == PHONE_KEY_EHS_OPEN) {
+        m_strDialedNumber = talkUI_GetInputContent();
+        if (!m_strDialedNumber.empty()) {
+            refresh = true;
+            CallOut(m_strDialedNumber, "");
+            return true;
+        }
+    }
+    return CDialRoutine::ProcessChannelKey(key, refresh);
+}
+
 bool CPreRetrieveParkRoutine::OnActionEvent(DataUI2Logic* action, bool& refresh)
 {
     if (action == nullptr) {
