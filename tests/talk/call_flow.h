@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "Account/AccountManager.h"
+#include "CallLog/CallLogModel.h"
 #include "CallLog/calllog_api.h"
 #include "Directory/ContactGeneralModel.h"
 #include <cstdio>
@@ -45,6 +48,30 @@
 #include "voice/voice_manager_access.h"
 
 namespace callflow {
+
+// Ids of the messages the tests look for in the queues of the SIP client
+// ("app_sipClient<N>") and the voice engine ("vaServer").
+namespace msgid {
+const unsigned int kSipInvite = 0x40003;
+const unsigned int kSipHangUp = 0x40004;
+const unsigned int kSipDTMF = 0x40005;
+const unsigned int kSipHold = 0x40006;
+const unsigned int kSipAccept = 0x40007;
+const unsigned int kSipRefuse = 0x40008;
+const unsigned int kSipTransfer = 0x4000a;
+const unsigned int kSipServerConf = 0x4000f;
+const unsigned int kSipAddToConf = 0x40010;
+const unsigned int kSipSeize = 0x40016;
+const unsigned int kVoiceTalk = 0x70001;
+const unsigned int kVoiceMute = 0x70002;
+const unsigned int kVoiceHold = 0x70003;
+const unsigned int kVoiceConf = 0x70004;
+const unsigned int kVoiceDTMF = 0x70005;
+const unsigned int kVoiceTone = 0x70007;
+const unsigned int kVoiceReset = 0x70016;
+// Engine code of ringback tone 1 (a tone message's wParam).
+const int kEngineRingback = 32;
+}  // namespace msgid
 
 // The caller as the SIP user agent's caller record names it.
 struct Caller {
@@ -626,6 +653,32 @@ protected:
         NS_DIRECTORY::CContactGeneralModel::ReleaseInstance();
         std::remove(root.file("/config/data/contact_list.xml").c_str());
         std::remove(root.file("/config/data/contact_group_list.xml").c_str());
+    }
+    // Forgets the call log (the model and its file).
+    void clearCallLog()
+    {
+        NS_CALLLOG::CCallLogModel::ReleaseInstance();
+        std::remove(root.file("/config/data/call_data.xml").c_str());
+    }
+    // The call-log entries as saved, in the file's order: "type number", or
+    // "type number duration" with the duration.
+    std::vector<std::string> callLog(bool withDuration = false)
+    {
+        NS_CALLLOG::CCallLogModel::GetInstance()->SaveToFile();
+        std::vector<std::string> out;
+        pugi::xml_document doc;
+        if (!doc.load_file(root.file("/config/data/call_data.xml").c_str())) {
+            return out;
+        }
+        for (pugi::xml_node item : doc.child("root_call_log").children("item")) {
+            std::string entry = std::string(item.attribute("type").value()) + " " +
+                                item.attribute("remote_sip_name").value();
+            if (withDuration) {
+                entry += std::string(" ") + item.attribute("duration").value();
+            }
+            out.push_back(entry);
+        }
+        return out;
     }
     // Ends every call without a trace, for the next case of a table.
     void endAllCalls()

@@ -34,13 +34,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-const unsigned int kSipInvite = 0x40003;
-const unsigned int kSipHangUp = 0x40004;
-const unsigned int kSipHold = 0x40006;
-const unsigned int kVoiceTone = 0x70007;
-const unsigned int kVoiceTalk = 0x70001;
-// Engine code of ringback tone 1.
-const int kEngineRingback = 32;
+using namespace callflow::msgid;
 
 class CallOutTest : public callflow::CallFlowTest {
 protected:
@@ -53,8 +47,7 @@ protected:
         // Line 2 is the phone's direct-IP line.
         configParser_SetConfigInt(configParser_GetAccountConfigName("AccountDirectIP", 2).c_str(), 1);
         callflow::CallFlowTest::SetUp();
-        NS_CALLLOG::CCallLogModel::ReleaseInstance();
-        std::remove(root.file("/config/data/call_data.xml").c_str());
+        clearCallLog();
         clearContacts();
     }
     void TearDown() override
@@ -123,20 +116,6 @@ protected:
         CSingleSession* s = dynamic_cast<CSingleSession*>(sessions().GetFocusedSession());
         CFinishedRoutine* f = s != nullptr ? dynamic_cast<CFinishedRoutine*>(s->GetRoutine()) : nullptr;
         return f != nullptr ? static_cast<const DataCallFinished*>(f->GetDataToUI())->strText : "<none>";
-    }
-    std::vector<std::string> callLog()
-    {
-        NS_CALLLOG::CCallLogModel::GetInstance()->SaveToFile();
-        std::vector<std::string> out;
-        pugi::xml_document doc;
-        if (!doc.load_file(root.file("/config/data/call_data.xml").c_str())) {
-            return out;
-        }
-        for (pugi::xml_node item : doc.child("root_call_log").children("item")) {
-            out.push_back(std::string(item.attribute("type").value()) + " " +
-                          item.attribute("remote_sip_name").value());
-        }
-        return out;
     }
     std::vector<int> events(std::initializer_list<int> wanted)
     {

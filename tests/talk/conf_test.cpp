@@ -21,15 +21,7 @@
 
 namespace {
 
-const unsigned int kSipHangUp = 0x40004;
-const unsigned int kSipHold = 0x40006;
-const unsigned int kSipAccept = 0x40007;
-const unsigned int kSipRefuse = 0x40008;
-const unsigned int kSipTransfer = 0x4000a;
-const unsigned int kSipServerConf = 0x4000f;
-const unsigned int kSipAddToConf = 0x40010;
-const unsigned int kVoiceMute = 0x70002;
-const unsigned int kVoiceConf = 0x70004;
+using namespace callflow::msgid;
 
 // Whether the build has a routine class for the state.
 bool hasRoutine(ROUTINE_STATE state)
@@ -44,8 +36,7 @@ protected:
     void SetUp() override
     {
         callflow::CallFlowTest::SetUp();
-        NS_CALLLOG::CCallLogModel::ReleaseInstance();
-        std::remove(root.file("/config/data/call_data.xml").c_str());
+        clearCallLog();
         configParser_SetConfigInt("TranAfterConfExitSwitch", 0);
         configParser_SetConfigInt("AllowMute", 1);
         configParser_SetConfigInt("HoldTranDelay", 0);
@@ -113,19 +104,6 @@ protected:
             }
         }
         return false;
-    }
-    std::vector<std::string> callLog()
-    {
-        NS_CALLLOG::CCallLogModel::GetInstance()->SaveToFile();
-        std::vector<std::string> out;
-        pugi::xml_document doc;
-        if (!doc.load_file(root.file("/config/data/call_data.xml").c_str())) {
-            return out;
-        }
-        for (pugi::xml_node item : doc.child("root_call_log").children("item")) {
-            out.push_back(std::string(item.attribute("type").value()) + " " + item.attribute("remote_sip_name").value());
-        }
-        return out;
     }
     // Two answered incoming calls (10 on lineA from 200, 20 on lineB from
     // 300) joined by the conference action on the second; the conference.

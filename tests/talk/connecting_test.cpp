@@ -31,18 +31,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-const unsigned int kVoiceTalk = 0x70001;
-const unsigned int kVoiceDTMF = 0x70005;
-const unsigned int kVoiceTone = 0x70007;
-const unsigned int kVoiceReset = 0x70016;
-const unsigned int kSipInvite = 0x40003;
-const unsigned int kSipHangUp = 0x40004;
-const unsigned int kSipDTMF = 0x40005;
-const unsigned int kSipHold = 0x40006;
-const unsigned int kSipTransfer = 0x4000a;
-const unsigned int kSipSeize = 0x40016;
-// Engine codes of the ringback tones 1 and 14.
-const int kEngineRingback = 32;
+using namespace callflow::msgid;
+// Engine code of ringback tone 14.
 const int kEngineRingbackAlt = 46;
 
 class ConnectingTest : public callflow::CallFlowTest {

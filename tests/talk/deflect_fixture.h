@@ -35,8 +35,7 @@ protected:
         callcenter_placeholder::Reset();
         callflow::CallFlowTest::SetUp();
         clearContacts();
-        NS_CALLLOG::CCallLogModel::ReleaseInstance();
-        std::remove(root.file("/config/data/call_data.xml").c_str());
+        clearCallLog();
     }
     void TearDown() override
     {
@@ -97,26 +96,10 @@ protected:
         return !platform::journal::entriesStartingWith("ActionUR_SendUrlAndData(" + std::to_string(event) + ",")
                     .empty();
     }
-    // The call-log entries as "type number".
-    std::vector<std::string> callLog()
-    {
-        NS_CALLLOG::CCallLogModel::GetInstance()->SaveToFile();
-        std::vector<std::string> out;
-        pugi::xml_document doc;
-        if (!doc.load_file(root.file("/config/data/call_data.xml").c_str())) {
-            return out;
-        }
-        for (pugi::xml_node item : doc.child("root_call_log").children("item")) {
-            out.push_back(std::string(item.attribute("type").value()) + " " +
-                          item.attribute("remote_sip_name").value());
-        }
-        return out;
-    }
     void ringAgain()
     {
         endAllCalls();
-        NS_CALLLOG::CCallLogModel::ReleaseInstance();
-        std::remove(root.file("/config/data/call_data.xml").c_str());
+        clearCallLog();
         ASSERT_EQ(1, incomingCall(0, 10));
         ASSERT_NE(nullptr, ringing(10));
         clearSeen();

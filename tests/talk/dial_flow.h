@@ -38,8 +38,7 @@ protected:
     void SetUp() override
     {
         callflow::CallFlowTest::SetUp();
-        NS_CALLLOG::CCallLogModel::ReleaseInstance();
-        std::remove(root.file("/config/data/call_data.xml").c_str());
+        clearCallLog();
         GetAutoRedialManagerInstance()->StopAutoRedial(true);
         platform::ui::setTalkInputContent("");
     }
@@ -170,20 +169,7 @@ protected:
     }
 
     // ---- the call log
-    std::vector<std::string> callLogEntries()
-    {
-        NS_CALLLOG::CCallLogModel::GetInstance()->SaveToFile();
-        std::vector<std::string> out;
-        pugi::xml_document doc;
-        if (!doc.load_file(root.file("/config/data/call_data.xml").c_str())) {
-            return out;
-        }
-        for (pugi::xml_node item : doc.child("root_call_log").children("item")) {
-            out.push_back(std::string(item.attribute("type").value()) + " " +
-                          item.attribute("remote_sip_name").value());
-        }
-        return out;
-    }
+    std::vector<std::string> callLogEntries() { return callLog(); }
 
 private:
     bool m_keysLoaded = false;

@@ -37,8 +37,7 @@ public:
         CFWDMng::ReleaseInstance();
         CDNDMng::ReleaseInstance();
         clearContacts();
-        NS_CALLLOG::CCallLogModel::ReleaseInstance();
-        std::remove(root.file("/config/data/call_data.xml").c_str());
+        clearCallLog();
     }
     void TearDown() override
     {
@@ -79,8 +78,7 @@ public:
         endAllCalls();
         resetDivert();
         clearContacts();
-        NS_CALLLOG::CCallLogModel::ReleaseInstance();
-        std::remove(root.file("/config/data/call_data.xml").c_str());
+        clearCallLog();
         configParser_SetConfigInt("IntercomAllowance", 1);
         configParser_SetConfigInt("DNDEmergencySwitch", 0);
     }
@@ -88,16 +86,7 @@ public:
     // have no fixed order in the file).
     std::vector<std::string> callLog()
     {
-        NS_CALLLOG::CCallLogModel::GetInstance()->SaveToFile();
-        std::vector<std::string> out;
-        pugi::xml_document doc;
-        if (!doc.load_file(root.file("/config/data/call_data.xml").c_str())) {
-            return out;
-        }
-        for (pugi::xml_node item : doc.child("root_call_log").children("item")) {
-            out.push_back(std::string(item.attribute("type").value()) + " " +
-                          item.attribute("remote_sip_name").value());
-        }
+        std::vector<std::string> out = callflow::CallFlowTest::callLog();
         std::sort(out.begin(), out.end());
         return out;
     }

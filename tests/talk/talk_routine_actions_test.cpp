@@ -18,7 +18,7 @@
 
 namespace {
 
-const unsigned int kVoiceTalk = 0x70001;
+using namespace callflow::msgid;
 
 class TalkActionsTest : public callflow::CallFlowTest {
 protected:

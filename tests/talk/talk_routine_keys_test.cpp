@@ -14,8 +14,7 @@
 
 namespace {
 
-const unsigned int kVoiceTalk = 0x70001;
-const unsigned int kVoiceDTMF = 0x70005;
+using namespace callflow::msgid;
 
 class TalkKeysTest : public callflow::CallFlowTest {
 protected:

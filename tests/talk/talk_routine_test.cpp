@@ -18,16 +18,14 @@
 
 namespace {
 
-const unsigned int kVoiceTalk = 0x70001;
-const unsigned int kVoiceHold = 0x70003;
+using namespace callflow::msgid;
 
 class TalkRoutineTest : public callflow::CallFlowTest {
 protected:
     void SetUp() override
     {
         callflow::CallFlowTest::SetUp();
-        NS_CALLLOG::CCallLogModel::ReleaseInstance();
-        std::remove(root.file("/config/data/call_data.xml").c_str());
+        clearCallLog();
     }
     void TearDown() override
     {
@@ -35,20 +33,7 @@ protected:
         NS_CALLLOG::CCallLogModel::ReleaseInstance();
     }
     // The call-log entries as "type number duration".
-    std::vector<std::string> callLog()
-    {
-        NS_CALLLOG::CCallLogModel::GetInstance()->SaveToFile();
-        std::vector<std::string> out;
-        pugi::xml_document doc;
-        if (!doc.load_file(root.file("/config/data/call_data.xml").c_str())) {
-            return out;
-        }
-        for (pugi::xml_node item : doc.child("root_call_log").children("item")) {
-            out.push_back(std::string(item.attribute("type").value()) + " " +
-                          item.attribute("remote_sip_name").value() + " " + item.attribute("duration").value());
-        }
-        return out;
-    }
+    std::vector<std::string> callLog() { return callflow::CallFlowTest::callLog(true); }
 };
 
 TEST_F(TalkRoutineTest, IncomingRoadEndToEnd)

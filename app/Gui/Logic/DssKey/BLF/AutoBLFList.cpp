@@ -100,6 +100,49 @@ DssKeyLogicData KeyRecord(int type, int line, const DSSKEYINFO& address)
     return data;
 }
 
+// What a visit of one key's item did.
+enum class ItemStep { Unchanged, Changed, Stop };
+
+// One read-modify-write of the module's key file under the lock: visit(item,
+// i, key) runs for every item that has a key, in order, until it says Stop;
+// the file is saved when any visit changed it.
+template <typename Visit>
+void RewriteModuleFile(QEL_BaseHelper::chMutex& mutex, CDssKeyModule* module, Visit visit)
+{
+    FileLock lock(mutex);
+    pugi::xml_document doc;
+    pugi::xml_node root;
+    if (!LoadModuleFile(module, doc, root)) {
+        return;
+    }
+    bool changed = false;
+    int i = 0;
+    for (pugi::xml_node item = root.child("item"); item && i < module->GetAllDsskeyNum();
+         item = DssKeyFile_NextItem(item), ++i) {
+        CDssKey* key = module->GetDSSKey(i, true);
+        if (key == nullptr) {
+            continue;
+        }
+        const ItemStep step = visit(item, i, key);
+        if (step == ItemStep::Stop) {
+            break;
+        }
+        changed = changed || step == ItemStep::Changed;
+    }
+    if (changed) {
+        SaveModuleFile(module, doc);
+    }
+}
+
+// Turns the key at the address into an N/A key.
+void ResetToNA(CDssKeyModule* module, const DSSKEYINFO& address)
+{
+    CDssKey* na = module->ModifyDsskey(address, KeyRecord(DT_NA, -1, address));
+    if (na != nullptr) {
+        na->UpdateStatus(0);
+    }
+}
+
 }  // namespace
 
 CAutoBLFList* CAutoBLFList::GetInstance()
@@ -265,21 +308,11 @@ void CAutoBLFList::ResetBlflistLineKey(int force)
     if (module == nullptr) {
         return;
     }
-    FileLock lock(m_mutex);
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    if (!LoadModuleFile(module, doc, root)) {
-        return;
-    }
     // Keys below the number of lines go back to the line of their index.
     const int lines = CAccountManager::GetInstance()->GetMaxAccountNum(true);
-    bool changed = false;
-    int i = 0;
-    for (pugi::xml_node item = root.child("item"); item && i < module->GetAllDsskeyNum();
-         item = DssKeyFile_NextItem(item), ++i) {
-        CDssKey* key = module->GetDSSKey(i, true);
-        if (key == nullptr || key->GetDsskeyType() != DT_BLFLIST) {
-            continue;
+    RewriteModuleFile(m_mutex, module, [&](pugi::xml_node item, int i, CDssKey* key) {
+        if (key->GetDsskeyType() != DT_BLFLIST) {
+            return ItemStep::Unchanged;
         }
         const DSSKEYINFO address(DMT_LINEKEY_MODULE, i, -1);
         pugi::xml_node data = ItemData(item);
@@ -293,20 +326,14 @@ void CAutoBLFList::ResetBlflistLineKey(int force)
             SetAttribute(item, "type", "15");
             SetAttribute(data, "line", std::to_string(i).c_str());
         } else {
-            CDssKey* na = module->ModifyDsskey(address, KeyRecord(DT_NA, -1, address));
-            if (na != nullptr) {
-                na->UpdateStatus(0);
-            }
+            ResetToNA(module, address);
             SetAttribute(item, "type", "0");
             SetAttribute(data, "line", "-1");
         }
         SetAttribute(data, "value", "");
         SetAttribute(data, "label", "");
-        changed = true;
-    }
-    if (changed) {
-        SaveModuleFile(module, doc);
-    }
+        return ItemStep::Changed;
+    });
 }
 
 void CAutoBLFList::ResetBlflistDssKey(CDssKeyModule* module, int force)
@@ -314,37 +341,20 @@ void CAutoBLFList::ResetBlflistDssKey(CDssKeyModule* module, int force)
     if ((!enabled() && force == 0) || module == nullptr) {
         return;
     }
-    FileLock lock(m_mutex);
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    if (!LoadModuleFile(module, doc, root)) {
-        return;
-    }
     const DSSKEY_MODULE_TYPE type = module->GetModuleType();
     const int exp = module->GetEXPModuleIndex();
-    bool changed = false;
-    int i = 0;
-    for (pugi::xml_node item = root.child("item"); item && i < module->GetAllDsskeyNum();
-         item = DssKeyFile_NextItem(item), ++i) {
-        CDssKey* key = module->GetDSSKey(i, true);
-        if (key == nullptr || key->GetDsskeyType() != DT_BLFLIST) {
-            continue;
+    RewriteModuleFile(m_mutex, module, [&](pugi::xml_node item, int i, CDssKey* key) {
+        if (key->GetDsskeyType() != DT_BLFLIST) {
+            return ItemStep::Unchanged;
         }
-        const DSSKEYINFO address(type, i, exp);
-        CDssKey* na = module->ModifyDsskey(address, KeyRecord(DT_NA, -1, address));
-        if (na != nullptr) {
-            na->UpdateStatus(0);
-        }
+        ResetToNA(module, DSSKEYINFO(type, i, exp));
         pugi::xml_node data = ItemData(item);
         SetAttribute(item, "type", "0");
         SetAttribute(data, "line", std::to_string(i + 1).c_str());
         SetAttribute(data, "value", "");
         SetAttribute(data, "label", "");
-        changed = true;
-    }
-    if (changed) {
-        SaveModuleFile(module, doc);
-    }
+        return ItemStep::Changed;
+    });
 }
 
 // ---- filling free keys
@@ -383,37 +393,24 @@ void CAutoBLFList::AutoUpdateBLFList(CDssKeyModule* module, int& next)
     if (module == nullptr || !enabled()) {
         return;
     }
-    FileLock lock(m_mutex);
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    if (!LoadModuleFile(module, doc, root)) {
-        return;
-    }
     const DSSKEY_MODULE_TYPE type = module->GetModuleType();
     const int exp = module->GetEXPModuleIndex();
-    bool changed = false;
-    int i = 0;
-    for (pugi::xml_node item = root.child("item"); item && i < module->GetAllDsskeyNum();
-         item = DssKeyFile_NextItem(item), ++i) {
-        CDssKey* key = module->GetDSSKey(i, true);
-        if (key == nullptr) {
-            continue;
-        }
+    RewriteModuleFile(m_mutex, module, [&](pugi::xml_node item, int i, CDssKey* key) {
         const int keyType = key->GetDsskeyType();
         if (keyType == DT_LINE) {
             CDssKeyLine* line = dynamic_cast<CDssKeyLine*>(key);
             CAccount* account =
                 line != nullptr ? CAccountManager::GetInstance()->GetAccountByAccountId(line->GetRealAccount()) : nullptr;
             if (account != nullptr && account->IsAccountUsable()) {
-                continue;
+                return ItemStep::Unchanged;
             }
         } else if (keyType != DT_NA && keyType != DT_BLFLIST) {
-            continue;
+            return ItemStep::Unchanged;
         }
         int line = -1;
         BLF_DATE* entry = GetBlfListInfo(next, line);
         if (entry == nullptr) {
-            break;
+            return ItemStep::Stop;
         }
         CDssKeyBLFList* shown = keyType == DT_BLFLIST ? dynamic_cast<CDssKeyBLFList*>(key) : nullptr;
         if (shown != nullptr && shown->GetLineID() == line && shown->GetExtension() == entry->strExtension &&
@@ -421,7 +418,7 @@ void CAutoBLFList::AutoUpdateBLFList(CDssKeyModule* module, int& next)
             shown->GetRemoteStatus() == static_cast<unsigned char>(entry->cStatus)) {
             app_log(kLog, APP_LOG_INFO, "BlfList:[%s] nochange\n", entry->strUser.c_str());
             ++next;
-            continue;
+            return ItemStep::Unchanged;
         }
         const DSSKEYINFO address(type, i, exp);
         DssKeyLogicData record = KeyRecord(DT_BLFLIST, line, address);
@@ -431,7 +428,7 @@ void CAutoBLFList::AutoUpdateBLFList(CDssKeyModule* module, int& next)
         CDssKeyBLFList* filled = dynamic_cast<CDssKeyBLFList*>(module->ModifyDsskey(address, record));
         if (filled == nullptr) {
             // The same entry goes to the next free key.
-            continue;
+            return ItemStep::Unchanged;
         }
         filled->SetLabel(entry->strName);
         filled->SetValue(entry->strUser);
@@ -441,12 +438,9 @@ void CAutoBLFList::AutoUpdateBLFList(CDssKeyModule* module, int& next)
         // with the next notification.
         SetAttribute(item, "type", "39");
         SetAttribute(ItemData(item), "line", std::to_string(line).c_str());
-        changed = true;
         ++next;
-    }
-    if (changed) {
-        SaveModuleFile(module, doc);
-    }
+        return ItemStep::Changed;
+    });
 }
 
 // ---- flat functions

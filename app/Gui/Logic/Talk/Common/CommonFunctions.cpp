@@ -10,6 +10,7 @@
 #include <ctime>
 #include <vector>
 
+#include "DssKey/dsskey_api.h"
 #include "VoiceChannel/voicechannel_api.h"
 #include "config/configParser.h"
 #include "platform/device.h"
@@ -153,6 +154,25 @@ bool IsChannelKeyToExit(int key)
 std::string GetDigitKeyString(int key)
 {
     return talkUI_GetInputChar(configParser_GetConfigString("DialingIMEName"), key);
+}
+
+bool IsCallKeyType(int type)
+{
+    switch (type) {
+    case DT_PICKUP:
+    case DT_CALLPARK:
+    case DT_VOICEMAIL:
+    case DT_SPEEDDIAL:
+    case DT_INTERCOM:
+    case DT_LINE:
+    case DT_BLF:
+    case DT_GROUPPICKUP:
+    case DT_PAGING:
+    case DT_BLFLIST:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------- numbers and texts

@@ -48,6 +48,10 @@ bool IsSendDigitKey(int key);
 bool IsChannelKeyToExit(int key);
 // The character the key types in the dialling input method ("DialingIMEName").
 std::string GetDigitKeyString(int key);
+// Whether a programmable key of this type places or takes a call: pickup,
+// call park, voice mail, speed dial, intercom, line, BLF, group pickup,
+// paging and BLF list.
+bool IsCallKeyType(int type);
 
 // ---- numbers and texts
 // The number as shown: the "PSWDialLength" characters after the password

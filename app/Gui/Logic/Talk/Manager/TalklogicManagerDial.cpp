@@ -64,6 +64,19 @@ CSingleSession* newSession()
     return session;
 }
 
+// A new session (as newSession) with new call information on the line;
+// null, with nothing made, when the session is refused.
+CSingleSession* newCallSession(CAccount* line, CCallInfo*& info)
+{
+    CSingleSession* session = newSession();
+    if (session == nullptr) {
+        return nullptr;
+    }
+    info = new CCallInfo();
+    info->m_pSipAccount = line;
+    return session;
+}
+
 // After a call-out: a session that no routine took (the call could not be
 // set up at all) goes with its call information.
 bool dropUnplacedCall(CSingleSession* session, CCallInfo* info)
@@ -95,12 +108,11 @@ bool CTalklogicManager::EnterDialUI(int accountId)
     CSessionManager& sessions = CSessionManager::GetInstance();
     sessions.ExitSession<CDialRoutine>();
     sessions.HoldAllSession(nullptr);
-    CSingleSession* session = newSession();
+    CCallInfo* info = nullptr;
+    CSingleSession* session = newCallSession(line, info);
     if (session == nullptr) {
         return false;
     }
-    CCallInfo* info = new CCallInfo();
-    info->m_pSipAccount = line;
     enterDialling(session, info, ROUTINE_DIALING, nullptr, false);
     sessions.SetFocusSession(session);
     UIManager_ReturnToIdle(false);
@@ -122,12 +134,11 @@ bool CTalklogicManager::EnterDialUI(const std::string& number, int accountId, TA
         UIManager_ReturnToIdle(false);
         return false;
     }
-    CSingleSession* session = newSession();
+    CCallInfo* info = nullptr;
+    CSingleSession* session = newCallSession(GetUsableAccount(accountId, std::string()), info);
     if (session == nullptr) {
         return false;
     }
-    CCallInfo* info = new CCallInfo();
-    info->m_pSipAccount = GetUsableAccount(accountId, std::string());
     info->m_eCallOutType = kind;
     enterDialling(session, info, ROUTINE_DIALING, const_cast<char*>(number.c_str()), false);
     sessions.SetFocusSession(session);
@@ -136,12 +147,11 @@ bool CTalklogicManager::EnterDialUI(const std::string& number, int accountId, TA
 
 bool CTalklogicManager::EnterPredialUI(int key, int accountId)
 {
-    CSingleSession* session = newSession();
+    CCallInfo* info = nullptr;
+    CSingleSession* session = newCallSession(GetUsableAccount(accountId, std::string()), info);
     if (session == nullptr) {
         return false;
     }
-    CCallInfo* info = new CCallInfo();
-    info->m_pSipAccount = GetUsableAccount(accountId, std::string());
     const std::string text = GetDigitKeyString(key);
     // A test-mode or auto-provisioning code needs neither a line nor the
     // network.
@@ -160,12 +170,11 @@ bool CTalklogicManager::EnterRetrieveParkUI(const QEL_StringHelper::chReferenceS
         callPark_RetrieveCallPark(slot, accountId);
         return true;
     }
-    CSingleSession* session = newSession();
+    CCallInfo* info = nullptr;
+    CSingleSession* session = newCallSession(GetUsableAccount(accountId, std::string()), info);
     if (session == nullptr) {
         return false;
     }
-    CCallInfo* info = new CCallInfo();
-    info->m_pSipAccount = GetUsableAccount(accountId, std::string());
     const bool exempt = isProvisionCode(slot) || CommonAPI_IsTestModePrefix(slot, 0);
     const bool entered = enterDialling(session, info, ROUTINE_RETRIEVE_PARK, nullptr, exempt);
     CSessionManager::GetInstance().SetFocusSession(session);
@@ -252,13 +261,13 @@ bool CTalklogicManager::EnterDialUI(CDssKeyBindSession* key, const std::string& 
     CSessionManager& sessions = CSessionManager::GetInstance();
     sessions.ExitSession<CDialRoutine>();
     sessions.HoldAllSession(nullptr);
-    CSingleSession* session = newSession();
+    CCallInfo* info = nullptr;
+    // No fall-back: a key set to any line has no line here.
+    CSingleSession* session =
+        newCallSession(CAccountManager::GetInstance()->GetAccountByAccountId(key->GetRealAccount()), info);
     if (session == nullptr) {
         return false;
     }
-    CCallInfo* info = new CCallInfo();
-    // No fall-back: a key set to any line has no line here.
-    info->m_pSipAccount = CAccountManager::GetInstance()->GetAccountByAccountId(key->GetRealAccount());
     CDsskeyBindManager& binds = CDsskeyBindManager::GetInstance();
     binds.AddBinder(session, key, key->GetDsskeyType() == DT_LINE);
     enterDialling(session, info, ROUTINE_DIALING, const_cast<char*>(number.c_str()), false);
@@ -283,12 +292,11 @@ bool CTalklogicManager::CallOutBySCALine(int accountId, int index)
         UIManager_ReturnToIdle(false);
         return true;
     }
-    CSingleSession* session = newSession();
+    CCallInfo* info = nullptr;
+    CSingleSession* session = newCallSession(line, info);
     if (session == nullptr) {
         return false;
     }
-    CCallInfo* info = new CCallInfo();
-    info->m_pSipAccount = line;
     info->m_iBLAIndex = index;
     info->m_bSeized = true;
     ProcessCallOut(session, info, user.c_str(), std::string(), nullptr, true);

@@ -40,27 +40,6 @@ enum {
     AU_CALL_FORWARDED = 39,
 };
 
-// Key kinds that end (focused) or focus (not focused) a call that is not
-// answered yet.
-bool isCallKeyKind(int type)
-{
-    switch (type) {
-    case DT_PICKUP:
-    case DT_CALLPARK:
-    case DT_VOICEMAIL:
-    case DT_SPEEDDIAL:
-    case DT_INTERCOM:
-    case DT_LINE:
-    case DT_BLF:
-    case DT_GROUPPICKUP:
-    case DT_PAGING:
-    case DT_BLFLIST:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool hasText(const char* field)
 {
     return field[0] != '\0';
@@ -452,7 +431,7 @@ bool CConnectingRoutine::ProcessFocusSessionInDsskey(CDssKeyBindSession* key, bo
     if (key == nullptr || m_pCallSession == nullptr || !m_pCallSession->IsThisOrTopestHostSesssionFocused()) {
         return false;
     }
-    if (!isCallKeyKind(key->GetDsskeyType())) {
+    if (!IsCallKeyType(key->GetDsskeyType())) {
         refresh = false;
         return false;
     }
@@ -465,7 +444,7 @@ bool CConnectingRoutine::ProcessUnFocusSessionInDsskey(CDssKeyBindSession* key, 
     if (key == nullptr || m_pCallSession == nullptr) {
         return false;
     }
-    if (!isCallKeyKind(key->GetDsskeyType())) {
+    if (!IsCallKeyType(key->GetDsskeyType())) {
         refresh = false;
         return false;
     }

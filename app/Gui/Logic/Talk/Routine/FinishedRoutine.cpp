@@ -26,26 +26,6 @@ namespace {
 
 const TONE_TYPE kBusyTone = TONE_TYPE(3);
 
-// Keys that place or take a call.
-bool isCallKind(int type)
-{
-    switch (type) {
-    case DT_PICKUP:
-    case DT_CALLPARK:
-    case DT_VOICEMAIL:
-    case DT_SPEEDDIAL:
-    case DT_INTERCOM:
-    case DT_LINE:
-    case DT_BLF:
-    case DT_GROUPPICKUP:
-    case DT_PAGING:
-    case DT_BLFLIST:
-        return true;
-    default:
-        return false;
-    }
-}
-
 }  // namespace
 
 CFinishedRoutine::CFinishedRoutine() : m_iToneDelay(-1)
@@ -177,13 +157,19 @@ int CFinishedRoutine::GetHostSessionState()
 
 bool CFinishedRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
 {
+    // Leave this screen first, without ending a call or resetting the phone.
+    return CallByKey(key, refresh, true);
+}
+
+bool CFinishedRoutine::CallByKey(CDssKey* key, bool& refresh, bool leaveFirst)
+{
     if (key == nullptr) {
         return false;
     }
     CTalklogicManager& manager = CTalklogicManager::GetInstance();
     CDssKeyBindSession* callKey = dynamic_cast<CDssKeyBindSession*>(key);
     const int type = key->GetDsskeyType();
-    if (callKey == nullptr || !isCallKind(type)) {
+    if (callKey == nullptr || !IsCallKeyType(type)) {
         refresh = false;
         return false;
     }
@@ -192,8 +178,7 @@ bool CFinishedRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
         // the focus moves to the page.
         return CMulticastPage::GetInstance().CallPageOut(key->GetLabel(), callKey->GetCallOutNumber(), callKey);
     }
-    // Leave this screen first, without ending a call or resetting the phone.
-    if (m_pCallSession != nullptr) {
+    if (leaveFirst && m_pCallSession != nullptr) {
         m_pCallSession->ExitSession(false, false);
     }
     switch (type) {
@@ -209,7 +194,7 @@ bool CFinishedRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
 bool CFinishedRoutine::ProcessFocusSessionInDsskey(CDssKeyBindSession* key, bool& refresh)
 {
     (void)refresh;
-    if (key == nullptr || m_pCallSession == nullptr || !isCallKind(key->GetDsskeyType())) {
+    if (key == nullptr || m_pCallSession == nullptr || !IsCallKeyType(key->GetDsskeyType())) {
         return false;
     }
     if (!m_pCallSession->IsThisOrTopestHostSesssionFocused()) {
@@ -222,7 +207,7 @@ bool CFinishedRoutine::ProcessFocusSessionInDsskey(CDssKeyBindSession* key, bool
 bool CFinishedRoutine::ProcessUnFocusSessionInDsskey(CDssKeyBindSession* key, bool& refresh)
 {
     (void)refresh;
-    if (key == nullptr || m_pCallSession == nullptr || !isCallKind(key->GetDsskeyType())) {
+    if (key == nullptr || m_pCallSession == nullptr || !IsCallKeyType(key->GetDsskeyType())) {
         return false;
     }
     if (CDsskeyBindManager::GetInstance().GetSessionByDsskey(key) != m_pCallSession) {
@@ -259,6 +244,11 @@ void CFinishedRoutine::CancelToneDelay()
 
 bool CFinishedRoutine::CreateNewDial()
 {
+    return OpenNewDial(true);
+}
+
+bool CFinishedRoutine::OpenNewDial(bool exitThis)
+{
     if (m_tData.bInvalidAccount) {
         return false;
     }
@@ -280,7 +270,7 @@ bool CFinishedRoutine::CreateNewDial()
         delete info;  // no routine took the call information
     }
     CSingleSession* self = m_pCallSession;
-    if (self != nullptr) {
+    if (exitThis && self != nullptr) {
         self->ExitSession(false, true);
     }
     sessions.SetFocusSession(session);

@@ -59,6 +59,15 @@ public:
     QEL_WPARAM ToneDelayTimerId() const { return reinterpret_cast<QEL_WPARAM>(&m_iToneDelay); }
 
 protected:
+    // A key that places or takes a call, pressed on this screen: the page,
+    // pickup, dial screen or call the key stands for. With leaveFirst the
+    // screen is left (no call ended) before anything but a page. False with
+    // refresh cleared for other keys.
+    bool CallByKey(CDssKey* key, bool& refresh, bool leaveFirst);
+    // The new dialling session of CreateNewDial; with exitThis this session
+    // exits before the new one takes the focus.
+    bool OpenNewDial(bool exitThis);
+
     int m_iToneDelay;  // period of the leave timer, -1 idle
     DataCallFinished m_tData;
 };

@@ -32,20 +32,7 @@ bool reminderConfigured()
 // Keys that belong to a call session.
 bool isSessionKind(int type)
 {
-    switch (type) {
-    case DT_PICKUP:
-    case DT_CALLPARK:
-    case DT_VOICEMAIL:
-    case DT_SPEEDDIAL:
-    case DT_INTERCOM:
-    case DT_BLF:
-    case DT_GROUPPICKUP:
-    case DT_PAGING:
-    case DT_BLFLIST:
-        return true;
-    default:
-        return false;
-    }
+    return type != DT_LINE && IsCallKeyType(type);
 }
 
 }  // namespace
@@ -203,7 +190,7 @@ bool CParkNotifyRoutine::ProcessUnFocusSessionInDsskey(CDssKeyBindSession* key, 
         return false;
     }
     const int type = key->GetDsskeyType();
-    if (isSessionKind(type) || type == DT_LINE) {
+    if (IsCallKeyType(type)) {
         CSessionManager::GetInstance().SetFocusSession(m_pCallSession);
         return true;
     }
