@@ -110,13 +110,24 @@ protected:
     }
     void TearDown() override
     {
-        // Downloads still running finish before the next test.
-        platform::pumpUntil([] { return false; }, 50);
+        // Downloads still running finish before the next test: every job
+        // started comes back and is let go.
+        platform::pumpUntil([this] { return Count("chObject, delete object") >= Count("CallLog: ExecDownload"); },
+                            kServerWaitMs);
         model()->MyClearMap();
         server.Stop();
         CallLogTest::TearDown();
     }
     static CBSCallLogModel* model() { return CBSCallLogModel::GetInstance(); }
+    // Log lines of this test that hold the text.
+    size_t Count(const std::string& text) const
+    {
+        size_t n = 0;
+        for (const platform::LogCapture::Line& line : testLog.lines()) {
+            n += line.text.find(text) != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
 
     // The XSI settings of line 0 and the server lists read again.
     void Configure(bool sipAuth, const std::string& port = "")
@@ -181,6 +192,7 @@ protected:
                kUser + "/directories/CallLogs/";
     }
 
+    platform::LogCapture testLog;
     XsiServer server;
 };
 

@@ -47,6 +47,19 @@
 #include "VoiceChannel/voicechannel_api.h"
 #include "voice/voice_manager_access.h"
 
+// Starts a local server of the test with a Start call of a tatest server that
+// reports into `why_`; where the server program is not installed the test is
+// skipped, saying why.
+#define CALLFLOW_START_SERVER(...)                        \
+    do {                                                  \
+        std::string why_;                                 \
+        const tatest::StartResult started_ = (__VA_ARGS__); \
+        if (started_ == tatest::kMissing) {               \
+            GTEST_SKIP() << why_;                         \
+        }                                                 \
+        ASSERT_EQ(tatest::kStarted, started_) << why_;    \
+    } while (0)
+
 namespace callflow {
 
 // Ids of the messages the tests look for in the queues of the SIP client
@@ -515,6 +528,17 @@ protected:
         }
         return nullptr;
     }
+    // The first session in the state (a SESSION_* value) as its class, or null.
+    template <class Session>
+    Session* sessionInState(int state)
+    {
+        for (CBaseSession* s : sessions().GetSessionList()) {
+            if (s->GetSessionState() == state) {
+                return static_cast<Session*>(s);
+            }
+        }
+        return nullptr;
+    }
     int sessionIdOfCall(int callId)
     {
         CSingleSession* s = sessionOfCall(callId);
@@ -653,6 +677,19 @@ protected:
         NS_DIRECTORY::CContactGeneralModel::ReleaseInstance();
         std::remove(root.file("/config/data/contact_list.xml").c_str());
         std::remove(root.file("/config/data/contact_group_list.xml").c_str());
+    }
+    // Incoming callers' names looked up in the directory server the test
+    // started (a tatest::LdapServer), bound with the password.
+    template <class Directory>
+    static void lookUpCallersIn(const Directory& slapd, const char* password)
+    {
+        configParser_SetConfigString("LdapServer", "127.0.0.1");
+        configParser_SetConfigInt("LdapPort", slapd.Port());
+        configParser_SetConfigString("LdapBase", Directory::Base());
+        configParser_SetConfigString("LdapBindDN", Directory::AdminDN());
+        configParser_SetConfigString("LdapBindPassword", password);
+        configParser_SetConfigInt("LDAPSwitch", 1);
+        configParser_SetConfigInt("LDAPCallInLookup", 1);
     }
     // Forgets the call log (the model and its file).
     void clearCallLog()

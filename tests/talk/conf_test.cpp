@@ -57,15 +57,7 @@ protected:
         GetDsskeyManagerInstance()->RefeshDssKeyCache(DMT_LINEKEY_MODULE, -1);
     }
     CCallInfo* info(int callId) { return sessionOfCall(callId) != nullptr ? sessionOfCall(callId)->GetCallInfo() : nullptr; }
-    CLocalConfSession* conference()
-    {
-        for (CBaseSession* s : sessions().GetSessionList()) {
-            if (s->GetSessionState() == SESSION_LOCALCONF) {
-                return static_cast<CLocalConfSession*>(s);
-            }
-        }
-        return nullptr;
-    }
+    CLocalConfSession* conference() { return sessionInState<CLocalConfSession>(SESSION_LOCALCONF); }
     // Conference requests to the voice engine: "start:10,20" or "stop:10,20".
     std::vector<std::string> mixes()
     {
@@ -541,15 +533,7 @@ protected:
         post(PHONE_MSG_CALL_BE_TRANSFERED, static_cast<QEL_WPARAM>(callId), newCallId, withRecord ? &target : nullptr,
              withRecord ? static_cast<int>(sizeof(target)) : 0);
     }
-    CBeTransferredSession* grouping()
-    {
-        for (CBaseSession* s : sessions().GetSessionList()) {
-            if (s->GetSessionState() == SESSION_BETRANSFERRED) {
-                return static_cast<CBeTransferredSession*>(s);
-            }
-        }
-        return nullptr;
-    }
+    CBeTransferredSession* grouping() { return sessionInState<CBeTransferredSession>(SESSION_BETRANSFERRED); }
     // Voice engine talk requests as "start:<call>" / "stop:<call>", in order.
     std::vector<std::string> talks()
     {

@@ -397,3 +397,131 @@ TEST_F(DialCallOutTest, SharedLineAppearanceCallsTheLinesOwnUser)
 }
 
 }  // namespace
+
+namespace {
+
+// A password-dial number is shown masked; each attempt of the auto-redial
+// still dials the real number.
+TEST_F(DialCallOutTest, AutoRedialOfAPasswordNumberDialsTheRealNumber)
+{
+    configParser_SetConfigInt("EnablePSWDial", 1);
+    configParser_SetConfigString("PSWDialPrefix", "9");
+    configParser_SetConfigInt("PSWDialLength", 3);
+    configParser_SetConfigInt("AutoRedialSwitch", 1);
+    configParser_SetConfigInt("AutoRedialTimes", 2);
+    dialScreen();
+    typeDigits("912345#");
+    ASSERT_EQ(std::vector<std::string>{uri("912345")}, invites());
+    failCall(lastInviteCallId());
+    action(focusedSession(), TALK_ACTION_SEND);
+    clearSeen();
+    action(focusedSession(), TALK_ACTION_SEND);
+    EXPECT_EQ(std::vector<std::string>{uri("912345")}, invites());
+    EXPECT_TRUE(lastScreenHas({"dlg=CDlgConnectUI", "remote=9***45"}));
+}
+
+// Keys on the dial screen: the conference key dials the party of a
+// conference being set up, the paging key sends a page.
+TEST_F(DialCallOutTest, ConferenceAndPagingKeysOfTheDialScreen)
+{
+    loadLineKeys(lineKey(1, "value=\"301\" line=\"0\"") + lineKey(24, "value=\"224.1.1.1:6001\" label=\"All\""));
+    ASSERT_TRUE(talkingCall(0, 10));
+    action(sessionIdOfCall(10), TALK_ACTION_CONF);
+    ASSERT_TRUE(lastScreenHas({"dlg=CDlgDialingUI", "dialType=4"}));
+    clearSeen();
+    pressLineKey(0);
+    ASSERT_EQ(std::vector<std::string>{uri("301")}, invites());
+    CCallInfo* party = callflow::callInfoOf(lastInviteCallId());
+    ASSERT_NE(nullptr, party);
+    EXPECT_TRUE(party->m_bConfAfterTalk);
+    EXPECT_EQ(nullptr, manager().GetDialRoutineFromCurrentSession());
+    EXPECT_EQ(2, sessions().GetSessionListSize(false));
+    endAllCalls();
+    // The paging key from a dial screen.
+    dialScreen();
+    changeText("12");
+    clearSeen();
+    EXPECT_TRUE(pressLineKey(1));
+    EXPECT_EQ(1u, platform::journal::entriesStartingWith("paging_start(in=0").size());
+    EXPECT_TRUE(invites().empty());
+}
+
+// A call key without a line opens a screen that says so.
+TEST_F(DialCallOutTest, CallKeysWithoutALine)
+{
+    loadLineKeys(lineKey(9, "line=\"-1\"") + lineKey(9, "line=\"9\""));
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        clearSeen();
+        pressLineKey(index);
+        EXPECT_TRUE(lastScreenHas({"dlg=CDlgFinishedUI", "text=Invalid account"}));
+        EXPECT_TRUE(invites().empty());
+        endAllCalls();
+    }
+}
+
+// The keys of the auto-redial offer: each new call or screen ends the
+// series; the on-hook key leaves the offer as it is.
+TEST_F(DialCallOutTest, AutoRedialScreenKeys)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> press;
+        std::vector<std::string> sent;
+        const char* shown;  // in the last screen record; null: no session left
+        AUTOREDIAL_STATUS status;
+    };
+    const std::vector<Case> cases = {
+        {"speed-dial key", [this] { pressLineKey(0); }, {uri("2001")}, "dlg=CDlgConnectUI", AUTOREDIAL_IDLE},
+        {"line key", [this] { pressLineKey(1); }, {}, "line=1", AUTOREDIAL_IDLE},
+        {"hands-free key", [this] { channelKey(PHONE_KEY_HANDFREE); }, {}, "state=2", AUTOREDIAL_IDLE},
+        {"new call", [this] { action(focusedSession(), TALK_ACTION_NEWCALL); }, {}, "state=2", AUTOREDIAL_IDLE},
+        {"cancel", [this] { action(focusedSession(), TALK_ACTION_CANCEL); }, {}, nullptr, AUTOREDIAL_IDLE},
+        {"handset on hook", [this] { pressKey(PHONE_KEY_HANDSET_ON_HOOK); }, {}, "state=20", AUTOREDIAL_QUESTION},
+    };
+    loadLineKeys(lineKey(13, "value=\"2001\" line=\"0\"") + lineKey(15, "line=\"1\""));
+    configParser_SetConfigInt("AutoRedialSwitch", 1);
+    int callId = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(talkingCall(0, callId));
+        failCall(callId++);
+        ASSERT_TRUE(lastScreenHas({"state=20", "redialStatus=1"}));
+        clearSeen();
+        c.press();
+        EXPECT_EQ(c.sent, invites());
+        if (c.shown != nullptr) {
+            manager().UpdateWnd();
+            EXPECT_TRUE(lastScreenHas({c.shown}));
+            EXPECT_EQ(1, sessions().GetSessionListSize(false));
+        } else {
+            EXPECT_EQ(0, sessions().GetSessionListSize(false));
+        }
+        EXPECT_EQ(c.status, GetAutoRedialManagerInstance()->GetStatus());
+        endAllCalls();
+        GetAutoRedialManagerInstance()->StopAutoRedial(true);
+    }
+}
+
+// A transfer target chosen among the other calls: the held call is
+// transferred to it and the transfer screen closes.
+TEST_F(DialCallOutTest, TransferScreenJoinsAnotherCall)
+{
+    ASSERT_TRUE(talkingCall(0, 10));
+    ASSERT_TRUE(talkingCall(0, 11));
+    action(sessionIdOfCall(11), TALK_ACTION_TRAN);
+    ASSERT_TRUE(lastScreenHas({"dialType=3", "targets=10"}));
+    clearSeen();
+    action(focusedSession(), TALK_ACTION_TRAN, 10);
+    std::vector<std::pair<int, int>> transfers;
+    for (const platform::RecordedMessage& m : sipClient(0)) {
+        if (m.id == kTransferRequest) {
+            transfers.emplace_back(static_cast<int>(m.wParam), static_cast<int>(m.lParam));
+        }
+    }
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{11, 10}}), transfers);
+    EXPECT_EQ(nullptr, manager().GetDialRoutineFromCurrentSession());
+    EXPECT_TRUE(invites().empty());
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "Talk/Common/CommonFunctions.h"
 #include "Talk/Routine/AutoRedialRoutine.h"
 #include "Talk/Routine/DialRoutine.h"
+#include "platform/log_capture.h"
 #include "talk/dial_flow.h"
 
 namespace {
@@ -403,6 +404,16 @@ TEST_F(DialTest, RetrieveParkThroughTheParkService)
     EXPECT_EQ(std::vector<std::string>{"callPark_RetrieveCallPark(701, 0)"},
               platform::journal::entriesStartingWith("callPark_"));
     EXPECT_EQ(0, sessions().GetSessionListSize(false));
+    // A password-dial slot sent by the screen's action is logged masked.
+    configParser_SetConfigInt("EnablePSWDial", 1);
+    configParser_SetConfigString("PSWDialPrefix", "7");
+    configParser_SetConfigInt("PSWDialLength", 2);
+    talkLogic_EnterRetrieveParkUI("", 0);
+    changeText("702");
+    platform::LogCapture log;
+    action(focusedSession(), TALK_ACTION_SEND);
+    EXPECT_TRUE(log.contains("TALK_ACTION_RETRIEVE_PARK[7**][]"));
+    EXPECT_FALSE(log.contains("702"));
 }
 
 TEST_F(DialTest, RetrieveParkScreenIgnoresCallKeysAndCarriesTheSlotToALineKey)

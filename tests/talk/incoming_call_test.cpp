@@ -391,12 +391,7 @@ protected:
     {
         IncomingCallTest::SetUp();
         root.write("/phone/resource/sysdata/sound/Ring1.wav", "default");
-        std::string why;
-        const tatest::StartResult started = server.Start(why);
-        if (started == tatest::kMissing) {
-            GTEST_SKIP() << why;
-        }
-        ASSERT_EQ(tatest::kStarted, started) << why;
+        CALLFLOW_START_SERVER(server.Start(why_));
         server.AddFile("alert.wav", std::string(4000, 'w'));
     }
     void TearDown() override
@@ -542,20 +537,8 @@ public:
     {
         IncomingCallTest::SetUp();
         CHelperLDAPInTalk::ReleaseInstance();
-        std::string why;
-        const tatest::StartResult started =
-            slapd.Start("directory-secret", {{"Carol Black", "Black", {"4711"}, ""}}, why);
-        if (started == tatest::kMissing) {
-            GTEST_SKIP() << why;
-        }
-        ASSERT_EQ(tatest::kStarted, started) << why;
-        configParser_SetConfigString("LdapServer", "127.0.0.1");
-        configParser_SetConfigInt("LdapPort", slapd.Port());
-        configParser_SetConfigString("LdapBase", tatest::LdapServer::Base());
-        configParser_SetConfigString("LdapBindDN", tatest::LdapServer::AdminDN());
-        configParser_SetConfigString("LdapBindPassword", "directory-secret");
-        configParser_SetConfigInt("LDAPSwitch", 1);
-        configParser_SetConfigInt("LDAPCallInLookup", 1);
+        CALLFLOW_START_SERVER(slapd.Start("directory-secret", {{"Carol Black", "Black", {"4711"}, ""}}, why_));
+        lookUpCallersIn(slapd, "directory-secret");
     }
     void TearDown() override
     {

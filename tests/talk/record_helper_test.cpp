@@ -112,12 +112,7 @@ protected:
     void SetUp() override
     {
         HelperTest::SetUp();
-        std::string why;
-        const tatest::StartResult started = server.Start(why);
-        if (started == tatest::kMissing) {
-            GTEST_SKIP() << why;
-        }
-        ASSERT_EQ(tatest::kStarted, started) << why;
+        CALLFLOW_START_SERVER(server.Start(why_));
     }
     void TearDown() override
     {
@@ -360,12 +355,7 @@ protected:
     void SetUp() override
     {
         HelperTest::SetUp();
-        std::string why;
-        const tatest::StartResult started = server.Start(why);
-        if (started == tatest::kMissing) {
-            GTEST_SKIP() << why;
-        }
-        ASSERT_EQ(tatest::kStarted, started) << why;
+        CALLFLOW_START_SERVER(server.Start(why_));
         server.AddFile("face.png", "PNGDATA");
         server.AddFile("face.tiff", "TIFFDATA");
     }
@@ -495,19 +485,8 @@ protected:
         for (int i = 0; i < 300; ++i) {
             entries.push_back({"Many " + std::to_string(i), "Many", {"5000"}, ""});
         }
-        std::string why;
-        const tatest::StartResult started = slapd.Start("directory-secret", entries, why);
-        if (started == tatest::kMissing) {
-            GTEST_SKIP() << why;
-        }
-        ASSERT_EQ(tatest::kStarted, started) << why;
-        configParser_SetConfigString("LdapServer", "127.0.0.1");
-        configParser_SetConfigInt("LdapPort", slapd.Port());
-        configParser_SetConfigString("LdapBase", tatest::LdapServer::Base());
-        configParser_SetConfigString("LdapBindDN", tatest::LdapServer::AdminDN());
-        configParser_SetConfigString("LdapBindPassword", "directory-secret");
-        configParser_SetConfigInt("LDAPSwitch", 1);
-        configParser_SetConfigInt("LDAPCallInLookup", 1);
+        CALLFLOW_START_SERVER(slapd.Start("directory-secret", entries, why_));
+        lookUpCallersIn(slapd, "directory-secret");
     }
     void TearDown() override
     {

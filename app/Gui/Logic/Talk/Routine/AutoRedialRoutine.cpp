@@ -191,12 +191,12 @@ bool CAutoRedialRoutine::OnActionEvent(DataUI2Logic* action, bool& refresh)
             redial->DescreaseTimers();
             session->SetAutoRedialCallOut(true);
             CCallInfo* info = m_pCallInfo;
-            // A password call shows its masked number: the real one is
-            // dialled again, the log keeps the masked form.
+            // A password-dial call shows a masked number: the attempt dials
+            // the real one.
             const std::string number =
                 info->m_strHidedSipNum.empty() ? info->m_tRemoteInfo.m_strNumber : info->m_strHidedSipNum;
-            app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TALK] auto-redial [%s], %d left\n",
-                    info->m_tRemoteInfo.m_strNumber.c_str(), redial->GetRemainRedialTimes());
+            app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TALK] auto-redial [%s], %d left\n", HidePSW(number).c_str(),
+                    redial->GetRemainRedialTimes());
             std::string errorText;
             if (CTalklogicManager::GetInstance().CallOut(info, number.c_str(), "", errorText, nullptr)) {
                 session->EnterRoutine(ROUTINE_CONNECTING, info, nullptr, true);

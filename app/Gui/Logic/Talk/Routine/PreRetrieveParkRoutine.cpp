@@ -94,8 +94,8 @@ bool CPreRetrieveParkRoutine::OnActionEvent(DataUI2Logic* action, bool& refresh)
         const TalkDialData* dial = static_cast<const TalkDialData*>(action->pData);
         const std::string number = dial != nullptr ? dial->first : m_strDialedNumber;
         const std::string name = dial != nullptr ? dial->second : std::string();
-        app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TalkLogic] TALK_ACTION_RETRIEVE_PARK[%s][%s]\n", number.c_str(),
-                name.c_str());
+        app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TalkLogic] TALK_ACTION_RETRIEVE_PARK[%s][%s]\n",
+                HidePSW(number).c_str(), HidePSW(name).c_str());
         CallOut(number, name);
         return true;
     }
