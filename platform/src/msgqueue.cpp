@@ -1532,23 +1532,61 @@ QEL_THREAD_HANDLE queueForThread(const char* name, chThreadLocal* self)
     if (n == "app_phoneCore") {
         return reinterpret_cast<QEL_THREAD_HANDLE>(g.mainQueue);
     }
-    auto it = g.byName.find(n);
-    if (it != g.byName.end() && !it->second->remote) {
-        std::lock_guard<std::mutex> qlock(it->second->mutex);
-        if (it->second->thread == nullptr) {
-            it->second->closed = true;  // opened again at launch
-            it->second->thread = self;
-            return reinterpret_cast<QEL_THREAD_HANDLE>(it->second);
+    for (qelQueueTag* old : g.queues) {
+        if (old->remote || old->isMain || old->name != n) {
+            continue;
+        }
+        std::lock_guard<std::mutex> qlock(old->mutex);
+        if (old->thread == nullptr) {
+            old->closed = true;  // opened again at launch
+            old->thread = self;
+            return reinterpret_cast<QEL_THREAD_HANDLE>(old);
         }
         app_log(kLogModule, APP_LOG_WARNING, "thread: a second thread named \"%s\"", n.c_str());
-    } else if (it != g.byName.end()) {
-        app_log(kLogModule, APP_LOG_WARNING, "thread: \"%s\" is the queue of another process; this thread hides it",
-                n.c_str());
+        break;
     }
+    auto it = g.byName.find(n);
+    qelQueueTag* const remote = it != g.byName.end() && it->second->remote ? it->second : nullptr;
     qelQueueTag* q = newQueueLocked(n, false);
     q->closed = true;
     q->thread = self;
+    if (remote != nullptr) {
+        g.byName[n] = remote;  // the thread takes the name when it runs
+    }
     return reinterpret_cast<QEL_THREAD_HANDLE>(q);
+}
+
+// A running thread owns its name: it hides a remote queue of that name until
+// it stops, and the remote queue is seen again then. The global lock is held.
+void takeNameLocked(qelQueueTag* q)
+{
+    Globals& g = G();
+    auto it = g.byName.find(q->name);
+    if (it != g.byName.end() && it->second != q && it->second->remote) {
+        app_log(kLogModule, APP_LOG_WARNING, "thread: \"%s\" is the queue of another process; this thread hides it",
+                q->name.c_str());
+    }
+    g.byName[q->name] = q;
+}
+
+qelQueueTag* remoteNamedLocked(const std::string& name)
+{
+    for (qelQueueTag* q : G().queues) {
+        if (q->remote && q->name == name) {
+            return q;
+        }
+    }
+    return nullptr;
+}
+
+void releaseNameLocked(qelQueueTag* q)
+{
+    Globals& g = G();
+    auto it = g.byName.find(q->name);
+    qelQueueTag* remote = remoteNamedLocked(q->name);
+    if (it != g.byName.end() && it->second == q && remote != nullptr) {
+        it->second = remote;
+    }
 }
 
 }  // namespace
@@ -1683,6 +1721,10 @@ void threadLoop(chThreadLocal* self, qelQueueTag* q, chThreadLocal::Runner* runn
         q->timers.clear();
         rest.swap(q->messages);
     }
+    {
+        std::lock_guard<std::mutex> lock(G().mutex);
+        releaseNameLocked(q);
+    }
     size_t dropped = 0;
     while (!rest.empty()) {
         msgObject m = rest.take_front();
@@ -1727,6 +1769,8 @@ bool chProcessObject::LaunchLocalThread(chThreadLocal* thread)
         runner->thread.join();
     }
     {
+        std::lock_guard<std::mutex> glock(G().mutex);
+        takeNameLocked(q);
         std::lock_guard<std::mutex> qlock(q->mutex);
         q->closed = false;
     }
@@ -2093,7 +2137,20 @@ void registerRemoteQueue(const std::string& name)
     auto it = g.byName.find(name);
     if (it == g.byName.end()) {
         newQueueLocked(name, true);
+        return;
     }
+    qelQueueTag* local = it->second;
+    if (local->remote || local->isMain) {
+        return;
+    }
+    // A thread of this process has the name: the remote queue is seen while
+    // that thread does not run.
+    qelQueueTag* remote = remoteNamedLocked(name);
+    if (remote == nullptr) {
+        remote = newQueueLocked(name, true);
+    }
+    std::lock_guard<std::mutex> qlock(local->mutex);
+    g.byName[name] = local->closed ? remote : local;
 }
 
 void setRemoteObserver(RemoteObserver observer)
@@ -2119,10 +2176,10 @@ bool withRemoteJournal(const std::string& name, const std::function<void(const s
     {
         std::lock_guard<std::mutex> lock(g.mutex);
         auto it = g.byName.find(name);
-        if (it == g.byName.end() || !it->second->remote) {
+        q = it != g.byName.end() && it->second->remote ? it->second : remoteNamedLocked(name);
+        if (q == nullptr) {
             return false;
         }
-        q = it->second;
     }
     std::lock_guard<std::mutex> lock(q->mutex);
     fn(q->journal);
@@ -2135,11 +2192,12 @@ std::vector<RecordedMessage> remoteMessages(const std::string& name)
     qelQueueTag* q = nullptr;
     {
         std::lock_guard<std::mutex> lock(g.mutex);
+        // Also while a thread of this process with that name hides it.
         auto it = g.byName.find(name);
-        if (it == g.byName.end() || !it->second->remote) {
+        q = it != g.byName.end() && it->second->remote ? it->second : remoteNamedLocked(name);
+        if (q == nullptr) {
             return {};
         }
-        q = it->second;
     }
     std::lock_guard<std::mutex> lock(q->mutex);
     return q->journal;
@@ -2164,9 +2222,12 @@ void clearRemoteMessages(const std::string& name)
 void setRemoteResponder(const std::string& name, std::function<int(const RecordedMessage&)> responder)
 {
     registerRemoteQueue(name);
-    QEL_THREAD_HANDLE h = msgGetThreadByName(name.c_str());
-    qelQueueTag* q = queueOf(h);
-    if (q == nullptr || !q->remote) {
+    qelQueueTag* q = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(G().mutex);
+        q = remoteNamedLocked(name);
+    }
+    if (q == nullptr) {
         return;
     }
     std::lock_guard<std::mutex> lock(q->mutex);

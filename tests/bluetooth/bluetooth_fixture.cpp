@@ -15,10 +15,6 @@ const char* const kHeadsetA = "00:1A:7D:DA:71:01";
 const char* const kHeadsetB = "00:1A:7D:DA:71:02";
 const char* const kHeadsetC = "00:1A:7D:DA:71:03";
 
-namespace {
-bool g_started = false;
-}
-
 bt_sim::Device Headset(const char* addr, const std::string& name, const std::string& pin)
 {
     bt_sim::Device d;
@@ -39,24 +35,18 @@ void BluetoothTest::SetUp()
 void BluetoothTest::TearDown()
 {
     calls.stop();
-    if (g_started) {
-        Bluetooth_SetEnable(false);
-        Settle();
-    }
+    Settle();
+    CBlueToothManager::GetInstance().Stop();
+    bt_sim::WaitIdle();
+    platform::runUntilIdle();
 }
 
 void BluetoothTest::Start(bool enabled)
 {
     configParser_SetConfigInt("BluetoothSwitch", enabled ? 1 : 0);
-    if (!g_started) {
-        g_started = true;
-        Bluetooth_Init();
-        Settle();
-        Advance(5000);
-    } else if (enabled) {
-        Bluetooth_SetEnable(true);
-        Settle();
-    }
+    Bluetooth_Init();
+    Settle();
+    Advance(5000);
     platform::clearNotifications();
 }
 

@@ -1,7 +1,7 @@
 // Fixture of the Bluetooth headset tests: a fresh root, the simulated adapter
-// reset, and the manager started with Bluetooth on or off. The manager and
-// its thread live as long as the test program; each test ends by switching
-// Bluetooth off, which empties the device list.
+// reset, and the manager started with Bluetooth on or off as at the phone's
+// start-up. Each test ends by stopping the manager, which puts it back as
+// before its first start.
 #pragma once
 
 #include <string>
@@ -29,10 +29,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The manager as after a start-up with the switch on or off: the first
-    // test of the program goes through the thread's start-up timer; later
-    // ones switch Bluetooth on (a start with the switch off then has no
-    // adapter up until Bluetooth is switched on).
+    // The manager after a start-up with the switch on or off (through the
+    // thread's start-up timer).
     void Start(bool enabled);
     // Waits until the adapter, the manager's thread and the main queue have
     // handled everything (timers move only with the clock).

@@ -155,6 +155,46 @@ TEST_F(EnableTest, UnpluggingTheAdapterEndsTheHeadsetConnection)
     EXPECT_EQ(BT_STATE_CONNECTED, StateOf(kHeadsetA));
 }
 
+// Stopped, the manager ends what it announced and keeps its unsaved changes;
+// started again, it comes up as at the phone's start-up.
+TEST_F(EnableTest, StoppedAndStartedAgainTheManagerStartsAfresh)
+{
+    bt_sim::AddKnownDevice(Headset(kHeadsetA, "Alpha"), true);
+    Start(true);
+    ConnectPaired(kHeadsetA);
+    Bluetooth_SetAutoConnect(kHeadsetA, false);  // its save timer still runs
+    Settle();
+    platform::clearNotifications();
+
+    CBlueToothManager::GetInstance().Stop();
+    EXPECT_FALSE(Bluetooth_IsConnected());
+    EXPECT_TRUE(Devices().empty());
+    EXPECT_EQ(DEVICE_STATE_NONE, Bluetooth_GetDeviceState());
+    EXPECT_FALSE(bt_sim::AdapterPowered());
+    EXPECT_FALSE(HasStatus(PHONE_STATUS_BLUETOOTH_HEADSET));
+    EXPECT_FALSE(HasStatus(PHONE_STATUS_BLUETOOTH_ON));
+    EXPECT_THAT(Notified(BLUETOOTH_MSG_HEADSET_STATUS), ElementsAre(std::make_pair(0L, 0L)));
+    EXPECT_NE(std::string::npos, root.read("/config/data/bluetoothconfig.xml").find("autoconnect=\"0\""));
+    EXPECT_EQ(1, configParser_GetConfigInt("BluetoothSwitch")) << "a stop is no switch-off";
+    EXPECT_FALSE(Bluetooth_ConnectDevice(kHeadsetA)) << "no thread takes commands";
+    EXPECT_FALSE(Bluetooth_Callout("5678"));
+
+    platform::journal::clear();
+    Start(true);
+    EXPECT_EQ(1u, Journal("bt_init("));
+    EXPECT_TRUE(HasStatus(PHONE_STATUS_BLUETOOTH_ON));
+    EXPECT_EQ(DEVICE_STATE_READY, Bluetooth_GetDeviceState());
+    DeviceInfo a;
+    ASSERT_TRUE(Bluetooth_GetBluetoothInfoByMac(kHeadsetA, a));
+    EXPECT_FALSE(a.autoconnect) << "read back from the list file";
+    EXPECT_EQ(BT_STATE_PAIRED, a.state);
+    ConnectPaired(kHeadsetA);
+    EXPECT_TRUE(HasStatus(PHONE_STATUS_BLUETOOTH_HEADSET));
+    EXPECT_TRUE(Bluetooth_Callout("5678"));
+    Settle();
+    EXPECT_EQ(1u, Journal("bt_pf_hs_call_out(5678)"));
+}
+
 TEST_F(EnableTest, SwitchingWhileTheAdapterRaisesEventsNeverBlocks)
 {
     bt_sim::AddKnownDevice(Headset(kHeadsetA, "Alpha"), true);

@@ -74,6 +74,57 @@ TEST_F(ThreadTest, ThreadRunsItsQueueBetweenLaunchAndShutdown)
     EXPECT_EQ(again.Messages().front().id, 4u);
 }
 
+// A thread named like a queue of another process has the name only while it
+// runs: before its launch and after its stop, posts by name reach the other
+// process's queue (registered before the thread, while it ran, or after).
+TEST_F(ThreadTest, AThreadHidesARemoteQueueOfItsNameOnlyWhileItRuns)
+{
+    auto postByName = [](const char* name, unsigned int id) {
+        return msgPostMsgToThread(msgGetThreadByName(name), id, 0, 0);
+    };
+    auto remoteIds = [](const char* name) {
+        std::vector<unsigned int> ids;
+        for (const platform::RecordedMessage& m : platform::remoteMessages(name)) {
+            ids.push_back(m.id);
+        }
+        return ids;
+    };
+    const char* const names[] = {"hiddenBefore", "hiddenWhileRunning", "hiddenAfter"};
+    for (int when = 0; when < 3; ++when) {
+        const char* name = names[when];
+        SCOPED_TRACE(name);
+        platform::clearRemoteMessages(name);
+        if (when == 0) {
+            platform::registerRemoteQueue(name);
+        }
+        Worker worker(name);
+        if (when == 0) {
+            EXPECT_EQ(postByName(name, 1), 1) << "not launched: the remote queue";
+        }
+        ASSERT_TRUE(worker.Launch());
+        if (when == 1) {
+            platform::registerRemoteQueue(name);
+        }
+        EXPECT_EQ(postByName(name, 2), 1);
+        worker.Barrier();
+        ASSERT_TRUE(worker.Shutdown());
+        if (when == 2) {
+            platform::registerRemoteQueue(name);
+        }
+        EXPECT_EQ(postByName(name, 3), 1) << "stopped: the remote queue";
+        EXPECT_EQ(worker.Messages().front().id, 2u);
+        const std::vector<unsigned int> expected = when == 0 ? std::vector<unsigned int>{1, 3} : std::vector<unsigned int>{3};
+        EXPECT_EQ(remoteIds(name), expected);
+
+        // Launched again, the thread has its name back.
+        ASSERT_TRUE(worker.Launch());
+        EXPECT_EQ(postByName(name, 4), 1);
+        worker.Barrier();
+        EXPECT_EQ(worker.Messages()[worker.Messages().size() - 2].id, 4u);
+        EXPECT_EQ(remoteIds(name).back(), 3u);
+    }
+}
+
 TEST_F(ThreadTest, AThreadCanStopItselfAndBeLaunchedAgain)
 {
     Worker worker("selfStopper");

@@ -544,7 +544,17 @@ protected:
         CSingleSession* s = sessionOfCall(callId);
         return s != nullptr ? s->GetSessionID() : -1;
     }
-    bool answer(int callId) { return action(sessionIdOfCall(callId), TALK_ACTION_ANSWER); }
+    // The user answers the call as the talk screens let him: the screens show
+    // the focused session only, so a call that rings behind another is first
+    // brought to the screen (the focus action), then answered there.
+    bool answer(int callId)
+    {
+        const int sessionId = sessionIdOfCall(callId);
+        if (sessionId != -1 && focusedSession() != -1 && focusedSession() != sessionId) {
+            action(focusedSession(), TALK_ACTION_FOCUS_SESSION, static_cast<unsigned int>(sessionId));
+        }
+        return action(sessionId, TALK_ACTION_ANSWER);
+    }
     // The SIP side reports the call established with its media block (as the
     // user agent posts it after an answer).
     void established(int callId, int lineId)

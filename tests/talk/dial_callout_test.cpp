@@ -16,6 +16,8 @@
 #include "Talk/Manager/DsskeyBindManager.h"
 #include "Talk/Routine/AutoRedialRoutine.h"
 #include "Talk/Routine/DialRoutine.h"
+#include "platform/log_capture.h"
+#include "qel/trace.h"
 #include "talk/dial_flow.h"
 
 namespace {
@@ -276,6 +278,13 @@ TEST_F(DialCallOutTest, RetrieveParkByTheRetrieveCode)
     EXPECT_TRUE(pressKey('#'));
     EXPECT_EQ(std::vector<std::string>{uri("*88701")}, invites());
     EXPECT_TRUE(platform::journal::entriesStartingWith("callPark_").empty());
+    endAllCalls();
+    // Going off hook with a slot typed retrieves it the same way.
+    talkLogic_EnterRetrieveParkUI("", 0);
+    changeText("702");
+    clearSeen();
+    channelKey(PHONE_KEY_HANDSET_OFF_HOOK);
+    EXPECT_EQ(std::vector<std::string>{uri("*88702")}, invites());
 }
 
 TEST_F(DialCallOutTest, TransferKeyStartsTheConsultationCall)
@@ -338,6 +347,10 @@ TEST_F(DialCallOutTest, KeyCallOutsAndTheirBinding)
     CCallInfo* info = callflow::callInfoOf(lastInviteCallId());
     ASSERT_NE(nullptr, info);
     EXPECT_EQ("55#", info->m_strAutoDTMF);
+    // The digits (a PIN) never reach a log line in clear.
+    platform::LogCapture log;
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "digits %s\n", info->m_strAutoDTMF.c_str());
+    EXPECT_FALSE(log.contains("55#"));
 }
 
 TEST_F(DialCallOutTest, AutoRedialTwoAttemptsThenTheSessionEnds)
@@ -389,8 +402,10 @@ TEST_F(DialCallOutTest, SharedLineAppearanceCallsTheLinesOwnUser)
     EXPECT_EQ("Alice", info->m_tRemoteInfo.m_strDisplayName);
     sca_placeholder::ResetAppearances();
     endAllCalls();
-    // A line id without a line places nothing.
+    // A line id without a line places nothing and redraws nothing.
+    clearSeen();
     EXPECT_FALSE(talkLogic_CallOutBySCALine(5, 1));
+    EXPECT_TRUE(updates().empty());
     EXPECT_FALSE(talkLogic_CallOutBySCALine(-3, 1));
     EXPECT_EQ(0, sessions().GetSessionListSize(false));
     EXPECT_TRUE(invites().empty());

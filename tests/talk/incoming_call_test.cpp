@@ -1,6 +1,7 @@
 // Incoming calls from the SIP side: admission in its fixed order, ringing and
 // its timers, answer and refusal, the far end cancelling, auto answer and the
 // call-log entries they leave.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -500,6 +501,71 @@ TEST_F(IncomingFocusTest, NewCallTakesTheFocusOnlyWhenEveryCallIsHeld)
     EXPECT_EQ(talking, sessions().GetFocusedSession());
     // No ring while the other call talks.
     EXPECT_FALSE(voice_IsPlayingRing());
+}
+
+// A second call answered while the first talks (call waiting), the two ways
+// the screens offer: the answer key of the talking screen (it answers the
+// waiting call), or the ringing call brought to the screen and answered there.
+// Either way the first call is held, the second accepted, and the second
+// takes the screen, the focus and its line key's talk lamp.
+TEST_F(IncomingCallTest, CallWaitingAnsweredHoldsTheTalkAndTakesTheFocus)
+{
+    callflow::LineKeys keys{root};
+    keys.load("<item type=\"15\"><itemdata line=\"0\" /></item>\n"
+              "<item type=\"15\"><itemdata line=\"0\" /></item>\n");
+    for (const bool onTalkingScreen : {true, false}) {
+        SCOPED_TRACE(onTalkingScreen ? "answer key of the talking screen" : "ringing screen brought forward");
+        ASSERT_NE(nullptr, talkingCall(1));
+        ASSERT_EQ(1, incomingCall(0, 2));
+        const int first = sessionIdOfCall(1);
+        const int second = sessionIdOfCall(2);
+        // The waiting call rings behind the talk.
+        EXPECT_EQ(first, talkLogic_GetFocusSessionID());
+        EXPECT_FALSE(talkLogic_IsSessionCallIncoming());
+        platform::advanceClock(2);
+        clearSeen();
+
+        if (onTalkingScreen) {
+            action(first, TALK_ACTION_ANSWER);
+        } else {
+            answer(2);
+        }
+        establishedWith(2, mediaBlock(11020));
+        platform::advanceClock(50);
+        platform::advanceClock(2);
+
+        // The talk is held, the waiting call accepted, nothing else asked.
+        const std::vector<platform::RecordedMessage> sent = sipClient(0);
+        ASSERT_EQ(2u, sent.size());
+        EXPECT_EQ(0x40006u, sent[0].id);
+        EXPECT_EQ(1, static_cast<int>(sent[0].wParam));
+        EXPECT_EQ(1, static_cast<int>(sent[0].lParam));
+        EXPECT_EQ(0x40007u, sent[1].id);
+        EXPECT_EQ(2, static_cast<int>(sent[1].wParam));
+        EXPECT_EQ(0, static_cast<int>(sent[1].lParam));
+        // The screen and the focus are the second call's.
+        const std::vector<std::string> shown = updates();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_THAT(shown.back(), ::testing::HasSubstr("id=" + std::to_string(second) + ", dlg=CDlgTalkingUI"));
+        EXPECT_THAT(shown.back(), ::testing::HasSubstr("callId=2,"));
+        EXPECT_EQ(second, talkLogic_GetFocusSessionID());
+        EXPECT_EQ(second, talkLogic_GetFocusedSessionID());
+        EXPECT_TRUE(talkLogic_IsSessionInTalking());
+        EXPECT_TRUE(callInfoOf(1)->m_bHold);
+        EXPECT_FALSE(callInfoOf(2)->m_bHold);
+        // The first call's key shows the hold, the second's the talk.
+        const std::vector<std::string> lit = lamps();
+        EXPECT_NE(lit.end(), std::find(lit.begin(), lit.end(), "dsskeyUI_TurnOnLight(0, 1, 2, 0, -1)"));
+        EXPECT_NE(lit.end(), std::find(lit.begin(), lit.end(), "dsskeyUI_TurnOnLight(1, 1, 0, 0, -1)"));
+        std::string lastOfSecond;
+        for (const std::string& e : lit) {
+            if (e.rfind("dsskeyUI_TurnOnLight(1,", 0) == 0) {
+                lastOfSecond = e;
+            }
+        }
+        EXPECT_EQ("dsskeyUI_TurnOnLight(1, 1, 0, 0, -1)", lastOfSecond);
+        endAllCalls();
+    }
 }
 
 TEST_F(IncomingCallTest, RingingScreenShowsTheCallerAndTheDiverter)

@@ -38,6 +38,8 @@ bool talkLogic_CallOutBySCALine(int accountId, int appearanceIndex)
 {
     CTalklogicManager& manager = CTalklogicManager::GetInstance();
     const bool started = manager.CallOutBySCALine(accountId, appearanceIndex);
-    manager.UpdateWnd(UPDATE_DEFAULT);
+    if (started) {
+        manager.UpdateWnd(UPDATE_DEFAULT);
+    }
     return started;
 }

@@ -172,19 +172,54 @@ CBlueToothManager& CBlueToothManager::GetInstance()
 }
 
 CBlueToothManager::CBlueToothManager()
-    : chThreadLocal(kBluetoothThreadName, nullptr),
-      m_bEnable(configParser_GetConfigInt("BluetoothSwitch") == 1),
-      m_BTDongleInstance(0),
-      m_eDeviceState(DEVICE_STATE_NONE),
-      m_iStartupTimer(-1),
-      m_iSaveTimer(kBluetoothPeriodMs),
-      m_iScanTimer(-1),
-      m_iAutoConnectTimer(-1),
-      m_iAutoConnectIndex(-1),
-      m_bAutoConnectAllowed(true),
-      m_bScanning(false),
-      m_bCallQueryPending(false)
+    : chThreadLocal(kBluetoothThreadName, nullptr), m_bEnable(false), m_BTDongleInstance(0),
+      m_eDeviceState(DEVICE_STATE_NONE)
 {
+    ResetMembers();
+}
+
+bool CBlueToothManager::Start()
+{
+    if (IsRunning()) {
+        return false;
+    }
+    m_bEnable = configParser_GetConfigInt("BluetoothSwitch") == 1;
+    return uCSystemShareHelpergetGlobalObject()->LaunchLocalThread(this);
+}
+
+void CBlueToothManager::Stop()
+{
+    // Nothing runs on the thread once it is down: the members are this
+    // caller's now (other threads only read under the lock). Timers and
+    // queued messages went with the thread.
+    uCSystemShareHelpergetGlobalObject()->ShutdownLocalThread(this);
+    SaveListToFile();  // a change whose save timer was still running
+    if (!m_strAnnouncedDevice.empty()) {
+        CommonUnits_RemoveStatus(PHONE_STATUS_BLUETOOTH_HEADSET);
+        QelMsgHandler_NotifyApp(false, BLUETOOTH_MSG_HEADSET_STATUS, 0, 0);
+    }
+    CommonUnits_RemoveStatus(PHONE_STATUS_BLUETOOTH_ON);
+    DestroyDongle(false);
+    ClearDeviceList();
+    ResetMembers();
+    app_log(kBluetoothLog, APP_LOG_INFO, "Bluetooth manager stopped\n");
+}
+
+void CBlueToothManager::ResetMembers()
+{
+    m_bEnable = configParser_GetConfigInt("BluetoothSwitch") == 1;
+    m_eDeviceState = DEVICE_STATE_NONE;
+    m_iStartupTimer = -1;
+    m_strCurrentDevice.clear();
+    m_iSaveTimer = kBluetoothPeriodMs;
+    m_iScanTimer = -1;
+    m_iAutoConnectTimer = -1;
+    m_iAutoConnectIndex = -1;
+    m_bAutoConnectAllowed = true;
+    m_bScanning = false;
+    m_listWaitingConnect.clear();
+    m_bCallQueryPending = false;
+    m_strAnnouncedDevice.clear();
 }
 
 CBlueToothManager::~CBlueToothManager()

@@ -54,6 +54,15 @@ class CBlueToothManager : public chThreadLocal {
 public:
     static CBlueToothManager& GetInstance();
 
+    // Starts the manager's thread (Bluetooth_Init), the switch as configured
+    // now; false when it runs already.
+    bool Start();
+    // Stops the thread and puts the manager back as it was before its first
+    // start: the list file is written, the adapter goes down, the lists empty,
+    // and a headset announced as connected and the Bluetooth statuses end.
+    // Start brings it up again as at the phone's start-up.
+    void Stop();
+
     bool TryThreadMessage(QEL_MsgQueueHelper::msgObject& msg) override;
     ~CBlueToothManager() override;
     void AfterThreadLaunched() override;
@@ -97,6 +106,8 @@ private:
     CBlueToothManager();
     CBlueToothManager(const CBlueToothManager&) = delete;
     CBlueToothManager& operator=(const CBlueToothManager&) = delete;
+    // The members of a manager that has not started (thread stopped).
+    void ResetMembers();
 
     // Thread start and the timers.
     void OnTimer(QEL_WPARAM id);

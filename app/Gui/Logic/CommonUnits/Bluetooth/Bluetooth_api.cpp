@@ -36,9 +36,8 @@ bool PostText(unsigned int id, QEL_WPARAM wParam, const std::string& text)
 
 void Bluetooth_Init()
 {
-    CBlueToothManager& manager = CBlueToothManager::GetInstance();
     bluetooth_main::Create();
-    uCSystemShareHelpergetGlobalObject()->LaunchLocalThread(&manager);
+    CBlueToothManager::GetInstance().Start();
 }
 
 void Bluetooth_SetEnable(bool on)

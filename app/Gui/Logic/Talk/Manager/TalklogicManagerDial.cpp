@@ -223,6 +223,8 @@ bool CTalklogicManager::CallOutByDsskey(CDssKeyBindSession* key, bool skipBefore
         const CDssKeyMeetMeConference* meetMe = dynamic_cast<const CDssKeyMeetMeConference*>(key);
         if (meetMe != nullptr) {
             info->m_strAutoDTMF = meetMe->GetAutoDTMF();
+            // The digits may be the conference PIN: no log line shows them.
+            platform::addLogSecret(info->m_strAutoDTMF);
         }
     }
     CSingleSession* session = newSession();

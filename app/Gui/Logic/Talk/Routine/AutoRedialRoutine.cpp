@@ -10,7 +10,6 @@
 #include "Talk/Common/CommonFunctions.h"
 #include "Talk/Manager/SessionManager.h"
 #include "Talk/Manager/TalklogicManager.h"
-#include "Talk/Paging/MulticastPage.h"
 #include "Talk/Routine/TalkRoutine.h"
 #include "Talk/Session/SingleSession.h"
 #include "Talk/talk_api.h"
@@ -246,43 +245,8 @@ int CAutoRedialRoutine::GetHostSessionState()
 
 bool CAutoRedialRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
 {
-    if (key == nullptr) {
-        return false;
-    }
-    CTalklogicManager& manager = CTalklogicManager::GetInstance();
-    CDssKeyBindSession* callKey = dynamic_cast<CDssKeyBindSession*>(key);
-    switch (key->GetDsskeyType()) {
-    case DT_PICKUP:
-        if (callKey != nullptr) {
-            return manager.DialByDsskey(callKey, false);
-        }
-        break;
-    case DT_CALLPARK:
-    case DT_VOICEMAIL:
-    case DT_SPEEDDIAL:
-    case DT_INTERCOM:
-    case DT_BLF:
-    case DT_GROUPPICKUP:
-    case DT_BLFLIST:
-        if (callKey != nullptr) {
-            return manager.CallOutByDsskey(callKey, false, "");
-        }
-        break;
-    case DT_LINE:
-        if (callKey != nullptr) {
-            return manager.EnterDialUI(callKey, "");
-        }
-        break;
-    case DT_PAGING:
-        if (callKey != nullptr) {
-            return CMulticastPage::GetInstance().CallPageOut(key->GetLabel(), callKey->GetCallOutNumber(), callKey);
-        }
-        break;
-    default:
-        break;
-    }
-    refresh = false;
-    return false;
+    // Unlike the finished screen, this one is not left first.
+    return CallByKey(key, refresh, false);
 }
 
 bool CAutoRedialRoutine::ProcessFocusSessionInDsskey(CDssKeyBindSession* key, bool& refresh)
@@ -332,27 +296,6 @@ bool CAutoRedialRoutine::ProcessFuncKey(int key, const std::string& text, bool& 
 
 bool CAutoRedialRoutine::CreateNewDial()
 {
-    if (m_tData.bInvalidAccount) {
-        return false;
-    }
-    CSessionManager& sessions = CSessionManager::GetInstance();
-    sessions.HoldAllSession(nullptr);
-    CSingleSession* session = new CSingleSession();
-    if (!sessions.AddSession(session, nullptr)) {
-        return false;  // the manager deleted it
-    }
-    CCallInfo* info = new CCallInfo();
-    if (m_pCallInfo != nullptr) {
-        info->m_pSipAccount = m_pCallInfo->m_pSipAccount;
-    }
     // The new dialling routine ends this session and the series.
-    static char kNoNetwork[] = "Network Unavailable";
-    const bool entered = CTalklogicManager::GetInstance().IsNetworkAvailable()
-                             ? session->EnterRoutine(ROUTINE_DIALING, info, nullptr, true)
-                             : session->EnterRoutine(ROUTINE_FINISHED, info, kNoNetwork, true);
-    if (!entered) {
-        delete info;
-    }
-    sessions.SetFocusSession(session);
-    return true;
+    return OpenNewDial(false);
 }

@@ -763,24 +763,13 @@ bool CDialRoutine::ProcessFocusSessionInDsskey(CDssKeyBindSession* key, bool& re
     if (key == nullptr || !IsFocused()) {
         return false;
     }
-    switch (key->GetDsskeyType()) {
-    case DT_PICKUP:
-    case DT_CALLPARK:
-    case DT_VOICEMAIL:
-    case DT_SPEEDDIAL:
-    case DT_INTERCOM:
-    case DT_LINE:
-    case DT_BLF:
-    case DT_GROUPPICKUP:
-    case DT_PAGING:
-    case DT_BLFLIST:
-    case DT_MEET_ME:
+    const int type = key->GetDsskeyType();
+    if (IsCallKeyType(type) || type == DT_MEET_ME) {
         m_pCallSession->ExitSession(false, true);
         return true;
-    default:
-        refresh = false;
-        return false;
     }
+    refresh = false;
+    return false;
 }
 
 bool CDialRoutine::ProcessUnFocusSessionInDsskey(CDssKeyBindSession* key, bool& refresh)

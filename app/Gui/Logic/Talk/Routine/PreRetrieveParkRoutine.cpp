@@ -79,6 +79,21 @@ bool CPreRetrieveParkRoutine::OnKeyPress(int key)
     return true;
 }
 
+bool CPreRetrieveParkRoutine::ProcessChannelKey(int key, bool& refresh)
+{
+    // Going off hook with a slot typed retrieves it, as the send key does
+    // (the plain dial screen's keys would dial the slot as a number).
+    if (key == PHONE_KEY_HANDSET_OFF_HOOK || key == PHONE_KEY_EHS_OPEN) {
+        m_strDialedNumber = talkUI_GetInputContent();
+        if (!m_strDialedNumber.empty()) {
+            refresh = true;
+            CallOut(m_strDialedNumber, "");
+            return true;
+        }
+    }
+    return CDialRoutine::ProcessChannelKey(key, refresh);
+}
+
 bool CPreRetrieveParkRoutine::OnActionEvent(DataUI2Logic* action, bool& refresh)
 {
     if (action == nullptr) {
@@ -223,18 +238,8 @@ bool CPreRetrieveParkRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
     if (key == nullptr || !IsFocused()) {
         return false;
     }
-    switch (key->GetDsskeyType()) {
-    case DT_PICKUP:
-    case DT_CALLPARK:
-    case DT_VOICEMAIL:
-    case DT_SPEEDDIAL:
-    case DT_INTERCOM:
-    case DT_BLF:
-    case DT_GROUPPICKUP:
-    case DT_PAGING:
-    case DT_BLFLIST:
-        // Keys that would place another call do nothing while retrieving.
-        return true;
+    const int type = key->GetDsskeyType();
+    switch (type) {
     case DT_PREFIX:
         SetDialedNumber(key->GetValue());
         return true;
@@ -249,6 +254,10 @@ bool CPreRetrieveParkRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
         return true;
     }
     default:
+        if (IsCallKeyType(type)) {
+            // Keys that would place another call do nothing while retrieving.
+            return true;
+        }
         refresh = false;
         return false;
     }
@@ -259,23 +268,12 @@ bool CPreRetrieveParkRoutine::ProcessFocusSessionInDsskey(CDssKeyBindSession* ke
     if (key == nullptr || !IsFocused()) {
         return false;
     }
-    switch (key->GetDsskeyType()) {
-    case DT_PICKUP:
-    case DT_CALLPARK:
-    case DT_VOICEMAIL:
-    case DT_SPEEDDIAL:
-    case DT_INTERCOM:
-    case DT_LINE:
-    case DT_BLF:
-    case DT_GROUPPICKUP:
-    case DT_PAGING:
-    case DT_BLFLIST:
+    if (IsCallKeyType(key->GetDsskeyType())) {
         m_pCallSession->ExitSession(false, true);
         return true;
-    default:
-        refresh = false;
-        return false;
     }
+    refresh = false;
+    return false;
 }
 
 bool CPreRetrieveParkRoutine::ProcessUnFocusSessionInDsskey(CDssKeyBindSession* key, bool& refresh)

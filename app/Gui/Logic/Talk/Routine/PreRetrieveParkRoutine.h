@@ -20,6 +20,7 @@ public:
     bool ProcessNoBindDsskey(CDssKey* key, bool& refresh) override;
     bool ProcessFocusSessionInDsskey(CDssKeyBindSession* key, bool& refresh) override;
     bool ProcessUnFocusSessionInDsskey(CDssKeyBindSession* key, bool& refresh) override;
+    bool ProcessChannelKey(int key, bool& refresh) override;
     bool OnKeyPress(int key) override;
     // Added slot: the park-retrieve call-out.
     virtual bool CallOut(const std::string& number, std::string name);

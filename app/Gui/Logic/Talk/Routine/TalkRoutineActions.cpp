@@ -448,23 +448,12 @@ bool CTalkRoutine::ProcessUnFocusSessionInDsskey(CDssKeyBindSession* key, bool& 
     if (key == nullptr || m_pCallSession == nullptr) {
         return false;
     }
-    switch (key->GetDsskeyType()) {
-    case KT_PICKUP:
-    case KT_CALLPARK:
-    case KT_VOICEMAIL:
-    case KT_SPEEDDIAL:
-    case KT_INTERCOM:
-    case KT_LINE:
-    case KT_BLF:
-    case KT_GROUPPICKUP:
-    case KT_PAGING:
-    case KT_BLFLIST:
+    if (IsCallKeyType(key->GetDsskeyType())) {
         CSessionManager::GetInstance().SetFocusSession(m_pCallSession);
         return true;
-    default:
-        refresh = false;
-        return false;
     }
+    refresh = false;
+    return false;
 }
 
 // ---------------------------------------------------------------- DTMF and door phones

@@ -377,18 +377,8 @@ bool CBeTransferredSession::ProcessFocusSessionInDsskey(CDssKeyBindSession* key,
     if (key == nullptr || !IsThisOrTopestHostSesssionFocused()) {
         return false;
     }
-    switch (key->GetDsskeyType()) {
-    case KT_PICKUP:
-    case KT_CALLPARK:
-    case KT_VOICEMAIL:
-    case KT_SPEEDDIAL:
-    case KT_INTERCOM:
-    case KT_BLF:
-    case KT_GROUPPICKUP:
-    case KT_PAGING:
-    case KT_BLFLIST:
-        ExitSessionAndSub();
-        return true;
+    const int type = key->GetDsskeyType();
+    switch (type) {
     case KT_LINE: {
         HoldSession(!IsInHold(), HT_NORMAL, false);
         CCallInfo* info = GetCallInfoAsSub();
@@ -398,6 +388,10 @@ bool CBeTransferredSession::ProcessFocusSessionInDsskey(CDssKeyBindSession* key,
         return true;
     }
     default:
+        if (IsCallKeyType(type)) {
+            ExitSessionAndSub();
+            return true;
+        }
         refresh = false;
         return false;
     }
@@ -408,23 +402,12 @@ bool CBeTransferredSession::ProcessUnFocusSessionInDsskey(CDssKeyBindSession* ke
     if (key == nullptr) {
         return false;
     }
-    switch (key->GetDsskeyType()) {
-    case KT_PICKUP:
-    case KT_CALLPARK:
-    case KT_VOICEMAIL:
-    case KT_SPEEDDIAL:
-    case KT_INTERCOM:
-    case KT_LINE:
-    case KT_BLF:
-    case KT_GROUPPICKUP:
-    case KT_PAGING:
-    case KT_BLFLIST:
+    if (IsCallKeyType(key->GetDsskeyType())) {
         SM().SetFocusSession(this);
         return true;
-    default:
-        refresh = false;
-        return false;
     }
+    refresh = false;
+    return false;
 }
 
 bool CBeTransferredSession::ProcessBeforeCallOut(const std::string& number, CAccount* account)

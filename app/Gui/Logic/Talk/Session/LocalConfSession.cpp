@@ -431,18 +431,8 @@ bool CLocalConfSession::ProcessFocusSessionInDsskey(CDssKeyBindSession* key, boo
     if (key == nullptr) {
         return false;
     }
-    switch (key->GetDsskeyType()) {
-    case KT_PICKUP:
-    case KT_CALLPARK:
-    case KT_VOICEMAIL:
-    case KT_SPEEDDIAL:
-    case KT_INTERCOM:
-    case KT_BLF:
-    case KT_GROUPPICKUP:
-    case KT_PAGING:
-    case KT_BLFLIST:
-        ExitSessionAndSub();
-        return true;
+    const int type = key->GetDsskeyType();
+    switch (type) {
     case KT_LINE:
         HoldSession(!IsInHold(), HT_NORMAL, false);
         if (IsInHold()) {
@@ -450,6 +440,10 @@ bool CLocalConfSession::ProcessFocusSessionInDsskey(CDssKeyBindSession* key, boo
         }
         return true;
     default:
+        if (IsCallKeyType(type)) {
+            ExitSessionAndSub();
+            return true;
+        }
         refresh = false;
         return false;
     }
@@ -460,23 +454,12 @@ bool CLocalConfSession::ProcessUnFocusSessionInDsskey(CDssKeyBindSession* key, b
     if (key == nullptr) {
         return false;
     }
-    switch (key->GetDsskeyType()) {
-    case KT_PICKUP:
-    case KT_CALLPARK:
-    case KT_VOICEMAIL:
-    case KT_SPEEDDIAL:
-    case KT_INTERCOM:
-    case KT_LINE:
-    case KT_BLF:
-    case KT_GROUPPICKUP:
-    case KT_PAGING:
-    case KT_BLFLIST:
+    if (IsCallKeyType(key->GetDsskeyType())) {
         SM().SetFocusSession(this);
         return true;
-    default:
-        refresh = false;
-        return false;
     }
+    refresh = false;
+    return false;
 }
 
 bool CLocalConfSession::ProcessBeforeCallOut(const std::string& number, CAccount* account)
