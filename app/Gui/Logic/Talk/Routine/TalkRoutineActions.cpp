@@ -390,18 +390,6 @@ bool CTalkRoutine::ProcessFocusSessionInDsskey(CDssKeyBindSession* key, bool& re
     }
     const int type = key->GetDsskeyType();
     switch (type) {
-    case DT_PICKUP:
-    case DT_CALLPARK:
-    case DT_VOICEMAIL:
-    case DT_SPEEDDIAL:
-    case DT_INTERCOM:
-    case DT_BLF:
-    case DT_GROUPPICKUP:
-    case DT_PAGING:
-    case DT_BLFLIST:
-    case DT_MEET_ME:
-        m_pCallSession->ExitSession(true, true);
-        return true;
     case DT_LINE: {
         if (m_pCallInfo == nullptr) {
             return true;
@@ -415,6 +403,10 @@ bool CTalkRoutine::ProcessFocusSessionInDsskey(CDssKeyBindSession* key, bool& re
         return true;
     }
     default:
+        if (IsCallKeyType(type) || type == DT_MEET_ME) {
+            m_pCallSession->ExitSession(true, true);
+            return true;
+        }
         refresh = false;
         return false;
     }
