@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -479,6 +480,113 @@ TEST_F(CallOutTest, PasswordDialShowsOnlyTheMaskedNumber)
         realSent = realSent || (m.id == 0x4000a && callflow::requestUri(m).find("7712345") != std::string::npos);
     }
     EXPECT_TRUE(realSent);
+}
+
+TEST_F(CallOutTest, AutoRedialOfAPasswordCallDialsTheRealNumber)
+{
+    configParser_SetConfigInt("EnablePSWDial", 1);
+    configParser_SetConfigString("PSWDialPrefix", "77");
+    configParser_SetConfigInt("PSWDialLength", 4);
+    configParser_SetConfigInt("AutoRedialSwitch", 1);
+    configParser_SetConfigInt("AutoRedialTimes", 2);
+    platform::LogCapture log;
+    const int callId = callOut("7712345");
+    ASSERT_NE(-1, callId);
+    callFails(callId, 486);
+    ASSERT_EQ(ROUTINE_AUTOREDIAL, routineOf(callId));
+    // Accepted, then the count-down's end: the call goes out again.
+    action(focusedSession(), TALK_ACTION_OK);
+    action(focusedSession(), TALK_ACTION_OK);
+    const std::vector<std::string> sent = invites(0);
+    ASSERT_EQ(2u, sent.size());
+    const int redialId = std::atoi(sent[1].c_str());
+    CCallInfo* info = callInfoOf(redialId);
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(std::to_string(redialId) + " " + std::to_string(mode(0)) + " sip:7712345@pbx.example.net\\0",
+              sent[1]);
+    EXPECT_EQ("7712345", info->m_strHidedSipNum);
+    EXPECT_EQ("77****5", info->m_tRemoteInfo.m_strNumber);
+    EXPECT_TRUE(log.contains("[TALK] auto-redial [77****5], 1 left"));
+    EXPECT_FALSE(log.contains("7712345"));
+    EXPECT_TRUE(log.contains("[TALK]CSessionManager::CallOut (sip:77****5@pbx.example.net)"));
+    for (const std::string& e : platform::journal::entries()) {
+        EXPECT_EQ(std::string::npos, e.find("7712345")) << e;
+    }
+    EXPECT_THAT(headsetCallOuts(), ElementsAre("sip:77****5@pbx.example.net", "sip:77****5@pbx.example.net"));
+    endAllCalls();
+}
+
+TEST_F(CallOutTest, APasswordNumberReportedBackAsTheCalleeStaysMasked)
+{
+    configParser_SetConfigInt("EnablePSWDial", 1);
+    configParser_SetConfigString("PSWDialPrefix", "77");
+    configParser_SetConfigInt("PSWDialLength", 4);
+    struct Case {
+        int contactFirst;
+        const char* display;
+        const char* user;
+        const char* shownName;
+    };
+    const Case cases[] = {
+        {0, "\"7712345\"", "7712345", "77****5"},
+        {0, "Bank 7712345", "7712345", "Bank 77****5"},
+        {1, "7712345", "7712345", "77****5"},
+        {1, "", "7798765", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.display) + " / " + c.user + " / " + std::to_string(c.contactFirst));
+        configParser_SetConfigInt("ContactDisplayFirst", c.contactFirst);
+        NS_CALLLOG::CCallLogModel::ReleaseInstance();
+        std::remove(root.file("/config/data/call_data.xml").c_str());
+        platform::journal::clear();
+        const int callId = callOut("7712345");
+        ASSERT_NE(-1, callId);
+        sipua_user_info_t who;
+        std::memset(&who, 0, sizeof(who));
+        std::snprintf(who.display_name, sizeof(who.display_name), "%s", c.display);
+        std::snprintf(who.user_name, sizeof(who.user_name), "%s", c.user);
+        std::snprintf(who.server, sizeof(who.server), "%s", "pbx.example.net");
+        post(PHONE_MSG_CALLEE_ID, static_cast<QEL_WPARAM>(callId), 0, &who, static_cast<int>(sizeof(who)));
+        platform::advanceClock(800);
+        platform::runUntilIdle();
+        CCallInfo* info = callInfoOf(callId);
+        ASSERT_NE(nullptr, info);
+        EXPECT_EQ("7712345", info->m_strHidedSipNum);
+        EXPECT_EQ(c.user == std::string("7712345") ? "77****5" : HidePSW(c.user), info->m_tRemoteInfo.m_strNumber);
+        EXPECT_EQ(c.shownName, info->m_tRemoteInfo.m_strDisplayName);
+        std::string connect;
+        for (const std::string& u : updates()) {
+            if (u.find("dlg=CDlgConnectUI") != std::string::npos) {
+                connect = u;
+            }
+        }
+        EXPECT_NE(std::string::npos, connect.find("remote=77****5")) << connect;
+        std::vector<std::string> logged;
+        {
+            platform::LogCapture log;
+            endAllCalls();
+            logged = callLog();
+            EXPECT_FALSE(log.contains("7712345"));
+            EXPECT_FALSE(log.contains("7798765"));
+        }
+        EXPECT_THAT(logged, ElementsAre("1 77****5"));
+        for (const std::string& e : platform::journal::entries()) {
+            EXPECT_EQ(std::string::npos, e.find("7712345")) << e;
+            EXPECT_EQ(std::string::npos, e.find("7798765")) << e;
+        }
+    }
+    // Another party reported as the callee replaces the number as before.
+    configParser_SetConfigInt("ContactDisplayFirst", 1);
+    const int callId = callOut("7712345");
+    sipua_user_info_t who;
+    std::memset(&who, 0, sizeof(who));
+    std::snprintf(who.display_name, sizeof(who.display_name), "%s", "Dave");
+    std::snprintf(who.user_name, sizeof(who.user_name), "%s", "2011");
+    post(PHONE_MSG_CALLEE_ID, static_cast<QEL_WPARAM>(callId), 0, &who, static_cast<int>(sizeof(who)));
+    ASSERT_NE(nullptr, callInfoOf(callId));
+    EXPECT_EQ("2011", callInfoOf(callId)->m_tRemoteInfo.m_strNumber);
+    EXPECT_EQ("", callInfoOf(callId)->m_strHidedSipNum);
+    endAllCalls();
 }
 
 // ---------------------------------------------------------------- failures

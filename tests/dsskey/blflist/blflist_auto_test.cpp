@@ -427,16 +427,7 @@ TEST_F(AutoBLFListTest, AnotherProcessHoldingTheLockDelaysTheRewrite)
     const std::string original = root.read(kLineKeys);
     const std::string seen = root.file("/tmp/seen_by_child");
     const std::string keys = root.file(kLineKeys);
-    int ready[2];
-    ASSERT_EQ(0, pipe(ready));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        QEL_BaseHelper::chMutex m("DsskeyFile");
-        m.Lock();
-        const char c = 1;
-        (void)!write(ready[1], &c, 1);
-        usleep(300 * 1000);
+    const pid_t child = blflisttest::holdLockInChild("DsskeyFile", 300, [&]() {
         // What the key file holds at the end of the hold: still the original.
         FILE* in = fopen(keys.c_str(), "r");
         FILE* out = fopen(seen.c_str(), "w");
@@ -452,16 +443,10 @@ TEST_F(AutoBLFListTest, AnotherProcessHoldingTheLockDelaysTheRewrite)
         if (out != nullptr) {
             fclose(out);
         }
-        m.Unlock();
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(1, read(ready[0], &c, 1));
+    });
+    ASSERT_GT(child, 0);
     AutoBLFList_UpdateBlfListDsskey(0);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(ready[0]);
-    close(ready[1]);
+    blflisttest::awaitChild(child);
     ASSERT_TRUE(root.exists("/tmp/seen_by_child"));
     EXPECT_EQ(original, root.read("/tmp/seen_by_child"));
     EXPECT_NE(original, root.read(kLineKeys));

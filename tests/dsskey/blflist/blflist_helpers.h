@@ -1,8 +1,15 @@
-// Key files and BLF-list bodies for the BLF-list tests.
+// Key files and BLF-list bodies for the BLF-list tests, and a second process
+// holding the key files' lock.
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "qel/thread.h"
 
 namespace blflisttest {
 
@@ -38,6 +45,43 @@ inline std::string dialog(const std::string& user, const std::string& state, con
            (version.empty() ? std::string() : "version=\"" + version + "\" ") + "entity=\"sip:" + user +
            "@pbx\"><dialog><state>" + state + "</state><remote><identity display=\"" + remote + "\">sip:" + remote +
            "@pbx</identity></remote></dialog></dialog-info>\n";
+}
+
+// Forks a child that takes the named lock, holds it for holdMs, runs
+// atEndOfHold while still holding it, lets go and exits. Returns once the
+// child holds the lock: the child's pid, or -1 when it could not be started.
+inline pid_t holdLockInChild(const char* name, unsigned int holdMs, const std::function<void()>& atEndOfHold)
+{
+    int ready[2];
+    if (pipe(ready) != 0) {
+        return -1;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        QEL_BaseHelper::chMutex m(name);
+        m.Lock();
+        const char c = 1;
+        (void)!write(ready[1], &c, 1);
+        usleep(holdMs * 1000);
+        atEndOfHold();
+        m.Unlock();
+        _exit(0);
+    }
+    char c = 0;
+    const bool held = child > 0 && read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+    close(ready[1]);
+    if (child > 0 && !held) {
+        waitpid(child, nullptr, 0);
+    }
+    return held ? child : -1;
+}
+
+// Waits for the child of holdLockInChild to end.
+inline void awaitChild(pid_t child)
+{
+    int status = 0;
+    waitpid(child, &status, 0);
 }
 
 }  // namespace blflisttest

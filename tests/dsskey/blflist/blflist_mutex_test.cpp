@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "blflist_helpers.h"
 #include "qel/thread.h"
 #include "test_root.h"
 
@@ -17,26 +18,15 @@ class DsskeyFileMutexTest : public phonetest::RootedTest {};
 
 TEST_F(DsskeyFileMutexTest, AChildHoldingItDelaysTheParent)
 {
-    int ready[2];
-    ASSERT_EQ(0, pipe(ready));
     const std::string marker = root.file("/tmp/child_done");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        QEL_BaseHelper::chMutex m("DsskeyFile");
-        m.Lock();
-        const char c = 1;
-        (void)!write(ready[1], &c, 1);
-        usleep(200 * 1000);  // holds the lock a while in another process
+    // The child holds the lock a while in another process.
+    const pid_t child = blflisttest::holdLockInChild("DsskeyFile", 200, [&]() {
         FILE* f = fopen(marker.c_str(), "w");
         if (f != nullptr) {
             fclose(f);
         }
-        m.Unlock();
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(1, read(ready[0], &c, 1));
+    });
+    ASSERT_GT(child, 0);
     QEL_BaseHelper::chMutex m;
     m.OpenMutex("DsskeyFile");
     m.Lock();
@@ -45,10 +35,7 @@ TEST_F(DsskeyFileMutexTest, AChildHoldingItDelaysTheParent)
     m.Lock();  // re-entrant
     m.Unlock();
     m.Unlock();
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(ready[0]);
-    close(ready[1]);
+    blflisttest::awaitChild(child);
     // The lock file is a plain file under the root's /tmp.
     EXPECT_TRUE(root.exists("/tmp/DsskeyFile.lock"));
 }

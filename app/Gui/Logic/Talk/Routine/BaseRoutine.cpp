@@ -252,12 +252,7 @@ bool CBaseRoutine::BeAllowTransferTo()
 bool CBaseRoutine::ProcessChannelKey(int key, bool& refresh)
 {
     if (IsChannelKeyToExit(key)) {
-        if (m_pCallSession != nullptr) {
-            m_pCallSession->ExitSession(true, true);
-        }
-        if (CSessionManager::GetInstance().GetSessionListSize(true) > 0) {
-            voice_SwitchChannel(CHANNEL_AUTO);
-        }
+        HangUpByChannelKey(false);
         return true;
     }
     if (voice_IsCallCenterMode() && key == PHONE_KEY_HANDFREE && !voice_GetHandfreeStatus()) {
@@ -265,6 +260,21 @@ bool CBaseRoutine::ProcessChannelKey(int key, bool& refresh)
     }
     refresh = false;
     return false;
+}
+
+void CBaseRoutine::HangUpByChannelKey(bool transfer)
+{
+    if (m_pCallSession != nullptr) {
+        if (transfer && configParser_GetConfigInt("OnhookAttendTranSwitch") != 0) {
+            m_pCallSession->TranCurrentSession();
+        } else {
+            m_pCallSession->ExitSession(true, true);
+        }
+    }
+    // This routine may be gone now: nothing of it is used below.
+    if (CSessionManager::GetInstance().GetSessionListSize(true) > 0) {
+        voice_SwitchChannel(CHANNEL_AUTO);
+    }
 }
 
 bool CBaseRoutine::ProcessFuncKey(int key, const std::string& text, bool& refresh, bool& passOn)

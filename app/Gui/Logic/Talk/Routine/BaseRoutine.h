@@ -179,6 +179,12 @@ public:
     void ProcessAfterCallFinished(void* text, bool allowAutoRedial, bool busyTone, bool endCall);
 
 protected:
+    // A channel key that ends the call: the session exits, or with transfer
+    // set and "OnhookAttendTranSwitch" on hands its call to the transfer's
+    // other party; the voice channel goes back to automatic while calls
+    // remain.
+    void HangUpByChannelKey(bool transfer);
+
     CSingleSession* m_pCallSession;
     CCallInfo* m_pCallInfo;
     ROUTINE_STATE m_eRoutineState;

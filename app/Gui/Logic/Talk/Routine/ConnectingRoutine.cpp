@@ -3,6 +3,7 @@
 // the ringback, talking or finished routine; early media may start here.
 #include "Talk/Routine/ConnectingRoutine.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -60,6 +61,42 @@ std::string extraText(const QEL_MsgQueueHelper::msgObject& msg)
         return std::string();
     }
     return fieldText(data, static_cast<size_t>(size));
+}
+
+// Writes text into a fixed field, bounded and terminated.
+void setField(char* field, size_t size, const std::string& text)
+{
+    std::snprintf(field, size, "%s", text.c_str());
+}
+
+// The far end of a password call may report the real number back as the
+// callee: the identity then carries the masked form for the screens and the
+// call log. True when it did (the call keeps its real number).
+bool maskPasswordIdentity(const CCallInfo* info, sipua_user_info_t& user)
+{
+    if (info == nullptr || info->m_strHidedSipNum.empty()) {
+        return false;
+    }
+    const std::string& real = info->m_strHidedSipNum;
+    const std::string shown = HidePSW(real);
+    if (shown == real) {
+        return false;  // not a password call
+    }
+    const std::string number = fieldText(user.user_name, sizeof(user.user_name));
+    if (number != real && HidePSW(number) == number) {
+        return false;  // another party
+    }
+    setField(user.user_name, sizeof(user.user_name), HidePSW(number));
+    std::string display = fieldText(user.display_name, sizeof(user.display_name));
+    for (size_t at = display.find(real); at != std::string::npos; at = display.find(real, at + shown.size())) {
+        display.replace(at, real.size(), shown);
+    }
+    const std::string bare = CommonAPI_TrimString(display, "\"\t", 3);
+    if (HidePSW(bare) != bare) {
+        display = HidePSW(bare);
+    }
+    setField(user.display_name, sizeof(user.display_name), display);
+    return true;
 }
 
 }  // namespace
@@ -293,6 +330,7 @@ bool CConnectingRoutine::ProcessCalleeID(QEL_MsgQueueHelper::msgObject& msg, boo
     }
     m_tCalleeInfo = user;
     CCallInfo* info = m_pCallInfo;
+    const bool password = maskPasswordIdentity(info, user);
     const std::string display = fieldText(user.display_name, sizeof(user.display_name));
     if (configParser_GetConfigInt("ContactDisplayFirst") == 0 && !display.empty()) {
         if (info != nullptr) {
@@ -303,7 +341,12 @@ bool CConnectingRoutine::ProcessCalleeID(QEL_MsgQueueHelper::msgObject& msg, boo
         }
         return true;
     }
-    if (ReplaceRemoteInfo(info, &user)) {
+    const std::string real = password ? info->m_strHidedSipNum : std::string();
+    const bool changed = ReplaceRemoteInfo(info, &user);
+    if (password) {
+        info->m_strHidedSipNum = real;
+    }
+    if (changed) {
         CTalklogicManager::GetInstance().DelayUpdateUI(800);
     }
     return false;

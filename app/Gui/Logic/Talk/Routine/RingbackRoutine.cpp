@@ -137,17 +137,8 @@ bool CRingbackRoutine::ProcessChannelKey(int key, bool& refresh)
     if (!IsChannelKeyToExit(key)) {
         return CConnectingRoutine::ProcessChannelKey(key, refresh);
     }
-    if (m_pCallSession != nullptr) {
-        if (HasTransferSponsor() && configParser_GetConfigInt("OnhookAttendTranSwitch") != 0) {
-            // Hanging up hands the held call to the one ringing here.
-            m_pCallSession->TranCurrentSession();
-        } else {
-            m_pCallSession->ExitSession(true, true);
-        }
-    }
-    if (CSessionManager::GetInstance().GetSessionListSize(true) > 0) {
-        voice_SwitchChannel(CHANNEL_AUTO);
-    }
+    // Hanging up may hand the held call to the one ringing here.
+    HangUpByChannelKey(HasTransferSponsor());
     return true;
 }
 

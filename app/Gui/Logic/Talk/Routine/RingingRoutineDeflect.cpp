@@ -233,17 +233,11 @@ bool CRingingRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
     case DT_LINE:
         refresh = false;
         return true;
-    case DT_PICKUP:
-    case DT_CALLPARK:
-    case DT_VOICEMAIL:
-    case DT_SPEEDDIAL:
-    case DT_INTERCOM:
-    case DT_BLF:
-    case DT_GROUPPICKUP:
-    case DT_PAGING:
-    case DT_BLFLIST: {
+    default: {
+        // Other call keys forward to their number while the forward entry is
+        // open, else call out.
         CDssKeyBindSession* bindKey = dynamic_cast<CDssKeyBindSession*>(key);
-        if (bindKey == nullptr) {
+        if (!IsCallKeyType(key->GetDsskeyType()) || bindKey == nullptr) {
             refresh = false;
             return false;
         }
@@ -257,9 +251,6 @@ bool CRingingRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
         refresh = CTalklogicManager::GetInstance().CallOutByDsskey(bindKey, true, std::string());
         return refresh;
     }
-    default:
-        refresh = false;
-        return false;
     }
 }
 

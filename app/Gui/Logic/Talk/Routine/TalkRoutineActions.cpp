@@ -9,6 +9,7 @@
 #include "CallPark/callpark_api.h"
 #include "DssKey/DssKey.h"
 #include "DssKey/Keys/DssKeyBindSession.h"
+#include "DssKey/dsskey_api.h"
 #include "Talk/Common/CallInfo.h"
 #include "Talk/Common/CommonFunctions.h"
 #include "Talk/Manager/SessionManager.h"
@@ -24,23 +25,6 @@
 #include "ui/talkui.h"
 
 namespace {
-// Key types (DssKey_Type values).
-enum {
-    KT_CONF = 1,
-    KT_TRANSFER = 3,
-    KT_PICKUP = 9,
-    KT_CALLPARK = 10,
-    KT_VOICEMAIL = 12,
-    KT_SPEEDDIAL = 13,
-    KT_INTERCOM = 14,
-    KT_LINE = 15,
-    KT_BLF = 16,
-    KT_GROUPPICKUP = 23,
-    KT_PAGING = 24,
-    KT_BLFLIST = 39,
-    KT_PREFIX = 40,
-    KT_MEETME = 55,
-};
 const char kKeyEventType[] = "application/gs-key-event";
 const int kKeyEventSize = 512;
 const int kKeyEventBody = 64;
@@ -299,14 +283,7 @@ bool CTalkRoutine::ProcessChannelKey(int key, bool& refresh)
     }
     CCallInfo* info = m_pCallInfo;
     if (m_pCallSession != nullptr && (info == nullptr || !info->m_bHold) && IsChannelKeyToExit(key)) {
-        if (m_pCallSession->InTransfer() && configParser_GetConfigInt("OnhookAttendTranSwitch") != 0) {
-            m_pCallSession->TranCurrentSession();
-        } else {
-            m_pCallSession->ExitSession(true, true);
-        }
-        if (CSessionManager::GetInstance().GetSessionListSize(true) > 0) {
-            voice_SwitchChannel(CHANNEL_AUTO);
-        }
+        HangUpByChannelKey(m_pCallSession->InTransfer());
         return true;
     }
     switch (key) {
@@ -350,16 +327,16 @@ bool CTalkRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
     CTalklogicManager& manager = TM();
     CDssKeyBindSession* bindable = dynamic_cast<CDssKeyBindSession*>(key);
     switch (key->GetDsskeyType()) {
-    case KT_CONF:
+    case DT_CONF:
         if (CSessionManager::GetInstance().GetSessionListSize(true) == 1 && !key->GetValue().empty()) {
             return manager.EnterCallOut(key->GetValue(), "", m_pCallInfo != nullptr ? m_pCallInfo->GetAccountID() : -1,
                                         true, nullptr);
         }
         return false;
-    case KT_TRANSFER:
-    case KT_SPEEDDIAL:
-    case KT_BLF:
-    case KT_BLFLIST:
+    case DT_TRAN:
+    case DT_SPEEDDIAL:
+    case DT_BLF:
+    case DT_BLFLIST:
         if (configParser_GetConfigInt("EnableDTMFReplaceTran") != 0) {
             // The refresh flag stays set: a transfer key whose offer comes back
             // without it goes on as the transfer action, which would send the
@@ -373,31 +350,31 @@ bool CTalkRoutine::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
         }
         refresh = false;
         return false;
-    case KT_PICKUP:
+    case DT_PICKUP:
         if (bindable != nullptr) {
             return manager.DialByDsskey(bindable, false);
         }
         break;
-    case KT_CALLPARK:
-    case KT_VOICEMAIL:
-    case KT_INTERCOM:
-    case KT_GROUPPICKUP:
-    case KT_MEETME:
+    case DT_CALLPARK:
+    case DT_VOICEMAIL:
+    case DT_INTERCOM:
+    case DT_GROUPPICKUP:
+    case DT_MEET_ME:
         if (bindable != nullptr) {
             return manager.CallOutByDsskey(bindable, false, "");
         }
         break;
-    case KT_LINE:
+    case DT_LINE:
         if (bindable != nullptr) {
             return manager.EnterDialUI(bindable, "");
         }
         break;
-    case KT_PAGING:
+    case DT_PAGING:
         if (bindable != nullptr) {
             return CMulticastPage::GetInstance().CallPageOut(key->GetLabel(), bindable->GetCallOutNumber(), bindable);
         }
         break;
-    case KT_PREFIX:
+    case DT_PREFIX:
         return manager.EnterDialUI(key->GetValue(), -1, TALK_CALLOUT_TYPE(0));
     default:
         break;
@@ -413,19 +390,7 @@ bool CTalkRoutine::ProcessFocusSessionInDsskey(CDssKeyBindSession* key, bool& re
     }
     const int type = key->GetDsskeyType();
     switch (type) {
-    case KT_PICKUP:
-    case KT_CALLPARK:
-    case KT_VOICEMAIL:
-    case KT_SPEEDDIAL:
-    case KT_INTERCOM:
-    case KT_BLF:
-    case KT_GROUPPICKUP:
-    case KT_PAGING:
-    case KT_BLFLIST:
-    case KT_MEETME:
-        m_pCallSession->ExitSession(true, true);
-        return true;
-    case KT_LINE: {
+    case DT_LINE: {
         if (m_pCallInfo == nullptr) {
             return true;
         }
@@ -438,6 +403,10 @@ bool CTalkRoutine::ProcessFocusSessionInDsskey(CDssKeyBindSession* key, bool& re
         return true;
     }
     default:
+        if (IsCallKeyType(type) || type == DT_MEET_ME) {
+            m_pCallSession->ExitSession(true, true);
+            return true;
+        }
         refresh = false;
         return false;
     }

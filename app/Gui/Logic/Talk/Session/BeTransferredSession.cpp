@@ -5,6 +5,7 @@
 
 #include "DssKey/DssKey.h"
 #include "DssKey/Keys/DssKeyBindSession.h"
+#include "DssKey/dsskey_api.h"
 #include "Talk/Common/CallInfo.h"
 #include "Talk/Common/CommonFunctions.h"
 #include "Talk/Common/SipMessageDefine.h"
@@ -20,20 +21,6 @@
 #include "qel/trace.h"
 
 namespace {
-// Key types (DssKey_Type values).
-enum {
-    KT_PICKUP = 9,
-    KT_CALLPARK = 10,
-    KT_VOICEMAIL = 12,
-    KT_SPEEDDIAL = 13,
-    KT_INTERCOM = 14,
-    KT_LINE = 15,
-    KT_BLF = 16,
-    KT_GROUPPICKUP = 23,
-    KT_PAGING = 24,
-    KT_BLFLIST = 39,
-    KT_PREFIX = 40,
-};
 
 CSessionManager& SM()
 {
@@ -341,29 +328,29 @@ bool CBeTransferredSession::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
     }
     CDssKeyBindSession* bindable = dynamic_cast<CDssKeyBindSession*>(key);
     switch (key->GetDsskeyType()) {
-    case KT_PICKUP:
-    case KT_CALLPARK:
-    case KT_VOICEMAIL:
-    case KT_SPEEDDIAL:
-    case KT_INTERCOM:
-    case KT_BLF:
-    case KT_GROUPPICKUP:
-    case KT_BLFLIST:
+    case DT_PICKUP:
+    case DT_CALLPARK:
+    case DT_VOICEMAIL:
+    case DT_SPEEDDIAL:
+    case DT_INTERCOM:
+    case DT_BLF:
+    case DT_GROUPPICKUP:
+    case DT_BLFLIST:
         if (bindable != nullptr) {
             return TM().CallOutByDsskey(bindable, false, "");
         }
         break;
-    case KT_LINE:
+    case DT_LINE:
         if (bindable != nullptr) {
             return TM().EnterDialUI(bindable, "");
         }
         break;
-    case KT_PAGING:
+    case DT_PAGING:
         if (bindable != nullptr) {
             return CMulticastPage::GetInstance().CallPageOut(key->GetLabel(), key->GetValue(), bindable);
         }
         break;
-    case KT_PREFIX:
+    case DT_PREFIX:
         return TM().EnterDialUI(key->GetValue(), -1, TALK_CALLOUT_TYPE(0));
     default:
         break;
@@ -379,7 +366,7 @@ bool CBeTransferredSession::ProcessFocusSessionInDsskey(CDssKeyBindSession* key,
     }
     const int type = key->GetDsskeyType();
     switch (type) {
-    case KT_LINE: {
+    case DT_LINE: {
         HoldSession(!IsInHold(), HT_NORMAL, false);
         CCallInfo* info = GetCallInfoAsSub();
         if (IsInHold() && info != nullptr) {

@@ -8,6 +8,7 @@
 #include "Account/Account.h"
 #include "DssKey/DssKey.h"
 #include "DssKey/Keys/DssKeyBindSession.h"
+#include "DssKey/dsskey_api.h"
 #include "Talk/Common/CallInfo.h"
 #include "Talk/Common/CommonFunctions.h"
 #include "Talk/Manager/DsskeyBindManager.h"
@@ -25,19 +26,6 @@
 #include "qel/trace.h"
 
 namespace {
-// Key types (DssKey_Type values).
-enum {
-    KT_PICKUP = 9,
-    KT_CALLPARK = 10,
-    KT_VOICEMAIL = 12,
-    KT_SPEEDDIAL = 13,
-    KT_INTERCOM = 14,
-    KT_LINE = 15,
-    KT_BLF = 16,
-    KT_GROUPPICKUP = 23,
-    KT_PAGING = 24,
-    KT_BLFLIST = 39,
-};
 enum {
     AU_TRANSFER_CALL = 26,
     AU_ATTENDED_TRANSFER = 28,
@@ -393,28 +381,28 @@ bool CLocalConfSession::ProcessNoBindDsskey(CDssKey* key, bool& refresh)
     }
     CDssKeyBindSession* bindable = dynamic_cast<CDssKeyBindSession*>(key);
     switch (key->GetDsskeyType()) {
-    case KT_PICKUP:
+    case DT_PICKUP:
         if (bindable != nullptr) {
             return TM().DialByDsskey(bindable, false);
         }
         break;
-    case KT_CALLPARK:
-    case KT_VOICEMAIL:
-    case KT_SPEEDDIAL:
-    case KT_INTERCOM:
-    case KT_BLF:
-    case KT_GROUPPICKUP:
-    case KT_BLFLIST:
+    case DT_CALLPARK:
+    case DT_VOICEMAIL:
+    case DT_SPEEDDIAL:
+    case DT_INTERCOM:
+    case DT_BLF:
+    case DT_GROUPPICKUP:
+    case DT_BLFLIST:
         if (bindable != nullptr) {
             return TM().CallOutByDsskey(bindable, false, "");
         }
         break;
-    case KT_LINE:
+    case DT_LINE:
         if (bindable != nullptr) {
             return TM().EnterDialUI(bindable, "");
         }
         break;
-    case KT_PAGING:
+    case DT_PAGING:
         if (bindable != nullptr) {
             return CMulticastPage::GetInstance().CallPageOut(key->GetLabel(), key->GetValue(), bindable);
         }
@@ -433,7 +421,7 @@ bool CLocalConfSession::ProcessFocusSessionInDsskey(CDssKeyBindSession* key, boo
     }
     const int type = key->GetDsskeyType();
     switch (type) {
-    case KT_LINE:
+    case DT_LINE:
         HoldSession(!IsInHold(), HT_NORMAL, false);
         if (IsInHold()) {
             TM().EnterDialUI("", key->GetRealAccount(), TALK_CALLOUT_TYPE(0));
