@@ -94,6 +94,12 @@ public:
     bool m_bCallFailed;
     bool m_bVoiceHeld;
     std::string m_strHidedSipNum;
+    // The number a request dials: the real one of a password call, else the
+    // remote number.
+    const std::string& GetDialNumber() const
+    {
+        return m_strHidedSipNum.empty() ? m_tRemoteInfo.m_strNumber : m_strHidedSipNum;
+    }
     // The real number of a password call, masked in every log line while the
     // call lives.
     platform::ScopedLogSecret m_tHidedNumSecret;

@@ -192,8 +192,7 @@ bool CAutoRedialRoutine::OnActionEvent(DataUI2Logic* action, bool& refresh)
             CCallInfo* info = m_pCallInfo;
             // A password-dial call shows a masked number: the attempt dials
             // the real one.
-            const std::string number =
-                info->m_strHidedSipNum.empty() ? info->m_tRemoteInfo.m_strNumber : info->m_strHidedSipNum;
+            const std::string number = info->GetDialNumber();
             app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TALK] auto-redial [%s], %d left\n", HidePSW(number).c_str(),
                     redial->GetRemainRedialTimes());
             std::string errorText;

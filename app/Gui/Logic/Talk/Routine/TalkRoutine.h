@@ -146,6 +146,8 @@ protected:
     void ArmTimer(int& timer, int periodMs);
     void KillTimer(int& timer);
     bool TranFailedStep();
+    // Asks the line to hand this call to the target's call and lets the target go.
+    void RequestAttendedTransfer(CSingleSession* target);
 
     int m_iRecordStatusTimer;
     int m_iHoldAlertTimer;

@@ -417,18 +417,7 @@ void CTalkRoutine::AttendedTransfer(CSingleSession* target)
             return;
         }
     }
-    const std::string number =
-        targetInfo->m_strHidedSipNum.empty() ? targetInfo->m_tRemoteInfo.m_strNumber : targetInfo->m_strHidedSipNum;
-    const std::string server = targetInfo->m_pSipAccount != nullptr ? targetInfo->m_pSipAccount->GetServerName()
-                                                                     : targetInfo->m_tRemoteInfo.m_strServer;
-    const std::string address = FormatSIPNumber(number, server);
-    if (info->m_pSipAccount != nullptr) {
-        info->m_pSipAccount->RequestTransfer(info->m_iCallID, targetInfo->m_iCallID, address.c_str());
-    }
-    info->SendActionURL(AU_TRANSFER_CALL, m_pCallSession);
-    info->SendActionURL(AU_ATTENDED_TRANSFER, m_pCallSession);
-    m_bTransferring = true;
-    target->ExitSession(false, true);
+    RequestAttendedTransfer(target);
 }
 
 void CTalkRoutine::SemiAttendedTransfer(CSingleSession* target)
@@ -438,17 +427,20 @@ void CTalkRoutine::SemiAttendedTransfer(CSingleSession* target)
         return;
     }
     if (configParser_GetConfigInt("SemiAttendedTranSwitch") == 0) {
-        const std::string number = targetInfo->m_strHidedSipNum.empty() ? targetInfo->m_tRemoteInfo.m_strNumber
-                                                                         : targetInfo->m_strHidedSipNum;
+        const std::string number = targetInfo->GetDialNumber();
         target->ExitSession(true, true);
         BlindTransfer(number);
         return;
     }
-    const std::string number =
-        targetInfo->m_strHidedSipNum.empty() ? targetInfo->m_tRemoteInfo.m_strNumber : targetInfo->m_strHidedSipNum;
+    RequestAttendedTransfer(target);
+}
+
+void CTalkRoutine::RequestAttendedTransfer(CSingleSession* target)
+{
+    CCallInfo* targetInfo = target->GetCallInfo();
     const std::string server = targetInfo->m_pSipAccount != nullptr ? targetInfo->m_pSipAccount->GetServerName()
                                                                      : targetInfo->m_tRemoteInfo.m_strServer;
-    const std::string address = FormatSIPNumber(number, server);
+    const std::string address = FormatSIPNumber(targetInfo->GetDialNumber(), server);
     if (m_pCallInfo->m_pSipAccount != nullptr) {
         m_pCallInfo->m_pSipAccount->RequestTransfer(m_pCallInfo->m_iCallID, targetInfo->m_iCallID, address.c_str());
     }

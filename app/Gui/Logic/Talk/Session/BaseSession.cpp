@@ -5,6 +5,8 @@
 #include <set>
 #include <pugixml.hpp>
 
+#include "DssKey/Keys/DssKeyBindSession.h"
+#include "Talk/Common/CommonFunctions.h"
 #include "Talk/Common/TalkTypes.h"
 #include "Talk/Manager/DsskeyBindManager.h"
 #include "Talk/Manager/SessionManager.h"
@@ -299,4 +301,17 @@ void CBaseSession::SetDataLogicToUI(DataLogic2UI& data)
     data.iSessionState = GetSessionState();
     data.pData = GetDataToUI();
     data.bRingInVideoConf = CSessionManager::GetInstance().IsExistRingSessionInVideoConf();
+}
+
+bool CBaseSession::FocusOnCallKey(CDssKeyBindSession* key, bool& refresh)
+{
+    if (key == nullptr) {
+        return false;
+    }
+    if (IsCallKeyType(key->GetDsskeyType())) {
+        CSessionManager::GetInstance().SetFocusSession(this);
+        return true;
+    }
+    refresh = false;
+    return false;
 }

@@ -136,6 +136,9 @@ public:
     static bool IsAlive(const CBaseSession* session);
 
 protected:
+    // A call key of this session pressed while another session has the focus:
+    // the key brings this one forward; other keys are not this session's.
+    bool FocusOnCallKey(CDssKeyBindSession* key, bool& refresh);
     int m_iSessionID;
     std::string m_strDlgName;
     bool m_bFocused;

@@ -386,15 +386,7 @@ bool CBeTransferredSession::ProcessFocusSessionInDsskey(CDssKeyBindSession* key,
 
 bool CBeTransferredSession::ProcessUnFocusSessionInDsskey(CDssKeyBindSession* key, bool& refresh)
 {
-    if (key == nullptr) {
-        return false;
-    }
-    if (IsCallKeyType(key->GetDsskeyType())) {
-        SM().SetFocusSession(this);
-        return true;
-    }
-    refresh = false;
-    return false;
+    return FocusOnCallKey(key, refresh);
 }
 
 bool CBeTransferredSession::ProcessBeforeCallOut(const std::string& number, CAccount* account)

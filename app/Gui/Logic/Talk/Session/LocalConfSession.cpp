@@ -439,15 +439,7 @@ bool CLocalConfSession::ProcessFocusSessionInDsskey(CDssKeyBindSession* key, boo
 
 bool CLocalConfSession::ProcessUnFocusSessionInDsskey(CDssKeyBindSession* key, bool& refresh)
 {
-    if (key == nullptr) {
-        return false;
-    }
-    if (IsCallKeyType(key->GetDsskeyType())) {
-        SM().SetFocusSession(this);
-        return true;
-    }
-    refresh = false;
-    return false;
+    return FocusOnCallKey(key, refresh);
 }
 
 bool CLocalConfSession::ProcessBeforeCallOut(const std::string& number, CAccount* account)
@@ -774,8 +766,7 @@ bool CLocalConfSession::TranAfterConfExit()
     if (first->m_bHold && second->m_bHold) {
         platform::sleepFor(100);
     }
-    const std::string number =
-        second->m_strHidedSipNum.empty() ? second->m_tRemoteInfo.m_strNumber : second->m_strHidedSipNum;
+    const std::string number = second->GetDialNumber();
     const std::string target = FormatSIPNumber(number, second->m_tRemoteInfo.m_strServer);
     CAccount* account = first->m_pSipAccount;
     const int firstCallId = first->m_iCallID;
