@@ -14,21 +14,26 @@ bool fill(netTextT& text, const char* key)
     return !value.empty();
 }
 
+int netNumber(const char* key)
+{
+    return qelGetRegistryInt(platform::deviceFilePath(), "net", key, 0);
+}
+
 }  // namespace
 
 int netGetNetworkMode()
 {
-    return qelGetRegistryInt(platform::deviceFilePath(), "net", "network_mode", 0);
+    return netNumber("network_mode");
 }
 
 int netGetNetworkType()
 {
-    return qelGetRegistryInt(platform::deviceFilePath(), "net", "wan_type", 0);
+    return netNumber("wan_type");
 }
 
 int netGetIPv6Type()
 {
-    return qelGetRegistryInt(platform::deviceFilePath(), "net", "ipv6_type", 0);
+    return netNumber("ipv6_type");
 }
 
 bool netGetLocalIP(netTextT& text, int kind)
@@ -44,50 +49,22 @@ bool netGetLocalIP(netTextT& text, int kind)
     }
 }
 
-bool netGetWanNetmaskIPv4(netTextT& text)
-{
-    return fill(text, "wan_netmask");
-}
+// Each query reads its own key of the [net] section.
+#define NET_TEXT_QUERY(function, key) \
+    bool function(netTextT& text)     \
+    {                                 \
+        return fill(text, key);       \
+    }
 
-bool netGetWanGatewayIPv4(netTextT& text)
-{
-    return fill(text, "wan_gateway");
-}
-
-bool netGetWanPrimaryDNSIPv4(netTextT& text)
-{
-    return fill(text, "wan_dns1");
-}
-
-bool netGetWanSecondaryDNSIPv4(netTextT& text)
-{
-    return fill(text, "wan_dns2");
-}
-
-bool netGetWanPrefixIPv6(netTextT& text)
-{
-    return fill(text, "wan_ipv6_prefix");
-}
-
-bool netGetWanNetmaskIPv6(netTextT& text)
-{
-    return fill(text, "wan_ipv6_netmask");
-}
-
-bool netGetWanGatewayIPv6(netTextT& text)
-{
-    return fill(text, "wan_ipv6_gateway");
-}
-
-bool netGetWanPrimaryDNSIPv6(netTextT& text)
-{
-    return fill(text, "wan_ipv6_dns1");
-}
-
-bool netGetWanSecondaryDNSIPv6(netTextT& text)
-{
-    return fill(text, "wan_ipv6_dns2");
-}
+NET_TEXT_QUERY(netGetWanNetmaskIPv4, "wan_netmask")
+NET_TEXT_QUERY(netGetWanGatewayIPv4, "wan_gateway")
+NET_TEXT_QUERY(netGetWanPrimaryDNSIPv4, "wan_dns1")
+NET_TEXT_QUERY(netGetWanSecondaryDNSIPv4, "wan_dns2")
+NET_TEXT_QUERY(netGetWanPrefixIPv6, "wan_ipv6_prefix")
+NET_TEXT_QUERY(netGetWanNetmaskIPv6, "wan_ipv6_netmask")
+NET_TEXT_QUERY(netGetWanGatewayIPv6, "wan_ipv6_gateway")
+NET_TEXT_QUERY(netGetWanPrimaryDNSIPv6, "wan_ipv6_dns1")
+NET_TEXT_QUERY(netGetWanSecondaryDNSIPv6, "wan_ipv6_dns2")
 
 void sysreboot(int code)
 {

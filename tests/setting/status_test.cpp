@@ -101,21 +101,13 @@ TEST_F(StatusTest, NetworkStatusFollowsTheAddressMode)
         PhoneNetworkStatusData data;
         ASSERT_TRUE(status()->GetPhoneNetworkStatus(&data));
         EXPECT_EQ(data.m_iWanType, c.shownType);
-        if (c.ipv6) {
-            EXPECT_EQ(data.m_strIP, "2001:db8::20/64");
-            EXPECT_EQ(data.m_strNetmask, "ffff:ffff:ffff:ffff::");
-            EXPECT_EQ(data.m_strGateway, "2001:db8::1/64");
-            EXPECT_EQ(data.m_strPrimaryDNS, "2001:db8::2");
-            EXPECT_EQ(data.m_strSecondaryDNS, "2001:db8::3");
-            EXPECT_EQ(data.m_strPrefix, "64");
-        } else {
-            EXPECT_EQ(data.m_strIP, "192.168.1.20");
-            EXPECT_EQ(data.m_strNetmask, "255.255.255.0");
-            EXPECT_EQ(data.m_strGateway, "192.168.1.1");
-            EXPECT_EQ(data.m_strPrimaryDNS, "192.168.1.2");
-            EXPECT_EQ(data.m_strSecondaryDNS, "192.168.1.3");
-            EXPECT_EQ(data.m_strPrefix, "");
-        }
+        const std::vector<std::string> seen = {data.m_strIP,         data.m_strNetmask,      data.m_strGateway,
+                                               data.m_strPrimaryDNS, data.m_strSecondaryDNS, data.m_strPrefix};
+        const std::vector<std::string> ipv6 = {"2001:db8::20/64", "ffff:ffff:ffff:ffff::", "2001:db8::1/64",
+                                               "2001:db8::2",     "2001:db8::3",           "64"};
+        const std::vector<std::string> ipv4 = {"192.168.1.20", "255.255.255.0", "192.168.1.1",
+                                               "192.168.1.2",  "192.168.1.3",   ""};
+        EXPECT_EQ(seen, c.ipv6 ? ipv6 : ipv4);
     }
     EXPECT_FALSE(status()->GetPhoneNetworkStatus(nullptr));
     EXPECT_FALSE(status()->GetPhoneIPv6NetworkStatus(nullptr));
