@@ -192,9 +192,18 @@ TEST_F(PasswordTest, WrongPasswordsAndMissingFilesChangeNothing)
     EXPECT_FALSE(change("admin", "old-pw", "two\nlines"));
     EXPECT_EQ(root.read(kFile), before);
 
+    // Names the file could not hold back.
+    filePassword file(kFile);
+    for (const char* name : {"#admin", "ad:min", "ad\nmin", ""}) {
+        EXPECT_FALSE(file.SetUserPassword(name, "new-pw")) << name;
+    }
+
     std::remove(root.file(kFile).c_str());
     EXPECT_FALSE(change("admin", "old-pw", "new-pw"));
     EXPECT_FALSE(root.exists(kFile)) << "nothing created";
+    // A file never read is never written over.
+    filePassword missing(kFile);
+    EXPECT_FALSE(missing.SetUserPassword("admin", "new-pw"));
     root.write(kFile, std::string("\x00\xff\x01:\n:::\n", 9));
     EXPECT_FALSE(change("admin", "old-pw", "new-pw"));
 }
