@@ -250,8 +250,12 @@ TEST_F(TalkApiTest, QueriesAndActionsBySessionAndCall)
 
     // DTMF: each digit, then a pause of interval x 10 us (100 below 1).
     sleeps.clear();
+    microSleeps.clear();
     EXPECT_TRUE(talklogic_SendDtmf(ida, "12#", false, 0));
-    EXPECT_EQ((std::vector<unsigned int>{1, 1, 1}), sleeps);
+    EXPECT_EQ((std::vector<unsigned int>{1000, 1000, 1000}), microSleeps);
+    EXPECT_TRUE(talklogic_SendDtmf(ida, "5", false, 7));
+    EXPECT_EQ((std::vector<unsigned int>{1000, 1000, 1000, 70}), microSleeps);
+    EXPECT_TRUE(sleeps.empty());
     EXPECT_FALSE(talklogic_SendDtmf(ida, "", false, 0));
     EXPECT_FALSE(talklogic_SendDtmf(99, "1", false, 0));
 
