@@ -41,6 +41,24 @@ TEST_F(TalkManagerTest, WithoutSessions)
     EXPECT_THAT(updates(), IsEmpty());
 }
 
+// Every key a call in talk, a conference and the dialling screens read has a
+// factory default: none is read as an unknown key.
+TEST_F(TalkManagerTest, KeysOfTalksConferencesAndDiallingHaveFactoryDefaults)
+{
+    const char* const keys[] = {
+        "HangUpAfterSuccessTrans", "EnableDTMFReplaceTran", "GroupListenInTalkingEnable", "TransferDTMF",
+        "CallParkCode", "HoldTranDelay", "NotHoldByIntercomCall", "PlayHoldToneSwitch", "PlayHoldToneDelay",
+        "RingForTranFailed", "SemiAttendedTranSwitch", "TranAfterConfExitSwitch", "RedialNumber", "RedialName",
+        "RedialServer",
+    };
+    for (const char* key : keys) {
+        platform::LogCapture log;
+        configParser_GetConfigString(key);
+        EXPECT_FALSE(log.contains("is unknown")) << key;
+    }
+    EXPECT_EQ("Ring1.wav", configParser_GetConfigString("RingForTranFailed"));
+}
+
 TEST_F(TalkManagerTest, CallRequestsOfTheSipSide)
 {
     // The key guard takes it: no reply.
