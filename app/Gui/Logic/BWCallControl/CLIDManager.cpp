@@ -30,9 +30,7 @@ bool CAnonymousCall::SaveRequestCmdToFile(const char* lpszPath)
 bool CAnonymousCall::ParseReponseCmdFromFile(const char* lpszPath)
 {
     pugi::xml_document doc;
-    const pugi::xml_parse_result result = LoadAnswer(doc, lpszPath);
-    if (!result) {
-        CS_INFO("CAnonymousCall::ParseReponseCmdFromFile parse xml error[%d]\n", static_cast<int>(result.status));
+    if (!LoadAnswer(doc, lpszPath, "CAnonymousCall::ParseReponseCmdFromFile parse xml error[%d]\n")) {
         return false;
     }
     pugi::xml_node root = doc.first_child();

@@ -9,7 +9,7 @@
 
 #include <map>
 
-#include "BWCallControl/ServiceSingleton.h"
+#include "BWCallControl/ServiceManager.h"
 #include "BWCallControl/XSIServiceCmd.h"
 
 extern const char* const kszBroadsoftACServiceName;   // "CallingLineIDDeliveryBlocking"

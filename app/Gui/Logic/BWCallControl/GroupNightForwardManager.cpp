@@ -19,9 +19,7 @@ bool CGroupNightForwardParse::SaveRequestCmdToFile(const char* /*lpszPath*/)
 bool CGroupNightForwardParse::ParseReponseCmdFromFile(const char* lpszPath)
 {
     pugi::xml_document doc;
-    const pugi::xml_parse_result result = LoadAnswer(doc, lpszPath);
-    if (!result) {
-        CS_INFO("ParseReponseCmdFromFile parse xml error status[%d]\n", static_cast<int>(result.status));
+    if (!LoadAnswer(doc, lpszPath, "ParseReponseCmdFromFile parse xml error status[%d]\n")) {
         return false;
     }
     pugi::xml_node root = doc.child(GetServiceName());
@@ -100,14 +98,7 @@ bool CGroupNightForwardManager::SetGroupNightForward(const SGroupNightForward& i
 
 bool CGroupNightForwardManager::GetGroupNightForwardInfo(SGroupNightForward& info, int nLineId)
 {
-    if (nLineId != -1) {
-        m_nCurrentLineID = nLineId;
-    }
-    if (m_nCurrentLineID == -1) {
-        return false;
-    }
-    info = m_mapGroupNightForward[m_nCurrentLineID];
-    return true;
+    return ReadCurrentLineRecord(m_mapGroupNightForward, m_nCurrentLineID, nLineId, info);
 }
 
 void CGroupNightForwardManager::SaveGroupNightForwardInfo(const SGroupNightForward& info, int nLineId)
@@ -122,18 +113,5 @@ void CGroupNightForwardManager::CancelRequest()
 
 bool CGroupNightForwardManager::ExecCmd(EActionMethod eMethod, int nLineId, const SGroupNightForward* pInfo)
 {
-    if (eMethod == EAM_NONE) {
-        return false;
-    }
-    if (eMethod == EAM_PUT && pInfo == nullptr) {
-        return false;
-    }
-    CGroupNightForwardParse* pCmd = new CGroupNightForwardParse();
-    pCmd->SetActionMethod(eMethod);
-    if (eMethod == EAM_PUT) {
-        pCmd->SetGroupNightForwardInfo(*pInfo);
-    }
-    pCmd->SetLineID(nLineId);
-    int requestId = 0;
-    return XSIActionHelper_DoAction(pCmd, m_strGroupName, requestId, nLineId) == 1;
+    return ExecRecordCmd<CGroupNightForwardParse, SGroupNightForward>(eMethod, nLineId, pInfo, m_strGroupName, &CGroupNightForwardParse::SetGroupNightForwardInfo);
 }

@@ -62,9 +62,7 @@ bool CMobilityParse::SaveRequestCmdToFile(const char* lpszPath)
 bool CMobilityParse::ParseReponseCmdFromFile(const char* lpszPath)
 {
     pugi::xml_document doc;
-    const pugi::xml_parse_result result = LoadAnswer(doc, lpszPath);
-    if (!result) {
-        CS_INFO("ParseReponseCmdFromFile parse xml error status[%d]\n", static_cast<int>(result.status));
+    if (!LoadAnswer(doc, lpszPath, "ParseReponseCmdFromFile parse xml error status[%d]\n")) {
         return false;
     }
     pugi::xml_node root = doc.first_child();
@@ -162,14 +160,7 @@ bool CMobilityManager::SetMobility(const SMobility& info, int nLineId)
 
 bool CMobilityManager::GetMobilityInfo(SMobility& info, int nLineId)
 {
-    if (nLineId != -1) {
-        m_nCurrentLineID = nLineId;
-    }
-    if (m_nCurrentLineID == -1) {
-        return false;
-    }
-    info = m_mapMobility[m_nCurrentLineID];
-    return true;
+    return ReadCurrentLineRecord(m_mapMobility, m_nCurrentLineID, nLineId, info);
 }
 
 void CMobilityManager::SaveMobilityInfo(const SMobility& info, int nLineId)
@@ -184,18 +175,5 @@ void CMobilityManager::CancelRequest()
 
 bool CMobilityManager::ExecCmd(EActionMethod eMethod, int nLineId, const SMobility* pInfo)
 {
-    if (eMethod == EAM_NONE) {
-        return false;
-    }
-    if (eMethod == EAM_PUT && pInfo == nullptr) {
-        return false;
-    }
-    CMobilityParse* pCmd = new CMobilityParse();
-    pCmd->SetActionMethod(eMethod);
-    if (eMethod == EAM_PUT) {
-        pCmd->SetMobilityInfo(*pInfo);
-    }
-    pCmd->SetLineID(nLineId);
-    int requestId = 0;
-    return XSIActionHelper_DoAction(pCmd, m_strGroupName, requestId, nLineId) == 1;
+    return ExecRecordCmd<CMobilityParse, SMobility>(eMethod, nLineId, pInfo, m_strGroupName, &CMobilityParse::SetMobilityInfo);
 }

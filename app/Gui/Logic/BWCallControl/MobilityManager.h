@@ -6,7 +6,7 @@
 // The exported mobility functions do not reach this manager.
 #pragma once
 
-#include "BWCallControl/ServiceSingleton.h"
+#include "BWCallControl/ServiceManager.h"
 #include "BWCallControl/XSIServiceCmd.h"
 #include "KRHashMap.h"
 

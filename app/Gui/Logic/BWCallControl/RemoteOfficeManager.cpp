@@ -34,9 +34,7 @@ bool CRemoteOfficeParse::SaveRequestCmdToFile(const char* lpszPath)
 bool CRemoteOfficeParse::ParseReponseCmdFromFile(const char* lpszPath)
 {
     pugi::xml_document doc;
-    const pugi::xml_parse_result result = LoadAnswer(doc, lpszPath);
-    if (!result) {
-        CS_INFO("parse xml error status[%d]\n", static_cast<int>(result.status));
+    if (!LoadAnswer(doc, lpszPath, "parse xml error status[%d]\n")) {
         return false;
     }
     pugi::xml_node root = doc.document_element();

@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "BWCallControl/ServiceSingleton.h"
+#include "BWCallControl/ServiceManager.h"
 #include "BWCallControl/XSIServiceCmd.h"
 
 enum {

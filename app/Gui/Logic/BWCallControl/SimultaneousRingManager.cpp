@@ -47,9 +47,7 @@ bool CSimultaneousRingParse::SaveRequestCmdToFile(const char* lpszPath)
 bool CSimultaneousRingParse::ParseReponseCmdFromFile(const char* lpszPath)
 {
     pugi::xml_document doc;
-    const pugi::xml_parse_result result = LoadAnswer(doc, lpszPath);
-    if (!result) {
-        CS_INFO("parse xml error status[%d]\n", static_cast<int>(result.status));
+    if (!LoadAnswer(doc, lpszPath, "parse xml error status[%d]\n")) {
         return false;
     }
     pugi::xml_node root = doc.first_child();
@@ -140,14 +138,7 @@ bool CSimultaneousRingManager::SetSimultaneousRing(const SSimultaneousRing& info
 
 bool CSimultaneousRingManager::GetSimultaneousRingInfo(SSimultaneousRing& info, int nLineId)
 {
-    if (nLineId != -1) {
-        m_nCurrentLineID = nLineId;
-    }
-    if (m_nCurrentLineID == -1) {
-        return false;
-    }
-    info = m_mapSimRing[m_nCurrentLineID];
-    return true;
+    return ReadCurrentLineRecord(m_mapSimRing, m_nCurrentLineID, nLineId, info);
 }
 
 bool CSimultaneousRingManager::CheckNumberExit(const char* lpszNumber)
@@ -179,18 +170,5 @@ void CSimultaneousRingManager::CancelRequest()
 
 bool CSimultaneousRingManager::ExecCmd(EActionMethod eMethod, int nLineId, const SSimultaneousRing* pInfo)
 {
-    if (eMethod == EAM_NONE) {
-        return false;
-    }
-    if (eMethod == EAM_PUT && pInfo == nullptr) {
-        return false;
-    }
-    CSimultaneousRingParse* pCmd = new CSimultaneousRingParse();
-    pCmd->SetActionMethod(eMethod);
-    if (eMethod == EAM_PUT) {
-        pCmd->SetSimultaneousRingInfo(*pInfo);
-    }
-    pCmd->SetLineID(nLineId);
-    int requestId = 0;
-    return XSIActionHelper_DoAction(pCmd, m_strGroupName, requestId, nLineId) == 1;
+    return ExecRecordCmd<CSimultaneousRingParse, SSimultaneousRing>(eMethod, nLineId, pInfo, m_strGroupName, &CSimultaneousRingParse::SetSimultaneousRingInfo);
 }

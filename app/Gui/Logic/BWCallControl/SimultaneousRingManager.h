@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "BWCallControl/ServiceSingleton.h"
+#include "BWCallControl/ServiceManager.h"
 #include "BWCallControl/XSIServiceCmd.h"
 
 enum {

@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "BWCallControl/callservices_log.h"
 #include "qel/paths.h"
 
 const char* const kszXsiNamespace = "http://schema.broadsoft.com/xsi";
@@ -13,16 +14,22 @@ CXSIActionCmdBase::String CXSIServiceCmd::GetURISuffix()
     return String("services/") + m_strServiceName;
 }
 
-pugi::xml_parse_result CXSIServiceCmd::LoadAnswer(pugi::xml_document& doc, const char* lpszPath)
+bool CXSIServiceCmd::LoadAnswer(pugi::xml_document& doc, const char* lpszPath, const char* lpszErrorFormat)
 {
     const std::string path = platform::devicePath(lpszPath != nullptr ? lpszPath : "");
+    pugi::xml_parse_result result;
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && st.st_size > kMaxAnswerSize) {
-        pugi::xml_parse_result refused;
-        refused.status = pugi::status_io_error;
-        return refused;
+        CS_INFO("answer of %lld bytes not read\n", static_cast<long long>(st.st_size));
+        result.status = pugi::status_io_error;
+    } else {
+        result = doc.load_file(path.c_str(), pugi::parse_default | pugi::parse_wnorm_attribute, pugi::encoding_auto);
     }
-    return doc.load_file(path.c_str(), pugi::parse_default | pugi::parse_wnorm_attribute, pugi::encoding_auto);
+    if (!result) {
+        app_log(CALLSERVICES_LOG_MODULE, APP_LOG_INFO, lpszErrorFormat, static_cast<int>(result.status));
+        return false;
+    }
+    return true;
 }
 
 pugi::xml_node CXSIServiceCmd::BeginRequest(pugi::xml_document& doc, const char* lpszRoot) const

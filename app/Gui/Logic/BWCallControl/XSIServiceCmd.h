@@ -24,8 +24,9 @@ public:
 
 protected:
     // Loads a file with the parse options of every service answer (the
-    // default set, attribute whitespace normalised, encoding detected).
-    static pugi::xml_parse_result LoadAnswer(pugi::xml_document& doc, const char* lpszPath);
+    // default set, attribute whitespace normalised, encoding detected); a
+    // failure is logged with the format (its one number: the status).
+    static bool LoadAnswer(pugi::xml_document& doc, const char* lpszPath, const char* lpszErrorFormat);
     // A declaration with the command's charset and the root element with the
     // XSI namespace.
     pugi::xml_node BeginRequest(pugi::xml_document& doc, const char* lpszRoot) const;

@@ -21,19 +21,13 @@
 
 #include "TaskAction/TaskActionCallbackBase.h"
 #include "XSIActionHelper/XSIActionCmdBase.h"
+#include "XSIActionHelper/xsiactionhelper_api.h"
 #include "qel/msgqueue.h"
 #include "qel/trace.h"
 
 namespace NS_TA {
 class CNetworkFileAction;
 }
-
-// Results of DoAction.
-enum {
-    XSI_ACTION_SENT = 1,
-    XSI_ACTION_REFUSED = 2,
-    XSI_ACTION_FAILED = 3,
-};
 
 class CXSIActionHelper : public NS_TA::CTaskActionCallbackBase {
 public:

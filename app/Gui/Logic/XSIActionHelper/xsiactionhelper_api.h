@@ -3,6 +3,13 @@
 
 #include "XSIActionHelper/XSIActionCmdBase.h"
 
+// Results of XSIActionHelper_DoAction.
+enum {
+    XSI_ACTION_SENT = 1,
+    XSI_ACTION_REFUSED = 2,
+    XSI_ACTION_FAILED = 3,
+};
+
 // Hands a command to the request layer, which owns it from now on: 1 sent
 // (the command hears of its answer later), 2 refused, 3 failed (the command
 // has heard of the failure and is deleted). nRequestId receives the request's
