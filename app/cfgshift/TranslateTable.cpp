@@ -41,15 +41,13 @@ public:
             NoteFault(kExitWriteFailed);
             return false;
         }
-        if (e.doc.GetTextValue(section, key, std::string(1, '\0')) == value) {
-            return true;
-        }
-        if (!e.doc.SetTextValue(section, key, value)) {
+        bool changed = false;
+        if (!e.doc.SetTextValue(section, key, value, &changed)) {
             app_log(kLogModule, APP_LOG_WARNING, "%s: [%s] %s refused (malformed name or a line break in the value)\n",
                     path.c_str(), section.c_str(), key.c_str());
             return false;
         }
-        e.dirty = true;
+        e.dirty = e.dirty || changed;
         return true;
     }
 
@@ -91,10 +89,21 @@ private:
     std::map<std::string, Entry> m_files;
 };
 
-bool usableNames(const std::string& path, const std::string& section, const std::string& key, bool target)
+// Paths already judged (a table names the same few files thousands of times).
+bool safePath(const std::string& path, bool target)
 {
     static const std::vector<std::string> kTargets = {"/config/"};
-    if (!IsSafeDevicePath(path, target ? kTargets : std::vector<std::string>())) {
+    static std::map<std::string, bool> judged[2];
+    auto it = judged[target].find(path);
+    if (it == judged[target].end()) {
+        it = judged[target].emplace(path, IsSafeDevicePath(path, target ? kTargets : std::vector<std::string>())).first;
+    }
+    return it->second;
+}
+
+bool usableNames(const std::string& path, const std::string& section, const std::string& key, bool target)
+{
+    if (!safePath(path, target)) {
         app_log(kLogModule, APP_LOG_WARNING, "translate table: path [%.255s] refused (%s)\n", path.c_str(),
                 target ? "targets must be files under /config/" : "not a plain absolute path");
         return false;

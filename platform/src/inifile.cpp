@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "ini_text.h"
 #include "qel/paths.h"
 #include "qel/trace.h"
@@ -41,8 +43,10 @@ bool iniFile::Load(const std::string& path)
     Clear();
     std::string text;
     errno = 0;
-    if (!platform::readFile(path, text)) {
-        const int error = errno;
+    struct stat st;
+    const bool notAFile = stat(platform::devicePath(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    if (notAFile || !platform::readFile(path, text)) {
+        const int error = notAFile ? EISDIR : errno;
         m_bMissing = error == ENOENT;
         app_log(1, APP_LOG_INFO, "ini: %s cannot be read (%s)", path.c_str(),
                 m_bMissing ? "missing" : strerror(error));
@@ -105,11 +109,21 @@ const iniSection* iniFile::FindSection(const std::string& name) const
     return it == m_sectionIndex.end() ? nullptr : &m_sections[it->second];
 }
 
-bool iniFile::SetValue(const std::string& section, const std::string& key, const std::string& value)
+bool iniFile::SetValue(const std::string& section, const std::string& key, const std::string& value, bool* changed)
 {
-    if (key.empty() || !platform::ini::validName(section.c_str(), true) ||
-        !platform::ini::validName(key.c_str(), false) || value.find_first_of("\r\n") != std::string::npos ||
-        value.find('\0') != std::string::npos) {
+    if (changed != nullptr) {
+        *changed = false;
+    }
+    if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+        return false;
+    }
+    // Names read from the file are valid; only new ones are checked.
+    const iniSection* existing = FindSection(section);
+    if (existing == nullptr && !platform::ini::validName(section.c_str(), true)) {
+        return false;
+    }
+    if ((existing == nullptr || existing->FindKey(key) == nullptr) &&
+        (key.empty() || !platform::ini::validName(key.c_str(), false))) {
         return false;
     }
     bool made = false;
@@ -128,16 +142,22 @@ bool iniFile::SetValue(const std::string& section, const std::string& key, const
         m_blocks.back().insertAt = 1;
         s.m_lastBlock = m_blocks.size() - 1;
     }
-    const std::string line = platform::ini::keyLine(key, value);
     auto it = s.m_index.find(key);
     if (it != s.m_index.end()) {
         iniKey& k = s.m_keys[it->second];
         if (k.m_strValue != value) {
-            m_blocks[k.m_block].lines[k.m_line] = line;
+            m_blocks[k.m_block].lines[k.m_line] = platform::ini::keyLine(key, value);
             k.m_strValue = value;
+            if (changed != nullptr) {
+                *changed = true;
+            }
         }
         return true;
     }
+    if (changed != nullptr) {
+        *changed = true;
+    }
+    const std::string line = platform::ini::keyLine(key, value);
     Block& block = m_blocks[s.m_lastBlock];
     block.lines.insert(block.lines.begin() + static_cast<std::ptrdiff_t>(block.insertAt), line);
     s.m_index.emplace(key, s.m_keys.size());

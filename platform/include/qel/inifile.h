@@ -62,8 +62,9 @@ public:
 
     // Sets a key (the section and key made when missing). False, and nothing
     // changed, for a malformed section or key name or a value that holds a
-    // line break.
-    bool SetValue(const std::string& section, const std::string& key, const std::string& value);
+    // line break. changed (when given) tells whether the value was new.
+    bool SetValue(const std::string& section, const std::string& key, const std::string& value,
+                  bool* changed = nullptr);
 
 private:
     struct Block {
@@ -86,9 +87,10 @@ public:
                              const std::string& defaultValue) const;
     // Decimal or "0x" hexadecimal; defaultValue when absent or no number.
     int GetIntValue(const std::string& section, const std::string& key, int defaultValue) const;
-    bool SetTextValue(const std::string& section, const std::string& key, const std::string& value)
+    bool SetTextValue(const std::string& section, const std::string& key, const std::string& value,
+                      bool* changed = nullptr)
     {
-        return SetValue(section, key, value);
+        return SetValue(section, key, value, changed);
     }
 };
 
