@@ -38,28 +38,14 @@ std::string NewPhotoPath(const std::string& path)
 bool GetV4XContactData(const char* oldPath, std::list<ContactItem>& contacts, std::list<ContactGroupItem>& groups)
 {
     QEL_TraceHelper::chTraceStack trace("GetV4XContactData");
-    if (oldPath == nullptr) {
-        return false;
-    }
     TiXmlDocument doc;
-    std::string error;
-    const XmlLoad loaded = LoadXmlFile(oldPath, doc, error);
-    if (loaded == kXmlMissing) {
+    const TiXmlElement* root =
+        LoadOldDataFile(oldPath, doc, "contactData", nullptr, "Fail to load file [%s]. Error Desc [%s]");
+    if (root == nullptr) {
         return false;
     }
     contacts.clear();
     groups.clear();
-    if (loaded != kXmlLoaded) {
-        QEL_TraceHelper::qelTrace(2, "Fail to load file [%s]. Error Desc [%s]", oldPath, error.c_str());
-        NoteFault(kExitInputMissing);
-        return false;
-    }
-    const TiXmlElement* root = doc.RootElement();
-    if (root == nullptr || root->ValueStr() != "contactData") {
-        QEL_TraceHelper::qelTrace(2, "%s: no contactData root", oldPath);
-        NoteFault(kExitInputMissing);
-        return false;
-    }
     groups.push_back(ContactGroupItem{kAllGroup, "All", "", 1});
     int nextOrdinary = kFirstOrdinaryGroup;
     for (const TiXmlElement* group = root->FirstChildElement("group");

@@ -92,6 +92,19 @@ int DoorPhoneModelIndex(const std::string& name);
 
 bool RemoteBookV4XToV50(const char* oldPath, const char* newPath);
 
+// A translator of a reader and a writer: the writer runs only when the
+// reader succeeded, and its result is the translator's.
+template <class Item>
+bool TranslateWith(const char* oldPath, const char* newPath, bool (*read)(const char*, std::list<Item>&),
+                   bool (*save)(const char*, const std::list<Item>&))
+{
+    std::list<Item> items;
+    if (oldPath == nullptr || newPath == nullptr || !read(oldPath, items)) {
+        return false;
+    }
+    return save(newPath, items);
+}
+
 // True when the new file exists and was written after the old one (it is
 // then taken as already migrated, or edited since).
 bool IsMigratedAlready(const char* oldPath, const char* newPath);

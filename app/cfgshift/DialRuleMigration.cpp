@@ -16,23 +16,10 @@ bool ReadRules(const char* path, const char* root, const char* ruleName, const c
     if (path == nullptr) {
         return false;
     }
+    const std::string missing = "The file [" + std::string(path) + "] is not found !!";
     TiXmlDocument doc;
-    std::string error;
-    const XmlLoad loaded = LoadXmlFile(path, doc, error);
-    if (loaded == kXmlMissing) {
-        QEL_TraceHelper::qelTrace(2, "The file [%s] is not found !!", path);
-        return false;
-    }
-    if (loaded != kXmlLoaded) {
-        QEL_TraceHelper::qelTrace(2, "The file [%s] can't be loaded !", path);
-        app_log(kLogModule, APP_LOG_WARNING, "%s: %s, not migrated\n", path, error.c_str());
-        NoteFault(kExitInputMissing);
-        return false;
-    }
-    const TiXmlElement* top = doc.RootElement();
-    if (top == nullptr || top->ValueStr() != root) {
-        app_log(kLogModule, APP_LOG_WARNING, "%s: no %s root, not migrated\n", path, root);
-        NoteFault(kExitInputMissing);
+    const TiXmlElement* top = LoadOldDataFile(path, doc, root, missing.c_str(), "The file [%s] can't be loaded !");
+    if (top == nullptr) {
         return false;
     }
     rules.clear();
@@ -95,21 +82,13 @@ bool SaveV50DialNow(const char* path, const std::list<DialRuleItem>& rules)
 bool DialPlanV4XToV50(const char* oldPath, const char* newPath)
 {
     QEL_TraceHelper::chTraceStack trace("DialPlanV4XToV50");
-    std::list<DialRuleItem> rules;
-    if (oldPath == nullptr || newPath == nullptr || !GetV4XDialPlanData(oldPath, rules)) {
-        return false;
-    }
-    return SaveV50DialPlan(newPath, rules);
+    return TranslateWith(oldPath, newPath, GetV4XDialPlanData, SaveV50DialPlan);
 }
 
 bool DialNowV4XToV50(const char* oldPath, const char* newPath)
 {
     QEL_TraceHelper::chTraceStack trace("DialNowV4XToV50");
-    std::list<DialRuleItem> rules;
-    if (oldPath == nullptr || newPath == nullptr || !GetV4XDialNowData(oldPath, rules)) {
-        return false;
-    }
-    return SaveV50DialNow(newPath, rules);
+    return TranslateWith(oldPath, newPath, GetV4XDialNowData, SaveV50DialNow);
 }
 
 }  // namespace cfgshift

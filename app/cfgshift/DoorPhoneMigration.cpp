@@ -37,26 +37,10 @@ int DoorPhoneModelIndex(const std::string& name)
 
 bool GetV4XDoorPhoneData(const char* path, std::list<DoorPhoneItem>& doors)
 {
-    if (path == nullptr) {
-        return false;
-    }
     TiXmlDocument doc;
-    std::string error;
-    const XmlLoad loaded = LoadXmlFile(path, doc, error);
-    if (loaded == kXmlMissing) {
-        QEL_TraceHelper::qelTrace(2, "DoorPhone file not exist !");
-        return false;
-    }
-    if (loaded != kXmlLoaded) {
-        QEL_TraceHelper::qelTrace(2, "Can't load the DoorPhone file [%s]!", path);
-        app_log(kLogModule, APP_LOG_WARNING, "%s: %s, not migrated\n", path, error.c_str());
-        NoteFault(kExitInputMissing);
-        return false;
-    }
-    const TiXmlElement* root = doc.RootElement();
-    if (root == nullptr || root->ValueStr() != "DoorPhone") {
-        app_log(kLogModule, APP_LOG_WARNING, "%s: no DoorPhone root, not migrated\n", path);
-        NoteFault(kExitInputMissing);
+    const TiXmlElement* root =
+        LoadOldDataFile(path, doc, "DoorPhone", "DoorPhone file not exist !", "Can't load the DoorPhone file [%s]!");
+    if (root == nullptr) {
         return false;
     }
     if (IsNewForm(root)) {
@@ -103,11 +87,7 @@ bool SaveV50DoorPhone(const char* path, const std::list<DoorPhoneItem>& doors)
 bool DoorPhoneV4XToV50(const char* oldPath, const char* newPath)
 {
     QEL_TraceHelper::chTraceStack trace("DoorPhoneV4XToV50");
-    std::list<DoorPhoneItem> doors;
-    if (oldPath == nullptr || newPath == nullptr || !GetV4XDoorPhoneData(oldPath, doors)) {
-        return false;
-    }
-    return SaveV50DoorPhone(newPath, doors);
+    return TranslateWith(oldPath, newPath, GetV4XDoorPhoneData, SaveV50DoorPhone);
 }
 
 }  // namespace cfgshift

@@ -27,26 +27,10 @@ std::string NewTypeName(const std::string& name)
 
 bool GetV4XDssKeyData(const char* path, std::list<DssKeyItem>& keys)
 {
-    if (path == nullptr) {
-        return false;
-    }
     TiXmlDocument doc;
-    std::string error;
-    const XmlLoad loaded = LoadXmlFile(path, doc, error);
-    if (loaded == kXmlMissing) {
-        QEL_TraceHelper::qelTrace(2, "DSSKey file not exist !");
-        return false;
-    }
-    if (loaded != kXmlLoaded) {
-        QEL_TraceHelper::qelTrace(2, "Can't load the dsskey file [%s]!", path);
-        app_log(kLogModule, APP_LOG_WARNING, "%s: %s, not migrated\n", path, error.c_str());
-        NoteFault(kExitInputMissing);
-        return false;
-    }
-    const TiXmlElement* root = doc.RootElement();
-    if (root == nullptr || root->ValueStr() != "DssKey") {
-        app_log(kLogModule, APP_LOG_WARNING, "%s: no DssKey root, not migrated\n", path);
-        NoteFault(kExitInputMissing);
+    const TiXmlElement* root =
+        LoadOldDataFile(path, doc, "DssKey", "DSSKey file not exist !", "Can't load the dsskey file [%s]!");
+    if (root == nullptr) {
         return false;
     }
     keys.clear();
@@ -111,11 +95,7 @@ bool SaveV50DssKey(const char* path, const std::list<DssKeyItem>& keys)
 bool DSSKeyV4XToV50(const char* oldPath, const char* newPath)
 {
     QEL_TraceHelper::chTraceStack trace("DSSKeyV4XToV50");
-    std::list<DssKeyItem> keys;
-    if (oldPath == nullptr || newPath == nullptr || !GetV4XDssKeyData(oldPath, keys)) {
-        return false;
-    }
-    return SaveV50DssKey(newPath, keys);
+    return TranslateWith(oldPath, newPath, GetV4XDssKeyData, SaveV50DssKey);
 }
 
 }  // namespace cfgshift

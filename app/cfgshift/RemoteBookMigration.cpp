@@ -14,15 +14,8 @@ bool RemoteBookV4XToV50(const char* oldPath, const char* newPath)
         return false;
     }
     TiXmlDocument doc;
-    std::string error;
-    const XmlLoad loaded = LoadXmlFile(oldPath, doc, error);
-    if (loaded == kXmlMissing) {
-        return false;
-    }
-    if (loaded != kXmlLoaded) {
-        QEL_TraceHelper::qelTrace(2, "Fail to load remote phonebook !!");
-        app_log(kLogModule, APP_LOG_WARNING, "%s: %s, not migrated\n", oldPath, error.c_str());
-        NoteFault(kExitInputMissing);
+    // A loaded document always has an element; the list's may follow others.
+    if (LoadOldDataFile(oldPath, doc, nullptr, nullptr, "Fail to load remote phonebook !!") == nullptr) {
         return false;
     }
     TiXmlElement* root = nullptr;

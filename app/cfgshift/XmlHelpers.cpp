@@ -2,6 +2,7 @@
 #include "XmlHelpers.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +74,37 @@ XmlLoad LoadXmlFile(const std::string& path, TiXmlDocument& doc, std::string& er
         return kXmlDamaged;
     }
     return kXmlLoaded;
+}
+
+TiXmlElement* LoadOldDataFile(const char* path, TiXmlDocument& doc, const char* rootName, const char* missingTrace,
+                              const char* damagedTrace)
+{
+    if (path == nullptr) {
+        return nullptr;
+    }
+    std::string error;
+    const XmlLoad loaded = LoadXmlFile(path, doc, error);
+    if (loaded == kXmlMissing) {
+        if (missingTrace != nullptr) {
+            QEL_TraceHelper::qelTrace(2, "%s", missingTrace);
+        }
+        return nullptr;
+    }
+    if (loaded != kXmlLoaded) {
+        char trace[1024];
+        snprintf(trace, sizeof(trace), damagedTrace, path, error.c_str());
+        QEL_TraceHelper::qelTrace(2, "%s", trace);
+        app_log(kLogModule, APP_LOG_WARNING, "%s: %s, not migrated\n", path, error.c_str());
+        NoteFault(kExitInputMissing);
+        return nullptr;
+    }
+    TiXmlElement* root = doc.RootElement();
+    if (rootName != nullptr && (root == nullptr || root->ValueStr() != rootName)) {
+        app_log(kLogModule, APP_LOG_WARNING, "%s: no %s root, not migrated\n", path, rootName);
+        NoteFault(kExitInputMissing);
+        return nullptr;
+    }
+    return root;
 }
 
 bool SaveXmlFile(const TiXmlDocument& doc, const std::string& path)

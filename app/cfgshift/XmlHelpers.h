@@ -23,6 +23,14 @@ const size_t kMaxXmlFileSize = 16 * 1024 * 1024;
 
 // Loads a device path into doc; error gets the reason of a failure.
 XmlLoad LoadXmlFile(const std::string& path, TiXmlDocument& doc, std::string& error);
+// Loads an old data file of the migrations and finds its root element
+// (rootName; any root when nullptr). nullptr when the file is missing
+// (missingTrace traced, when given), cannot be read or parsed (damagedTrace
+// traced with the path and the parser's reason; the run counts a missing
+// input) or has another root (counted the same).
+TiXmlElement* LoadOldDataFile(const char* path, TiXmlDocument& doc, const char* rootName, const char* missingTrace,
+                              const char* damagedTrace);
+
 // Writes the document (declaration added when it has none) to the device
 // path through a temporary file renamed over it. False when that fails (the
 // old file is kept; the reason is logged).

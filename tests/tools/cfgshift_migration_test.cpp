@@ -24,7 +24,7 @@ namespace {
 
 std::string Cfgshift()
 {
-    return phonetest::ToolProgram("CFGSHIFT", "cfgshift");
+    return phonetest::builtProgram("CFGSHIFT", "cfgshift");
 }
 
 // "name=value ..." of every attribute of each element under the root, in order.

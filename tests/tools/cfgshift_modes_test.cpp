@@ -248,7 +248,7 @@ TEST_P(CfgshiftModeTest, FilesAndExitStatus)
         root.write(file.first, file.second);
     }
     const phonetest::ToolRun run =
-        phonetest::RunTool(phonetest::ToolProgram("CFGSHIFT", "cfgshift"), c.args, root.path());
+        phonetest::RunTool(phonetest::builtProgram("CFGSHIFT", "cfgshift"), c.args, root.path());
     EXPECT_EQ(run.status, c.status) << run.err;
     for (const Key& k : c.keys) {
         EXPECT_EQ(Value(k), k.value) << k.file << " [" << k.section << "] " << k.key;
@@ -269,7 +269,7 @@ using CfgshiftTest = phonetest::RootedTest;
 
 std::string Cfgshift()
 {
-    return phonetest::ToolProgram("CFGSHIFT", "cfgshift");
+    return phonetest::builtProgram("CFGSHIFT", "cfgshift");
 }
 
 TEST_F(CfgshiftTest, HelpAndUsage)

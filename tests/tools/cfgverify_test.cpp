@@ -31,7 +31,7 @@ protected:
     void SetUp() override { phonetest::CopyFixtureTree("verify", root.path()); }
     phonetest::ToolRun Run(const std::vector<std::string>& args = {})
     {
-        return phonetest::RunTool(phonetest::ToolProgram("CFGVERIFY", "cfgverify"), args, root.path());
+        return phonetest::RunTool(phonetest::builtProgram("CFGVERIFY", "cfgverify"), args, root.path());
     }
 };
 
@@ -106,7 +106,7 @@ TEST_F(CfgverifyTest, OnlyAPerMacLocalFileEndsTheRun)
         phonetest::CopyFixtureTree("verify", fresh.path());
         fresh.write(std::string("/config/") + n.file, "");
         const phonetest::ToolRun run =
-            phonetest::RunTool(phonetest::ToolProgram("CFGVERIFY", "cfgverify"), {}, fresh.path());
+            phonetest::RunTool(phonetest::builtProgram("CFGVERIFY", "cfgverify"), {}, fresh.path());
         EXPECT_EQ(run.status, 0) << n.file;
         if (n.ends) {
             EXPECT_EQ(run.out, "find local mac cfg\nfound mac-lcoal.cfg\n") << n.file;
@@ -140,7 +140,7 @@ TEST_F(CfgverifyTest, MissingInputsAndFailedWrites)
             fresh.write(f.blocker, "a file");
         }
         const phonetest::ToolRun run =
-            phonetest::RunTool(phonetest::ToolProgram("CFGVERIFY", "cfgverify"), {}, fresh.path());
+            phonetest::RunTool(phonetest::builtProgram("CFGVERIFY", "cfgverify"), {}, fresh.path());
         EXPECT_EQ(run.status, f.status) << f.name;
         EXPECT_THAT(run.err, HasSubstr(f.err)) << f.name;
         // The file of /config is written whenever the walk ran.

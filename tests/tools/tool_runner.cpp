@@ -32,21 +32,6 @@ std::string ReadAll(const std::string& path)
 
 }  // namespace
 
-std::string ToolProgram(const char* variable, const char* name)
-{
-    const char* named = getenv(variable);
-    if (named != nullptr && *named != '\0') {
-        return named;
-    }
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (n <= 0) {
-        return std::string();
-    }
-    std::string path(self, static_cast<size_t>(n));
-    return path.substr(0, path.rfind('/') + 1) + name;
-}
-
 ToolRun RunTool(const std::string& program, const std::vector<std::string>& args, const std::string& root)
 {
     ToolRun run;

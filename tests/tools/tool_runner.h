@@ -13,10 +13,6 @@ struct ToolRun {
     std::string err;  // standard error
 };
 
-// The program named by the environment variable (set by CTest), else the one
-// built beside this test program.
-std::string ToolProgram(const char* variable, const char* name);
-
 // Runs program with the arguments and PHONE_ROOT set to root, and waits for it.
 ToolRun RunTool(const std::string& program, const std::vector<std::string>& args, const std::string& root);
 
