@@ -276,8 +276,7 @@ public:
         for (int i = 0; i < count; ++i) {
             CSingleSession* session = new CSingleSession();
             if (!CSessionManager::GetInstance().AddSession(session, nullptr)) {
-                delete session;
-                return;
+                return;  // the session manager deleted it
             }
             CCallInfo* info = new CCallInfo();
             info->m_pSipAccount = CAccountManager::GetInstance()->GetAccountByAccountId(0);
@@ -342,7 +341,9 @@ protected:
         platform::ui::resetTalkScreens();
         platform::ui::setInTalk(false);
         sleeps.clear();
+        microSleeps.clear();
         platform::setSleepHandler([this](unsigned int ms) { sleeps.push_back(ms); });
+        platform::setMicrosecondSleepHandler([this](unsigned int us) { microSleeps.push_back(us); });
         setNetwork(true, true);
         // The handset lies on its hook.
         std::string keypad(256, '\0');
@@ -374,6 +375,7 @@ protected:
         CAccountManager::GetInstance()->UninitializeObject();
         platform::runUntilIdle();
         platform::setSleepHandler({});
+        platform::setMicrosecondSleepHandler({});
         platform::ui::resetTalkScreens();
     }
 
@@ -889,6 +891,7 @@ protected:
     }
 
     std::vector<unsigned int> sleeps;  // every wait of the talk logic, in ms
+    std::vector<unsigned int> microSleeps;  // the waits given in microseconds
 };
 
 // The line-key module's keys for a test (items of "/config/data/linekey.xml");
