@@ -212,6 +212,8 @@ private:
     void MyNotifyLoaded(const std::string& key, const std::string& remoteUrl, int result);
     bool MyParseRoot(const std::string& key, const char* rootName, const void* node);
     void MyBuildNumberIndex();
+    // The entry of "All Contact" that names the number (null: none).
+    const ContactBroadSoftItemBase* MyWalkForNumber(const std::string& number) const;
     const BroadSoftConfigItem* MyConfigByAction(const std::string& clickAction) const;
 
     // The list store: keyed by list address, search address or "All Contact".
@@ -240,6 +242,7 @@ private:
     std::list<std::string> m_listMergedUrls;
     bool m_bMergedValid;
     bool m_bNumberIndexValid;
+    int m_nLookupsSinceMerge;
     std::unordered_map<std::string_view, const ContactBroadSoftItemBase*> m_mapNumberIndex;
 };
 

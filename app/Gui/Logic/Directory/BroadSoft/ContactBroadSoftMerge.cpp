@@ -1,5 +1,9 @@
 // The merged list "All Contact" and the lookups on the lists: caller names,
 // entries by shown name, copies to the local directory and calls.
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "Directory/ContactBroadSoftModel.h"
 #include "Directory/ContactGeneralModel.h"
 #include "Talk/talk_api.h"
@@ -21,6 +25,9 @@ const std::string& KeyRef(const ContactBroadSoftItemBase* item, std::string& scr
 // The name a caller is shown by, and whether a personal entry decided it.
 std::string CallerName(const ContactBroadSoftItemBase* item)
 {
+    if (item == nullptr) {
+        return std::string();
+    }
     if (const ContactBroadSoftPersonal* personal = Base2Personal(item)) {
         return personal->m_strName;
     }
@@ -28,6 +35,18 @@ std::string CallerName(const ContactBroadSoftItemBase* item)
         return common->m_strName;
     }
     return GetShownName(item);
+}
+
+// The merge rule on any two sequences: the entry of a first only when it
+// orders strictly before the entry of b; then the rest of a, then of b.
+template <class ItA, class ItB, class Out>
+void MergeInto(ItA a, ItA aEnd, ItB b, ItB bEnd, Out out)
+{
+    while (a != aEnd && b != bEnd) {
+        *out++ = Comp(*a, *b) ? *a++ : *b++;
+    }
+    out = std::copy(a, aEnd, out);
+    std::copy(b, bEnd, out);
 }
 
 }  // namespace
@@ -42,17 +61,7 @@ bool Comp(const ContactBroadSoftItemBase* a, const ContactBroadSoftItemBase* b)
 void mergeList(const std::list<ContactBroadSoftItemBase*>& a, const std::list<ContactBroadSoftItemBase*>& b,
                std::list<ContactBroadSoftItemBase*>& out)
 {
-    auto ia = a.begin();
-    auto ib = b.begin();
-    while (ia != a.end() && ib != b.end()) {
-        if (Comp(*ia, *ib)) {
-            out.push_back(*ia++);
-        } else {
-            out.push_back(*ib++);
-        }
-    }
-    out.insert(out.end(), ia, a.end());
-    out.insert(out.end(), ib, b.end());
+    MergeInto(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
 }
 
 bool CContactBroadSoftModel::IsOnlySearchEnterprise(const std::string& url) const
@@ -71,8 +80,10 @@ void CContactBroadSoftModel::ReCreatAllContactList(const std::list<std::string>&
     if (m_bMergedValid && m_nMergedGeneration == m_nGeneration && m_listMergedUrls == urls) {
         return;
     }
-    std::list<ContactBroadSoftItemBase*>& merged = m_pAllContact->m_listData;
-    merged.clear();
+    // Each list is merged into what the lists before it gave (as mergeList
+    // does), in vectors; the merged list is made once at the end.
+    std::vector<ContactBroadSoftItemBase*> merged;
+    std::vector<ContactBroadSoftItemBase*> next;
     for (const std::string& url : urls) {
         if (IsOnlySearchEnterprise(url)) {
             continue;
@@ -81,14 +92,18 @@ void CContactBroadSoftModel::ReCreatAllContactList(const std::list<std::string>&
         if (list == nullptr || list == m_pAllContact) {
             continue;
         }
-        std::list<ContactBroadSoftItemBase*> next;
-        mergeList(list->m_listData, merged, next);
+        next.clear();
+        next.reserve(merged.size() + list->m_listData.size());
+        MergeInto(list->m_listData.begin(), list->m_listData.end(), merged.begin(), merged.end(),
+                  std::back_inserter(next));
         merged.swap(next);
     }
+    m_pAllContact->m_listData.assign(merged.begin(), merged.end());
     m_listMergedUrls = urls;
     m_nMergedGeneration = m_nGeneration;
     m_bMergedValid = true;
     m_bNumberIndexValid = false;
+    m_nLookupsSinceMerge = 0;
     m_mapNumberIndex.clear();
 }
 
@@ -127,6 +142,42 @@ void CContactBroadSoftModel::MyBuildNumberIndex()
     m_bNumberIndexValid = true;
 }
 
+const ContactBroadSoftItemBase* CContactBroadSoftModel::MyWalkForNumber(const std::string& number) const
+{
+    const ContactBroadSoftItemBase* found = nullptr;
+    for (const ContactBroadSoftItemBase* entry : m_pAllContact->m_listData) {
+        switch (entry != nullptr ? entry->GetType() : 0) {
+        case ContactBroadSoftItemBase::KIND_GROUP:
+        case ContactBroadSoftItemBase::KIND_ENTERPRISE: {
+            const auto* directory = static_cast<const ContactBroadSoftDirectoryEntry*>(entry);
+            if (directory->m_strExtension == number || directory->m_strNumber == number ||
+                directory->m_strMobile == number) {
+                found = entry;
+            }
+            break;
+        }
+        case ContactBroadSoftItemBase::KIND_COMMON:
+            if (static_cast<const ContactBroadSoftCommon*>(entry)->m_strNumber == number) {
+                found = entry;
+            }
+            break;
+        case ContactBroadSoftItemBase::KIND_CUSTOM:
+            if (static_cast<const ContactBroadSoftCustom*>(entry)->m_strNumber == number) {
+                found = entry;
+            }
+            break;
+        case ContactBroadSoftItemBase::KIND_PERSONAL:
+            if (static_cast<const ContactBroadSoftPersonal*>(entry)->m_strNumber == number) {
+                return entry;  // a personal entry ends the walk
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return found;
+}
+
 std::string CContactBroadSoftModel::GetContactNameByNumber(const std::string& number)
 {
     if (number.empty()) {
@@ -136,13 +187,19 @@ std::string CContactBroadSoftModel::GetContactNameByNumber(const std::string& nu
     GetConfigureUrlList(&urls);
     m_lock.Lock();
     ReCreatAllContactList(urls);
-    if (!m_bNumberIndexValid) {
-        MyBuildNumberIndex();
-    }
     std::string name;
-    const auto it = m_mapNumberIndex.find(std::string_view(number));
-    if (it != m_mapNumberIndex.end()) {
-        name = CallerName(it->second);
+    if (!m_bNumberIndexValid && m_nLookupsSinceMerge++ == 0) {
+        // The first lookup after a change walks the merged list; the next
+        // ones index it.
+        name = CallerName(MyWalkForNumber(number));
+    } else {
+        if (!m_bNumberIndexValid) {
+            MyBuildNumberIndex();
+        }
+        const auto it = m_mapNumberIndex.find(std::string_view(number));
+        if (it != m_mapNumberIndex.end()) {
+            name = CallerName(it->second);
+        }
     }
     m_lock.Unlock();
     return name;

@@ -57,7 +57,8 @@ CContactBroadSoftModel::CContactBroadSoftModel()
       m_nGeneration(1),
       m_nMergedGeneration(0),
       m_bMergedValid(false),
-      m_bNumberIndexValid(false)
+      m_bNumberIndexValid(false),
+      m_nLookupsSinceMerge(0)
 {
     // A status "running" left by an earlier run names no download of this
     // one: without the reset the custom directories would never load again.
