@@ -581,6 +581,31 @@ bool registryHasSection(const char* file, const char* section)
     return present;
 }
 
+bool registryGetSectionValues(const char* file, const char* section,
+                              std::vector<std::pair<std::string, std::string>>& values)
+{
+    if (file == nullptr || section == nullptr) {
+        return false;
+    }
+    IniFile ini;
+    {
+        std::lock_guard<std::mutex> lock(R().fileMutex);
+        load(platform::devicePath(file), ini);
+    }
+    bool present = false;
+    for (const auto& l : ini.lines) {
+        if (l.section != section) {
+            continue;
+        }
+        if (l.isSection) {
+            present = true;
+        } else if (l.isKey) {
+            values.emplace_back(l.key, l.value);
+        }
+    }
+    return present;
+}
+
 bool chRegistryMonitor::Add(const char* file, const char* section, chMsgProcesser* processor,
                             std::function<bool(QEL_MsgQueueHelper::msgObject&)> fn)
 {
