@@ -568,17 +568,8 @@ bool registryFlush(QEL_REGISTRY handle)
 
 bool registryHasSection(const char* file, const char* section)
 {
-    if (file == nullptr || section == nullptr) {
-        return false;
-    }
-    IniFile ini;
-    {
-        std::lock_guard<std::mutex> lock(R().fileMutex);
-        load(platform::devicePath(file), ini);
-    }
-    bool present = false;
-    sectionContent(ini, section, present);
-    return present;
+    std::vector<std::pair<std::string, std::string>> values;
+    return registryGetSectionValues(file, section, values);
 }
 
 bool registryGetSectionValues(const char* file, const char* section,

@@ -317,9 +317,9 @@ bool CAccountManager::RemoveAccount(int id, bool* wasDefault)
 CAccount* CAccountManager::GetAccountByAccountId(int id)
 {
     CAccount* line = nullptr;
-    const int slot = id - kIndexFirstId;
-    if (slot >= 0 && slot < kIndexSize) {
-        line = m_apLineById[slot];
+    // (Compared before subtracting: an id from outside may be any int.)
+    if (id >= kIndexFirstId && id < kIndexFirstId + kIndexSize) {
+        line = m_apLineById[id - kIndexFirstId];
     } else {
         for (CAccount& account : m_listAccount) {
             if (account.GetAccountId() == id) {

@@ -20,12 +20,17 @@ HotelingModel::HotelingModel() : m_iAccountId(CAccountManager::GetInstance()->Ge
 
 void HotelingModel::GetUserId(std::string& user) const
 {
+    if (m_iAccountId == -1) {
+        user.clear();
+        return;
+    }
     user = configParser_GetConfigString(Key("AccountHotelingUserID", m_iAccountId).c_str());
 }
 
 bool HotelingModel::IsAutoLogin() const
 {
-    return configParser_GetConfigInt(Key("AccountHotelingAutoLoginSwitch", m_iAccountId).c_str()) == 1;
+    return m_iAccountId != -1 &&
+           configParser_GetConfigInt(Key("AccountHotelingAutoLoginSwitch", m_iAccountId).c_str()) == 1;
 }
 
 bool HotelingModel::UpdateHotelingSubscibeResult(int line, bool ok)
