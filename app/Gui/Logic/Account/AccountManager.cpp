@@ -317,7 +317,8 @@ bool CAccountManager::RemoveAccount(int id, bool* wasDefault)
 CAccount* CAccountManager::GetAccountByAccountId(int id)
 {
     CAccount* line = nullptr;
-    // (Compared before subtracting: an id from outside may be any int.)
+    // Range-checked before the subtraction: ids come from files and messages
+    // (any int), and id - first id must not overflow.
     if (id >= kIndexFirstId && id < kIndexFirstId + kIndexSize) {
         line = m_apLineById[id - kIndexFirstId];
     } else {
