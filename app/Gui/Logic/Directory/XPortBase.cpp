@@ -194,7 +194,7 @@ int CXPortBase::MyAddGroup(const std::string& name, const std::string& shownRing
     }
     CContactGeneralModel::GroupData group;
     group.Reset();
-    group.m_strDisplayName = name;
+    group.m_strDisplayName = contactfiles::StoredText(name);
     group.m_strRing = MyListedRing(shownRing);
     group.m_bReadOnly = false;
     group.m_nId = model->m_pIdGenerator->GenId();
@@ -210,7 +210,7 @@ int CXPortBase::MyGroupIdOrAdd(const std::string& name)
     if (model == nullptr) {
         return DIR_GROUP_ALL;
     }
-    const int id = model->MyGName2Id(name);
+    const int id = model->MyGName2Id(contactfiles::StoredText(name));
     if (id >= 0) {
         return id;
     }
@@ -224,6 +224,10 @@ bool CXPortBase::MyAddContact(CContactGeneralModel::ItemData& item)
     if (model == nullptr) {
         return false;
     }
+    item.m_strDisplayName = contactfiles::StoredText(item.m_strDisplayName);
+    item.m_strOfficeNumber = contactfiles::StoredText(item.m_strOfficeNumber);
+    item.m_strMobileNumber = contactfiles::StoredText(item.m_strMobileNumber);
+    item.m_strOtherNumber = contactfiles::StoredText(item.m_strOtherNumber);
     item.m_strNameIndex = CommonUnits_ToKeyString(item.m_strDisplayName);
     item.m_bFavorate = false;
     return model->MyInsertContactNoCheckGroup(item, false) >= 0;
