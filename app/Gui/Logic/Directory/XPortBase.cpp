@@ -228,6 +228,9 @@ bool CXPortBase::MyAddContact(CContactGeneralModel::ItemData& item)
     item.m_strOfficeNumber = contactfiles::StoredText(item.m_strOfficeNumber);
     item.m_strMobileNumber = contactfiles::StoredText(item.m_strMobileNumber);
     item.m_strOtherNumber = contactfiles::StoredText(item.m_strOtherNumber);
+    if (item.m_strDisplayName.empty()) {
+        return false;  // a name of blanks alone (written as references) is no name
+    }
     item.m_strNameIndex = CommonUnits_ToKeyString(item.m_strDisplayName);
     item.m_bFavorate = false;
     return model->MyInsertContactNoCheckGroup(item, false) >= 0;
