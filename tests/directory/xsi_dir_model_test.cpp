@@ -7,6 +7,7 @@
 #include "Directory/ContactGeneralModel.h"
 #include "Directory/directory_api.h"
 #include "config/configParser.h"
+#include "talk/call_out_log.h"
 #include "xsi_dir_fixture.h"
 
 using namespace NS_DIRECTORY;
@@ -401,6 +402,13 @@ TEST_F(XsiDirLookupTest, CopiesToTheLocalDirectoryAndTheBlacklist)
     ASSERT_GE(model->BroadSoft2Black("Mum"), 0);
     ASSERT_TRUE(CContactGeneralModel::GetInstance()->GetContactData(&local, "Mum"));
     EXPECT_EQ(local.m_strMobileNumber, "777");
+}
+
+TEST_F(XsiDirLookupTest, CallOutLeavesTheLineToTheTalkLogic)
+{
+    callflow::CallOutLog callOuts;
+    Model()->CallOut("100", "Ann,Lee");
+    EXPECT_THAT(callOuts.take(), ElementsAre("talkLogic_CallOut(100, Ann,Lee, -1)"));
 }
 
 TEST_F(XsiDirLookupTest, DroppedSearchListsLeaveNothingBehind)
