@@ -32,6 +32,13 @@ std::string Action(int index)
     return text;
 }
 
+// A 1920 notification as "wParam lParam data" (the data with its NUL).
+std::string Describe(const platform::Notification& note)
+{
+    return std::to_string(static_cast<int>(note.wParam)) + " " + std::to_string(note.lParam) + " " +
+           std::string(reinterpret_cast<const char*>(note.data.data()), note.data.size());
+}
+
 std::string ManyEntries(int count, const std::string& prefix = "P")
 {
     std::string entries;
@@ -94,10 +101,7 @@ TEST_F(XsiDirServerTest, PagesFollowTheServerUntilTheTotal)
     // One notification per page, each for list index 1 (+1), loaded.
     const std::vector<platform::Notification> loaded = Loaded();
     ASSERT_EQ(loaded.size(), 3u);
-    EXPECT_EQ(static_cast<int>(loaded[2].wParam), 2);
-    EXPECT_EQ(loaded[2].lParam, 1);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(loaded[2].data.data()), loaded[2].data.size()),
-              BaseUrl() + "Group?start=201&results=100" + std::string(1, '\0'));
+    EXPECT_EQ(Describe(loaded[2]), "2 1 " + BaseUrl() + "Group?start=201&results=100" + std::string(1, '\0'));
     int result = -1;
     EXPECT_EQ(Names(1, &result).size(), 250u);
     EXPECT_EQ(result, BSFT_LIST_READY);
@@ -269,10 +273,7 @@ TEST_F(XsiDirServerTest, CredentialsInBothModesAndRefusal)
     Load();
     const std::vector<platform::Notification> loaded = Loaded();
     ASSERT_EQ(loaded.size(), 1u);
-    EXPECT_EQ(static_cast<int>(loaded[0].wParam), 2);
-    EXPECT_EQ(loaded[0].lParam, 401);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(loaded[0].data.data()), loaded[0].data.size()),
-              BaseUrl() + "Personal" + std::string(1, '\0'));
+    EXPECT_EQ(Describe(loaded[0]), "2 401 " + BaseUrl() + "Personal" + std::string(1, '\0'));
     EXPECT_EQ(List("Personal")->m_nState, CContactBroadSoftModel::LS_FAILED);
     EXPECT_FALSE(testLog.contains("xsi-secret"));
 }
