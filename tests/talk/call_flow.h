@@ -276,8 +276,7 @@ public:
         for (int i = 0; i < count; ++i) {
             CSingleSession* session = new CSingleSession();
             if (!CSessionManager::GetInstance().AddSession(session, nullptr)) {
-                delete session;
-                return;
+                return;  // the session manager deleted it
             }
             CCallInfo* info = new CCallInfo();
             info->m_pSipAccount = CAccountManager::GetInstance()->GetAccountByAccountId(0);

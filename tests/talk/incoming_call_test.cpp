@@ -201,6 +201,31 @@ TEST_F(IncomingCallTest, CallWaitingOffCountsVisibleSessionsOnly)
     EXPECT_EQ(std::vector<std::string>({"3 200"}), callLog());
 }
 
+TEST_F(IncomingCallTest, CallPastThePartyLimitIsRefusedOnceAndALaterCallRings)
+{
+    configParser_SetConfigInt("CallWaitingSwitch", 1);
+    configParser_SetConfigInt("NormalRefuseCode", 486);
+    for (int callId = 10; callId < 16; ++callId) {
+        ASSERT_EQ(1, incomingCall(0, callId)) << callId;
+    }
+    ASSERT_EQ(6, sessions().GetSessionListSize(true));
+    platform::LogCapture log;
+    // Six shown calls: the next one is refused with the normal code, and
+    // nothing of it is left (the sanitizer sees a second delete of the
+    // refused session or of its call information).
+    EXPECT_EQ(486, incomingCall(0, 16));
+    EXPECT_TRUE(log.contains("[TALK] Current Sessionlist is more than MAX_SESSION_NUM!"));
+    EXPECT_EQ(6, sessions().GetSessionListSize(false));
+    EXPECT_EQ(nullptr, sessionOfCall(16));
+    EXPECT_EQ(0u, countOf(sipClient(0), 0x40008));
+
+    farEndCancels(10, 0);
+    ASSERT_EQ(5, sessions().GetSessionListSize(true));
+    EXPECT_EQ(1, incomingCall(0, 17));
+    EXPECT_NE(nullptr, sessionOfCall(17));
+    EXPECT_EQ(486, incomingCall(0, 18));
+}
+
 // ---------------------------------------------------------------- ringing
 
 TEST_F(IncomingCallTest, AutoRefuseTimeZeroNeverRefusesAndTwentyRefusesAfter20001ms)

@@ -221,10 +221,15 @@ TEST_F(TalkRoutineTest, RemoteHoldTable)
     establishedWith(10, p);
     EXPECT_EQ(12000, callInfoOf(10)->m_tVoiceParam.iAudioLocalPort);
     EXPECT_EQ(0u, voiceCount(kVoiceTalk, 10, 1));
-    // A short block is read as far as it goes; no crash.
+    // A block shorter than the media parameters changes neither the media
+    // nor the stored parameters.
+    clearSeen();
     post(PHONE_MSG_CALL_REMOTE_HOLD, 10, 0, &p, 8);
+    EXPECT_TRUE(callInfoOf(10)->m_bHeld);
+    EXPECT_EQ(12000, callInfoOf(10)->m_tVoiceParam.iAudioLocalPort);
     post(PHONE_MSG_CALL_REPLACED, 10, 10, &p, 3);
     EXPECT_NE(nullptr, sessionOfCall(10));
+    EXPECT_TRUE(voiceEngine().empty());
 }
 
 TEST_F(TalkRoutineTest, BlindTransferSuccessFailureLimitAndNoLine)
@@ -466,9 +471,12 @@ TEST_F(TalkRoutineTest, BadOrForeignMessagesDuringATalk)
     const Row rows[] = {
         {"established without a block", PHONE_MSG_CALL_ESTABLISHED, 0, nullptr, 0, false, 10},
         {"preview without a block", PHONE_MSG_CALL_ESTABLISHED_PREVIEW, 0, nullptr, 0, false, 10},
-        {"established, block of 8 bytes", PHONE_MSG_CALL_ESTABLISHED, 0, &other, 8, true, 10},
+        {"established, block of 8 bytes", PHONE_MSG_CALL_ESTABLISHED, 0, &other, 8, false, 10},
+        {"session progress, block one byte short", PHONE_MSG_CALL_SESSION_PROGRESS, 0, &other,
+         static_cast<int>(sizeof(other)) - 1, false, 10},
+        {"preview, block of 8 bytes", PHONE_MSG_CALL_ESTABLISHED_PREVIEW, 0, &other, 8, false, 10},
         {"remote resume of a talk", PHONE_MSG_CALL_REMOTE_HOLD, 0, nullptr, 0, true, 10},
-        {"remote hold, block of 3 bytes", PHONE_MSG_CALL_REMOTE_HOLD, 1, &other, 3, true, 10},
+        {"remote hold, block of 3 bytes", PHONE_MSG_CALL_REMOTE_HOLD, 1, &other, 3, false, 10},
         {"replaced by itself without a block", PHONE_MSG_CALL_REPLACED, 10, nullptr, 0, true, 10},
         {"replaced by a new call, short block", PHONE_MSG_CALL_REPLACED, 11, party.data(), 20, true, 11},
         {"forwarded without a block", PHONE_MSG_CALL_FORWARDED, 0, nullptr, 0, false, 10},
@@ -479,9 +487,18 @@ TEST_F(TalkRoutineTest, BadOrForeignMessagesDuringATalk)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_NE(nullptr, talkingCall(10));
+        const VOICE_PARAM stored = callInfoOf(10)->m_tVoiceParam;
         clearSeen();
         EXPECT_EQ(row.result, handled(row.id, 10, row.lParam, row.block, row.size));
         EXPECT_TRUE(sipClient(0).empty());
+        if (row.block == &other) {
+            // A short media block: nothing reaches the voice engine and the
+            // stored parameters stay.
+            EXPECT_TRUE(voiceEngine().empty());
+            ASSERT_NE(nullptr, callInfoOf(10));
+            EXPECT_EQ(0, std::memcmp(&stored, &callInfoOf(10)->m_tVoiceParam, sizeof(stored)));
+            EXPECT_FALSE(callInfoOf(10)->m_bHeld);
+        }
         ASSERT_NE(nullptr, sessionOfCall(row.callIdAfter));
         EXPECT_EQ(ROUTINE_TALKING, sessionOfCall(row.callIdAfter)->GetRoutine()->GetRoutineState());
         endAllCalls();

@@ -217,7 +217,7 @@ int CTalklogicManager::ProcessIncomingCall(QEL_MsgQueueHelper::msgObject& msg)
     const bool allHeld = manager.IsAllSessionHold();
     CSingleSession* session = new CSingleSession();
     if (!manager.AddSession(session, nullptr)) {
-        delete session;
+        // The session manager deleted the session it refused.
         delete info;
         return configParser_GetConfigInt("NormalRefuseCode");
     }

@@ -260,17 +260,19 @@ bool CTalkRoutine::OnSIPMsg(QEL_MsgQueueHelper::msgObject& msg, bool& refresh)
         return handled;
     }
     CSingleSession* session = m_pCallSession;
-    VOICE_PARAM block;
-    const bool hasBlock = msg.GetExtraData() != nullptr && msg.GetExtraSize() > 0;
-    // A short block is read as far as it goes (the rest zero).
-    if (hasBlock) {
-        ReadVoiceParam(msg, block);
-    }
-    if (m_bAnswerUnconfirmed &&
-        (msg.message == PHONE_MSG_CALL_ESTABLISHED_PREVIEW || msg.message == PHONE_MSG_CALL_ESTABLISHED ||
-         msg.message == PHONE_MSG_CALL_SESSION_PROGRESS)) {
+    const bool established = msg.message == PHONE_MSG_CALL_ESTABLISHED_PREVIEW ||
+                             msg.message == PHONE_MSG_CALL_ESTABLISHED || msg.message == PHONE_MSG_CALL_SESSION_PROGRESS;
+    if (m_bAnswerUnconfirmed && established) {
         m_bAnswerUnconfirmed = false;
         info->SendActionURL(AU_ESTABLISHED, session);
+    }
+    VOICE_PARAM block;
+    const bool hasBlock = msg.GetExtraData() != nullptr && msg.GetExtraSize() > 0;
+    if (hasBlock && (established || msg.message == PHONE_MSG_CALL_REMOTE_HOLD) && !ReadVoiceParam(msg, block)) {
+        // A media block shorter than its layout (the reader logs it) is not
+        // used: the media and the stored parameters stay as they are.
+        refresh = false;
+        return handled;
     }
     switch (msg.message) {
     case PHONE_MSG_CALL_ESTABLISHED_PREVIEW:
