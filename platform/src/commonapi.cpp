@@ -1,6 +1,10 @@
 // Common utility functions.
 #include "common/commonapi.h"
 
+#include <atomic>
+
+#include "platform/journal.h"
+
 bool CommonAPI_ParseStringBySeparator(const std::string& text, char separator, std::list<std::string>& out)
 {
     if (text.empty()) {
@@ -18,3 +22,20 @@ bool CommonAPI_ParseStringBySeparator(const std::string& text, char separator, s
     }
     return true;
 }
+
+namespace {
+std::atomic<bool> g_factoryResetResult{true};
+}  // namespace
+
+bool CommonAPI_ResetToFatory(int option)
+{
+    platform::journal::record("CommonAPI_ResetToFatory(" + std::to_string(option) + ")");
+    return g_factoryResetResult.load();
+}
+
+namespace platform {
+void setFactoryResetResult(bool started)
+{
+    g_factoryResetResult = started;
+}
+}  // namespace platform

@@ -79,3 +79,36 @@ bool CommonAPI_IsSearchByT9(const std::string& key)
     }
     return true;
 }
+
+std::string CommonAPI_PercentEncode(const std::string& text, const std::string& keep)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        const bool unreserved = (b < 0x80 && std::isalnum(b)) || c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved || (b != 0 && keep.find(c) != std::string::npos)) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 0x0f];
+        }
+    }
+    return out;
+}
+
+bool CommonAPI_ParseActionInfo(std::string* action, std::string* argument, const std::string& clickAction)
+{
+    if (action == nullptr || argument == nullptr) {
+        return false;
+    }
+    const size_t open = clickAction.find('(');
+    if (open == std::string::npos || open == 0 || clickAction.back() != ')') {
+        return false;
+    }
+    *action = clickAction.substr(0, open);
+    *argument = clickAction.substr(open + 1, clickAction.size() - open - 2);
+    return true;
+}

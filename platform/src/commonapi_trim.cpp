@@ -28,3 +28,32 @@ std::string CommonAPI_TrimString(const std::string& text, const std::string& cha
         return text;
     }
 }
+
+std::string CommonAPI_TrimWhitespaceFromString(const std::string& text, int trimType)
+{
+    static const char kWhite[] = " \t\r\n\v\f";
+    switch (trimType) {
+    case 1:
+    case 2:
+    case 3:
+        break;
+    default:
+        return text;
+    }
+    size_t first = 0;
+    size_t end = text.size();
+    if (trimType != 2) {
+        first = text.find_first_not_of(kWhite);
+        if (first == std::string::npos) {
+            return std::string();
+        }
+    }
+    if (trimType != 1) {
+        const size_t last = text.find_last_not_of(kWhite);
+        if (last == std::string::npos) {
+            return std::string();
+        }
+        end = last + 1;
+    }
+    return text.substr(first, end - first);
+}

@@ -116,12 +116,14 @@ std::string CommonAPI_TranslateString(const std::string& text, const std::string
     if (from.empty()) {
         return text;
     }
-    const size_t at = text.find(from);
-    if (at == std::string::npos) {
-        return text;
+    std::string result;
+    size_t begin = 0;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, begin)) {
+        result.append(text, begin, at - begin);
+        result += to;
+        begin = at + from.size();
     }
-    std::string result = text;
-    result.replace(at, from.size(), to);
+    result.append(text, begin, std::string::npos);
     return result;
 }
 

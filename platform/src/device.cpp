@@ -129,7 +129,7 @@ std::string str_dev_get_hardware_version()
     return QEL_SubClass::qelGetRegistryString(kDeviceFile, "hw", "version", "");
 }
 
-int dev_get_hardware_type()
+std::string dev_get_hardware_type()
 {
-    return qelGetRegistryInt(kDeviceFile, "hw", "type", 0);
+    return QEL_SubClass::qelGetRegistryString(kDeviceFile, "hw", "type", "");
 }

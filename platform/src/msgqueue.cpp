@@ -376,6 +376,9 @@ struct qelQueueTag {
     // Remote queues.
     std::vector<platform::RecordedMessage> journal;
     std::function<int(const platform::RecordedMessage&)> responder;
+    // Remote queues: false while the other process does not run (guarded by
+    // the globals' mutex for look-ups, read under the queue's mutex on posts).
+    bool stopped = false;
 };
 
 namespace {
@@ -606,6 +609,16 @@ int enqueue(qelQueueTag* q, msgObject&& msg, bool broadcast = false)
         std::function<int(const platform::RecordedMessage&)> responder;
         {
             std::lock_guard<std::mutex> lock(q->mutex);
+            if (q->stopped) {
+                if (!broadcast) {
+                    app_log(kLogModule, APP_LOG_WARNING, "msg: queue \"%s\" is not running, message 0x%x dropped",
+                            q->name.c_str(), msg.message);
+                }
+                if (msg.IsSynchronous()) {
+                    msg.ReplyMessage(0);
+                }
+                return 0;
+            }
             q->journal.push_back(rec);
             trimJournal(q->journal);
             responder = q->responder;
@@ -1225,6 +1238,13 @@ QEL_THREAD_HANDLE msgGetThreadByName(const char* name)
     if (it == g.byName.end()) {
         app_log(kLogModule, APP_LOG_WARNING, "msg: no queue named \"%s\"", name);
         return nullptr;
+    }
+    if (it->second->remote) {
+        std::lock_guard<std::mutex> qlock(it->second->mutex);
+        if (it->second->stopped) {
+            app_log(kLogModule, APP_LOG_WARNING, "msg: the process of queue \"%s\" does not run", name);
+            return nullptr;
+        }
     }
     return reinterpret_cast<QEL_THREAD_HANDLE>(it->second);
 }
@@ -2151,6 +2171,24 @@ void registerRemoteQueue(const std::string& name)
     }
     std::lock_guard<std::mutex> qlock(local->mutex);
     g.byName[name] = local->closed ? remote : local;
+}
+
+void setRemoteRunning(const std::string& name, bool running)
+{
+    if (!name.empty()) {
+        registerRemoteQueue(name);
+    }
+    std::vector<qelQueueTag*> all;
+    {
+        std::lock_guard<std::mutex> lock(G().mutex);
+        all = G().queues;
+    }
+    for (qelQueueTag* q : all) {
+        if (q->remote && (name.empty() || q->name == name)) {
+            std::lock_guard<std::mutex> lock(q->mutex);
+            q->stopped = !running;
+        }
+    }
 }
 
 void setRemoteObserver(RemoteObserver observer)

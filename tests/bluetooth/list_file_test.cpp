@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bluetooth_fixture.h"
+#include "platform/log_capture.h"
 #include "platform/loop.h"
 
 using testing::ElementsAre;
@@ -114,6 +115,16 @@ TEST_F(ListFileTest, AFailedWalkOfTheAdapterLosesNoHeadset)
     const std::string file = root.read(kFile);
     EXPECT_NE(std::string::npos, file.find(kHeadsetB));
     EXPECT_NE(std::string::npos, file.find("mac=\"00:1A:7D:DA:71:03\" name=\"Gamma\" autoconnect=\"0\""));
+}
+
+TEST_F(ListFileTest, AnAdapterThatKnowsNoDeviceIsAnEmptyWalk)
+{
+    platform::LogCapture log;
+    Start(true);
+    Advance(5000);
+    EXPECT_TRUE(Devices().empty());
+    EXPECT_FALSE(log.contains("bt_iterate_devices error"));
+    EXPECT_TRUE(log.contains("List from driver is empty"));
 }
 
 TEST_F(ListFileTest, AnEmptyListLeavesTheFileAlone)

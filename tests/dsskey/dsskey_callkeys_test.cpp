@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "Talk/Manager/TalklogicManager.h"
 
 #include <string>
@@ -242,7 +244,9 @@ TEST_F(CallKeysTest, LineKeyLabels)
     msgPostMsgToThread(msgGetThreadByName("app_phoneCore"), 0x10006, 1, LS_REGISTERED);
     msgPostMsgToThread(msgGetThreadByName("app_phoneCore"), 0x10006, 2, LS_DISABLE);
     platform::runUntilIdle();
-    loadKeys(item(15, "line=\"-1\"") + item(15, "line=\"1\"") + item(15, "line=\"2\"") + item(15, "line=\"5\""));
+    // The last key's line is a number past int (read as the largest int).
+    loadKeys(item(15, "line=\"-1\"") + item(15, "line=\"1\"") + item(15, "line=\"2\"") + item(15, "line=\"5\"") +
+             item(15, "line=\"35555555555555555555\""));
     CDssKeyLine* first = dynamic_cast<CDssKeyLine*>(key(0));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetRealBindAccount(), 0);
@@ -255,6 +259,9 @@ TEST_F(CallKeysTest, LineKeyLabels)
     EXPECT_EQ(dynamic_cast<CDssKeyLine*>(key(3))->GetRealBindAccount(), -1);
     EXPECT_EQ(shown(3).strLabel, "Line 1");
     EXPECT_EQ(shown(3).eStatus, -1);
+    EXPECT_EQ(dynamic_cast<CDssKeyLine*>(key(4))->GetRealBindAccount(), -1);
+    EXPECT_EQ(CAccountManager::GetInstance()->GetAccountByAccountId(INT_MAX), nullptr);
+    EXPECT_EQ(CAccountManager::GetInstance()->GetAccountByAccountId(INT_MIN), nullptr);
 }
 
 TEST_F(CallKeysTest, LineKeyLamps)

@@ -68,3 +68,95 @@ TEST(CommonApiRules, PagingWindowsHoldBothEnds)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommonApiRules, TranslateReplacesEveryOccurrenceOnce)
+{
+    const struct {
+        const char* text;
+        const char* from;
+        const char* to;
+        const char* result;
+    } cases[] = {
+        {"a-b-c", "-", "", "abc"},
+        {"a-b-c", "-", "--", "a--b--c"},    // inserted text is not searched again
+        {"--", "-", "", ""},
+        {"---", "--", "-", "--"},           // left to right, no overlap
+        {"aaa", "a", "aa", "aaaaaa"},
+        {"from in to", "from", "to", "to in to"},
+        {"#MAC/#MAC", "#MAC", "001565A1B2C3", "001565A1B2C3/001565A1B2C3"},
+        {"abc", "", "x", "abc"},
+        {"abc", "d", "x", "abc"},
+        {"", "a", "x", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CommonAPI_TranslateString(c.text, c.from, c.to), c.result)
+            << c.text << " / " << c.from << " / " << c.to;
+    }
+}
+
+TEST(CommonApiRules, PercentEncodingKeepsUnreservedAndAskedCharacters)
+{
+    const struct {
+        std::string text;
+        const char* keep;
+        const char* result;
+    } cases[] = {
+        {"a b&c/d", "", "a%20b%26c%2Fd"},
+        {"a b&c/d", "/", "a%20b%26c/d"},
+        {"+49 30 123", "+", "+49%2030%20123"},
+        {"+49", "", "%2B49"},
+        {"M\xc3\xbcller", "", "M%C3%BCller"},  // each UTF-8 byte
+        {"AZaz09-._~", "", "AZaz09-._~"},
+        {"%41?=#", "", "%2541%3F%3D%23"},
+        {std::string("a\0b", 3), "", "a%00b"},
+        {"", "+", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CommonAPI_PercentEncode(c.text, c.keep), c.result) << c.text;
+    }
+}
+
+TEST(CommonApiRules, ClickActionsSplitIntoNameAndArgument)
+{
+    const struct {
+        const char* action;
+        bool ok;
+        const char* name;
+        const char* argument;
+    } cases[] = {
+        {"OpenPage(status_list.xml)", true, "OpenPage", "status_list.xml"},
+        {"OpenPage()", true, "OpenPage", ""},
+        {"Do(a(b))", true, "Do", "a(b)"},
+        {"OpenPage", false, "", ""},
+        {"OpenPage(x", false, "", ""},
+        {"(x)", false, "", ""},
+        {"", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string name = "unchanged";
+        std::string argument = "unchanged";
+        ASSERT_EQ(CommonAPI_ParseActionInfo(&name, &argument, c.action), c.ok) << c.action;
+        EXPECT_EQ(name, c.ok ? c.name : "unchanged") << c.action;
+        EXPECT_EQ(argument, c.ok ? c.argument : "unchanged") << c.action;
+    }
+    std::string name;
+    EXPECT_FALSE(CommonAPI_ParseActionInfo(&name, nullptr, "OpenPage(x)"));
+    EXPECT_FALSE(CommonAPI_ParseActionInfo(nullptr, &name, "OpenPage(x)"));
+}
+
+TEST(CommonApiRules, WhiteSpaceTrimsByKind)
+{
+    const std::string text = " \t\r\n a b \v\f ";
+    EXPECT_EQ(CommonAPI_TrimWhitespaceFromString(text, 1), "a b \v\f ");
+    EXPECT_EQ(CommonAPI_TrimWhitespaceFromString(text, 2), " \t\r\n a b");
+    EXPECT_EQ(CommonAPI_TrimWhitespaceFromString(text, 3), "a b");
+    EXPECT_EQ(CommonAPI_TrimWhitespaceFromString(text, 0), text);
+    for (int kind : {1, 2, 3}) {
+        EXPECT_EQ(CommonAPI_TrimWhitespaceFromString(" \t ", kind), "") << kind;
+        EXPECT_EQ(CommonAPI_TrimWhitespaceFromString("", kind), "") << kind;
+    }
+}
+
+}  // namespace

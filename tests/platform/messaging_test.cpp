@@ -410,6 +410,25 @@ TEST_F(MessagingTest, BroadcastReachesEveryRunningQueueAndTheOtherProcesses)
     }
 }
 
+TEST_F(MessagingTest, AnOtherProcessThatDoesNotRunHasNoQueue)
+{
+    QEL_THREAD_HANDLE agent = msgGetThreadByName("provAgent");
+    ASSERT_NE(agent, nullptr);
+    platform::setRemoteRunning("provAgent", false);
+    EXPECT_EQ(msgGetThreadByName("provAgent"), nullptr);
+    EXPECT_EQ(msgPostMsgToThread(agent, 0xb0001, 0, 0), 0) << "a handle taken before";
+    EXPECT_EQ(msgSendMsgToThread(agent, 0xb0001, 0, 0), 0);
+    EXPECT_EQ(msgBroadpostThreadMsg(0x401, 0, 0), 1);
+    EXPECT_TRUE(platform::remoteMessages("provAgent").empty());
+    EXPECT_EQ(platform::remoteMessages("vaServer").size(), 1u) << "the others still get the broadcast";
+
+    platform::setRemoteRunning("provAgent", true);
+    EXPECT_EQ(msgGetThreadByName("provAgent"), agent);
+    EXPECT_EQ(msgPostMsgToThread(agent, 0xb0001, 0, 0), 1);
+    EXPECT_EQ(platform::remoteMessages("provAgent").size(), 1u);
+    platform::runUntilIdle();
+}
+
 int MainIdleAnswer(msgObject& m)
 {
     m.lResult = 500;

@@ -2,6 +2,7 @@
 // SIGTERM ends its loop so that the teardown runs and it exits with 0.
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -73,15 +75,15 @@ std::string PhoneguiProgram()
     return access(path.c_str(), X_OK) == 0 ? path : std::string();
 }
 
-using PhoneguiProcessTest = phonetest::RootedTest;
-
-TEST_F(PhoneguiProcessTest, SigtermEndsTheLoopAndTheTeardownRuns)
+// The program started on the test's root with the log options; its output
+// goes to output when one is named. 0 when it could not be started.
+pid_t StartPhonegui(const phonetest::TestRoot& root, const std::string& journal, const std::string& levels,
+                    const std::string& output = std::string())
 {
     const std::string program = PhoneguiProgram();
-    ASSERT_FALSE(program.empty()) << "PHONEGUI names the built program";
-    root.write("/config/system/device.ini", "[net]\nmac = 001565A1B2C3\n");
-    const std::string journal = root.file("/journal.txt");
-
+    if (program.empty()) {
+        return 0;
+    }
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string var = *e;
@@ -100,29 +102,51 @@ TEST_F(PhoneguiProcessTest, SigtermEndsTheLoopAndTheTeardownRuns)
     envp.push_back(nullptr);
     std::string arg0 = program;
     std::string logOption = "--log";
-    std::string logLevels = "ANY=4";
+    std::string logLevels = levels;
     char* argv[] = {&arg0[0], &logOption[0], &logLevels[0], nullptr};
-
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!output.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    }
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : 0;
+}
 
-    // Start-up is done once the loop runs (the program starts slowly under
-    // the sanitizers).
+// Waits until the program runs its event loop (it starts slowly under the
+// sanitizers); false when it ended or did not get there in time (it is
+// killed then).
+bool AwaitLoop(pid_t pid, const std::string& journal)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    bool looping = false;
-    while (!looping && std::chrono::steady_clock::now() < deadline) {
-        looping = Contains(ReadLines(journal), "QApplication::exec()");
-        if (!looping) {
-            int status = 0;
-            ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "phonegui ended during its start-up";
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Contains(ReadLines(journal), "QApplication::exec()")) {
+            return true;
         }
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) != 0) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (!looping) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        FAIL() << "phonegui did not reach its event loop";
-    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return false;
+}
+
+using PhoneguiProcessTest = phonetest::RootedTest;
+
+TEST_F(PhoneguiProcessTest, SigtermEndsTheLoopAndTheTeardownRuns)
+{
+    ASSERT_FALSE(PhoneguiProgram().empty()) << "PHONEGUI names the built program";
+    root.write("/config/system/device.ini", "[net]\nmac = 001565A1B2C3\n");
+    const std::string journal = root.file("/journal.txt");
+    const pid_t pid = StartPhonegui(root, journal, "ANY=4");
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(AwaitLoop(pid, journal)) << "phonegui did not reach its event loop";
 
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     const int status = WaitForExit(pid, std::chrono::seconds(60));
@@ -141,6 +165,41 @@ TEST_F(PhoneguiProcessTest, SigtermEndsTheLoopAndTheTeardownRuns)
                 testing::ElementsAreArray(startuptest::ExpectedTeardownSteps()));
     EXPECT_THAT(startuptest::Steps(std::vector<std::string>(lines.begin(), loop + 1)),
                 testing::ElementsAreArray(startuptest::ExpectedSteps()));
+}
+
+// The factory files of the default root (what scripts/run.sh seeds) are the
+// files a new phone has: its start-up reads each of them without a warning.
+TEST_F(PhoneguiProcessTest, AFreshDefaultRootStartsWithoutWarningsAboutItsOwnFiles)
+{
+    ASSERT_FALSE(PhoneguiProgram().empty()) << "PHONEGUI names the built program";
+    std::error_code ec;
+    std::filesystem::copy(phonetest::sourceDir() + "/rootfs", root.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    const std::string journal = root.file("/journal.txt");
+    const std::string output = root.file("/phonegui.log");
+    const pid_t pid = StartPhonegui(root, journal, "ANY=6", output);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(AwaitLoop(pid, journal)) << "phonegui did not reach its event loop";
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    const int status = WaitForExit(pid, std::chrono::seconds(60));
+    ASSERT_NE(status, -1) << "phonegui did not stop on SIGTERM";
+
+    std::vector<std::string> complaints;
+    for (const std::string& line : ReadLines(output)) {
+        const bool loadFailed = line.find("load") != std::string::npos && line.find("failed") != std::string::npos;
+        if (loadFailed || line.find("cannot read") != std::string::npos ||
+            line.find("no contact list") != std::string::npos || line.find(" error") != std::string::npos) {
+            complaints.push_back(line);
+        }
+    }
+    EXPECT_THAT(complaints, testing::IsEmpty());
+    // The log was read: it holds the key files' loads.
+    std::string all;
+    for (const std::string& line : ReadLines(output)) {
+        all += line + "\n";
+    }
+    EXPECT_NE(std::string::npos, all.find("eDKType:15")) << all.substr(0, 2000);
 }
 
 }  // namespace

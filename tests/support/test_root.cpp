@@ -30,6 +30,7 @@ TestRoot::TestRoot()
     platform::journal::clear();
     platform::clearNotifications();
     platform::clearRemoteMessages();
+    platform::setRemoteRunning(std::string(), true);
     platform::useVirtualClock(true);
 }
 

@@ -296,6 +296,12 @@ int bt_iterate_devices(BT_INSTANCE h, uintptr_t cursor, uintptr_t* next, BT_DEVI
     if (!validLocked(h) || next == nullptr || property == nullptr || failsLocked("bt_iterate_devices")) {
         return kError;
     }
+    if (cursor == 0 && s.order.empty()) {
+        // An empty walk: success, an empty record and no next cursor.
+        memset(property, 0, sizeof(*property));
+        *next = 0;
+        return 0;
+    }
     if (cursor >= s.order.size()) {
         return kError;
     }

@@ -10,9 +10,31 @@
 // nothing. True when at least one piece was appended.
 bool CommonAPI_ParseStringBySeparator(const std::string& text, char separator, std::list<std::string>& out);
 
-// The text with the first occurrence of `from` replaced by `to`; the text
-// unchanged when `from` is empty or does not occur.
+// The text with every occurrence of `from` replaced by `to`, found from left
+// to right; the inserted text is not searched again ("a-b-c" with "-" to "--"
+// gives "a--b--c"). The text unchanged when `from` is empty or does not occur.
 std::string CommonAPI_TranslateString(const std::string& text, const std::string& from, const std::string& to);
+
+// The text percent-encoded for a URL path segment or query value: the
+// unreserved characters (ASCII letters and digits, "-", ".", "_", "~") and
+// every character of `keep` stay as they are; every other byte, including
+// each byte of a UTF-8 character, becomes "%" and two upper-case hex digits
+// ("a b&c" gives "a%20b%26c").
+std::string CommonAPI_PercentEncode(const std::string& text, const std::string& keep);
+
+// Splits a click action of the form name(argument), e.g.
+// "OpenPage(status_list.xml)", into the action name ("OpenPage") and the
+// argument ("status_list.xml"): the name is the text before the first "(",
+// the argument the text between it and the closing ")" that ends the action
+// (it may hold parentheses of its own, and may be empty). False, leaving both
+// outputs as they were, when an output is null, the action has no "(", does
+// not end with ")" or has an empty name.
+bool CommonAPI_ParseActionInfo(std::string* action, std::string* argument, const std::string& clickAction);
+
+// Copy of a text without white space (blank, tab, carriage return, line feed,
+// vertical tab, form feed): trimType 1 at the start, 2 at the end, 3 at both
+// ends; any other type: the text unchanged.
+std::string CommonAPI_TrimWhitespaceFromString(const std::string& text, int trimType);
 
 // Files directly inside a directory (a device path, mapped under the root).
 // filter: patterns separated by '|', ',', ';' or blanks, each a shell
@@ -77,6 +99,18 @@ std::string CommonAPI_StringConvert(const std::string& text, int convertType);
 // `chars` from the end; 3: removes every character of the set from both
 // ends. Any other type, or empty `chars`: the text unchanged.
 std::string CommonAPI_TrimString(const std::string& text, const std::string& chars, int trimType);
+
+// Factory reset of the device with the given reset option (the platform's
+// reset kinds, passed through unchanged). The stand-in journals
+// "CommonAPI_ResetToFatory(option)" and answers what a test set
+// (platform::setFactoryResetResult, true at start); the process keeps
+// running. True when the reset was started.
+bool CommonAPI_ResetToFatory(int option);
+
+namespace platform {
+// Tests: the answer of CommonAPI_ResetToFatory from now on.
+void setFactoryResetResult(bool started);
+}  // namespace platform
 
 // ---- contact exchange files (read from a device path)
 // Format of a contact exchange file: CONTACT_FILE_V50 when a root_group or a

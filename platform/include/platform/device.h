@@ -3,6 +3,10 @@
 // root write:
 //   [net]  mac = 001565A1B2C3 (or 00:15:65:A1:B2:C3 / 00-15-...), network_ready = 1, cable = 1, ip_conflict = 0,
 //          network_status = 0, ipv6_status = 0, wan_ip = 192.168.0.10
+//          network_mode = 0 (0 IPv4, 1 IPv6, 2 both), wan_type = 0 (0 DHCP, 1 PPPoE, 2 static),
+//          ipv6_type = 0 (0 DHCP, 1 static),
+//          wan_netmask, wan_gateway, wan_dns1, wan_dns2 (IPv4),
+//          wan_ipv6, wan_ipv6_prefix, wan_ipv6_netmask, wan_ipv6_gateway, wan_ipv6_dns1, wan_ipv6_dns2
 //   [hw]   version = 1.0.0.0, type = 0
 #pragma once
 
@@ -27,7 +31,38 @@ bool netIsValidIP(const char* text);
 // time passed since; else the system's time.
 time_t netGetLocalTime();
 std::string str_dev_get_hardware_version();
-int dev_get_hardware_type();
+// The hardware type text ([hw] type; "" when unknown).
+std::string dev_get_hardware_type();
+
+// ---- the WAN port's current addressing (what the network service applied)
+namespace QEL_StringHelper {
+template <class T>
+class chReferenceStringT;
+}  // namespace QEL_StringHelper
+typedef QEL_StringHelper::chReferenceStringT<char> netTextT;
+
+// Address mode in use: 0 IPv4 only, 1 IPv6 only, 2 both.
+int netGetNetworkMode();
+// IPv4 WAN type in use: 0 DHCP, 1 PPPoE, 2 static address.
+int netGetNetworkType();
+// IPv6 WAN type in use: 0 DHCP, 1 static address.
+int netGetIPv6Type();
+// The local address: kind 0 IPv4, 1 IPv6 (other kinds: ""). Each query below
+// fills its text ("" when unknown) and is true when it is not empty.
+bool netGetLocalIP(netTextT& text, int kind);
+bool netGetWanNetmaskIPv4(netTextT& text);
+bool netGetWanGatewayIPv4(netTextT& text);
+bool netGetWanPrimaryDNSIPv4(netTextT& text);
+bool netGetWanSecondaryDNSIPv4(netTextT& text);
+bool netGetWanPrefixIPv6(netTextT& text);
+bool netGetWanNetmaskIPv6(netTextT& text);
+bool netGetWanGatewayIPv6(netTextT& text);
+bool netGetWanPrimaryDNSIPv6(netTextT& text);
+bool netGetWanSecondaryDNSIPv6(netTextT& text);
+
+// Restarts the device with a reason code. The stand-in journals
+// "sysreboot(code)" and the process keeps running.
+void sysreboot(int code);
 
 namespace platform {
 const char* deviceFilePath();

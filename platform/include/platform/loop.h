@@ -51,6 +51,11 @@ struct RecordedMessage {
 void registerRemoteQueue(const std::string& name);
 std::vector<RecordedMessage> remoteMessages(const std::string& name);
 void clearRemoteMessages(const std::string& name = std::string());
+// Whether the process behind a remote queue runs (true at start; an empty
+// name: every remote queue). While it does not, msgGetThreadByName finds no
+// queue of that name, and posts through a handle taken earlier are refused
+// with 0 and kept nowhere.
+void setRemoteRunning(const std::string& name, bool running);
 // The answer a remote process gives to a synchronous send (default 0).
 void setRemoteResponder(const std::string& name, std::function<int(const RecordedMessage&)> responder);
 

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <list>
+#include <map>
 #include <string>
 #include <cstdio>
 #include <memory>
@@ -34,6 +36,26 @@ std::atomic<bool> g_keyRestoresAfterInit{true};
 std::atomic<bool> g_returnBlocked{false};
 std::atomic<bool> g_menuPageOpens{true};
 std::atomic<bool> g_menuTitlesPresent{true};
+std::atomic<bool> g_menuControllerPresent{true};
+
+// Pages of the menu controller (main thread only). Replaced pages are kept
+// until cleared, so lists handed out stay valid.
+struct LoadedPage {
+    std::string title;
+    std::string recordAction;
+    bool hasList = true;
+    NS_MENU::MenuItemList items;
+};
+std::map<std::string, std::list<LoadedPage>>& menuPages()
+{
+    static std::map<std::string, std::list<LoadedPage>> pages;
+    return pages;
+}
+const LoadedPage* menuPage(const std::string& action)
+{
+    auto it = menuPages().find(action);
+    return it == menuPages().end() || it->second.empty() ? nullptr : &it->second.back();
+}
 
 // Hooks of the idle screen; used on the main thread only.
 std::vector<IdleScreenUI_ShownHook>& shownHooks()
@@ -139,13 +161,26 @@ namespace NS_MENU {
 CMenuController* CMenuController::GetInstance()
 {
     static CMenuController controller;
-    return &controller;
+    return g_menuControllerPresent.load() ? &controller : nullptr;
 }
 
 std::string CMenuController::GetTitleByClickAction(const std::string& action)
 {
     rec("CMenuController::GetTitleByClickAction(" + q(action) + ")");
-    return std::string();
+    const LoadedPage* page = menuPage(action);
+    return page != nullptr ? page->title : std::string();
+}
+
+MenuItemListData CMenuController::GetMenuListByClickAction(const std::string& action)
+{
+    rec("CMenuController::GetMenuListByClickAction(" + q(action) + ")");
+    MenuItemListData data;
+    LoadedPage* page = const_cast<LoadedPage*>(menuPage(action));
+    if (page != nullptr) {
+        data.m_strClickAction = page->recordAction;
+        data.m_pItemList = page->hasList ? &page->items : nullptr;
+    }
+    return data;
 }
 
 bool CMenuController::EnterPageByType(int page, int index, bool flag)
@@ -423,6 +458,23 @@ void setMenuPageOpens(bool opens)
 void setMenuTitleManagerPresent(bool present)
 {
     g_menuTitlesPresent = present;
+}
+void setMenuControllerPresent(bool present)
+{
+    g_menuControllerPresent = present;
+}
+void setMenuPage(const std::string& action, const MenuPage& page)
+{
+    LoadedPage loaded;
+    loaded.title = page.title;
+    loaded.recordAction = page.recordAction;
+    loaded.hasList = page.hasList;
+    loaded.items.assign(page.items.begin(), page.items.end());
+    menuPages()[action].push_back(std::move(loaded));
+}
+void clearMenuPages()
+{
+    menuPages().clear();
 }
 }  // namespace ui
 }  // namespace platform

@@ -95,14 +95,15 @@ protected:
             manager()->RefeshDssKeyCache(DMT_MEMKEY_MODULE, -1);
         }
     }
-    // Sends 0xa0024 with the body and waits for it to be applied.
-    void send(int line, const std::string& body)
+    // Sends 0xa0024 with the body and waits for it to be applied (or, for a
+    // body without a list, dropped).
+    void send(int line, const std::string& body, const char* handled = "BLFList_PostKeyStatusUpdateMsg(")
     {
         QEL_MsgQueueHelper::msgObject msg(DSSKEY_MSG_BLF_LIST_UPDATE, static_cast<QEL_WPARAM>(line), 0);
         msg.SetExtraData(body.c_str(), static_cast<int>(body.size() + 1));
-        const size_t before = count("BLFList_PostKeyStatusUpdateMsg(");
+        const size_t before = count(handled);
         manager()->OnSIPMSG(msg);
-        platform::pumpUntil([&] { return count("BLFList_PostKeyStatusUpdateMsg(") > before; }, 10000);
+        platform::pumpUntil([&] { return count(handled) > before; }, 10000);
         platform::runUntilIdle();
     }
     size_t count(const std::string& text)
@@ -201,6 +202,24 @@ TEST_F(AutoBLFListTest, FillsFreeKeysInLineOrderAndASecondRunChangesNothing)
     EXPECT_TRUE(logs.contains("BlfList:[302] nochange"));
     EXPECT_EQ(before, root.read(kLineKeys));
     EXPECT_EQ(file, inode(kLineKeys));  // not even rewritten
+}
+
+TEST_F(AutoBLFListTest, ListThatDoesNotLoadWholeRewritesNothing)
+{
+    lineKeys(4);
+    load();
+    send(0, listBody("true", {"201", "202"}));
+    ASSERT_EQ("39:0:N202:202:3", key(0, 5));
+    const std::string before = root.read(kLineKeys);
+    const ino_t file = inode(kLineKeys);
+    for (const auto& damaged : blflisttest::damagedLists()) {
+        SCOPED_TRACE(damaged.first);
+        send(0, damaged.second, "no resource list");
+        EXPECT_EQ("39:0:N201:201:3", key(0, 4));
+        EXPECT_EQ("39:0:N202:202:3", key(0, 5));
+        EXPECT_EQ(before, root.read(kLineKeys));
+        EXPECT_EQ(file, inode(kLineKeys));
+    }
 }
 
 TEST_F(AutoBLFListTest, SequenceTypeOrdersTheModules)

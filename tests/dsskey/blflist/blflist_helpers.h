@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qel/thread.h"
@@ -45,6 +46,20 @@ inline std::string dialog(const std::string& user, const std::string& state, con
            (version.empty() ? std::string() : "version=\"" + version + "\" ") + "entity=\"sip:" + user +
            "@pbx\"><dialog><state>" + state + "</state><remote><identity display=\"" + remote + "\">sip:" + remote +
            "@pbx</identity></remote></dialog></dialog-info>\n";
+}
+
+// Full lists of 201 and 202 that do not load whole: pugixml reads 201 and
+// stops at the fault before 202.
+inline std::vector<std::pair<std::string, std::string>> damagedLists()
+{
+    const std::string head = "--b\nContent-Type: application/rlmi+xml\n\n<?xml version=\"1.0\"?>"
+                             "<list fullState=\"true\"><resource uri=\"sip:201@pbx\"><name>N201</name></resource>";
+    return {
+        {"processing instruction without a target",
+         head + "<? ?><resource uri=\"sip:202@pbx\"><name>N202</name></resource></list>\n--b--\n"},
+        {"attribute with a stray quote",
+         head + "<resource uri=\"sip:202@pbx\"\"><name>N202</name></resource></list>\n--b--\n"},
+    };
 }
 
 // Forks a child that takes the named lock, holds it for holdMs, runs

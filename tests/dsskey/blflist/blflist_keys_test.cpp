@@ -5,14 +5,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "DssKey/BLFList/BLFListProcessor.h"
+#include "DssKey/BLFList/LocalFileOperation.h"
 #include "DssKey/DssKeyManager.h"
 #include "DssKey/Keys/DssKeyBLFList.h"
 #include "DssKey/dsskey_api.h"
@@ -49,6 +56,7 @@ protected:
     }
     void TearDown() override
     {
+        CLocalFileOperation::SetBeforeParse(nullptr);
         BLFList_DropPending();
         CDssKeyManager::ReleaseInstance();
         dsskeytest::detachModules();
@@ -153,6 +161,41 @@ TEST_F(BLFListKeysTest, BodyWithoutResourceListChangesNoKey)
     EXPECT_TRUE(logs.contains("no resource list"));
 }
 
+TEST_F(BLFListKeysTest, ListThatDoesNotLoadWholeChangesNoKey)
+{
+    send(0, 0, listBody("true", {"201", "202"}));
+    for (const auto& damaged : blflisttest::damagedLists()) {
+        SCOPED_TRACE(damaged.first);
+        const size_t before = logs.lines().size();
+        send(0, 0, damaged.second);
+        EXPECT_EQ("N201|201|3", key(0));
+        EXPECT_EQ("N202|202|3", key(1));
+        bool dropped = false;
+        for (size_t i = before; i < logs.lines().size(); ++i) {
+            dropped = dropped || logs.lines()[i].text.find("no resource list") != std::string::npos;
+        }
+        EXPECT_TRUE(dropped);
+    }
+}
+
+TEST_F(BLFListKeysTest, LampsOfTheStatesANotificationGives)
+{
+    platform::journal::clear();
+    send(0, 0, listBody("true", {"201", "202", "203"},
+                        dialog("201", "confirmed", "300") + dialog("202", "early", "301") +
+                            dialog("203", "terminated", "302")));
+    std::vector<std::string> lamps;
+    for (const std::string& e : platform::journal::entries()) {
+        if (e.compare(0, 21, "dsskeyUI_TurnOnLight(") == 0) {
+            lamps.push_back(e);
+        }
+    }
+    // Talking: red; ringing: red, fast flash; idle: green.
+    EXPECT_THAT(lamps, testing::UnorderedElementsAre("dsskeyUI_TurnOnLight(0, 0, 0, 0, -1)",
+                                                     "dsskeyUI_TurnOnLight(1, 0, 4, 0, -1)",
+                                                     "dsskeyUI_TurnOnLight(3, 1, 0, 0, -1)"));
+}
+
 TEST_F(BLFListKeysTest, VersionModePlacesByVersion)
 {
     configParser_SetConfigInt("BLFListVersionActive", 1);
@@ -164,18 +207,33 @@ TEST_F(BLFListKeysTest, VersionModePlacesByVersion)
 
 TEST_F(BLFListKeysTest, ResultsOfALineApplyInArrivalOrder)
 {
-    std::vector<std::string> many;
-    for (int i = 0; i < 20000; ++i) {
-        many.push_back(std::to_string(1000 + i));
-    }
-    const std::string slow = listBody("true", many);
-    const std::string fast = listBody("true", {"201"});
+    // The first parse is held on its worker until the second has finished.
+    const std::string slow = listBody("true", {"201", "202"});
+    const std::string fast = listBody("true", {"301"});
+    std::promise<void> slowEntered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    CLocalFileOperation::SetBeforeParse([&](const std::string& body) {
+        if (body == slow) {
+            slowEntered.set_value();
+            released.wait();
+        }
+    });
     const int before = applied();
     send(0, 0, slow, false);
+    ASSERT_EQ(std::future_status::ready, slowEntered.get_future().wait_for(std::chrono::seconds(10)));
     send(0, 0, fast, false);
-    ASSERT_TRUE(platform::pumpUntil([&] { return applied() >= before + 2; }, 30000));
+    const bool fastWaited =
+        platform::pumpUntil([&] { return logs.contains("result of line 0 waits for the earlier ones"); }, 10000);
+    EXPECT_EQ(before, applied());
+    release.set_value();
+    const bool bothApplied = platform::pumpUntil([&] { return applied() >= before + 2; }, 10000);
     platform::runUntilIdle();
-    EXPECT_EQ("N201|201|3", key(0));
+    CLocalFileOperation::SetBeforeParse(nullptr);
+    ASSERT_TRUE(fastWaited);
+    ASSERT_TRUE(bothApplied);
+    // The later notification's list stands.
+    EXPECT_EQ("N301|301|3", key(0));
     EXPECT_EQ("BLF List||3", key(1));
     // Line ids come from the message: lines whose results are all applied
     // keep nothing behind.
@@ -237,6 +295,49 @@ TEST_F(BLFListKeysTest, BodyFiles)
     EXPECT_TRUE(root.exists("/tmp/big3.xml"));
     EXPECT_FALSE(root.exists("/tmp/big1.xml"));
     EXPECT_TRUE(logs.contains("larger than"));
+}
+
+TEST_F(BLFListKeysTest, BodyFileIsReadAndRemovedAsTheFileThatWasChecked)
+{
+    // "/tmp/sub" is swapped again and again between a folder and a link to a
+    // folder outside /tmp: the file outside is never read nor removed.
+    const std::string inside = listBody("true", {"201"});
+    const std::string outside = listBody("true", {"999"});
+    root.write("/config/out/blf.xml", outside);
+    root.write("/tmp/sub/first.xml", inside);
+    ASSERT_EQ(0, symlink(root.file("/config/out").c_str(), root.file("/tmp/sub_swap").c_str()));
+    const int tmp = open(root.file("/tmp").c_str(), O_RDONLY | O_DIRECTORY);
+    const int folder = open(root.file("/tmp/sub").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(tmp, 0);
+    ASSERT_GE(folder, 0);
+    std::atomic<bool> stop(false);
+    std::thread swapper([&] {
+        while (!stop.load()) {
+            renameat(tmp, "sub", tmp, "sub_old");
+            renameat(tmp, "sub_swap", tmp, "sub");
+            renameat(tmp, "sub_old", tmp, "sub_swap");
+        }
+    });
+    int readInside = 0;
+    bool leaked = false;
+    for (int i = 0; i < 4000 && !leaked; ++i) {
+        const int fd = openat(folder, "blf.xml", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(static_cast<ssize_t>(inside.size()), write(fd, inside.data(), inside.size()));
+        close(fd);
+        QEL_MsgQueueHelper::msgObject msg(DSSKEY_MSG_BLF_LIST_UPDATE, 0, 1);
+        msg.SetExtraData("/tmp/sub/blf.xml", static_cast<int>(sizeof("/tmp/sub/blf.xml")));
+        const std::string body = manager()->GetBLFListDataInExtra(msg);
+        readInside += body == inside ? 1 : 0;
+        leaked = body == outside || !root.exists("/config/out/blf.xml");
+    }
+    stop = true;
+    swapper.join();
+    close(folder);
+    close(tmp);
+    EXPECT_FALSE(leaked) << "the file outside /tmp was read or removed";
+    EXPECT_EQ(outside, root.read("/config/out/blf.xml"));
+    EXPECT_GT(readInside, 0);
 }
 
 TEST_F(BLFListKeysTest, QueryAnswerAndIniAfterIt)

@@ -280,9 +280,11 @@ TEST_F(BLFListParseTest, HostileBodies)
             ASSERT_NE(nullptr, p.GetInfo(i));
         }
     }
-    // The unclosed body still gives what loaded of the list.
+    // A list that does not load whole is no list: the unclosed body gives
+    // none and no entry.
     CBLFListParse p;
-    EXPECT_EQ(1, p.Parse(bodies[bodies.size() - 4].second.c_str()));
+    EXPECT_EQ(0, p.Parse(bodies[bodies.size() - 4].second.c_str()));
+    EXPECT_EQ(0, p.GetListSize());
 }
 
 TEST_F(BLFListParseTest, LargeBodies)

@@ -317,9 +317,10 @@ bool CAccountManager::RemoveAccount(int id, bool* wasDefault)
 CAccount* CAccountManager::GetAccountByAccountId(int id)
 {
     CAccount* line = nullptr;
-    const int slot = id - kIndexFirstId;
-    if (slot >= 0 && slot < kIndexSize) {
-        line = m_apLineById[slot];
+    // Range-checked before the subtraction: ids come from files and messages
+    // (any int), and id - first id must not overflow.
+    if (id >= kIndexFirstId && id < kIndexFirstId + kIndexSize) {
+        line = m_apLineById[id - kIndexFirstId];
     } else {
         for (CAccount& account : m_listAccount) {
             if (account.GetAccountId() == id) {

@@ -8,7 +8,6 @@
 #include <random>
 
 #include "TaskAction/TaskActionCallbackBase.h"
-#include "common/commonapi.h"
 #include "config/configParser.h"
 #include "dl/download.h"
 #include "platform/device.h"
@@ -18,6 +17,18 @@
 namespace NS_TA {
 
 namespace {
+
+// The text with the first occurrence of a variable replaced (a variable
+// given twice in the user agent is replaced once, as it always was).
+std::string replaceFirst(const std::string& text, const std::string& variable, const std::string& value)
+{
+    std::string out = text;
+    const size_t at = out.find(variable);
+    if (at != std::string::npos) {
+        out.replace(at, variable.size(), value);
+    }
+    return out;
+}
 
 const int kIdleAnswer = 50;
 const char* const kUserIni = "/config/user/user.ini";
@@ -298,15 +309,15 @@ void CTaskActionThreadManager::SetDownloadLibUserAgent()
 {
     std::string agent = configParser_GetConfigString("HttpUserAgent");
     const std::string mac = netGetMACText(':', 0);
-    // Every ':' removed (the platform's replacement takes only the first).
+    // Every ':' removed.
     std::string macNoColon = mac;
     macNoColon.erase(std::remove(macNoColon.begin(), macNoColon.end(), ':'), macNoColon.end());
     // Each variable once, from the start; the longer MAC name before the
     // shorter one.
-    agent = CommonAPI_TranslateString(agent, "$FW_VER", configParser_GetConfigString("PhoneFirmware"));
-    agent = CommonAPI_TranslateString(agent, "$HW_VER", str_dev_get_hardware_version());
-    agent = CommonAPI_TranslateString(agent, "$MAC_NO_COLON", macNoColon);
-    agent = CommonAPI_TranslateString(agent, "$MAC", mac);
+    agent = replaceFirst(agent, "$FW_VER", configParser_GetConfigString("PhoneFirmware"));
+    agent = replaceFirst(agent, "$HW_VER", str_dev_get_hardware_version());
+    agent = replaceFirst(agent, "$MAC_NO_COLON", macNoColon);
+    agent = replaceFirst(agent, "$MAC", mac);
     SetTextOption(DL_OPTIONS_USER_AGENT, agent.c_str(), "set DL_OPTIONS_USER_AGENT ERR!\n");
 }
 

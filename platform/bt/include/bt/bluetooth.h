@@ -120,7 +120,8 @@ void bt_destroy(BT_INSTANCE h);
 int bt_set_name(BT_INSTANCE h, const char* name);  // 1 on success
 int bt_get_property(BT_INSTANCE h, BT_ADAPTER_PROPERTY* property);
 // Walks the devices the adapter knows: cursor 0 first, then each *next; a
-// *next of 0 ends the walk.
+// *next of 0 ends the walk. An adapter that knows no device answers the first
+// call with success, an empty record (empty address) and *next 0.
 int bt_iterate_devices(BT_INSTANCE h, uintptr_t cursor, uintptr_t* next, BT_DEVICE_PROPERTY* property);
 int bt_dev_get_type(BT_INSTANCE h, const char* addr);
 int bt_dev_get_property(BT_INSTANCE h, const char* addr, BT_DEVICE_PROPERTY* property);

@@ -6,6 +6,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "Setting/Framework/MenuItemListData.h"
+#include "ui/menuitem.h"
 
 // ---- dialogs and the user-interface manager
 class CBaseDialog {
@@ -34,8 +38,15 @@ bool LogicUIManager_IsTopWndIdle();
 namespace NS_MENU {
 class CMenuController {
 public:
+    // The menu controller; null while the menu screens are not loaded
+    // (platform::ui::setMenuControllerPresent).
     static CMenuController* GetInstance();
+    // The title of the page a click action opens ("" for an unknown page).
     std::string GetTitleByClickAction(const std::string& action);
+    // The menu of the page a click action (the whole action, e.g.
+    // "OpenPage(status_list.xml)") opens: its click action and item list; a
+    // reset record for an unknown page.
+    MenuItemListData GetMenuListByClickAction(const std::string& action);
     bool EnterPageByType(int page, int index, bool flag);
     bool DoAction(const std::string& action);
     int GetIndexByPageEnum(int page);
@@ -174,5 +185,21 @@ void setMenuPageOpens(bool opens);
 void setLdapOn(bool on);
 // Whether the menu title manager exists (true at start).
 void setMenuTitleManagerPresent(bool present);
+// Whether the menu controller exists (true at start).
+void setMenuControllerPresent(bool present);
+// A settings page of the menu controller, under the click action that opens
+// it. The record it hands out carries `recordAction` (normally the same click
+// action) and, with `hasList`, the page's items.
+struct MenuPage {
+    std::string title;
+    std::string recordAction;
+    bool hasList = true;
+    std::vector<NS_MENU::MenuItemData> items;
+};
+// Loads a page (replacing one under the same action; lists handed out for it
+// before stay valid until clearMenuPages).
+void setMenuPage(const std::string& action, const MenuPage& page);
+// Forgets every page.
+void clearMenuPages();
 }  // namespace ui
 }  // namespace platform

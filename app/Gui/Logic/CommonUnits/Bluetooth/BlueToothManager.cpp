@@ -524,6 +524,10 @@ void CBlueToothManager::GetDeviceFromDrive()
                 break;
             }
             const std::string mac = BoundedText(property.addr, sizeof(property.addr));
+            if (mac.empty()) {
+                // The record of an empty walk names no device.
+                break;
+            }
             const int type = bt_dev_get_type(handle, mac.c_str());
             app_log(kBluetoothLog, APP_LOG_INFO, "Get device: eType=[%d], mac=[%s]\n", type, mac.c_str());
             if (type == BT_DEVICE_TYPE_UNKNOWN) {

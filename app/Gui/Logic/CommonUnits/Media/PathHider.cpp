@@ -118,7 +118,7 @@ std::string CPathHider::ToHide(std::string& path, int kind)
     }
     auto it = m_mapRealToHide.find(kindKey(folder, kind));
     if (it != m_mapRealToHide.end()) {
-        path = CommonAPI_TranslateString(path, folder, it->second);
+        path = it->second + name;
     }
     return path;
 }
@@ -141,7 +141,7 @@ std::string CPathHider::ToReal(std::string& path, int kind)
                     it->second.c_str());
             break;
         }
-        path = CommonAPI_TranslateString(path, prefix, it->second);
+        path = it->second + path.substr(prefix.size());
         break;
     }
     return path;

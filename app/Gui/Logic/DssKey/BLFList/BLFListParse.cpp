@@ -457,9 +457,15 @@ int CBLFListParse::Parse(const char* body, size_t length)
 
 bool CBLFListParse::LoadList(const char* text, size_t length)
 {
+    // A list that does not load whole is no list: what a damaged document
+    // held before its fault would replace every key of the line with a part
+    // of the list.
     pugi::xml_document doc;
-    if (!doc.load_buffer(text, length, kParseOptions, pugi::encoding_auto)) {
-        // What loaded before the fault is still read.
+    const pugi::xml_parse_result loaded = doc.load_buffer(text, length, kParseOptions, pugi::encoding_auto);
+    if (!loaded) {
+        app_log(kLog, APP_LOG_WARNING, "CBLFListParse: resource list not read (%s at offset %ld)\n",
+                loaded.description(), static_cast<long>(loaded.offset));
+        return false;
     }
     pugi::xml_node root = RootElement(doc);
     if (!root || !IsNamed(root, "list")) {
@@ -493,7 +499,8 @@ bool CBLFListParse::ParseMultipart(const char* body, size_t length)
         }
     }
     // A part that holds no list is read as the plain text cut reads the
-    // body: a damaged list part changes no key unless that cut finds one.
+    // body: a damaged list part changes no key unless that cut finds a list
+    // that loads whole.
     if (list == nullptr || !LoadList(list->begin, static_cast<size_t>(list->end - list->begin))) {
         return false;
     }
@@ -516,10 +523,9 @@ int CBLFListParse::ParseByText(const char* body, size_t length)
     const char* end = nullptr;
     char saved = '\0';
     const char* list = GetListXML(body, length, end, saved);
-    if (list == nullptr) {
+    if (list == nullptr || !LoadList(list, static_cast<size_t>(end - list))) {
         return 0;
     }
-    LoadList(list, static_cast<size_t>(end - list));
     const char* p = Find(body, stop, kDialogType);
     while (p != nullptr) {
         const char* start = Find(p, stop, "<?xml");

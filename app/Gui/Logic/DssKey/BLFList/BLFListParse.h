@@ -44,8 +44,9 @@ public:
     CBLFListParse(const CBLFListParse&) = delete;
     CBLFListParse& operator=(const CBLFListParse&) = delete;
 
-    // 1 when a resource list was found (whatever it held), 0 otherwise. The
-    // text ends at its terminator.
+    // 1 when a resource list was found and loaded whole (whatever it held),
+    // 0 otherwise: a list document that does not load cleanly, or whose root
+    // is not "list", is no resource list. The text ends at its terminator.
     int Parse(const char* body);
     // The same for a body of the given length (bytes past it are never read;
     // zero bytes inside are text like any other).
@@ -77,7 +78,7 @@ private:
     // The plain text cut: finds the documents by their content types and
     // declarations, as servers without proper multipart bodies send them.
     int ParseByText(const char* body, size_t length);
-    // True when the text holds a list document (then read).
+    // True when the text is a list document that loads whole (then read).
     bool LoadList(const char* text, size_t length);
     void LoadStatus(const char* text, size_t length);
 

@@ -130,43 +130,86 @@ void SendRecords(int lParam)
     }
 }
 
-// A body file must be a regular file, reached without links, inside /tmp.
-bool OpenBodyFile(const std::string& path, int& fd)
-{
-    fd = -1;
-    if (path.compare(0, 5, "/tmp/") != 0 || path.find("..") != std::string::npos || path.size() <= 5) {
-        return false;
-    }
-    const std::string mapped = platform::devicePath(path);
-    const std::string tmpMapped = platform::devicePath("/tmp");
-    char realTmp[PATH_MAX];
-    char realFile[PATH_MAX];
-    if (realpath(tmpMapped.c_str(), realTmp) == nullptr || realpath(mapped.c_str(), realFile) == nullptr) {
-        return false;
-    }
-    const std::string base = std::string(realTmp) + "/";
-    // realpath resolves every link on the way: the file must still be the
-    // one named (no link anywhere) and lie under /tmp.
-    if (std::string(realFile).compare(0, base.size(), base) != 0) {
-        return false;
-    }
-    fd = open(mapped.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return false;
-    }
+// A body file opened once: the file itself and the folder that holds it, so
+// that it is read and removed as the file that was checked, whatever happens
+// to its path meanwhile.
+struct BodyFile {
+    int fd = -1;
+    int folder = -1;
+    std::string name;  // the file's entry in that folder
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        fd = -1;
+};
+
+void CloseBodyFile(BodyFile& file)
+{
+    if (file.fd >= 0) {
+        close(file.fd);
+    }
+    if (file.folder >= 0) {
+        close(file.folder);
+    }
+    file.fd = file.folder = -1;
+}
+
+// A body file must be a regular file inside /tmp, reached without links: the
+// path is walked from the /tmp folder one component at a time, each opened
+// without following a link, so no link (placed before or during the walk)
+// can lead elsewhere.
+bool OpenBodyFile(const std::string& path, BodyFile& file)
+{
+    if (path.compare(0, 5, "/tmp/") != 0 || path.size() <= 5) {
         return false;
     }
-    struct stat lst;
-    if (lstat(mapped.c_str(), &lst) != 0 || S_ISLNK(lst.st_mode) || lst.st_ino != st.st_ino) {
-        close(fd);
-        fd = -1;
+    std::vector<std::string> parts;
+    size_t at = 5;
+    while (at <= path.size()) {
+        const size_t slash = path.find('/', at);
+        const std::string part = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        if (part == "." || part == "..") {
+            return false;
+        }
+        if (!part.empty()) {
+            parts.push_back(part);
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+        at = slash + 1;
+    }
+    if (parts.empty() || path.back() == '/') {
+        return false;
+    }
+    int folder = open(platform::devicePath("/tmp").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (size_t i = 0; folder >= 0 && i + 1 < parts.size(); ++i) {
+        const int next = openat(folder, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        close(folder);
+        folder = next;
+    }
+    if (folder < 0) {
+        return false;
+    }
+    file.folder = folder;
+    file.name = parts.back();
+    file.fd = openat(folder, file.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (file.fd < 0 || fstat(file.fd, &file.st) != 0 || !S_ISREG(file.st.st_mode)) {
+        CloseBodyFile(file);
         return false;
     }
     return true;
+}
+
+// Removes the opened body file from its folder, when the entry still names
+// that same file.
+void RemoveBodyFile(const BodyFile& file)
+{
+    struct stat now;
+    if (file.folder < 0 || fstatat(file.folder, file.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        now.st_dev != file.st.st_dev || now.st_ino != file.st.st_ino) {
+        app_log(kLog, APP_LOG_WARNING, "dsskey: BLF list file %s changed before its removal, kept\n",
+                file.name.c_str());
+        return;
+    }
+    unlinkat(file.folder, file.name.c_str(), 0);
 }
 
 // The whole file, up to limit bytes; tooLarge is set (and false returned)
@@ -245,32 +288,33 @@ std::string CDssKeyManager::GetBLFListDataInExtra(QEL_MsgQueueHelper::msgObject&
         return std::string(data, strnlen(data, static_cast<size_t>(size)));
     }
     const std::string path(data, strnlen(data, static_cast<size_t>(size)));
-    int fd = -1;
-    if (!OpenBodyFile(path, fd)) {
+    BodyFile file;
+    if (!OpenBodyFile(path, file)) {
         app_log(kLog, APP_LOG_WARNING, "dsskey: BLF list file %s refused (not a regular file under /tmp)\n",
                 path.c_str());
         return std::string();
     }
     std::string text;
     bool tooLarge = false;
-    const bool read = ReadAll(fd, text, kMaxBodyFile, tooLarge);
-    close(fd);
+    const bool read = ReadAll(file.fd, text, kMaxBodyFile, tooLarge);
     if (tooLarge) {
         // Like a body that cannot be copied: not parsed, and for lParam 1
         // the file still goes.
         app_log(kLog, APP_LOG_WARNING, "dsskey: BLF list file %s refused (larger than %u bytes)\n", path.c_str(),
                 static_cast<unsigned int>(kMaxBodyFile));
         if (msg.lParam == 1) {
-            remove(platform::devicePath(path).c_str());
+            RemoveBodyFile(file);
         }
+        CloseBodyFile(file);
         return std::string();
     }
     app_log(kLog, APP_LOG_INFO, "dsskey: Load xml from %s\n", path.c_str());
+    if (read && !text.empty() && msg.lParam == 1) {
+        RemoveBodyFile(file);
+    }
+    CloseBodyFile(file);
     if (!read || text.empty()) {
         return std::string();
-    }
-    if (msg.lParam == 1) {
-        remove(platform::devicePath(path).c_str());
     }
     return std::string(text.c_str(), strnlen(text.c_str(), text.size()));
 }
@@ -318,6 +362,9 @@ void CDssKeyManager::OnTaskActionCallback(NS_TA::CTaskAction* pAction)
     if (!known) {
         // Dropped while it ran: its creator's reference is gone already.
         return;
+    }
+    if (entry->second.front().action != action) {
+        app_log(kLog, APP_LOG_INFO, "dsskey: BLF list result of line %d waits for the earlier ones\n", line);
     }
     // Results of a line are applied in the order their notifications came:
     // a later one that finished first waits for the earlier ones. The line's

@@ -3,6 +3,7 @@
 // it back on the main thread with the parse result inside.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "DssKey/BLFList/BLFListParse.h"
@@ -27,6 +28,10 @@ public:
     unsigned long GetSequence() const { return m_nSequence; }
     // What the parse gave (0 before it ran or without a resource list).
     int GetParseResult() const { return m_iParseResult; }
+    // Tests: called on the worker thread with the body before each parse
+    // (to hold one parse back); an empty function for none. Set while no
+    // parse runs.
+    static void SetBeforeParse(std::function<void(const std::string& body)> hook);
 
 private:
     bool m_bInMemory;

@@ -59,7 +59,8 @@ void CDssKeyLine::CorrectRealBindAccount()
         m_iRealLineId = account->GetAccountId();
         m_strLabel = GetLabelFromAccount(account);
     } else {
-        app_log(kLog, APP_LOG_WARNING, "no found account\n");
+        // A fresh phone has key files for lines it has no account for yet.
+        app_log(kLog, APP_LOG_INFO, "no found account\n");
     }
     app_log(kLog, APP_LOG_INFO, "m_iRealLineId = %d, m_strLabel = %s\n", m_iRealLineId, m_strLabel.c_str());
 }

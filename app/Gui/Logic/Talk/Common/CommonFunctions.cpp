@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DssKey/dsskey_api.h"
+#include "common/commonapi.h"
 #include "VoiceChannel/voicechannel_api.h"
 #include "config/configParser.h"
 #include "platform/device.h"
@@ -225,15 +226,7 @@ void ReplaceSubString(std::string& text, std::string from, std::string to)
     if (from.empty()) {
         return;
     }
-    std::string out;
-    size_t pos = 0;
-    for (size_t hit = text.find(from); hit != std::string::npos; hit = text.find(from, pos)) {
-        out.append(text, pos, hit - pos);
-        out += to;
-        pos = hit + from.size();
-    }
-    out.append(text, pos, std::string::npos);
-    text = out;
+    text = CommonAPI_TranslateString(text, from, to);
 }
 
 std::string FormatSIPNumber(const std::string& number, const std::string& server)
