@@ -1,8 +1,11 @@
 // The configuration object: its line, sectioned and key forms, and the
 // translation of key-form settings into lines of the key configuration.
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "XmlBrowser/Parser/XMLParseAction.h"
 #include "XmlBrowser/Parser/XMLParseInternal.h"
@@ -49,9 +52,14 @@ DssKeyTypeName* buildKeyTypeNames()
 
 // A line break or NUL inside a text the provisioning file takes as one line
 // would let the server add lines of its own.
-bool breaksLine(const std::string& text)
+bool breaksLine(std::string_view text)
 {
-    return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+    for (char c : text) {
+        if (c == '\r' || c == '\n' || c == '\0') {
+            return true;
+        }
+    }
+    return false;
 }
 
 void logLineBreak(const char* what)
@@ -63,20 +71,40 @@ void logLineBreak(const char* what)
 // digits); number gets it.
 bool wordAndNumber(const std::string& text, const char* word, int& number)
 {
-    const std::string prefix = word;
-    if (text.compare(0, prefix.size(), prefix) != 0) {
+    const size_t length = strlen(word);
+    if (text.compare(0, length, word) != 0) {
         return false;
     }
-    size_t end = prefix.size();
-    while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
-        ++end;
+    int value = 0;
+    size_t end = length;
+    for (; end < text.size() && text[end] >= '0' && text[end] <= '9'; ++end) {
+        if (end - length >= 9) {
+            return false;  // beyond any key number
+        }
+        value = value * 10 + (text[end] - '0');
     }
-    const size_t digits = end - prefix.size();
-    if (digits == 0 || digits > 9) {
+    if (end == length) {
         return false;
     }
-    number = atoi(text.c_str() + prefix.size());
+    number = value;
     return true;
+}
+
+// Without leading and trailing spaces.
+std::string_view trimSpaces(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return std::string_view();
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+void appendNumber(std::string& out, int number)
+{
+    char digits[16];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof(digits), number);
+    out.append(digits, r.ptr);
 }
 
 // Appends an item; false (freed, logged) when no node could be made.
@@ -90,6 +118,22 @@ bool appendConfigItem(XBConfigData* pData, ConfigItem* item, int line)
     return true;
 }
 
+// The key configuration's name of a key-form parameter; "" for others.
+const char* keyParamName(const std::string& name)
+{
+    static const struct {
+        const char* from;
+        const char* to;
+    } kNames[] = {{"DKtype", "type"}, {"Line", "line"}, {"Value", "value"}, {"Label", "label"},
+                  {"PickupValue", "pickup_value"}};
+    for (const auto& row : kNames) {
+        if (name == row.from) {
+            return row.to;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 void transform_dsskey_type_callback()
@@ -100,22 +144,7 @@ void transform_dsskey_type_callback()
 
 std::string TransToM7Param(const std::string& name)
 {
-    if (name == "DKtype") {
-        return "type";
-    }
-    if (name == "Line") {
-        return "line";
-    }
-    if (name == "Value") {
-        return "value";
-    }
-    if (name == "Label") {
-        return "label";
-    }
-    if (name == "PickupValue") {
-        return "pickup_value";
-    }
-    return std::string();
+    return keyParamName(name);
 }
 
 int CXMLParseAction::TransformDsskeyType(const char* name)
@@ -132,23 +161,39 @@ int CXMLParseAction::TransformDsskeyType(const char* name)
     return -1;
 }
 
-void CXMLParseAction::ScanConfig(std::string& section, std::string& param, std::string& value,
-                                 const std::string& text)
+namespace {
+
+// ScanConfig's split, on a view of the text.
+void splitSetting(std::string_view text, std::string_view& section, std::string_view& param, std::string_view& value)
 {
     const size_t equals = text.find('=');
     size_t dot = text.find('.');
     // A dot inside the value does not end the section.
-    if (dot != std::string::npos && equals != std::string::npos && dot > equals) {
-        dot = std::string::npos;
+    if (dot != std::string_view::npos && equals != std::string_view::npos && dot > equals) {
+        dot = std::string_view::npos;
     }
-    if (dot == std::string::npos) {
+    if (dot == std::string_view::npos) {
         section = text;
-        param = equals == std::string::npos ? text : text.substr(0, equals);
+        param = equals == std::string_view::npos ? text : text.substr(0, equals);
     } else {
         section = text.substr(0, dot);
-        param = equals == std::string::npos ? text.substr(dot + 1) : text.substr(dot + 1, equals - dot - 1);
+        param = equals == std::string_view::npos ? text.substr(dot + 1) : text.substr(dot + 1, equals - dot - 1);
     }
-    value = equals == std::string::npos ? text : text.substr(equals + 1);
+    value = equals == std::string_view::npos ? text : text.substr(equals + 1);
+}
+
+}  // namespace
+
+void CXMLParseAction::ScanConfig(std::string& section, std::string& param, std::string& value,
+                                 const std::string& text)
+{
+    std::string_view s;
+    std::string_view p;
+    std::string_view v;
+    splitSetting(text, s, p, v);
+    section.assign(s.data(), s.size());
+    param.assign(p.data(), p.size());
+    value.assign(v.data(), v.size());
 }
 
 bool CXMLParseAction::ConfigParser(ConfigItem* pItem, pugi::xml_node item)
@@ -156,7 +201,8 @@ bool CXMLParseAction::ConfigParser(ConfigItem* pItem, pugi::xml_node item)
     if (pItem == nullptr || item.empty()) {
         return false;
     }
-    const std::string text = item.child_value();
+    const char* raw = item.child_value();
+    const std::string_view text(raw);
     if (text.empty()) {
         return false;
     }
@@ -164,22 +210,22 @@ bool CXMLParseAction::ConfigParser(ConfigItem* pItem, pugi::xml_node item)
         logLineBreak("setting");
         return false;
     }
-    if (text.find('=') == std::string::npos) {
-        app_log(XB_LOG_MODULE, APP_LOG_INFO, "Configuration item dropped: no value in [%s]\n", text.c_str());
+    if (text.find('=') == std::string_view::npos) {
+        app_log(XB_LOG_MODULE, APP_LOG_INFO, "Configuration item dropped: no value in [%s]\n", raw);
         return false;
     }
-    std::string section;
-    std::string param;
-    std::string value;
-    ScanConfig(section, param, value, text);
-    section = TrimString(section);
-    param = TrimString(param);
-    value = TrimString(value);
-    app_log(XB_LOG_MODULE, APP_LOG_INFO, "before szSection[%s], szParam[%s], szValue[%s]\n", section.c_str(),
-            param.c_str(), value.c_str());
-    pItem->szSection = section;
-    pItem->szParam = param;
-    pItem->szValue = value;
+    std::string_view section;
+    std::string_view param;
+    std::string_view value;
+    splitSetting(text, section, param, value);
+    section = trimSpaces(section);
+    param = trimSpaces(param);
+    value = trimSpaces(value);
+    pItem->szSection.assign(section.data(), section.size());
+    pItem->szParam.assign(param.data(), param.size());
+    pItem->szValue.assign(value.data(), value.size());
+    app_log(XB_LOG_MODULE, APP_LOG_INFO, "before szSection[%s], szParam[%s], szValue[%s]\n", pItem->szSection.c_str(),
+            pItem->szParam.c_str(), pItem->szValue.c_str());
     return true;
 }
 
@@ -257,36 +303,48 @@ bool CXMLParseAction::ParseConfigV2(XBConfigData* pData, pugi::xml_node root, XB
                 delete item;
                 continue;
             }
+            // Key prefix: memorykey.n, linekey.n or expansion_module.m.key.n.
             int number = 0;
-            int module = 0;
-            std::string prefix;
+            int module = -1;
+            const char* prefix = nullptr;
             if (wordAndNumber(item->szSection, "memory", number)) {
                 prefix = "memorykey";
             } else if (wordAndNumber(item->szSection, "linekey", number)) {
                 prefix = "linekey";
             } else if (wordAndNumber(item->szSection, "expkey", number) && wordAndNumber(config, "EXP", module)) {
-                prefix = std::string("expansion_module") + "." + std::to_string(module) + "." + "key";
+                prefix = "expansion_module";
             } else {
                 app_log(XB_LOG_MODULE, APP_LOG_INFO, "Unknown section name [%s]\n", item->szSection.c_str());
                 delete item;
                 continue;
             }
-            const std::string param = TransToM7Param(item->szParam);
-            if (param.empty()) {
+            const char* param = keyParamName(item->szParam);
+            if (*param == '\0') {
                 app_log(XB_LOG_MODULE, APP_LOG_INFO, "Configuration item dropped: unknown parameter [%s]\n",
                         item->szParam.c_str());
                 delete item;
                 continue;
             }
             item->szParam = param;
-            std::string value = item->szValue;
-            if (param == "type") {
-                const int type = TransformDsskeyType(value.c_str());
-                if (type >= 0) {
-                    value = std::to_string(type);
-                }
+            const int type = item->szParam == "type" ? TransformDsskeyType(item->szValue.c_str()) : -1;
+            std::string line;
+            line.reserve(40 + item->szParam.size() + item->szValue.size());
+            line += prefix;
+            line += '.';
+            if (module >= 0) {
+                appendNumber(line, module);
+                line += ".key.";
             }
-            item->szValue = prefix + "." + std::to_string(number) + "." + param + " = " + value;
+            appendNumber(line, number);
+            line += '.';
+            line += item->szParam;
+            line += " = ";
+            if (type >= 0) {
+                appendNumber(line, type);
+            } else {
+                line += item->szValue;
+            }
+            item->szValue.swap(line);
             if (!appendConfigItem(pData, item, __LINE__)) {
                 return added;
             }
