@@ -33,53 +33,12 @@ const char* const kUser = "alice@xsi.example";
 // busy machine can be slow to start it and to download.
 const int kServerWaitMs = 30000;
 
-// The XSI server with its root folder.
-class XsiServer {
+// The XSI server, serving the folder of the test's user.
+class XsiServer : public tatest::XsiServer {
 public:
-    ~XsiServer() { Stop(); }
-    tatest::StartResult Start(std::string& why)
-    {
-        const std::string python = tatest::FindPython("http.server");
-        if (python.empty()) {
-            why = "python3 is not installed";
-            return tatest::kMissing;
-        }
-        m_root = tatest::MakeTempDir("calllog-xsi");
-        if (!m_process.Start({python, std::string(TA_TEST_DATA_DIR) + "/calllog_xsi_server.py", "--root", m_root})) {
-            why = "cannot start python3";
-            return tatest::kFailed;
-        }
-        std::string line;
-        if (!m_process.ReadLine(line, kServerWaitMs) || line.compare(0, 5, "PORT ") != 0) {
-            why = "no port line";
-            return tatest::kFailed;
-        }
-        m_port = std::stoi(line.substr(5));
-        return tatest::kStarted;
-    }
-    void Stop()
-    {
-        m_process.Stop();
-        if (!m_root.empty()) {
-            tatest::RemoveTree(m_root);
-            m_root.clear();
-        }
-    }
-    int Port() const { return m_port; }
-    void Put(const std::string& name, const std::string& content) const
-    {
-        tatest::WriteFile(m_root + "/" + kUser + "/" + name, content);
-    }
-    void Remove(const std::string& name) const { std::remove((m_root + "/" + kUser + "/" + name).c_str()); }
-    std::string Requests() const
-    {
-        return tatest::FileExists(m_root + "/requests.log") ? tatest::ReadFile(m_root + "/requests.log") : "";
-    }
-
-private:
-    tatest::ChildProcess m_process;
-    std::string m_root;
-    int m_port = 0;
+    void Put(const std::string& name, const std::string& content) const { tatest::XsiServer::Put(kUser, name, content); }
+    void Remove(const std::string& name) const { tatest::XsiServer::Remove(kUser, name); }
+    std::string Requests() const { return RequestLog(); }
 };
 
 std::string Entry(const std::string& name, const std::string& number, const std::string& time,

@@ -1,19 +1,33 @@
 #!/usr/bin/env python3
-"""Local XSI server for the server call-log tests.
+"""Local XSI server for the tests of the server call log and the XSI services.
 
 Binds 127.0.0.1 on a free port, prints "PORT <n>" and serves until its
-standard input closes.
+standard input closes. Every request is answered from the folder
+<root>/<uid> of its user id:
 
   GET /com.broadsoft.xsi-actions/v2.0/user/<uid>/directories/CallLogs/<list>
+      <list>.xml   the answer for the list ("All.xml" for the list of all calls)
 
-answers from the folder <root>/<uid>:
+  GET, PUT, POST, DELETE /com.broadsoft.xsi-actions/<version>/user/<uid>/<rest>
+      (for example <rest> = services/SimultaneousRingPersonal; any version)
+      <rest>.xml            the document a GET answers (an empty file: an empty
+                            200; missing: 404)
+      <rest>.<METHOD>.xml   the body a PUT, POST or DELETE answers (missing: an
+                            empty 200)
+      <rest>.status         a status code answered instead (any method)
+      A PUT or POST whose Content-Type is not "application/xml" with a
+      charset is answered 415. A query string is not part of <rest>.
+
+Files of the user folder for every request:
   auth      "user:password": requests without that basic authentication get 401
-  status    a status code answered instead of the list (with a short body)
+  status    a status code answered instead of the document (with a short body)
   slow      seconds to wait before answering
-  <list>.xml  the answer for the list ("All.xml" for the list of all calls)
+  hold      while it exists the answer waits (the request is already logged):
+            a test holds requests in flight without timing anything
 Every request is appended to requests.log in the root folder as one JSON line
-(path, authorization header, status) before its answer is sent, so a client
-that has the answer always finds the request in the log.
+before its answer is sent, so a client that has the answer always finds the
+request in the log: method, path, authorization, content_type, status, and
+body (the file below <root>/bodies/ holding the request body, "" for none).
 """
 import argparse
 import base64
@@ -24,7 +38,8 @@ import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-PREFIX = "/com.broadsoft.xsi-actions/v2.0/user/"
+ACTIONS = "/com.broadsoft.xsi-actions/"
+CALLLOG_PREFIX = ACTIONS + "v2.0/user/"
 
 
 def read(path):
@@ -41,11 +56,37 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, fmt, *args):
         pass
 
-    def answer(self, code, body, extra=None):
-        entry = {"path": self.path, "authorization": self.headers.get("Authorization", ""), "status": code}
+    def read_body(self):
+        length = int(self.headers.get("Content-Length", "0") or "0")
+        return self.rfile.read(length) if length > 0 else b""
+
+    def record(self, code):
+        global SEQUENCE
         with LOCK:
+            body_name = ""
+            if self.body:
+                SEQUENCE += 1
+                body_name = "bodies/%d.bin" % SEQUENCE
+                os.makedirs(os.path.join(ROOT, "bodies"), exist_ok=True)
+                with open(os.path.join(ROOT, body_name), "wb") as f:
+                    f.write(self.body)
+            entry = {
+                "method": self.command,
+                "path": self.path,
+                "authorization": self.headers.get("Authorization", ""),
+                "content_type": self.headers.get("Content-Type", ""),
+                "status": code,
+                "body": body_name,
+            }
             with open(os.path.join(ROOT, "requests.log"), "a") as f:
                 f.write(json.dumps(entry) + "\n")
+
+    def answer(self, code, body, folder=None, extra=None):
+        self.record(code)
+        if folder is not None:
+            deadline = time.time() + 120
+            while os.path.exists(os.path.join(folder, "hold")) and time.time() < deadline:
+                time.sleep(0.01)
         self.send_response(code)
         self.send_header("Content-Type", "application/xml")
         self.send_header("Content-Length", str(len(body)))
@@ -57,15 +98,18 @@ class Handler(BaseHTTPRequestHandler):
     def do_GET(self):
         self.serve()
 
-    def serve(self):
-        if not self.path.startswith(PREFIX):
-            self.answer(404, b"not found")
-            return 404
-        rest = self.path[len(PREFIX):].split("/")
-        if len(rest) != 4 or rest[1] != "directories" or rest[2] != "CallLogs":
-            self.answer(404, b"not found")
-            return 404
-        folder = os.path.join(ROOT, os.path.basename(rest[0]))
+    def do_PUT(self):
+        self.serve()
+
+    def do_POST(self):
+        self.serve()
+
+    def do_DELETE(self):
+        self.serve()
+
+    def user_folder(self, uid):
+        """The folder of a user, after its slow, auth and status files."""
+        folder = os.path.join(ROOT, os.path.basename(uid))
         slow = read(os.path.join(folder, "slow"))
         if slow:
             time.sleep(float(slow.decode().strip()))
@@ -73,19 +117,63 @@ class Handler(BaseHTTPRequestHandler):
         if auth is not None:
             wanted = "Basic " + base64.b64encode(auth.strip()).decode()
             if self.headers.get("Authorization", "") != wanted:
-                self.answer(401, b"unauthorized", {"WWW-Authenticate": 'Basic realm="xsi"'})
-                return 401
+                self.answer(401, b"unauthorized", folder, {"WWW-Authenticate": 'Basic realm="xsi"'})
+                return None
         status = read(os.path.join(folder, "status"))
         if status:
-            code = int(status.decode().strip())
-            self.answer(code, b"status")
-            return code
+            self.answer(int(status.decode().strip()), b"status", folder)
+            return None
+        return folder
+
+    def serve(self):
+        self.body = self.read_body()
+        path = self.path.split("?", 1)[0]
+        if path.startswith(CALLLOG_PREFIX):
+            rest = path[len(CALLLOG_PREFIX):].split("/")
+            if len(rest) == 4 and rest[1] == "directories" and rest[2] == "CallLogs" and self.command == "GET":
+                self.serve_calllog(rest)
+                return
+        if not path.startswith(ACTIONS):
+            self.answer(404, b"not found")
+            return
+        parts = path[len(ACTIONS):].split("/")
+        if len(parts) < 4 or parts[1] != "user" or any(p in ("", ".", "..") for p in parts[3:]):
+            self.answer(404, b"not found")
+            return
+        folder = self.user_folder(parts[2])
+        if folder is None:
+            return
+        self.serve_resource(folder, os.path.join(*parts[3:]))
+
+    def serve_calllog(self, rest):
+        folder = self.user_folder(rest[0])
+        if folder is None:
+            return
         body = read(os.path.join(folder, (rest[3] or "All") + ".xml"))
         if body is None:
-            self.answer(404, b"not found")
-            return 404
-        self.answer(200, body)
-        return 200
+            self.answer(404, b"not found", folder)
+            return
+        self.answer(200, body, folder)
+
+    def serve_resource(self, folder, rest):
+        base = os.path.join(folder, rest)
+        status = read(base + ".status")
+        if status:
+            self.answer(int(status.decode().strip()), b"status", folder)
+            return
+        if self.command in ("PUT", "POST"):
+            kind = self.headers.get("Content-Type", "").replace(" ", "").lower()
+            if not kind.startswith("application/xml;") or "charset=" not in kind:
+                self.answer(415, b"unsupported media type", folder)
+                return
+        if self.command == "GET":
+            body = read(base + ".xml")
+            if body is None:
+                self.answer(404, b"not found", folder)
+                return
+        else:
+            body = read(base + "." + self.command + ".xml") or b""
+        self.answer(200, body, folder)
 
 
 def watch_stdin():
@@ -107,6 +195,7 @@ def main():
 
 
 ROOT = "."
+SEQUENCE = 0
 LOCK = threading.Lock()
 
 if __name__ == "__main__":

@@ -341,7 +341,9 @@ protected:
         platform::ui::resetTalkScreens();
         platform::ui::setInTalk(false);
         sleeps.clear();
+        microSleeps.clear();
         platform::setSleepHandler([this](unsigned int ms) { sleeps.push_back(ms); });
+        platform::setMicrosecondSleepHandler([this](unsigned int us) { microSleeps.push_back(us); });
         setNetwork(true, true);
         // The handset lies on its hook.
         std::string keypad(256, '\0');
@@ -373,6 +375,7 @@ protected:
         CAccountManager::GetInstance()->UninitializeObject();
         platform::runUntilIdle();
         platform::setSleepHandler({});
+        platform::setMicrosecondSleepHandler({});
         platform::ui::resetTalkScreens();
     }
 
@@ -888,6 +891,7 @@ protected:
     }
 
     std::vector<unsigned int> sleeps;  // every wait of the talk logic, in ms
+    std::vector<unsigned int> microSleeps;  // the waits given in microseconds
 };
 
 // The line-key module's keys for a test (items of "/config/data/linekey.xml");

@@ -23,14 +23,6 @@ namespace {
 
 using namespace callflow::msgid;
 
-// Whether the build has a routine class for the state.
-bool hasRoutine(ROUTINE_STATE state)
-{
-    CBaseRoutine* routine = GetRoutineByState(state);
-    delete routine;
-    return routine != nullptr;
-}
-
 class ConfTest : public callflow::CallFlowTest {
 protected:
     void SetUp() override
@@ -281,8 +273,13 @@ TEST_F(ConfTest, PartyLeavingMovesTheLineKey)
         SCOPED_TRACE(c.name);
         CLocalConfSession* conf = conferenceOfTwo(0, c.lineB);
         ASSERT_NE(nullptr, conf);
-        // The conference took over the first party's key.
+        // The conference took over the first party's key: it is that party's
+        // key through its host, and the other party's through none.
         EXPECT_EQ(sessionIdOfCall(10), conf->GetBindDsskeySessionID());
+        CDsskeyBindManager& binder = CDsskeyBindManager::GetInstance();
+        EXPECT_NE(nullptr, binder.GetHostDsskeyBySession(sessionOfCall(10)));
+        EXPECT_EQ(binder.GetDsskeyBySession(conf, true), binder.GetHostDsskeyBySession(sessionOfCall(10)));
+        EXPECT_EQ(nullptr, binder.GetHostDsskeyBySession(sessionOfCall(20)));
         action(conf->GetSessionID(), TALK_ACTION_REMOVE_PARTY, static_cast<unsigned int>(c.leaving));
         const int remaining = c.leaving == 10 ? 20 : 10;
         EXPECT_EQ(nullptr, conference());
@@ -449,42 +446,36 @@ TEST_F(ConfTest, ServerConferenceRequestByteForByteThenAddedCall)
     ASSERT_EQ(8u, requests0[0].data.size());
     EXPECT_EQ(0, std::memcmp(expected, requests0[0].data.data(), 8));
     EXPECT_EQ(nullptr, conference());
-    if (hasRoutine(ROUTINE_NETCONF_CONNECT)) {
-        EXPECT_TRUE(info(10)->m_bInNetworkConf);
-        EXPECT_TRUE(info(20)->m_bInNetworkConf);
-        // The conference call, named "Conference", connects while both calls
-        // are hidden; the server answers and it talks.
-        CSingleSession* server = sessionOfCall(confCallId);
-        ASSERT_NE(nullptr, server);
-        EXPECT_EQ(SESSION_NETCONF_CONNECT, server->GetSessionState());
-        EXPECT_EQ(server, sessions().GetFocusedSession());
-        EXPECT_EQ("Conference", server->GetCallInfo()->m_tRemoteInfo.m_strNumber);
-        EXPECT_FALSE(server->GetCallInfo()->m_bSaveCallLog);
-        EXPECT_TRUE(sessionOfCall(10)->IsHide());
-        EXPECT_TRUE(sessionOfCall(20)->IsHide());
-        post(PHONE_MSG_CALL_RINGBACK, static_cast<QEL_WPARAM>(confCallId), 0);
-        established(confCallId, 0);
-        EXPECT_EQ(SESSION_NETCONF, server->GetSessionState());
-        EXPECT_TRUE(journaled("talkUI_UpdateWnd", "remote=Conference, name=Conference"));
-        // The server ends it: the joined calls are shown again and leave
-        // without a hang-up when the server ends them.
-        farEndCancels(confCallId);
-        platform::advanceClock(2);
-        EXPECT_FALSE(sessionOfCall(10)->IsHide());
-        EXPECT_FALSE(sessionOfCall(20)->IsHide());
-        clearSeen();
-        farEndCancels(10);
-        farEndCancels(20);
-        platform::advanceClock(2);
-        EXPECT_EQ(0u, requests(0, kSipHangUp));
-        EXPECT_EQ(0, sessions().GetSessionListSize(false));
-        // The joined calls are logged, the conference call is not.
-        EXPECT_EQ(2u, callLog().size());
-    } else {
-        // Without the connecting class both calls go on as they were.
-        EXPECT_FALSE(sessionOfCall(10)->IsHide());
-        EXPECT_FALSE(sessionOfCall(20)->IsHide());
-    }
+    EXPECT_TRUE(info(10)->m_bInNetworkConf);
+    EXPECT_TRUE(info(20)->m_bInNetworkConf);
+    // The conference call, named "Conference", connects while both calls
+    // are hidden; the server answers and it talks.
+    CSingleSession* confCall = sessionOfCall(confCallId);
+    ASSERT_NE(nullptr, confCall);
+    EXPECT_EQ(SESSION_NETCONF_CONNECT, confCall->GetSessionState());
+    EXPECT_EQ(confCall, sessions().GetFocusedSession());
+    EXPECT_EQ("Conference", confCall->GetCallInfo()->m_tRemoteInfo.m_strNumber);
+    EXPECT_FALSE(confCall->GetCallInfo()->m_bSaveCallLog);
+    EXPECT_TRUE(sessionOfCall(10)->IsHide());
+    EXPECT_TRUE(sessionOfCall(20)->IsHide());
+    post(PHONE_MSG_CALL_RINGBACK, static_cast<QEL_WPARAM>(confCallId), 0);
+    established(confCallId, 0);
+    EXPECT_EQ(SESSION_NETCONF, confCall->GetSessionState());
+    EXPECT_TRUE(journaled("talkUI_UpdateWnd", "remote=Conference, name=Conference"));
+    // The confCall ends it: the joined calls are shown again and leave
+    // without a hang-up when the confCall ends them.
+    farEndCancels(confCallId);
+    platform::advanceClock(2);
+    EXPECT_FALSE(sessionOfCall(10)->IsHide());
+    EXPECT_FALSE(sessionOfCall(20)->IsHide());
+    clearSeen();
+    farEndCancels(10);
+    farEndCancels(20);
+    platform::advanceClock(2);
+    EXPECT_EQ(0u, requests(0, kSipHangUp));
+    EXPECT_EQ(0, sessions().GetSessionListSize(false));
+    // The joined calls are logged, the conference call is not.
+    EXPECT_EQ(2u, callLog().size());
     endAllCalls();
 
     // A conference call in talk takes a further talking call.
@@ -549,9 +540,6 @@ protected:
 
 TEST_F(BeTransferredTest, GroupingShowsTheNewCallUntilOneSideEnds)
 {
-    if (!hasRoutine(ROUTINE_CONNECTING)) {
-        GTEST_SKIP() << "the connecting routine is not part of this build";
-    }
     loadLineKeys("<item type=\"15\"><itemdata line=\"0\" /></item>\n");
     ASSERT_NE(nullptr, answeredCall(0, 10));
     clearSeen();
@@ -614,11 +602,38 @@ TEST_F(BeTransferredTest, GroupingShowsTheNewCallUntilOneSideEnds)
     EXPECT_EQ(std::vector<std::string>({"2 200"}), callLog());
 }
 
+// While the new call rings back the phone is not talking: the volume keys
+// set the tone volume, and early media of the new call counts.
+TEST_F(BeTransferredTest, NewCallRingingBackIsNoTalk)
+{
+    configParser_SetConfigInt("VolumeTalkOutputHandfree", 3);
+    configParser_SetConfigInt("VolumeToneHandfree", 6);
+    ASSERT_NE(nullptr, answeredCall(0, 10));
+    bool talking = false;
+    bool earlyMedia = false;
+    talkLogic_GetTalkAndColorRingbackStatus(talking, earlyMedia);
+    EXPECT_TRUE(talking);
+    ASSERT_EQ(CHANNEL_HANDFREE, voice_GetCurrentChannel());
+    EXPECT_EQ(3, voice_GetVolume(VOLUME_AUTO));
+
+    beTransferred(10, 50);
+    CBeTransferredSession* group = grouping();
+    ASSERT_NE(nullptr, group);
+    ASSERT_EQ(group, sessions().GetFocusedSession());
+    ASSERT_FALSE(group->IsCurrentTalk());
+    talkLogic_GetTalkAndColorRingbackStatus(talking, earlyMedia);
+    EXPECT_FALSE(talking);
+    EXPECT_FALSE(earlyMedia);
+    EXPECT_EQ(6, voice_GetVolume(VOLUME_AUTO));
+    ringback(50, 0, 1);
+    ASSERT_TRUE(info(50)->m_bColorRingback);
+    talkLogic_GetTalkAndColorRingbackStatus(talking, earlyMedia);
+    EXPECT_FALSE(talking);
+    EXPECT_TRUE(earlyMedia);
+}
+
 TEST_F(BeTransferredTest, BadInputAndEndingBoth)
 {
-    if (!hasRoutine(ROUTINE_CONNECTING)) {
-        GTEST_SKIP() << "the connecting routine is not part of this build";
-    }
     ASSERT_NE(nullptr, answeredCall(0, 10));
     // Without a record the grouping is made; the new call has no party yet.
     beTransferred(10, 50, false);
@@ -777,9 +792,7 @@ TEST_F(ConfTest, AttendedAndSemiAttendedTransferThroughAConsultationCall)
         ASSERT_NE(nullptr, answeredCall(0, 10));
         clearSeen();
         EXPECT_TRUE(talkLogic_AttendedTransfer(10, "300"));
-        if (requests(0, 0x40003) == 0) {
-            GTEST_SKIP() << "the call-out is not part of this build";
-        }
+        ASSERT_EQ(1u, requests(0, 0x40003));
         // The consultation call to 300 goes out while Bob waits held.
         EXPECT_TRUE(info(10)->m_bHold);
         CSingleSession* target = dynamic_cast<CSingleSession*>(sessions().GetFocusedSession());
@@ -844,9 +857,6 @@ TEST_F(ConfTest, ConferenceOfAnIncomingAndAnOutgoingCall)
 
 TEST_F(BeTransferredTest, InsideAConferenceTheRemainingSideStaysAParty)
 {
-    if (!hasRoutine(ROUTINE_CONNECTING)) {
-        GTEST_SKIP() << "the connecting routine is not part of this build";
-    }
     CLocalConfSession* conf = conferenceOfTwo();
     ASSERT_NE(nullptr, conf);
     beTransferred(10, 50);
@@ -873,9 +883,6 @@ TEST_F(BeTransferredTest, InsideAConferenceTheRemainingSideStaysAParty)
 
 TEST_F(BeTransferredTest, RemovingATransferredPartyEndsBothItsCalls)
 {
-    if (!hasRoutine(ROUTINE_CONNECTING)) {
-        GTEST_SKIP() << "the connecting routine is not part of this build";
-    }
     CLocalConfSession* conf = conferenceOfTwo();
     ASSERT_NE(nullptr, conf);
     beTransferred(10, 50);
@@ -905,9 +912,6 @@ TEST_F(BeTransferredTest, RemovingATransferredPartyEndsBothItsCalls)
 
 TEST_F(ConfTest, FailedServerConferenceShowsTheCallsAgain)
 {
-    if (!hasRoutine(ROUTINE_NETCONF_CONNECT)) {
-        GTEST_SKIP() << "the conference connecting routine is not part of this build";
-    }
     configParser_SetConfigInt(configParser_GetAccountConfigName("AccountConfType", 0).c_str(), 2);
     configParser_SetConfigString(configParser_GetAccountConfigName("AccountConfURI", 0).c_str(), "conf@pbx.example.net");
     ASSERT_NE(nullptr, answeredCall(0, 10));
@@ -983,9 +987,6 @@ TEST_F(ConfTest, ConferenceScreenAnswersRefusesAndListensInGroup)
 
 TEST_F(ConfTest, TransferActionDialsTheTargetAndHandsTheCallOver)
 {
-    if (!hasRoutine(ROUTINE_PRETRAN)) {
-        GTEST_SKIP() << "the pre-transfer screen is not part of this build";
-    }
     ASSERT_NE(nullptr, answeredCall(0, 10));
     clearSeen();
     action(sessionIdOfCall(10), TALK_ACTION_TRAN);

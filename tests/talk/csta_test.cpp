@@ -2,9 +2,12 @@
 // calls, the reply, the requests to the SIP client and the response file.
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "Talk/CSTA/CSTAProcesser.h"
 #include "Talk/DialRule/DialRuleController.h"
 #include "call_flow.h"
+#include "platform/log_capture.h"
 #include "qel/paths.h"
 
 using ::testing::HasSubstr;
@@ -90,40 +93,46 @@ TEST_F(CstaTest, AnswerAndClearActOnARingingCall)
     EXPECT_EQ(answer(), "fault: Invalid CallID for this command");
     EXPECT_NE(sessionOfCall(41), nullptr);
 
-    const int answered = request(envelope(op("AnswerCall", el("callToBeAnswered", "41"))));
-    EXPECT_EQ(answer(), answered == 1 ? "csta:AnswerCallResponse" : "fault: Invalid CallID for this command");
-    if (answered == 1) {
-        EXPECT_EQ(request(envelope(op("AnswerCall", el("callToBeAnswered", "41")))), 0);  // not ringing now
-    }
-    if (sessionOfCall(41) != nullptr) {
-        EXPECT_EQ(request(envelope(op("ClearConnection", el("connectionToBeCleared", "41")))), 1);
-        EXPECT_EQ(answer(), "csta:ClearConnectionResponse");
-        EXPECT_EQ(sessionOfCall(41), nullptr);
-    }
+    EXPECT_EQ(request(envelope(op("AnswerCall", el("callToBeAnswered", "41")))), 1);
+    EXPECT_EQ(answer(), "csta:AnswerCallResponse");
+    EXPECT_EQ(request(envelope(op("AnswerCall", el("callToBeAnswered", "41")))), 0);  // not ringing now
+    EXPECT_EQ(answer(), "fault: Invalid CallID for this command");
+    ASSERT_NE(sessionOfCall(41), nullptr);
+    EXPECT_EQ(request(envelope(op("ClearConnection", el("connectionToBeCleared", "41")))), 1);
+    EXPECT_EQ(answer(), "csta:ClearConnectionResponse");
+    EXPECT_EQ(sessionOfCall(41), nullptr);
 }
 
 TEST_F(CstaTest, ClearEndsARingingCallThroughItsLine)
 {
     ASSERT_EQ(incomingCall(1, 51), 1);
     clearSeen();
+    platform::LogCapture log;
     EXPECT_EQ(request(envelope(op("ClearConnection", el("connectionToBeCleared", "51")))), 1);
+    int traceLevel = -1;
+    for (const platform::LogCapture::Line& line : log.lines()) {
+        if (line.text.find("CCSTAProcesser::ProcessCSTA messg[65556]") != std::string::npos) {
+            traceLevel = line.level;
+        }
+    }
+    EXPECT_EQ(2, traceLevel);
     EXPECT_EQ(answer(), "csta:ClearConnectionResponse");
     EXPECT_EQ(sessionOfCall(51), nullptr);
     EXPECT_FALSE(sipClient(1).empty());
 }
 
-TEST_F(CstaTest, HoldAndRetrieveAnswerOnlyWhatTookEffect)
+TEST_F(CstaTest, HoldAndRetrieveOfARingingCallAreFaults)
 {
+    // A ringing call is not in talk: it is neither held nor retrieved.
     ASSERT_EQ(incomingCall(0, 61), 1);
-    const int held = request(envelope(op("HoldCall", el("callToBeHeld", "61"))));
-    ASSERT_NE(sessionOfCall(61), nullptr);
-    EXPECT_EQ(held == 1, sessionOfCall(61)->IsInHold());
-    EXPECT_EQ(answer(), held == 1 ? "csta:HoldCallResponse" : "fault: Invalid CallID for this command");
-    // Holding a held call again is no effect; retrieving brings it back.
     EXPECT_EQ(request(envelope(op("HoldCall", el("callToBeHeld", "61")))), 0);
-    const int retrieved = request(envelope(op("RetrieveCall", el("callToBeRetrieved", "61"))));
-    EXPECT_EQ(retrieved, held);
+    EXPECT_EQ(answer(), "fault: Invalid CallID for this command");
+    ASSERT_NE(sessionOfCall(61), nullptr);
     EXPECT_FALSE(sessionOfCall(61)->IsInHold());
+    EXPECT_EQ(request(envelope(op("RetrieveCall", el("callToBeRetrieved", "61")))), 0);
+    EXPECT_EQ(answer(), "fault: Invalid CallID for this command");
+    EXPECT_FALSE(sessionOfCall(61)->IsInHold());
+    EXPECT_TRUE(voice_IsPlayingRing());
     EXPECT_EQ(request(envelope(op("RetrieveCall", el("callToBeRetrieved", "99")))), 0);
     EXPECT_EQ(answer(), "fault: Invalid CallID for this command");
     EXPECT_EQ(request(envelope(op("HoldCall", ""))), 0);
@@ -147,9 +156,10 @@ TEST_F(CstaTest, TalkingCallsAreAnsweredHeldRetrievedAlternatedAndReconnected)
     EXPECT_EQ(answer(), "csta:HoldCallResponse");
     EXPECT_GT(sipClient(0).size(), sent);
     EXPECT_TRUE(sessionOfCall(91)->IsInHold());
-    // A held call is not held again.
+    // A held call is not held again (it only starts the resume guard).
     EXPECT_EQ(request(envelope(op("HoldCall", el("callToBeHeld", "91")))), 0);
     EXPECT_EQ(answer(), "fault: Invalid CallID for this command");
+    platform::advanceClock(300);
     sent = sipClient(0).size();
     EXPECT_EQ(request(envelope(op("RetrieveCall", el("callToBeRetrieved", "91")))), 1);
     EXPECT_EQ(answer(), "csta:RetrieveCallResponse");
@@ -329,39 +339,117 @@ TEST_F(CstaTest, TheLineOfASipUri)
     EXPECT_EQ(CCSTAProcesser::GetInstace().GetAcountIdBySipURI(uri), -1);
 }
 
-TEST_F(CstaTest, NamesAreMatchedLiterallyAndOnlyTheFirstOperationRuns)
+// Clients name the elements with prefixes of their own, as default namespace
+// (CSTA edition 3 or 4) or without an envelope, and send call ids as
+// connections (a callID child): all read as the documents written with
+// "SOAP-ENV" and "csta", and answered with the same bytes.
+TEST_F(CstaTest, ElementsAreMatchedByNamespaceWhateverThePrefix)
+{
+    const std::string ed3 = "http://www.ecma-international.org/standards/ecma-323/csta/ed3";
+    const std::string soapOpen = std::string("<soapenv:Envelope xmlns:soapenv=\"") + kSoap + "\"><soapenv:Body>";
+    const std::string soapClose = "</soapenv:Body></soapenv:Envelope>";
+    const auto bare = [](const std::string& ns, const std::string& id) {
+        return "<ClearConnection xmlns=\"" + ns + "\"><connectionToBeCleared>" + id +
+               "</connectionToBeCleared></ClearConnection>";
+    };
+    ASSERT_EQ(incomingCall(0, 80), 1);
+    ASSERT_EQ(request(envelope(op("ClearConnection", el("connectionToBeCleared", "80")))), 1);
+    const std::string reference = response();
+    ASSERT_EQ(answer(), "csta:ClearConnectionResponse");
+
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string& id)> text;
+    };
+    const Case cases[] = {
+        {"no envelope, default namespace", [&](const std::string& id) { return bare(kCsta, id); }},
+        {"edition 3", [&](const std::string& id) { return soapOpen + bare(ed3, id) + soapClose; }},
+        {"other prefixes",
+         [&](const std::string& id) {
+             return soapOpen + "<x:ClearConnection xmlns:x=\"" + kCsta + "\"><x:connectionToBeCleared>" + id +
+                    "</x:connectionToBeCleared></x:ClearConnection>" + soapClose;
+         }},
+        {"the envelope declared on the root only",
+         [&](const std::string& id) {
+             return "<S:Envelope xmlns:S=\"" + std::string(kSoap) + "\" xmlns:c=\"" + kCsta +
+                    "\">\n  <S:Body>\n    <c:ClearConnection>\n      <c:connectionToBeCleared>" + id +
+                    "</c:connectionToBeCleared>\n    </c:ClearConnection>\n  </S:Body>\n</S:Envelope>\n";
+         }},
+        {"a connection",
+         [&](const std::string& id) {
+             return envelope(op("ClearConnection", el("connectionToBeCleared", el("callID", id) +
+                                                                                  el("deviceID", "100"))));
+         }},
+        {"a connection, default namespace",
+         [&](const std::string& id) {
+             return "<ClearConnection xmlns=\"" + std::string(kCsta) + "\"><connectionToBeCleared><deviceID>100" +
+                    "</deviceID><callID>" + id + "</callID></connectionToBeCleared></ClearConnection>";
+         }},
+    };
+    int callId = 81;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(incomingCall(0, callId), 1);
+        EXPECT_EQ(request(c.text(std::to_string(callId))), 1);
+        EXPECT_EQ(response(), reference);
+        EXPECT_EQ(sessionOfCall(callId), nullptr);
+        ++callId;
+    }
+
+    // The other one-call operations read a connection the same way.
+    ASSERT_EQ(incomingCall(0, 90), 1);
+    EXPECT_EQ(request(envelope(op("AnswerCall", el("callToBeAnswered", el("callID", "90") + el("deviceID", "100"))))),
+              1);
+    EXPECT_EQ(answer(), "csta:AnswerCallResponse");
+    established(90, 0);
+    EXPECT_EQ(request(std::string("<HoldCall xmlns=\"") + kCsta + "\"><callToBeHeld><callID>90</callID>" +
+                      "</callToBeHeld></HoldCall>"),
+              1);
+    EXPECT_EQ(answer(), "csta:HoldCallResponse");
+    platform::advanceClock(300);
+    EXPECT_EQ(request(envelope(op("RetrieveCall", el("callToBeRetrieved", el("callID", "90"))))), 1);
+    EXPECT_EQ(answer(), "csta:RetrieveCallResponse");
+    EXPECT_EQ(request(envelope(op("SingleStepTransferCall", el("activeCall", el("callID", "90")) +
+                                                                 el("transferredTo", "300")))),
+              1);
+    EXPECT_EQ(answer(), "csta:SingleStepTransferCallResponse");
+}
+
+TEST_F(CstaTest, ForeignNamesBrokenDocumentsAndOnlyTheFirstOperation)
 {
     ASSERT_EQ(incomingCall(0, 81), 1);
     const std::string clear = op("ClearConnection", el("connectionToBeCleared", "81"));
-    const std::string defaultNs = std::string("<ClearConnection xmlns=\"") + kCsta +
-                                  "\"><connectionToBeCleared>81</connectionToBeCleared></ClearConnection>";
-    const std::string otherPrefix = std::string("<x:ClearConnection xmlns:x=\"") + kCsta +
-                                    "\"><x:connectionToBeCleared>81</x:connectionToBeCleared></x:ClearConnection>";
-    const std::string structured =
-        "<csta:ClearConnection><csta:connectionToBeCleared><csta:callID>81</csta:callID><csta:deviceID>100"
-        "</csta:deviceID></csta:connectionToBeCleared></csta:ClearConnection>";
-    const std::string structuredAnswer =
-        "<csta:AnswerCall><csta:callToBeAnswered><csta:callID>81</csta:callID><csta:deviceID>100</csta:deviceID>"
-        "</csta:callToBeAnswered></csta:AnswerCall>";
+    const std::string makeCall = envelope(op("MakeCall", el("callingDevice", "sip:100@pbx.example.net") +
+                                                             el("calledDirectoryNumber", "2002")));
+    const std::string cutInNumber = makeCall.substr(0, makeCall.find("2002") + 2);
     struct Case {
+        const char* name;
         std::string text;
-        std::string expected;
     } cases[] = {
-        {defaultNs, "fault: XML Content error"},                        // a bare request, default namespace
-        {envelope(defaultNs), "fault: XML Content error"},              // operation in the default namespace
-        {envelope(otherPrefix), "fault: XML Content error"},            // another prefix for the operation
-        {envelope(clear, "soapenv"), "fault: XML Content error"},       // another envelope prefix
-        {envelope(clear, "S"), "fault: XML Content error"},
-        {envelope(op("MonitorStart", "")), "fault: XML Content error"}, // not one of ours
-        {envelope(""), "fault: XML Content error"},                     // empty body
-        {envelope(structured), "fault: Invalid CallID for this command"},       // atoi of the text: call 0
-        {envelope(structuredAnswer), "fault: Invalid CallID for this command"},
-        {"not xml at all", "fault: XML Content error"},
-        {envelope(clear).substr(0, 120), "fault: XML Content error"},  // truncated
+        {"operation without a namespace", envelope("<ClearConnection><connectionToBeCleared>81"
+                                                   "</connectionToBeCleared></ClearConnection>")},
+        {"operation of another namespace",
+         envelope("<o:ClearConnection xmlns:o=\"urn:other\"><o:connectionToBeCleared>81</o:connectionToBeCleared>"
+                  "</o:ClearConnection>")},
+        {"prefix csta bound elsewhere",
+         envelope("<csta:ClearConnection xmlns:csta=\"urn:other\"><csta:connectionToBeCleared>81"
+                  "</csta:connectionToBeCleared></csta:ClearConnection>")},
+        {"envelope of another namespace",
+         "<e:Envelope xmlns:e=\"urn:other\" xmlns:csta=\"" + std::string(kCsta) + "\"><e:Body>" + clear +
+             "</e:Body></e:Envelope>"},
+        {"not one of ours", envelope(op("MonitorStart", ""))},
+        {"empty body", envelope("")},
+        {"not xml at all", "not xml at all"},
+        {"cut short", envelope(clear).substr(0, envelope(clear).size() - 10)},
+        {"junk after the root", envelope(clear) + "<more/>"},
+        {"make call cut inside the number", cutInNumber},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(request(c.text), 0) << c.text;
-        EXPECT_EQ(answer(), c.expected) << c.text;
+        SCOPED_TRACE(c.name);
+        clearSeen();
+        EXPECT_EQ(request(c.text), 0);
+        EXPECT_EQ(answer(), "fault: XML Content error");
+        EXPECT_EQ(requests(0, 0x40003), 0u);
     }
     EXPECT_NE(sessionOfCall(81), nullptr);
     // Two operations: only the first runs.
@@ -369,6 +457,52 @@ TEST_F(CstaTest, NamesAreMatchedLiterallyAndOnlyTheFirstOperationRuns)
     EXPECT_EQ(request(envelope(clear + op("ClearConnection", el("connectionToBeCleared", "82")))), 1);
     EXPECT_EQ(sessionOfCall(81), nullptr);
     EXPECT_NE(sessionOfCall(82), nullptr);
+}
+
+// A call the focused screen places in its own session (a number being typed
+// for a call, a transfer or a park retrieval) went out: the response, one
+// request, so a retry places no second call.
+TEST_F(CstaTest, MakeCallPlacedByTheFocusedScreenIsAnsweredAsPlaced)
+{
+    const std::string makeCall = envelope(op("MakeCall", el("callingDevice", "sip:100@pbx.example.net") +
+                                                             el("calledDirectoryNumber", "2002")));
+    struct Case {
+        const char* name;
+        std::function<void()> screen;
+        ROUTINE_STATE state;
+    };
+    const Case cases[] = {
+        {"dialling", [this] { offHook(); }, ROUTINE_DIALING},
+        {"pre-transfer",
+         [this] {
+             ASSERT_NE(nullptr, answeredCall(0, 10));
+             action(sessionIdOfCall(10), TALK_ACTION_TRAN);
+         },
+         ROUTINE_PRETRAN},
+        // The park retrieval dials the retrieve code with the slot.
+        {"pre-retrieve-park",
+         [] {
+             configParser_SetConfigInt("CallParkMode", 1);
+             configParser_SetConfigString("RetriveParkCode", "*88");
+             talkLogic_EnterRetrieveParkUI("", 0);
+         },
+         ROUTINE_RETRIEVE_PARK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        endAllCalls();
+        c.screen();
+        CSingleSession* focused = dynamic_cast<CSingleSession*>(sessions().GetFocusedSession());
+        ASSERT_NE(nullptr, focused);
+        ASSERT_NE(nullptr, focused->GetRoutine());
+        ASSERT_EQ(c.state, focused->GetRoutine()->GetRoutineState());
+        clearSeen();
+        EXPECT_EQ(request(makeCall), 1);
+        EXPECT_EQ(answer(), "csta:MakeCallResponse");
+        EXPECT_EQ(requests(0, 0x40003), 1u);
+    }
+    configParser_SetConfigInt("CallParkMode", 0);
+    configParser_SetConfigString("RetriveParkCode", "");
 }
 
 TEST_F(CstaTest, BadTextIsAFaultNeverACrash)

@@ -88,12 +88,6 @@ protected:
         ASSERT_TRUE(platform::paging::raiseEvent(start ? PAGING_EVENT_START : PAGING_EVENT_STOP, r));
         platform::runUntilIdle();
     }
-    static bool talkingRoutineBuilt()
-    {
-        CBaseRoutine* routine = GetRoutineByState(ROUTINE_TALKING);
-        delete routine;
-        return routine != nullptr;
-    }
 };
 
 TEST_F(PagingTest, OnlyValidGroupsAreListenedTo)
@@ -239,9 +233,6 @@ TEST_F(PagingTest, DoNotDisturbKeepsPagesWaitingUntilItGoesOff)
     // Still under DND, a restart puts both back in the list, oldest first.
     talkLogic_RestartWaitPaging();
     EXPECT_EQ(page().GetWaitCount(), 2u);
-    if (!talkingRoutineBuilt()) {
-        GTEST_SKIP() << "a page is taken once the talking routine exists";
-    }
     dnd_OffAll();
     platform::runUntilIdle();
     EXPECT_EQ(page().GetWaitCount(), 1u);  // the second waits behind the first
@@ -311,9 +302,6 @@ TEST_F(PagingTest, PagesSentAreCheckedAndOnlyOneRunsAtATime)
     EXPECT_FALSE(talkLogic_CallPagingOut("All", "10.1.1.1:6001", nullptr));
     EXPECT_FALSE(talkLogic_CallPagingOut("All", "224.1.1.1", nullptr));
     EXPECT_TRUE(sessions().GetSessionList().empty());
-    if (!talkingRoutineBuilt()) {
-        GTEST_SKIP() << "a page is sent once the talking routine exists";
-    }
     ASSERT_TRUE(talkLogic_CallPagingOut("", "224.1.1.1:6001", nullptr));
     EXPECT_FALSE(talkLogic_CallPagingOut("Again", "224.1.1.2:6002", nullptr));
     EXPECT_EQ(platform::journal::entriesStartingWith("paging_start(in=0").size(), 1u);
@@ -330,9 +318,6 @@ TEST_F(PagingTest, PagesSentAreCheckedAndOnlyOneRunsAtATime)
 
 TEST_F(PagingTest, APageRaisedByTheLibraryPlaysAndEndsWithItsSender)
 {
-    if (!talkingRoutineBuilt()) {
-        GTEST_SKIP() << "a page is taken once the talking routine exists";
-    }
     writeSlots({{2, "224.1.1.2:6002"}});
     clearSeen();
     pageArrives(record("224.1.1.2", 6002));
@@ -347,9 +332,6 @@ TEST_F(PagingTest, APageRaisedByTheLibraryPlaysAndEndsWithItsSender)
 
 TEST_F(PagingTest, FocusedPagePriorityAndBargeDecideOverAnotherPage)
 {
-    if (!talkingRoutineBuilt()) {
-        GTEST_SKIP() << "a page is taken once the talking routine exists";
-    }
     writeSlots({{1, "224.1.1.1:6001"}, {2, "224.1.1.2:6002"}, {3, "224.1.1.3:6003"}});
     pageArrives(record("224.1.1.2", 6002));
     ASSERT_NE(sessionOfCall(2), nullptr);

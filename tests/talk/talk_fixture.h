@@ -115,6 +115,7 @@ protected:
         QelMsgHandler_RegisterMsgHandle(TM_TIMER, TM_TIMER, OfferTimer);
         init();
         platform::setSleepHandler([this](unsigned int ms) { sleeps.push_back(ms); });
+        platform::setMicrosecondSleepHandler([this](unsigned int us) { microSleeps.push_back(us); });
         root.write("/config/system/device.ini",
                    "[net]\nmac = 00:15:65:A1:B2:C3\nnetwork_ready = 1\ncable = 1\n");
         root.write("/config/user/voip/sipAccount0.cfg", "[sipserver1]\nserver = sip.example.net\nport = 5060\n");
@@ -150,6 +151,7 @@ protected:
             SetRoutineCreator(static_cast<ROUTINE_STATE>(s), saved[s]);
         }
         platform::setSleepHandler(nullptr);
+        platform::setMicrosecondSleepHandler({});
         platform::ui::resetTalkScreens();
         QelMsgHandler_UnregisterMsgHandle(TM_TIMER, TM_TIMER, OfferTimer);
         voicetest::VoiceTest::TearDown();
@@ -160,6 +162,7 @@ protected:
         platform::clearRemoteMessages();
         platform::journal::clear();
         sleeps.clear();
+        microSleeps.clear();
     }
 
     // Requests posted to the line's SIP client as (id, wParam, lParam).
@@ -228,6 +231,7 @@ protected:
     CAccount* line = nullptr;
     std::string sipQueue;
     std::vector<unsigned int> sleeps;
+    std::vector<unsigned int> microSleeps;  // the waits given in microseconds
     RoutineCreator saved[17] = {};
 };
 

@@ -41,6 +41,24 @@ TEST_F(TalkManagerTest, WithoutSessions)
     EXPECT_THAT(updates(), IsEmpty());
 }
 
+// Every key a call in talk, a conference and the dialling screens read has a
+// factory default: none is read as an unknown key.
+TEST_F(TalkManagerTest, KeysOfTalksConferencesAndDiallingHaveFactoryDefaults)
+{
+    const char* const keys[] = {
+        "HangUpAfterSuccessTrans", "EnableDTMFReplaceTran", "GroupListenInTalkingEnable", "TransferDTMF",
+        "CallParkCode", "HoldTranDelay", "NotHoldByIntercomCall", "PlayHoldToneSwitch", "PlayHoldToneDelay",
+        "RingForTranFailed", "SemiAttendedTranSwitch", "TranAfterConfExitSwitch", "RedialNumber", "RedialName",
+        "RedialServer",
+    };
+    for (const char* key : keys) {
+        platform::LogCapture log;
+        configParser_GetConfigString(key);
+        EXPECT_FALSE(log.contains("is unknown")) << key;
+    }
+    EXPECT_EQ("Ring1.wav", configParser_GetConfigString("RingForTranFailed"));
+}
+
 TEST_F(TalkManagerTest, CallRequestsOfTheSipSide)
 {
     // The key guard takes it: no reply.
@@ -250,8 +268,12 @@ TEST_F(TalkApiTest, QueriesAndActionsBySessionAndCall)
 
     // DTMF: each digit, then a pause of interval x 10 us (100 below 1).
     sleeps.clear();
+    microSleeps.clear();
     EXPECT_TRUE(talklogic_SendDtmf(ida, "12#", false, 0));
-    EXPECT_EQ((std::vector<unsigned int>{1, 1, 1}), sleeps);
+    EXPECT_EQ((std::vector<unsigned int>{1000, 1000, 1000}), microSleeps);
+    EXPECT_TRUE(talklogic_SendDtmf(ida, "5", false, 7));
+    EXPECT_EQ((std::vector<unsigned int>{1000, 1000, 1000, 70}), microSleeps);
+    EXPECT_TRUE(sleeps.empty());
     EXPECT_FALSE(talklogic_SendDtmf(ida, "", false, 0));
     EXPECT_FALSE(talklogic_SendDtmf(99, "1", false, 0));
 

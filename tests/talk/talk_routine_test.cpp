@@ -232,6 +232,27 @@ TEST_F(TalkRoutineTest, RemoteHoldTable)
     EXPECT_TRUE(voiceEngine().empty());
 }
 
+// Holding again a call whose media is only held in the engine stops that
+// media and starts the 300 ms guard, as a resume does.
+TEST_F(TalkRoutineTest, HoldingAHeldCallAgainGuardsTheNextResume)
+{
+    CTalkRoutine* talk = talkingCall(10);
+    ASSERT_NE(nullptr, talk);
+    ASSERT_TRUE(holdCall(10));
+    ASSERT_TRUE(callInfoOf(10)->m_bVoiceHeld);
+    platform::advanceClock(300);
+    clearSeen();
+    EXPECT_TRUE(talk->HoldRoutine(true, HT_NORMAL, false, false));
+    EXPECT_FALSE(callInfoOf(10)->m_bVoiceHeld);
+    EXPECT_EQ(1u, voiceCount(kVoiceTalk, 10, 0));
+    EXPECT_EQ(0u, requests(0, 0x40006));
+    EXPECT_FALSE(talk->HoldRoutine(false, HT_NORMAL, false, false));
+    EXPECT_EQ(TS_HOLD, callInfoOf(10)->m_iTalkState);
+    platform::advanceClock(300);
+    EXPECT_TRUE(talk->HoldRoutine(false, HT_NORMAL, false, false));
+    EXPECT_EQ(TS_TALK, callInfoOf(10)->m_iTalkState);
+}
+
 TEST_F(TalkRoutineTest, BlindTransferSuccessFailureLimitAndNoLine)
 {
     struct Case {

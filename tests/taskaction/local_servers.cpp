@@ -61,6 +61,49 @@ bool ReadPortLine(ChildProcess& process, int& port, std::string& why)
     return port > 0;
 }
 
+// The value of a string member of one JSON line ("" when absent). The server
+// writes ASCII only (json.dumps escapes the rest).
+std::string JsonString(const std::string& line, const std::string& key)
+{
+    const std::string start = "\"" + key + "\": \"";
+    size_t i = line.find(start);
+    if (i == std::string::npos) {
+        return "";
+    }
+    std::string out;
+    for (i += start.size(); i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] != '\\' || i + 1 >= line.size()) {
+            out += line[i];
+            continue;
+        }
+        const char c = line[++i];
+        if (c == 'u' && i + 4 < line.size()) {
+            const unsigned long code = std::stoul(line.substr(i + 1, 4), nullptr, 16);
+            i += 4;
+            if (code < 0x80) {
+                out += static_cast<char>(code);
+            } else if (code < 0x800) {
+                out += static_cast<char>(0xC0 | (code >> 6));
+                out += static_cast<char>(0x80 | (code & 0x3F));
+            } else {
+                out += static_cast<char>(0xE0 | (code >> 12));
+                out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (code & 0x3F));
+            }
+        } else {
+            out += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+        }
+    }
+    return out;
+}
+
+int JsonInt(const std::string& line, const std::string& key)
+{
+    const std::string start = "\"" + key + "\": ";
+    size_t i = line.find(start);
+    return i == std::string::npos ? 0 : atoi(line.c_str() + i + start.size());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- process
@@ -621,6 +664,73 @@ void LdapServer::Stop()
     m_process.Stop();
     RemoveTree(m_dir);
     m_dir.clear();
+}
+
+// ---------------------------------------------------------------- XSI
+
+XsiServer::~XsiServer()
+{
+    Stop();
+}
+
+StartResult XsiServer::Start(std::string& why)
+{
+    const std::string python = FindPython("http.server");
+    if (python.empty()) {
+        why = "python3 (Debian package python3)";
+        return kMissing;
+    }
+    m_root = MakeTempDir("xsi-server");
+    if (!m_process.Start({python, DataFile("calllog_xsi_server.py"), "--root", m_root}, true)) {
+        why = "cannot start python3";
+        return kFailed;
+    }
+    return ReadPortLine(m_process, m_port, why) ? kStarted : kFailed;
+}
+
+void XsiServer::Stop()
+{
+    m_process.Stop();
+    if (!m_root.empty()) {
+        RemoveTree(m_root);
+        m_root.clear();
+    }
+}
+
+void XsiServer::Put(const std::string& uid, const std::string& name, const std::string& content) const
+{
+    WriteFile(m_root + "/" + uid + "/" + name, content);
+}
+
+void XsiServer::Remove(const std::string& uid, const std::string& name) const
+{
+    std::remove((m_root + "/" + uid + "/" + name).c_str());
+}
+
+std::string XsiServer::RequestLog() const
+{
+    return FileExists(m_root + "/requests.log") ? ReadFile(m_root + "/requests.log") : "";
+}
+
+std::vector<XsiRequest> XsiServer::Requests() const
+{
+    std::vector<XsiRequest> out;
+    std::istringstream in(RequestLog());
+    std::string line;
+    while (std::getline(in, line)) {
+        XsiRequest request;
+        request.method = JsonString(line, "method");
+        request.path = JsonString(line, "path");
+        request.authorization = JsonString(line, "authorization");
+        request.contentType = JsonString(line, "content_type");
+        request.status = JsonInt(line, "status");
+        const std::string body = JsonString(line, "body");
+        if (!body.empty()) {
+            request.body = ReadFile(m_root + "/" + body);
+        }
+        out.push_back(request);
+    }
+    return out;
 }
 
 }  // namespace tatest

@@ -129,6 +129,41 @@ private:
     int m_port = 0;
 };
 
+// The XSI server of tests/data/calllog_xsi_server.py (its docstring has the
+// routes): one folder per XSI user id holds the documents it answers and the
+// files that steer it (auth, status, hold, ...); every request is logged with
+// its body before the answer goes out.
+struct XsiRequest {
+    std::string method;
+    std::string path;
+    std::string authorization;
+    std::string contentType;
+    int status = 0;
+    std::string body;  // the bytes sent
+};
+
+class XsiServer {
+public:
+    ~XsiServer();
+    StartResult Start(std::string& why);
+    void Stop();
+    int Port() const { return m_port; }
+    // A file of a user's folder ("auth", "services/RemoteOffice.xml", ...).
+    void Put(const std::string& uid, const std::string& name, const std::string& content) const;
+    void Remove(const std::string& uid, const std::string& name) const;
+    // While held, the user's requests are logged and then wait for Release.
+    void Hold(const std::string& uid) const { Put(uid, "hold", ""); }
+    void Release(const std::string& uid) const { Remove(uid, "hold"); }
+    // The request log as it stands: the raw JSON lines, or read back.
+    std::string RequestLog() const;
+    std::vector<XsiRequest> Requests() const;
+
+private:
+    ChildProcess m_process;
+    std::string m_root;
+    int m_port = 0;
+};
+
 struct LdapEntry {
     std::string cn;
     std::string sn;

@@ -388,6 +388,18 @@ size_t readUpload(char* buffer, size_t size, size_t count, void* user)
     return n;
 }
 
+// An upload that meets an authentication challenge is sent again from its
+// start.
+int seekUpload(void* user, curl_off_t offset, int origin)
+{
+    Upload* up = static_cast<Upload*>(user);
+    if (origin != SEEK_SET || offset < 0 || static_cast<size_t>(offset) > up->size) {
+        return CURL_SEEKFUNC_CANTSEEK;
+    }
+    up->pos = static_cast<size_t>(offset);
+    return CURL_SEEKFUNC_OK;
+}
+
 struct Request {
     int method = DL_METHOD_GET;
     std::string url;
@@ -515,6 +527,8 @@ void uploadThroughCallback(CURL* curl, Upload* upload)
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
     curl_easy_setopt(curl, CURLOPT_READDATA, upload);
+    curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, seekUpload);
+    curl_easy_setopt(curl, CURLOPT_SEEKDATA, upload);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload->size));
 }
 

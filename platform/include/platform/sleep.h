@@ -13,4 +13,9 @@ void sleepFor(unsigned int milliseconds);
 // one it replaces.
 std::function<void(unsigned int)> setSleepHandler(std::function<void(unsigned int)> handler);
 
+// The same at microsecond grain (short pauses between DTMF digits), with its
+// own handler.
+void sleepForMicroseconds(unsigned int microseconds);
+std::function<void(unsigned int)> setMicrosecondSleepHandler(std::function<void(unsigned int)> handler);
+
 }  // namespace platform

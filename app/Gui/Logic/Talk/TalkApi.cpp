@@ -2,6 +2,7 @@
 // queries and actions of the other libraries over the sessions.
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -171,8 +172,10 @@ bool talklogic_SendDtmf(int sessionId, const std::string& digits, bool flag, int
             return false;
         }
         current->GetRoutine()->SendDTMF(static_cast<unsigned char>(digit), flag);
-        // interval x 10 microseconds, in whole milliseconds at least 1.
-        platform::sleepFor(static_cast<unsigned int>((pause * 10 + 999) / 1000));
+        // interval x 10 microseconds (a huge interval stops at the longest
+        // pause the wait takes).
+        const unsigned long long micros = static_cast<unsigned long long>(pause) * 10u;
+        platform::sleepForMicroseconds(micros > UINT_MAX ? UINT_MAX : static_cast<unsigned int>(micros));
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "Talk/Routine/RingingRoutine.h"
 #include "Talk/Routine/RoutineKind.h"
 #include "Talk/Routine/TalkRoutine.h"
+#include "Talk/Session/BeTransferredSession.h"
 #include "Talk/Session/SingleSession.h"
 #include "Talk/talk_api.h"
 
@@ -53,9 +54,17 @@ TALK_CALLS_UNBUILT_CLASSES void talkLogic_GetTalkAndColorRingbackStatus(bool& ta
         return;
     }
     if (focused->IsTalkSession()) {
-        // A transferred-call session cannot be made yet, so a talk session
-        // here is always the talk itself.
         talking = true;
+        // A call this phone is transferred to shows its new call while that
+        // rings back: no talk yet, and its early media counts.
+        CBeTransferredSession* grouping = dynamic_cast<CBeTransferredSession*>(focused);
+        if (grouping != nullptr && !grouping->IsCurrentTalk()) {
+            talking = false;
+            CCallInfo* info = grouping->GetCallInfoAsSub();
+            if (info != nullptr && info->m_bColorRingback) {
+                colorRingback = true;
+            }
+        }
     } else {
         CSingleSession* single = dynamic_cast<CSingleSession*>(focused);
         if (single != nullptr && IsRoutineOf<CRingingRoutine>(single->GetRoutine()) &&

@@ -1,11 +1,12 @@
-// CSTA remote call control (see CSTAProcesser.h). Element names are compared
-// as whole qualified names: the envelope must use the prefix "SOAP-ENV" and
-// the operations "csta"; namespace declarations are not looked at.
+// CSTA remote call control (see CSTAProcesser.h). Elements are matched by
+// namespace and local name, whatever prefix the client chose: the envelope in
+// the SOAP 1.1 namespace (it may be left out), the operation and its children
+// in an ECMA-323 CSTA namespace (editions 3 and 4). A prefix that no
+// declaration binds counts as "SOAP-ENV" and "csta" have always been read.
 #include "Talk/CSTA/CSTAProcesser.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <sstream>
 
 #include "Account/acc_api.h"
@@ -28,6 +29,9 @@ namespace {
 const char kResponseFile[] = "/tmp/CSTAResponseXml.xml";
 const char kSoapNamespace[] = "http://schemas.xmlsoap.org/soap/envelope/";
 const char kCstaNamespace[] = "http://www.ecma-international.org/standards/ecma-323/csta/ed4";
+const char kCstaNamespaceEd3[] = "http://www.ecma-international.org/standards/ecma-323/csta/ed3";
+// Level of the trace line of every request.
+const int kRequestTraceLevel = 2;
 const char kXmlContentError[] = "XML Content error";
 const char kInvalidCallId[] = "Invalid CallID for this command";
 const char kMakeCallFail[] = "Make Call Fail";
@@ -38,20 +42,87 @@ struct Operation {
     const char* name;
     const char* response;
 };
+// Local names of the operations; the responses keep the prefix "csta".
 const Operation kOperations[] = {
-    {"csta:MakeCall", "csta:MakeCallResponse"},
-    {"csta:AnswerCall", "csta:AnswerCallResponse"},
-    {"csta:ClearConnection", "csta:ClearConnectionResponse"},
-    {"csta:HoldCall", "csta:HoldCallResponse"},
-    {"csta:RetrieveCall", "csta:RetrieveCallResponse"},
-    {"csta:SingleStepTransferCall", "csta:SingleStepTransferCallResponse"},
-    {"csta:DeflectCall", "csta:DeflectCallResponse"},
-    {"csta:AlternateCall", "csta:AlternateCallResponse"},
-    {"csta:ReconnectCall", "csta:ReconnectCallResponse"},
+    {"MakeCall", "csta:MakeCallResponse"},
+    {"AnswerCall", "csta:AnswerCallResponse"},
+    {"ClearConnection", "csta:ClearConnectionResponse"},
+    {"HoldCall", "csta:HoldCallResponse"},
+    {"RetrieveCall", "csta:RetrieveCallResponse"},
+    {"SingleStepTransferCall", "csta:SingleStepTransferCallResponse"},
+    {"DeflectCall", "csta:DeflectCallResponse"},
+    {"AlternateCall", "csta:AlternateCallResponse"},
+    {"ReconnectCall", "csta:ReconnectCallResponse"},
 };
 // The child element that carries the call id of the one-call operations.
-const char* const kCallIdChild[] = {nullptr, "csta:callToBeAnswered", "csta:connectionToBeCleared",
-                                    "csta:callToBeHeld", "csta:callToBeRetrieved"};
+const char* const kCallIdChild[] = {nullptr, "callToBeAnswered", "connectionToBeCleared", "callToBeHeld",
+                                    "callToBeRetrieved"};
+
+// ---- names by namespace (the XML parser itself keeps qualified names)
+
+enum XmlSpace { XS_OTHER, XS_SOAP, XS_CSTA };
+
+std::string prefixOf(const char* name)
+{
+    const char* colon = std::strchr(name, ':');
+    return colon != nullptr ? std::string(name, colon) : std::string();
+}
+
+const char* localName(const char* name)
+{
+    const char* colon = std::strchr(name, ':');
+    return colon != nullptr ? colon + 1 : name;
+}
+
+// The namespace of an element: the nearest declaration of its prefix (or of
+// the default namespace) on it or its ancestors.
+XmlSpace spaceOf(const pugi::xml_node& element)
+{
+    const std::string prefix = prefixOf(element.name());
+    const std::string declaration = prefix.empty() ? std::string("xmlns") : "xmlns:" + prefix;
+    for (pugi::xml_node n = element; n.type() == pugi::node_element; n = n.parent()) {
+        pugi::xml_attribute bound = n.attribute(declaration.c_str());
+        if (bound) {
+            const char* uri = bound.value();
+            if (std::strcmp(uri, kSoapNamespace) == 0) {
+                return XS_SOAP;
+            }
+            if (std::strcmp(uri, kCstaNamespace) == 0 || std::strcmp(uri, kCstaNamespaceEd3) == 0) {
+                return XS_CSTA;
+            }
+            return XS_OTHER;
+        }
+    }
+    if (prefix == "SOAP-ENV") {
+        return XS_SOAP;
+    }
+    return prefix == "csta" ? XS_CSTA : XS_OTHER;
+}
+
+bool isElement(const pugi::xml_node& node, XmlSpace space, const char* name)
+{
+    return node.type() == pugi::node_element && std::strcmp(localName(node.name()), name) == 0 &&
+           spaceOf(node) == space;
+}
+
+pugi::xml_node firstElement(const pugi::xml_node& parent)
+{
+    return parent.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+}
+
+// The first child element of the CSTA namespace with the local name.
+pugi::xml_node cstaChild(const pugi::xml_node& parent, const char* name)
+{
+    return parent.find_child([name](const pugi::xml_node& n) { return isElement(n, XS_CSTA, name); });
+}
+
+// The call id an element carries: the text of its "callID" child when it
+// holds one (a connection), else its own text.
+std::string callIdText(const pugi::xml_node& element)
+{
+    pugi::xml_node id = cstaChild(element, "callID");
+    return id ? id.child_value() : element.child_value();
+}
 
 CSingleSession* sessionOfCall(int callId)
 {
@@ -136,15 +207,24 @@ int CCSTAProcesser::OnCSTAMsg(QEL_MsgQueueHelper::msgObject& msg)
 pugi::xml_node CCSTAProcesser::FindOperation(const pugi::xml_document& doc, CSTA_OPERATION& operation)
 {
     operation = CSTA_OP_NONE;
-    pugi::xml_node body = doc.child("SOAP-ENV:Envelope").child("SOAP-ENV:Body");
-    pugi::xml_node first = body.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });
+    pugi::xml_node root = doc.document_element();
+    pugi::xml_node first;
+    if (isElement(root, XS_SOAP, "Envelope")) {
+        pugi::xml_node body = root.find_child([](const pugi::xml_node& n) { return isElement(n, XS_SOAP, "Body"); });
+        first = firstElement(body);
+    } else if (spaceOf(root) == XS_CSTA) {
+        // An operation sent without an envelope.
+        first = root;
+    }
     if (!first) {
         return pugi::xml_node();
     }
-    for (size_t i = 0; i < sizeof(kOperations) / sizeof(kOperations[0]); ++i) {
-        if (std::strcmp(first.name(), kOperations[i].name) == 0) {
-            operation = static_cast<CSTA_OPERATION>(i);
-            return first;
+    if (spaceOf(first) == XS_CSTA) {
+        for (size_t i = 0; i < sizeof(kOperations) / sizeof(kOperations[0]); ++i) {
+            if (std::strcmp(localName(first.name()), kOperations[i].name) == 0) {
+                operation = static_cast<CSTA_OPERATION>(i);
+                return first;
+            }
         }
     }
     return first;
@@ -156,8 +236,8 @@ CSTARequest CCSTAProcesser::ReadArguments(CSTA_OPERATION operation, const pugi::
     request.eOperation = operation;
     switch (operation) {
     case CSTA_OP_MAKE_CALL: {
-        pugi::xml_node device = element.child("csta:callingDevice");
-        pugi::xml_node number = element.child("csta:calledDirectoryNumber");
+        pugi::xml_node device = cstaChild(element, "callingDevice");
+        pugi::xml_node number = cstaChild(element, "calledDirectoryNumber");
         request.bHasFirst = !device.empty();
         request.bHasSecond = !number.empty();
         request.strFirst = device.child_value();
@@ -169,22 +249,22 @@ CSTARequest CCSTAProcesser::ReadArguments(CSTA_OPERATION operation, const pugi::
     case CSTA_OP_CLEAR:
     case CSTA_OP_HOLD:
     case CSTA_OP_RETRIEVE: {
-        pugi::xml_node id = element.child(kCallIdChild[operation]);
+        pugi::xml_node id = cstaChild(element, kCallIdChild[operation]);
         request.bComplete = !id.empty();
-        request.strFirst = id.child_value();
+        request.strFirst = callIdText(id);
         break;
     }
     case CSTA_OP_SINGLE_STEP_TRANSFER: {
-        pugi::xml_node active = element.child("csta:activeCall");
-        pugi::xml_node target = element.child("csta:transferredTo");
+        pugi::xml_node active = cstaChild(element, "activeCall");
+        pugi::xml_node target = cstaChild(element, "transferredTo");
         request.bComplete = !active.empty() && !target.empty();
-        request.strFirst = active.child_value();
+        request.strFirst = callIdText(active);
         request.strSecond = target.child_value();
         break;
     }
     case CSTA_OP_DEFLECT: {
-        pugi::xml_node id = element.child("csta:callToBeDiverted").child("csta:callID");
-        pugi::xml_node device = element.child("csta:newDestination").child("csta:device");
+        pugi::xml_node id = cstaChild(cstaChild(element, "callToBeDiverted"), "callID");
+        pugi::xml_node device = cstaChild(cstaChild(element, "newDestination"), "device");
         request.strFirst = id.child_value();
         request.strSecond = device.child_value();
         request.bComplete = !id.empty() && !device.empty() && !request.strFirst.empty() && !request.strSecond.empty();
@@ -192,8 +272,8 @@ CSTARequest CCSTAProcesser::ReadArguments(CSTA_OPERATION operation, const pugi::
     }
     case CSTA_OP_ALTERNATE:
     case CSTA_OP_RECONNECT: {
-        pugi::xml_node held = element.child("csta:heldCall").child("csta:callID");
-        pugi::xml_node active = element.child("csta:activeCall").child("csta:callID");
+        pugi::xml_node held = cstaChild(cstaChild(element, "heldCall"), "callID");
+        pugi::xml_node active = cstaChild(cstaChild(element, "activeCall"), "callID");
         request.strFirst = held.child_value();
         request.strSecond = active.child_value();
         request.bComplete = !request.strFirst.empty() && !request.strSecond.empty();
@@ -205,6 +285,28 @@ CSTARequest CCSTAProcesser::ReadArguments(CSTA_OPERATION operation, const pugi::
     return request;
 }
 
+bool CCSTAProcesser::LoadRequest(pugi::xml_document& doc, const char* text, size_t size)
+{
+    // A document that does not parse whole (cut short, or with junk after
+    // its root) is not read at all: a part of it could still name a call.
+    const pugi::xml_parse_result result = doc.load_buffer(text, size);
+    if (!result) {
+        app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "CSTA: request document refused: %s at offset %d\n",
+                result.description(), static_cast<int>(result.offset));
+        return false;
+    }
+    // The parser takes several top-level elements; a document has one.
+    size_t roots = 0;
+    for (const pugi::xml_node& n : doc.children()) {
+        roots += n.type() == pugi::node_element ? 1 : 0;
+    }
+    if (roots != 1) {
+        app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "CSTA: request document refused: %zu top-level elements\n", roots);
+        return false;
+    }
+    return true;
+}
+
 CSTARequest CCSTAProcesser::ParseRequest(const char* text, size_t size)
 {
     CSTARequest none;
@@ -214,7 +316,9 @@ CSTARequest CCSTAProcesser::ParseRequest(const char* text, size_t size)
     // The text ends at its first NUL inside the block, or with the block.
     const size_t length = strnlen(text, size);
     pugi::xml_document doc;
-    doc.load_buffer(text, length);
+    if (!LoadRequest(doc, text, length)) {
+        return none;
+    }
     CSTA_OPERATION operation = CSTA_OP_NONE;
     pugi::xml_node element = FindOperation(doc, operation);
     if (operation == CSTA_OP_NONE) {
@@ -227,7 +331,8 @@ CSTARequest CCSTAProcesser::ParseRequest(const char* text, size_t size)
 
 bool CCSTAProcesser::ProcessCSTA(QEL_MsgQueueHelper::msgObject& msg)
 {
-    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "CCSTAProcesser::ProcessCSTA messg[%d]\n", static_cast<int>(msg.message));
+    app_log(TALK_LOG_MODULE, kRequestTraceLevel, "CCSTAProcesser::ProcessCSTA messg[%d]\n",
+            static_cast<int>(msg.message));
     const char* data = static_cast<const char*>(msg.GetExtraData());
     if (msg.message != CSTA_MSG_REQUEST || data == nullptr || msg.GetExtraSize() <= 0) {
         SetErrorReponseXmlDoc(kXmlContentError);
@@ -237,9 +342,11 @@ bool CCSTAProcesser::ProcessCSTA(QEL_MsgQueueHelper::msgObject& msg)
     const std::string text(data, length);
     app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "xml content[%s]\n", text.substr(0, kTraceTextMax).c_str());
     pugi::xml_document doc;
-    doc.load_buffer(text.data(), text.size());
     CSTA_OPERATION operation = CSTA_OP_NONE;
-    pugi::xml_node element = FindOperation(doc, operation);
+    pugi::xml_node element;
+    if (LoadRequest(doc, text.data(), text.size())) {
+        element = FindOperation(doc, operation);
+    }
     switch (operation) {
     case CSTA_OP_MAKE_CALL:
         return ProcessMakeCall(element);
@@ -291,23 +398,12 @@ bool CCSTAProcesser::ProcessMakeCall(pugi::xml_node& operation)
         return false;
     }
     app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "strNumber[%s]\n", talk_text::MaskedForLog(request.strSecond).c_str());
+    // The call took effect as for a make-call message: a request went out,
+    // or a seize waits (also when a focused dialling screen placed it).
     bool done = false;
     if (!request.strSecond.empty()) {
-        // The call took effect when a new call lives in a session that is not
-        // on its finished screen ("Invalid account", "Forbidden Number" ...).
-        std::set<CBaseSession*> before;
-        for (CBaseSession* s : CSessionManager::GetInstance().GetSessionList()) {
-            before.insert(s);
-        }
-        if (talkLogic_CallOut(request.strSecond, "", lineId, nullptr)) {
-            for (CBaseSession* s : CSessionManager::GetInstance().GetSessionList()) {
-                CSingleSession* single = dynamic_cast<CSingleSession*>(s);
-                if (before.count(s) == 0 && single != nullptr && single->GetRoutine() != nullptr &&
-                    !IsRoutineOf<CFinishedRoutine>(single->GetRoutine())) {
-                    done = true;
-                }
-            }
-        }
+        const talk_text::CCallOutWatch watch;
+        done = talkLogic_CallOut(request.strSecond, "", lineId, nullptr) && watch.CallPlaced();
     }
     return MyFinish(done, "csta:MakeCallResponse", kMakeCallFail);
 }

@@ -68,8 +68,10 @@ public:
     int GetAcountIdBySipURI(std::string& uri);
 
     // The document to the operation element (empty when the envelope, body or
-    // operation is missing); names are compared literally.
+    // operation is missing); elements are matched by namespace.
     static pugi::xml_node FindOperation(const pugi::xml_document& doc, CSTA_OPERATION& operation);
+    // Loads the text; false (logged) when it does not parse whole.
+    static bool LoadRequest(pugi::xml_document& doc, const char* text, size_t size);
     // The argument texts of an operation element.
     static CSTARequest ReadArguments(CSTA_OPERATION operation, const pugi::xml_node& element);
     // Text of at most size bytes (up to its first NUL) to a request.

@@ -7,6 +7,7 @@
 #include "Talk/Common/TalkTypes.h"
 #include "Talk/Manager/SessionManager.h"
 #include "Talk/Session/BaseSession.h"
+#include "Talk/Session/LocalConfSession.h"
 #include "qel/msgqueue.h"
 #include "qel/trace.h"
 
@@ -165,12 +166,14 @@ CDssKeyBindSession* CDsskeyBindManager::GetHostDsskeyBySession(CBaseSession* ses
     if (top == nullptr) {
         return nullptr;
     }
-    const int state = top->GetSessionState();
-    if (state == SESSION_BETRANSFERRED) {
+    if (top->GetSessionState() == SESSION_BETRANSFERRED) {
         return GetDsskeyBySession(top, true);
     }
-    // A local conference shows the key of one party only; the conference
-    // session kind joins with its package, so no party shows one yet.
+    // A local conference shows the key of one party only.
+    CLocalConfSession* conference = dynamic_cast<CLocalConfSession*>(top);
+    if (conference != nullptr && conference->GetBindDsskeySessionID() == session->GetSessionID()) {
+        return GetDsskeyBySession(top, true);
+    }
     return nullptr;
 }
 

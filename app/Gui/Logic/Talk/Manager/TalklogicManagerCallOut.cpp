@@ -21,6 +21,7 @@
 #include "Talk/Manager/TalklogicManagerText.h"
 #include "Talk/Routine/BLAConnectingRoutine.h"
 #include "Talk/Routine/BaseRoutine.h"
+#include "Talk/Routine/FinishedRoutine.h"
 #include "Talk/Session/SingleSession.h"
 #include "config/configParser.h"
 #include "platform/device.h"
@@ -90,6 +91,28 @@ void hidePasswordNumber(CCallInfo* info, const std::string& number, const std::s
 unsigned int talk_text::CallRequestsSent()
 {
     return requestsSent();
+}
+
+talk_text::CCallOutWatch::CCallOutWatch() : m_uRequestsBefore(requestsSent())
+{
+    for (CBaseSession* s : CSessionManager::GetInstance().GetSessionList()) {
+        m_setBefore.insert(s);
+    }
+}
+
+bool talk_text::CCallOutWatch::CallPlaced() const
+{
+    if (requestsSent() != m_uRequestsBefore) {
+        return true;
+    }
+    for (CBaseSession* s : CSessionManager::GetInstance().GetSessionList()) {
+        CSingleSession* single = dynamic_cast<CSingleSession*>(s);
+        if (m_setBefore.count(s) == 0 && single != nullptr && single->GetRoutine() != nullptr &&
+            !IsRoutineOf<CFinishedRoutine>(single->GetRoutine())) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CTalklogicManager::EnterCallOut(const std::string& number, const std::string& name, int accountId, bool joinConf,

@@ -3,18 +3,13 @@
 // display name; the call goes through the exported call-out. The request is
 // answered 1 when a call was placed, 0 when none was.
 #include <cstring>
-#include <set>
 #include <string>
 
 #include "Account/Account.h"
 #include "Account/AccountManager.h"
 #include "Talk/Common/CommonFunctions.h"
-#include "Talk/Manager/SessionManager.h"
 #include "Talk/Manager/TalklogicManager.h"
 #include "Talk/Manager/TalklogicManagerText.h"
-#include "Talk/Routine/BaseRoutine.h"
-#include "Talk/Routine/FinishedRoutine.h"
-#include "Talk/Session/SingleSession.h"
 #include "Talk/talk_api.h"
 #include "config/configParser.h"
 #include "qel/msgqueue.h"
@@ -26,25 +21,6 @@ namespace {
 // user and host of a SIP-style number 99 each.
 const size_t kTextPartMax = 127;
 const size_t kSipPartMax = 99;
-
-// Whether the call-out placed a call: a request went to a line, or a session
-// it added waits for its shared-line seize. None when it ended on the
-// finished screen (no network, no line, a forbidden number) or the focused
-// session refused it.
-bool callPlaced(const std::set<CBaseSession*>& before, unsigned int requestsBefore)
-{
-    if (talk_text::CallRequestsSent() != requestsBefore) {
-        return true;
-    }
-    for (CBaseSession* s : CSessionManager::GetInstance().GetSessionList()) {
-        CSingleSession* single = dynamic_cast<CSingleSession*>(s);
-        if (before.count(s) == 0 && single != nullptr && single->GetRoutine() != nullptr &&
-            !IsRoutineOf<CFinishedRoutine>(single->GetRoutine())) {
-            return true;
-        }
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -162,12 +138,8 @@ int CTalklogicManager::ProcessMakeCallMessage(QEL_MsgQueueHelper::msgObject& msg
         app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "Error!! not implement talklogic_FillCallNum.\n");
         return 0;
     }
-    std::set<CBaseSession*> before;
-    for (CBaseSession* s : CSessionManager::GetInstance().GetSessionList()) {
-        before.insert(s);
-    }
-    const unsigned int requestsBefore = talk_text::CallRequestsSent();
-    if (!talkLogic_CallOut(dial, displayName, accountId, &param) || !callPlaced(before, requestsBefore)) {
+    const talk_text::CCallOutWatch watch;
+    if (!talkLogic_CallOut(dial, displayName, accountId, &param) || !watch.CallPlaced()) {
         return 0;
     }
     msg.ReplyMessage(1);

@@ -5,7 +5,10 @@
 // max makes the result -1.
 #pragma once
 
+#include <set>
 #include <string>
+
+class CBaseSession;
 
 namespace talk_text {
 
@@ -28,5 +31,21 @@ std::string MaskedForLog(const std::string& text);
 // How many call requests the call-out road has sent since the process
 // started (a caller compares two counts to see whether a call went out).
 unsigned int CallRequestsSent();
+
+// Whether a call-out placed a call: made before it, asked after it. A call
+// was placed when a call request went to a line, or when a session the
+// call-out added lives on (it waits for its shared-line seize). None when it
+// ended on the finished screen (no network, no line, a forbidden number) or
+// the focused session refused it. A dialling screen that sends its own call
+// adds no session but sends the request.
+class CCallOutWatch {
+public:
+    CCallOutWatch();
+    bool CallPlaced() const;
+
+private:
+    std::set<CBaseSession*> m_setBefore;
+    unsigned int m_uRequestsBefore;
+};
 
 }  // namespace talk_text

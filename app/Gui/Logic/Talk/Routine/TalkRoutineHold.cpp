@@ -59,7 +59,9 @@ bool CTalkRoutine::HoldRoutine(bool hold, HOLD_TYPE kind, bool conference, bool 
         app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "[TALK] Current Routine is already hold or unhold!\n");
         return false;
     }
-    if (info->m_bHold && !session->InLocalConf() && !hold) {
+    // Any change of a held call (a resume, or holding a call whose media is
+    // only held in the engine) starts the 300 ms guard.
+    if (info->m_bHold && !session->InLocalConf()) {
         if (m_iHoldDelayTimer != -1) {
             return false;
         }

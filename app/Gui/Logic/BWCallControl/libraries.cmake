@@ -1,0 +1,2 @@
+# The service documents are XML.
+target_link_libraries(CallServices PRIVATE PkgConfig::PUGIXML)
