@@ -224,6 +224,9 @@ bool CXMLParseAction::ParseDocument(const pugi::xml_document& doc)
     XML_ELEMENT_TYPE type = XET_NONE;
     pugi::xml_node root;
     for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element) {
+            continue;  // text between top-level elements names nothing
+        }
         type = GetTypeByName(node.name());
         if (type != XET_NONE) {
             root = node;
