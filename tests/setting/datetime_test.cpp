@@ -13,6 +13,7 @@
 #include "platform/device.h"
 #include "platform/journal.h"
 #include "platform/log_capture.h"
+#include "platform/loop.h"
 #include "setting_fixture.h"
 
 namespace {
@@ -232,6 +233,27 @@ TEST_F(DateTimeTest, ClockTakesTheCalendarOfTheRecord)
     when.tm_year = INT_MAX;
     EXPECT_FALSE(controller()->SetLocalTime(when));
     EXPECT_EQ(controller()->GetLocalTime(), LocalZone::at(2024, 3, 14, 9, 41, 7));
+}
+
+TEST_F(DateTimeTest, RealClockFollowsTheTimeSet)
+{
+    LocalZone local("Asia/Kolkata");
+    struct Restore {
+        ~Restore()
+        {
+            platform::setLocalTime(0);
+            platform::useVirtualClock(true);
+        }
+    } restore;
+    platform::useVirtualClock(false);
+    struct tm when = {};
+    when.tm_year = 131;
+    when.tm_mday = 2;
+    when.tm_hour = 3;
+    ASSERT_TRUE(controller()->SetLocalTime(when));
+    const time_t set = LocalZone::at(2031, 1, 2, 3);
+    EXPECT_GE(controller()->GetLocalTime(), set);
+    EXPECT_LE(controller()->GetLocalTime(), set + 60);
 }
 
 }  // namespace
