@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "BWCallControl/bwcallcontrol_api.h"
@@ -159,6 +160,18 @@ TEST_F(XsiDocumentTest, PutBodiesAreTheServicesDocuments)
     EXPECT_TRUE(office.m_strRemoteNumber.IsEmpty());
     EXPECT_TRUE(CLID_GetAnonymousCallState(0));
     EXPECT_FALSE(CLID_GetAnonymousCallRejectionState(0));
+}
+
+TEST_F(XsiDocumentTest, ABodyThatCannotBeWrittenIsNotSent)
+{
+    // The first temporary name is taken by a folder: the document cannot be saved.
+    std::filesystem::create_directories(root.file(TmpFile(0)));
+    EXPECT_FALSE(RO_SetRemoteOffice(true, "5551234", 0));
+    const std::vector<platform::Notification> failed = Notes(REMOTEOFFICE_MSG_FAILED);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].wParam, 80u);
+    EXPECT_TRUE(testLog.contains("CXSIActionHelper(SaveRequestCmdToFile) failed(/tmp/xsiaction_cmd0)."));
+    EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST_F(XsiDocumentTest, SimultaneousRingAnswers)

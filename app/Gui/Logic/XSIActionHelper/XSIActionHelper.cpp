@@ -10,6 +10,7 @@
 #include "TaskAction/BaseHelper.h"
 #include "TaskAction/NetworkFileAction.h"
 #include "TaskAction/taskaction_api.h"
+#include "XSIActionHelper/TmpFileNames.h"
 #include "XSIActionHelper/xsiaction_log.h"
 #include "config/configParser.h"
 #include "platform/device.h"
@@ -167,25 +168,8 @@ bool CXSIActionHelper::IsPathInUse(const std::string& strPath) const
 
 std::string CXSIActionHelper::GetUniqueTmpFileName()
 {
-    String name;
-    for (int tried = 0; tried <= kLastCycledFileNumber; ++tried) {
-        const int number = s_nFileCounter;
-        ++s_nFileCounter;
-        if (s_nFileCounter > kLastCycledFileNumber) {
-            s_nFileCounter = 0;
-        }
-        name.Format("xsiaction_cmd%d", number);
-        if (!IsPathInUse(m_strTmpDirPath + static_cast<const char*>(name))) {
-            return static_cast<const char*>(name);
-        }
-    }
-    // Every cycled name is taken by a job not yet back.
-    for (int number = kLastCycledFileNumber + 1;; ++number) {
-        name.Format("xsiaction_cmd%d", number);
-        if (!IsPathInUse(m_strTmpDirPath + static_cast<const char*>(name))) {
-            return static_cast<const char*>(name);
-        }
-    }
+    return NextTmpFileName(s_nFileCounter, kLastCycledFileNumber, "xsiaction_cmd%d",
+                           [this](const std::string& name) { return IsPathInUse(m_strTmpDirPath + name); });
 }
 
 CXSIActionHelper::ActionList::iterator CXSIActionHelper::FindAction(NS_TA::CTaskAction* pTaskAction)
