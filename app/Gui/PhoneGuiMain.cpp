@@ -298,6 +298,9 @@ int PhoneGuiMain(int argc, char** argv)
     PHONEGUI_STEP(56, QDSKApplication::exec());
     // The talk logic ends as the screens go down.
     PHONEGUI_STEP(56, CTalklogicManager::GetInstance().Uninit());
+    // The calls of the last seconds (those ended just now among them): the
+    // call log's deferred save would never run after the loop.
+    PHONEGUI_STEP(56, CallLog_SavePending());
 
     // Teardown, in this order.
     // 57: line accounts.

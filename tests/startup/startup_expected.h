@@ -127,6 +127,7 @@ inline std::vector<std::string> ExpectedTeardownSteps()
 {
     return {
         "step 56: CTalklogicManager::GetInstance().Uninit()",
+        "step 56: CallLog_SavePending()",
         "step 57: CAccountManager::GetInstance()->UninitializeObject()",
         "step 59: Directory_UnInit()",
         "step 61: Ldap_Final()",

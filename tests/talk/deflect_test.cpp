@@ -194,7 +194,7 @@ TEST_F(DeflectTest, NoAnswerForwardAfterRingCountTimesSixSecondsAtMost116)
     struct Row {
         int rings;
         unsigned long long ms;
-    } rows[] = {{3, 18000}, {30, 116000}};
+    } rows[] = {{3, 18000}, {30, 116000}, {0, 6000}, {-2, 6000}};  // below one ring: one ring
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rings);
         endAllCalls();

@@ -95,6 +95,22 @@ std::vector<ModeCase> Cases()
           {"/config/new.ini", "B", "empty", ""},
           {"/config/new.ini", "C", "chained", "one"}},
          {"/etc/x.ini", "/tmp/x.ini"}},
+        {"OverlongPathsAndNamesAreRefused",
+         {{kTable,
+           "<t>"
+           "<r srcFile=\"/config/old.ini\" srcSec=\"A\" srcKey=\"k1\" dstFile=\"/config/" + std::string(250, 'd') +
+               ".ini\" dstSec=\"B\" dstKey=\"k\"/>"
+               "<r srcFile=\"/config/old.ini\" srcSec=\"A\" srcKey=\"k1\" dstFile=\"/config/new.ini\" dstSec=\"" +
+               std::string(600, 's') +
+               "\" dstKey=\"k\"/>"
+               "<r srcFile=\"/config/old.ini\" srcSec=\"A\" srcKey=\"k1\" dstFile=\"/config/new.ini\" dstSec=\"B\" "
+               "dstKey=\"after\"/>"
+               "</t>"},
+          {"/config/old.ini", "[A]\nk1 = one\n"}},
+         {"dev"},
+         0,
+         {{"/config/new.ini", "B", "after", "one"}},
+         {}},
         {"SyncFromOldOffSkipsTableAndDataButNotCertsOrPasswords",
          {{"/config/version.ini", "[SyncConfig]\nbEnableFromOld = 0\n"},
           {kTable, table},

@@ -82,6 +82,17 @@ TEST_F(CfgverifyTest, ThePrintFlagPrintsEveryNamedSettingButNeverASecret)
     }
 }
 
+TEST_F(CfgverifyTest, PathsOverTheLimitAreSkippedWithALine)
+{
+    const std::string name = std::string(240, 'n') + ".ini";
+    root.write("/phone/factory/user/" + name, "[Features]\nstrRing = a\n");
+    root.write("/config/user/" + name, "[Features]\nstrRing = b\n");
+    const phonetest::ToolRun run = Run();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("path over 255 characters skipped: /phone/factory/user/nnn"));
+    EXPECT_EQ(root.read("/config/ForceSync.cfg"), kExpectedExport);
+}
+
 TEST_F(CfgverifyTest, WithoutDifferencesOnlyTheVersionLineIsWritten)
 {
     root.write("/config/system/system.ini", "[Network]\nnMtu = 1500\n");

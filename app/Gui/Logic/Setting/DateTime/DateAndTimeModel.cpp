@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "Setting/Framework/SettingFramework.h"
-#include "config/configParser.h"
+#include "Setting/Framework/SettingStore.h"
 #include "qel/misc.h"
 #include "qel/paths.h"
 #include "qel/trace.h"
@@ -67,72 +67,72 @@ void CDateAndTimeModel::MyFinal()
 
 void CDateAndTimeModel::SetTimeType(int type)
 {
-    configParser_SetConfigInt("LocalTimeType", type);
+    StoreInt("LocalTimeType", type);
 }
 
 int CDateAndTimeModel::GetTimeType() const
 {
-    return configParser_GetConfigInt("LocalTimeType");
+    return StoredInt("LocalTimeType");
 }
 
 void CDateAndTimeModel::SetTimeFormatType(int type)
 {
-    configParser_SetConfigInt("LocalTimeTimeFormatType", type);
+    StoreInt("LocalTimeTimeFormatType", type);
 }
 
 int CDateAndTimeModel::GetTimeFormatType() const
 {
-    return configParser_GetConfigInt("LocalTimeTimeFormatType");
+    return StoredInt("LocalTimeTimeFormatType");
 }
 
 void CDateAndTimeModel::SetDateFormatType(int type)
 {
-    configParser_SetConfigInt("LocalTimeDateFormatType", type);
+    StoreInt("LocalTimeDateFormatType", type);
 }
 
 int CDateAndTimeModel::GetDateFormatType() const
 {
-    return configParser_GetConfigInt("LocalTimeDateFormatType");
+    return StoredInt("LocalTimeDateFormatType");
 }
 
 void CDateAndTimeModel::SetDaylightSavingStatus(int status)
 {
-    configParser_SetConfigInt("LocalTimeDaylightSaving", status);
+    StoreInt("LocalTimeDaylightSaving", status);
 }
 
 int CDateAndTimeModel::GetDaylightSavingStatus() const
 {
-    return configParser_GetConfigInt("LocalTimeDaylightSaving");
+    return StoredInt("LocalTimeDaylightSaving");
 }
 
 void CDateAndTimeModel::SetDHCPStatus(bool on)
 {
-    configParser_SetConfigInt("LocalTimeDhcpTimeSwitch", on ? 1 : 0);
+    StoreSwitch("LocalTimeDhcpTimeSwitch", on);
 }
 
 bool CDateAndTimeModel::IsDHCPOn() const
 {
-    return StrictCheck(configParser_GetConfigInt("LocalTimeDhcpTimeSwitch")) == 1;
+    return StrictCheck(StoredInt("LocalTimeDhcpTimeSwitch")) == 1;
 }
 
 void CDateAndTimeModel::SetNtpServer1(const std::string& server)
 {
-    configParser_SetConfigString("LocalTimeServer1", server.c_str());
+    StoreText("LocalTimeServer1", server);
 }
 
 std::string CDateAndTimeModel::GetNtpServer1() const
 {
-    return configParser_GetConfigString("LocalTimeServer1");
+    return StoredText("LocalTimeServer1");
 }
 
 void CDateAndTimeModel::SetNtpServer2(const std::string& server)
 {
-    configParser_SetConfigString("LocalTimeServer2", server.c_str());
+    StoreText("LocalTimeServer2", server);
 }
 
 std::string CDateAndTimeModel::GetNtpServer2() const
 {
-    return configParser_GetConfigString("LocalTimeServer2");
+    return StoredText("LocalTimeServer2");
 }
 
 void CDateAndTimeModel::SetCurrentTimeZone(const std::string& timeZone)
@@ -140,14 +140,13 @@ void CDateAndTimeModel::SetCurrentTimeZone(const std::string& timeZone)
     const std::string::size_type blank = timeZone.find(' ');
     const std::string time = blank == std::string::npos ? timeZone : timeZone.substr(0, blank);
     const std::string zone = blank == std::string::npos ? std::string() : timeZone.substr(blank + 1);
-    configParser_SetConfigString("CurrentTimeZoneTime", time.c_str());
-    configParser_SetConfigString("CurrentTimeZoneZone", zone.c_str());
+    StoreText("CurrentTimeZoneTime", time);
+    StoreText("CurrentTimeZoneZone", zone);
 }
 
 std::string CDateAndTimeModel::GetCurrentTimeZone() const
 {
-    return configParser_GetConfigString("CurrentTimeZoneTime") + " " +
-           configParser_GetConfigString("CurrentTimeZoneZone");
+    return StoredText("CurrentTimeZoneTime") + " " + StoredText("CurrentTimeZoneZone");
 }
 
 void CDateAndTimeModel::GetTimeZoneList(TimeZoneListData* list) const

@@ -1,6 +1,6 @@
 #include "Setting/Language/LanguageController.h"
 
-#include "config/configParser.h"
+#include "Setting/Framework/SettingStore.h"
 
 namespace NS_SETTING {
 
@@ -26,12 +26,12 @@ void SwitchService(const std::string& name)
 
 std::string CLanguageModel::GetCurrentLanguage() const
 {
-    return configParser_GetConfigString(kLanguageKey);
+    return StoredText(kLanguageKey);
 }
 
 void CLanguageModel::SetCurrentLanguage(const std::string& name)
 {
-    if (configParser_SetConfigString(kLanguageKey, name.c_str())) {
+    if (StoreText(kLanguageKey, name)) {
         NotifyLanguage(name);
     }
 }
