@@ -104,6 +104,7 @@ inline std::vector<std::string> ExpectedSteps()
         "step 28: CallLog_RegisterMessage()",
         "step 29: SuperSearch_PreInit()",
         "step 31: CAccountManager::GetInstance()->InitializeObject()",
+        "step 32: CallCenter_RegistMsg()",
         "step 33: UIManager_Init()",
         "step 33: UIManager_SetMainWnd(GetMainWndInstance())",
         "step 34: dsskey_Init()",
