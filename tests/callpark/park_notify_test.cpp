@@ -57,17 +57,7 @@ protected:
     }
     // 0xa0044 as the user agent posts it: the body with its NUL.
     void notify(int line, const std::string& body) { post(0xa0044, static_cast<QEL_WPARAM>(line), 0, body); }
-    CSingleSession* parkSession()
-    {
-        for (CBaseSession* s : sessions().GetSessionList()) {
-            CSingleSession* single = dynamic_cast<CSingleSession*>(s);
-            if (single != nullptr && single->GetRoutine() != nullptr &&
-                single->GetRoutine()->GetRoutineState() == ROUTINE_PARK_NOTIFY) {
-                return single;
-            }
-        }
-        return nullptr;
-    }
+    CSingleSession* parkSession() { return sessionInRoutine(ROUTINE_PARK_NOTIFY); }
 };
 
 TEST_F(ParkNotifyTest, TheParkedPartyIsReadFromTheIdentity)

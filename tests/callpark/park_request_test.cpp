@@ -18,18 +18,6 @@ using parktest::ParkTest;
 
 class ParkRequestTest : public ParkTest {
 protected:
-    // A session whose call dials that number (the call-out of a code).
-    CSingleSession* callTo(const std::string& number)
-    {
-        for (CBaseSession* s : sessions().GetSessionList()) {
-            CSingleSession* single = dynamic_cast<CSingleSession*>(s);
-            if (single != nullptr && single->GetCallInfo() != nullptr &&
-                single->GetCallInfo()->m_tRemoteInfo.m_strNumber == number) {
-                return single;
-            }
-        }
-        return nullptr;
-    }
     int parkFailedShown(int callId)
     {
         CTalkRoutine* talk = RoutineCast<CTalkRoutine>(sessions().FindRoutineByCallID(callId));
@@ -64,7 +52,7 @@ TEST_F(ParkRequestTest, FeatureCodesAreDialledThroughTheTalkLogic)
         const int talkCause = talkLogic_GetSessionCauseType(sessionIdOfCall(10));
         EXPECT_TRUE(row.request()) << row.what;
         platform::runUntilIdle();
-        CSingleSession* dialled = callTo(row.dialled);
+        CSingleSession* dialled = sessionWithNumber(row.dialled);
         ASSERT_NE(nullptr, dialled) << row.what;
         EXPECT_EQ(dialled->GetSessionID(), talkLogic_GetFocusSessionID()) << row.what;
         EXPECT_EQ(row.cause, talkLogic_GetSessionCauseType(dialled->GetSessionID())) << row.what;

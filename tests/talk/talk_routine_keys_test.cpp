@@ -117,13 +117,7 @@ TEST_F(TalkKeysTest, ParkEntryDigitsGoOutAndTheSendKeyParks)
     EXPECT_FALSE(talk->IsInPreTalkPark());
     EXPECT_EQ(std::vector<std::string>({"callPark_CallPark(10, , , 0)"}), parks());
     // The code is dialled as a call of its own.
-    bool dialled = false;
-    for (CBaseSession* s : sessions().GetSessionList()) {
-        CSingleSession* single = dynamic_cast<CSingleSession*>(s);
-        dialled = dialled || (single != nullptr && single->GetCallInfo() != nullptr &&
-                              single->GetCallInfo()->m_tRemoteInfo.m_strNumber == "*68");
-    }
-    EXPECT_TRUE(dialled);
+    EXPECT_NE(nullptr, sessionWithNumber("*68"));
     // Group park names the far party.
     clearSeen();
     EXPECT_TRUE(sessionAction(10, TALK_ACTION_GROUP_PARK));
