@@ -155,6 +155,41 @@ TEST_F(ParkRequestTest, NoCallOrNoMatchingCallFailsTheParkAndTheCallResumes)
     }
 }
 
+TEST_F(ParkRequestTest, AnswersThatAreNotCallListsEndTheLookup)
+{
+    std::string many = "<Calls>";
+    for (int i = 0; i < 10000; ++i) {
+        many += "<call><callId>c" + std::to_string(i) + "</callId></call>";
+    }
+    many += "</Calls>";
+    struct Row {
+        const char* what;
+        std::string calls;
+        std::vector<std::string> asked;
+        bool parked;
+    };
+    const Row rows[] = {
+        {"not XML", "<Calls><call>", {"GET calls"}, false},
+        {"no Calls", "<Call><call><callId>c1</callId></call></Call>", {"GET calls"}, false},
+        {"empty ids", "<Calls><call><callId/></call><call><callId>c1</callId></call><call/></Calls>",
+         {"GET calls", "PUT calls/c1/Park"}, true},
+        {"10 000 calls, the first is ours", many, {"GET calls", "GET calls/c0", "PUT calls/c0/Park"}, true},
+    };
+    ServeDetail("c0", "sip:200@pbx.example.net");
+    ASSERT_NE(nullptr, talkingCall(10));
+    for (const Row& row : rows) {
+        server.Put(Uid(), "calls.xml", row.calls);
+        const size_t before = Requests().size();
+        clearSeen();
+        EXPECT_TRUE(callPark_CallPark(10, "", "200", 0)) << row.what;
+        EXPECT_TRUE(finished()) << row.what;
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(row.asked, Requests(before)) << row.what;
+        EXPECT_EQ(row.parked ? 0u : 1u, Notes(2560).size()) << row.what;
+        action(sessionIdOfCall(10), TALK_ACTION_EXIT_ALERT);
+    }
+}
+
 TEST_F(ParkRequestTest, FailedRequestsAreShownOnTheCallAndEndTheHelper)
 {
     ServeCalls({"c1"});
