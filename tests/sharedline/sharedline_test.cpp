@@ -10,6 +10,7 @@
 #include "BroadSoftSCA/bssca_api.h"
 #include "BroadSoftSCA/sca_api.h"
 #include "BroadSoftSCA/sca_testing.h"
+#include "DssKey/Keys/DssKeyLine.h"
 #include "platform/log_capture.h"
 #include "sharedline/sca_feed.h"
 #include "talk/call_flow.h"
@@ -362,6 +363,52 @@ TEST_F(SharedLineTest, ParkNotificationsLightTheLineKeys)
     EXPECT_NE(parked, lineKeyLamp(0));
     QEL_MsgQueueHelper::msgObject none(2557, 9, 1);
     EXPECT_EQ(-1, CSCAManager::OnStatusInfo(none));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SharedLineTest, AnOutgoingCallSeizesAndLightsItsKey)
+{
+    callflow::LineKeys keys{root};
+    keys.load("<item type=\"15\"><itemdata line=\"0\" /></item>\n"
+              "<item type=\"15\"><itemdata line=\"0\" /></item>\n");
+    feed(0, statusText({{1, "active"}}));
+    clearSeen();
+    ASSERT_TRUE(talkLogic_CallOut("2002", "", 0, nullptr));
+    EXPECT_THAT(platform::journal::entriesStartingWith("bsSCA_GetFirstFreeIndex"),
+                ElementsAre("bsSCA_GetFirstFreeIndex(0)"));
+    CSingleSession* call = CSessionManager::GetInstance().GetSessionByBLAIndex(0, 2);
+    ASSERT_NE(nullptr, call);
+    const std::vector<std::string> sent = seizes();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_THAT(sent[0], testing::EndsWith(" 1 appearance-index=2~"));
+    // The server reports the seize: the call's key shows appearance 2's
+    // state, the free key goes dark.
+    CDssKeyLine* bound = dynamic_cast<CDssKeyLine*>(CDsskeyBindManager::GetInstance().GetDsskeyBySession(call, true));
+    ASSERT_NE(nullptr, bound);
+    CDssKeyLine* free = GetDsskeyManagerInstance()->GetUnboundLineDsskey(
+        CAccountManager::GetInstance()->GetAccountByAccountId(0));
+    ASSERT_NE(nullptr, free);
+    ASSERT_NE(bound, free);
+    clearSeen();
+    feed(0, statusText({{1, "active"}, {2, "seized"}}));
+    EXPECT_EQ(2, states(0)->GetLightTypeByStatus(false, 5));
+    EXPECT_EQ("dsskeyUI_TurnOffLight(" + std::to_string(free->GetDsskeyID()) + ", -1)",
+              lineKeyLamp(free->GetDsskeyID()));
+    EXPECT_EQ("dsskeyUI_TurnOnLight(" + std::to_string(bound->GetDsskeyID()) + ", 0, 0, 0, -1)",
+              lineKeyLamp(bound->GetDsskeyID()));
+    // Held privately: light 7 only while one of the phone's calls is on a
+    // held-private appearance; with no call it is the best own state's light.
+    feed(0, statusText({{1, "held-private"}, {2, "held-private"}}));
+    EXPECT_EQ(7, states(0)->GetLightTypeByStatus(false, 10));
+    sessions().ExitAllSession(nullptr);
+    platform::advanceClock(2);
+    platform::runUntilIdle();
+    feed(0, statusText({{1, "held-private"}}));
+    EXPECT_EQ(0, states(0)->GetLightTypeByStatus(false, 10));
+    EXPECT_EQ(10, CSCAManager::GetInstance().GetCurrentSCAStatus(0));
 }
 
 }  // namespace
