@@ -3,20 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "AnyWhere/AnywhereCmdParsers.h"
+#include "anywhere_fixture.h"
 #include "test_root.h"
 
 namespace {
 
-typedef IAnywhereCmdParser P;
+using anywheretest::Location;
 
-SAYWLocation Location(const std::string& number, const std::string& description, bool active)
-{
-    SAYWLocation location;
-    location.m_strPhoneNumber = number;
-    location.m_strDescription = description;
-    location.m_bActive = active;
-    return location;
-}
+typedef IAnywhereCmdParser P;
 
 class AnywhereDocumentsTest : public phonetest::RootedTest {
 protected:

@@ -14,6 +14,16 @@
 
 namespace anywheretest {
 
+// A location with the fields the tests vary.
+inline SAYWLocation Location(const std::string& number, const std::string& description, bool active)
+{
+    SAYWLocation location;
+    location.m_strPhoneNumber = number;
+    location.m_strDescription = description;
+    location.m_bActive = active;
+    return location;
+}
+
 struct StoredLocation {
     std::string number;
     std::string description;

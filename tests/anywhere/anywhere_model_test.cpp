@@ -14,14 +14,7 @@ using testing::HasSubstr;
 
 namespace {
 
-SAYWLocation Location(const std::string& number, const std::string& description, bool active)
-{
-    SAYWLocation location;
-    location.m_strPhoneNumber = number;
-    location.m_strDescription = description;
-    location.m_bActive = active;
-    return location;
-}
+using anywheretest::Location;
 
 std::vector<std::string> CachedNumbers()
 {

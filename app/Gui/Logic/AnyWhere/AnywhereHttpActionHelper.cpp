@@ -12,6 +12,7 @@
 #include "TaskAction/NetworkFileAction.h"
 #include "TaskAction/taskaction_api.h"
 #include "XSIActionHelper/TmpFileNames.h"
+#include "XSIActionHelper/XsiJobMethod.h"
 #include "_chString.h"
 #include "config/configParser.h"
 #include "platform/device.h"
@@ -240,26 +241,7 @@ int CAnywhereHttpActionHelper::DoAction(IAnywhereCmdParser* pCmd)
     pAction->SetCharset(pCmd->GetCharset());
     pAction->SetCallback(this);
     pAction->SetXSIAuthMode(SipAuth());
-    switch (method) {
-    case IAnywhereCmdParser::EAM_POST:
-        pAction->SetDelete(false);
-        pAction->SetRead(false);
-        pAction->SetPut(false);
-        break;
-    case IAnywhereCmdParser::EAM_GET:
-        pAction->SetDelete(false);
-        pAction->SetRead(true);
-        break;
-    case IAnywhereCmdParser::EAM_PUT:
-        pAction->SetDelete(false);
-        pAction->SetRead(false);
-        pAction->SetPut(true);
-        break;
-    default:
-        pAction->SetRead(false);
-        pAction->SetDelete(true);
-        break;
-    }
+    SetXsiJobMethod(pAction, static_cast<int>(method));
     if (strcasecmp(m_strServerType.c_str(), "http") == 0 && (!m_strUserName.empty() || !m_strPassword.empty())) {
         AYW_WARN("Anywhere: XSI credentials go without TLS to %s\n", url.c_str());
     }
