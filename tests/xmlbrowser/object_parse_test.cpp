@@ -176,6 +176,7 @@ const Case kCases[] = {
     {"inputscreen_empty_url.xml", 9, XET_NONE, nullptr},
     {"inputscreen_blank_url.xml", 0, XET_INPUTSCREEN,
      [](XMLParseData& d) { EXPECT_EQ(record<XBInputData>(d).stAttr.strURL, ""); }},
+    {"inputscreen_blank_text_url.xml", 9, XET_NONE, nullptr},
     {"inputscreen_no_field.xml", 9, XET_NONE, nullptr},
     {"inputscreen_only_empty.xml", 9, XET_NONE, nullptr},
     // ---- Directory
