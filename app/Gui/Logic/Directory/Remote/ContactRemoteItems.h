@@ -30,11 +30,9 @@ protected:
     int m_nType;
 };
 
-class ContactRemoteMenu : public ContactRemoteItemBase {
+// An item that links to a page: a name and the page's URL.
+class ContactRemoteLinkItem : public ContactRemoteItemBase {
 public:
-    ContactRemoteMenu() : ContactRemoteItemBase(REMOTE_ITEM_MENU) {}
-    ContactRemoteMenu(const ContactRemoteMenu&) = default;
-    ContactRemoteMenu& operator=(const ContactRemoteMenu&) = default;
     void Reset() override
     {
         m_strName.clear();
@@ -43,13 +41,21 @@ public:
 
     std::string m_strName;
     std::string m_strUrl;
+
+protected:
+    explicit ContactRemoteLinkItem(int type) : ContactRemoteItemBase(type) {}
+    ContactRemoteLinkItem(const ContactRemoteLinkItem&) = default;
+    ContactRemoteLinkItem& operator=(const ContactRemoteLinkItem&) = default;
+};
+
+class ContactRemoteMenu : public ContactRemoteLinkItem {
+public:
+    ContactRemoteMenu() : ContactRemoteLinkItem(REMOTE_ITEM_MENU) {}
 };
 
 class ContactRemoteUnit : public ContactRemoteItemBase {
 public:
     ContactRemoteUnit() : ContactRemoteItemBase(REMOTE_ITEM_UNIT) {}
-    ContactRemoteUnit(const ContactRemoteUnit&) = default;
-    ContactRemoteUnit& operator=(const ContactRemoteUnit&) = default;
     void Reset() override
     {
         m_strName.clear();
@@ -60,36 +66,16 @@ public:
     std::list<std::string> m_listNumber;  // in document order
 };
 
-class ContactRemoteHotKey : public ContactRemoteItemBase {
+class ContactRemoteHotKey : public ContactRemoteLinkItem {
 public:
-    ContactRemoteHotKey() : ContactRemoteItemBase(REMOTE_ITEM_HOTKEY) {}
-    ContactRemoteHotKey(const ContactRemoteHotKey&) = default;
-    ContactRemoteHotKey& operator=(const ContactRemoteHotKey&) = default;
-    void Reset() override
-    {
-        m_strName.clear();
-        m_strUrl.clear();
-    }
-
-    std::string m_strName;
-    std::string m_strUrl;
+    ContactRemoteHotKey() : ContactRemoteLinkItem(REMOTE_ITEM_HOTKEY) {}
 };
 
 // A paging link ("previous-page", "next-page"). It carries kind 0: it is
 // told apart by its class (Base2PageKey).
-class ContactRemotePageKey : public ContactRemoteItemBase {
+class ContactRemotePageKey : public ContactRemoteLinkItem {
 public:
-    ContactRemotePageKey() = default;
-    ContactRemotePageKey(const ContactRemotePageKey&) = default;
-    ContactRemotePageKey& operator=(const ContactRemotePageKey&) = default;
-    void Reset() override
-    {
-        m_strName.clear();
-        m_strUrl.clear();
-    }
-
-    std::string m_strName;
-    std::string m_strUrl;
+    ContactRemotePageKey() : ContactRemoteLinkItem(REMOTE_ITEM_BASE) {}
 };
 
 // The item as that class when its kind says so; none otherwise.
