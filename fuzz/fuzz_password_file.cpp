@@ -1,5 +1,6 @@
 // A password file as htpasswd writes it: any bytes; users and passwords
-// taken from the input are checked against it.
+// taken from the input are checked against it, and one user's password is
+// changed and saved.
 //
 // Hashes whose work factor the file itself sets (bcrypt costs, "rounds=" of
 // the SHA crypts, the memory-hard schemes) are valid but take as long as
@@ -55,5 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.IsRightUserPassword(user, "admin");
     file.IsRightUserPassword("admin", text);
     file.IsRightUserPassword("", "");
+    // A changed password survives the save, and the other users stay.
+    const size_t users = file.GetUserCount();
+    if (file.SetUserPassword(user, "changed-pw")) {
+        FUZZ_CHECK(file.SaveToFile("/config/system/.htpasswd.saved"));
+        filePassword saved("/config/system/.htpasswd.saved");
+        FUZZ_CHECK(saved.IsRightUserPassword(user, "changed-pw") != 0);
+        FUZZ_CHECK(saved.GetUserCount() == file.GetUserCount() && file.GetUserCount() >= users);
+    }
     return 0;
 }

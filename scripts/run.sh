@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Installs what building and running need, builds phonegui and its libraries
-# and phonectl (no tests, no benchmarks), seeds a default device root and runs
-# phonegui on it.
+# Installs what building and running need, builds phonegui and its libraries,
+# phonectl, cfgshift and cfgverify (no tests, no benchmarks), seeds a default
+# device root and runs phonegui on it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPHONE_SANITIZE=OFF \
   -DPHONE_BUILD_TESTS=OFF -DPHONE_BUILD_BENCH=OFF
-cmake --build build --target phonegui phonectl
+cmake --build build --target phonegui phonectl cfgshift cfgverify
 root="${PHONE_ROOT:-$PWD/build/root}"
 mkdir -p "$root"
 # Factory files; what the phone stored on earlier runs is kept.

@@ -19,6 +19,7 @@
 #include "Account/AccountManager.h"
 #include "Autoboard/autoboard_api.h"
 #include "Backlight/backlight_api.h"
+#include "CallCompletion/callcompletion_api.h"
 #include "CallLog/calllog_api.h"
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_status.h"
@@ -263,7 +264,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 35: shared call appearance (joins here).
     // 36: XML browser (xmlbrowser_Init joins here), then its default icons.
     PHONEGUI_STEP(36, RegisterXmlBrowserDefaultIcons());
-    // 37: call completion (joins here).
+    // 37: call completion.
+    PHONEGUI_STEP(37, CallCompletion_Init());
     // 38: common-units default icons again.
     PHONEGUI_STEP(38, RegisterCommonUnitsDefaultIcons());
     // 39: XML browser screens (join here).

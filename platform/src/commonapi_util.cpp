@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "common/commonapi.h"
@@ -70,15 +71,16 @@ EntryKind kindOf(const std::string& mappedPath)
     return ENTRY_OTHER;
 }
 
-// Names of the visible entries of a directory; false when it cannot be read.
-bool listNames(const std::string& mappedDir, std::vector<std::string>& names)
+// Names of the visible entries of a directory (with hidden ones: every entry
+// but "." and ".."); false when it cannot be read.
+bool listNames(const std::string& mappedDir, std::vector<std::string>& names, bool hidden = false)
 {
     DIR* d = opendir(mappedDir.c_str());
     if (d == nullptr) {
         return false;
     }
     while (struct dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.') {
+        if (e->d_name[0] == '.' && (!hidden || strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)) {
             continue;
         }
         names.push_back(e->d_name);
@@ -161,6 +163,36 @@ bool CommonAPI_FindDirectoryInDirectory(std::list<std::string>* folders, const s
     }
     std::sort(found.begin(), found.end());
     folders->insert(folders->end(), found.begin(), found.end());
+    return true;
+}
+
+bool CommonAPI_ListDirectoryEntries(std::vector<CommonAPI_DirEntry>* entries, const std::string& directory)
+{
+    if (entries == nullptr || directory.empty()) {
+        return false;
+    }
+    std::vector<std::string> names;
+    if (!listNames(platform::devicePath(directory), names, true)) {
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        CommonAPI_DirEntry entry;
+        entry.name = name;
+        struct stat st;
+        if (lstat(platform::devicePath(join(directory, name)).c_str(), &st) != 0) {
+            entry.kind = CommonAPI_DirEntry::kUnknown;
+        } else if (S_ISREG(st.st_mode)) {
+            entry.kind = CommonAPI_DirEntry::kFile;
+        } else if (S_ISDIR(st.st_mode)) {
+            entry.kind = CommonAPI_DirEntry::kFolder;
+        } else if (S_ISLNK(st.st_mode)) {
+            entry.kind = CommonAPI_DirEntry::kLink;
+        } else {
+            entry.kind = CommonAPI_DirEntry::kOther;
+        }
+        entries->push_back(entry);
+    }
     return true;
 }
 

@@ -361,15 +361,44 @@ std::string configParser_GetConfigString(const char* key)
     return v;
 }
 
+namespace {
+
+std::mutex g_writeObserverMutex;
+platform::ConfigWriteObserver g_writeObserver;
+
+bool observedWrite(const char* key, const std::string& value)
+{
+    const bool changed = setValue(key, value);
+    platform::ConfigWriteObserver observer;
+    {
+        std::lock_guard<std::mutex> lock(g_writeObserverMutex);
+        observer = g_writeObserver;
+    }
+    if (observer) {
+        observer(key != nullptr ? key : "", value, changed);
+    }
+    return changed;
+}
+
+}  // namespace
+
 bool configParser_SetConfigInt(const char* key, int value)
 {
-    return setValue(key, std::to_string(value));
+    return observedWrite(key, std::to_string(value));
 }
 
 bool configParser_SetConfigString(const char* key, const char* text)
 {
-    return setValue(key, text != nullptr ? text : "");
+    return observedWrite(key, text != nullptr ? text : "");
 }
+
+namespace platform {
+void setConfigWriteObserver(ConfigWriteObserver observer)
+{
+    std::lock_guard<std::mutex> lock(g_writeObserverMutex);
+    g_writeObserver = std::move(observer);
+}
+}  // namespace platform
 
 std::string configParser_GetAccountConfigName(const char* key, int lineId)
 {

@@ -141,7 +141,8 @@ bool makeParentDirs(const std::string& mappedPath)
     return true;
 }
 
-bool writeFileAtomic(const std::string& path, const std::string& content, Durability durability)
+bool writeFileAtomic(const std::string& path, const std::string& content, Durability durability,
+                     unsigned int mode)
 {
     const std::string target = devicePath(path);
     if (!makeParentDirs(target)) {
@@ -192,7 +193,7 @@ bool writeFileAtomic(const std::string& path, const std::string& content, Durabi
         ok = false;
     }
     if (ok) {
-        fchmodat(AT_FDCWD, name.data(), 0644, 0);
+        fchmodat(AT_FDCWD, name.data(), static_cast<mode_t>(mode & 07777), 0);
         if (rename(name.data(), target.c_str()) != 0) {
             savedErrno = errno;
             ok = false;

@@ -16,39 +16,19 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include "ini_text.h"
 #include "qel/paths.h"
 #include "qel/registry.h"
 #include "qel/trace.h"
 
 namespace {
 
-std::string trim(const std::string& s)
-{
-    size_t b = 0;
-    size_t e = s.size();
-    while (b < e && isspace(static_cast<unsigned char>(s[b]))) {
-        ++b;
-    }
-    while (e > b && isspace(static_cast<unsigned char>(s[e - 1]))) {
-        --e;
-    }
-    return s.substr(b, e - b);
-}
-
-struct IniLine {
-    std::string raw;
-    std::string section;  // section this line belongs to
-    bool isSection = false;
-    bool isKey = false;
-    std::string key;
-    std::string value;
-};
-
-struct IniFile {
-    std::vector<IniLine> lines;
-    int firstBadLine = 0;  // 1-based number of the first line that is no section, key or comment
-    int badLines = 0;
-};
+using platform::ini::IniFile;
+using platform::ini::IniLine;
+using platform::ini::parse;
+using platform::ini::trim;
+using platform::ini::validName;
+using platform::ini::toInt;
 
 // State shared with the monitor thread; never destroyed, as that thread runs
 // until the process ends.
@@ -71,51 +51,6 @@ RegistryState& R()
 {
     static RegistryState* r = new RegistryState;
     return *r;
-}
-
-IniFile parse(const std::string& text)
-{
-    IniFile ini;
-    std::string current;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        std::string raw = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-        pos = nl == std::string::npos ? text.size() : nl + 1;
-        if (!raw.empty() && raw.back() == '\r') {
-            raw.pop_back();
-        }
-        IniLine line;
-        line.raw = raw;
-        std::string t = trim(raw);
-        if (!t.empty() && t[0] == '[') {
-            size_t close = t.find(']');
-            if (close != std::string::npos) {
-                current = trim(t.substr(1, close - 1));
-                line.isSection = true;
-            }
-        } else if (!t.empty() && t[0] != ';' && t[0] != '#') {
-            size_t eq = t.find('=');
-            if (eq != std::string::npos) {
-                line.isKey = true;
-                line.key = trim(t.substr(0, eq));
-                std::string v = trim(t.substr(eq + 1));
-                if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
-                    v = v.substr(1, v.size() - 2);
-                }
-                line.value = v;
-            }
-        }
-        if (!line.isSection && !line.isKey && !t.empty() && t[0] != ';' && t[0] != '#') {
-            ++ini.badLines;
-            if (ini.firstBadLine == 0) {
-                ini.firstBadLine = static_cast<int>(ini.lines.size()) + 1;
-            }
-        }
-        line.section = current;
-        ini.lines.push_back(line);
-    }
-    return ini;
 }
 
 // Loads an ini file; the file lock is held. A missing file reads as empty; a
@@ -217,31 +152,6 @@ std::string sectionContent(const IniFile& ini, const std::string& section, bool&
     return out;
 }
 
-// Values with blanks at either end, or that would lose their own quotes when
-// read back, are written in quotes.
-bool needsQuotes(const std::string& v)
-{
-    if (v.empty()) {
-        return false;
-    }
-    return isspace(static_cast<unsigned char>(v.front())) || isspace(static_cast<unsigned char>(v.back())) ||
-           (v.size() >= 2 && v.front() == '"' && v.back() == '"');
-}
-
-// A key or section that would read back as something else is refused.
-bool validName(const char* text, bool isSection)
-{
-    const std::string s = text;
-    if (s.find_first_of("\r\n") != std::string::npos || s.find('\0') != std::string::npos) {
-        return false;
-    }
-    if (isSection) {
-        return s.find(']') == std::string::npos && trim(s) == s;
-    }
-    return !s.empty() && trim(s) == s && s.find('=') == std::string::npos && s[0] != '[' && s[0] != ';' &&
-           s[0] != '#';
-}
-
 void notifyMonitors(const std::string& mappedFile);
 
 bool setValue(const char* file, const char* section, const char* key, const std::string& value)
@@ -270,8 +180,7 @@ bool setValue(const char* file, const char* section, const char* key, const std:
                     key);
             return false;
         }
-        std::string written = needsQuotes(value) ? "\"" + value + "\"" : value;
-        std::string newLine = std::string(key) + " = " + written;
+        const std::string newLine = platform::ini::keyLine(key, value);
         bool done = false;
         int lastOfSection = -1;
         for (size_t i = 0; i < ini.lines.size(); ++i) {
@@ -337,23 +246,6 @@ std::string getValue(const char* file, const char* section, const char* key, con
         return v;
     }
     return def != nullptr ? def : "";
-}
-
-int toInt(const std::string& v, int def)
-{
-    std::string t = trim(v);
-    if (t.empty()) {
-        return def;
-    }
-    // Decimal, or hexadecimal with "0x" (a leading 0 is not octal).
-    const bool hex = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
-    char* end = nullptr;
-    errno = 0;
-    long long n = strtoll(t.c_str(), &end, hex ? 16 : 10);
-    if (end == t.c_str() || errno == ERANGE || n < INT_MIN || n > INT_MAX) {
-        return def;
-    }
-    return static_cast<int>(n);
 }
 
 // ------------------------------------------------------------ monitors
@@ -457,6 +349,11 @@ int qelGetProfileInt(const char* file, const char* section, const char* key, int
 bool qelSetProfileString(const char* file, const char* section, const char* key, const char* text)
 {
     return qelSetRegistryString(file, section, key, text);
+}
+
+bool qelSetProfileInt(const char* file, const char* section, const char* key, int value)
+{
+    return qelSetRegistryInt(file, section, key, value);
 }
 
 namespace QEL_SubClass {

@@ -356,4 +356,29 @@ void qelReportFailedCheck(const char* file, int line, const char* text)
     emit(0, APP_LOG_ERR, platform::maskUrlCredentials(buffer));
 }
 
+void qelTrace(int level, const char* format, ...)
+{
+    const int logLevel = level <= 3 ? APP_LOG_WARNING : APP_LOG_DEBUG;
+    if (format == nullptr || !lineWanted(logLevel)) {
+        return;
+    }
+    char buffer[2048];
+    const int head = snprintf(buffer, sizeof(buffer), "trace(%d) ", level);
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(buffer + head, sizeof(buffer) - static_cast<size_t>(head), format, ap);
+    va_end(ap);
+    emit(0, logLevel, platform::maskUrlCredentials(buffer));
+}
+
+chTraceStack::chTraceStack(const char* name) : m_name(name != nullptr ? name : "")
+{
+    qelTrace(kScopeLevel, "enter %s", m_name.c_str());
+}
+
+chTraceStack::~chTraceStack()
+{
+    qelTrace(kScopeLevel, "leave %s", m_name.c_str());
+}
+
 }  // namespace QEL_TraceHelper

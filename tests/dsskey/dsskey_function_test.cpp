@@ -29,7 +29,8 @@ std::vector<std::string> outward(callflow::CallOutLog* callOuts = nullptr)
     static const std::vector<std::string> names = {
         "talkLogic_", "UIManager_ReturnToIdle", "CMenuController::EnterPageByType", "DM_Enter", "MessageUI_",
         "CIdleScreenController::ClearPopupFlag", "xmlbrowser_Enter", "hotDesking_Enter", "keyGuard_Lock",
-        "session ", "inputHook_SendKey", "BaseUI_CreateSubPage", "talkUI_UpdateWnd", "callPark_"};
+        "session ", "inputHook_SendKey", "BaseUI_CreateSubPage", "talkUI_UpdateWnd", "callPark_",
+        "IdleScreenUI_PopupHoteDeskBaseMessage"};
     std::vector<std::string> out;
     for (const std::string& entry : platform::journal::entries()) {
         if (!calls.empty() && (callflow::isCallRoadEntry(entry) || entry == "UIManager_ReturnToIdle(false)")) {
@@ -101,7 +102,8 @@ TEST_F(FuncKeyTest, PressesWithoutACall)
         {"prefix", item(40, "value=\"0049\""), true, {"talkUI_UpdateWnd"}},
         {"key guard not enabled", item(50, ""), true, {}},
         {"directories", item(61, ""), true, {"CMenuController::EnterPageByType(121, 0, true)"}},
-        {"hot desking", item(34, ""), true, {"hotDesking_Enter(null, -1)"}},
+        {"hot desking", item(34, ""), true,
+         {"hotDesking_Enter(null, -1)", "IdleScreenUI_PopupHoteDeskBaseMessage()"}},
         {"Autoboard", item(41, ""), true, {"CMenuController::EnterPageByType(115, 0, true)"}},
         {"balance", item(48, "line=\"0\""), true, {"UIManager_ReturnToIdle(false)"}},
         {"retrieve park with a number", item(56, "value=\"77\" line=\"0\""), true,

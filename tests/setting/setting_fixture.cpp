@@ -1,12 +1,14 @@
 #include "setting_fixture.h"
 
 #include "Setting/Status/StatusController.h"
+#include "config/configParser.h"
 #include "ui/framework.h"
 
 namespace settingtest {
 
 void SettingTest::TearDown()
 {
+    platform::setConfigWriteObserver(nullptr);
     NS_SETTING::CStatusController::ReleaseInstance();
     platform::ui::clearMenuPages();
     platform::ui::setMenuControllerPresent(true);
@@ -26,6 +28,18 @@ std::vector<platform::Notification> SettingTest::notes(unsigned int id) const
         }
     }
     return out;
+}
+
+}  // namespace settingtest
+
+namespace settingtest {
+
+void SettingTest::recordWrites()
+{
+    writes.clear();
+    platform::setConfigWriteObserver([this](const std::string& key, const std::string& value, bool) {
+        writes.push_back(key + "=" + value);
+    });
 }
 
 }  // namespace settingtest

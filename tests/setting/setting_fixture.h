@@ -19,6 +19,9 @@ protected:
     void setDevice(const std::string& netLines, const std::string& hwLines = "[hw]\nversion = 2.1.0.0\ntype = DP46\n");
     // The notifications with that id, in order.
     std::vector<platform::Notification> notes(unsigned int id) const;
+    // Records every configuration write from now on as "key=value".
+    void recordWrites();
+    std::vector<std::string> writes;
 };
 
 }  // namespace settingtest

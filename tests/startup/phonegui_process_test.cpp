@@ -61,18 +61,7 @@ int WaitForExit(pid_t pid, std::chrono::seconds limit)
 // this test program.
 std::string PhoneguiProgram()
 {
-    const char* named = getenv("PHONEGUI");
-    if (named != nullptr && *named != '\0') {
-        return named;
-    }
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (n <= 0) {
-        return std::string();
-    }
-    std::string path(self, static_cast<size_t>(n));
-    path = path.substr(0, path.rfind('/') + 1) + "phonegui";
-    return access(path.c_str(), X_OK) == 0 ? path : std::string();
+    return phonetest::builtProgram("PHONEGUI", "phonegui");
 }
 
 // The program started on the test's root with the log options; its output

@@ -108,6 +108,7 @@ inline std::vector<std::string> ExpectedSteps()
         "step 33: UIManager_SetMainWnd(GetMainWndInstance())",
         "step 34: dsskey_Init()",
         "step 36: RegisterXmlBrowserDefaultIcons()",
+        "step 37: CallCompletion_Init()",
         "step 38: RegisterCommonUnitsDefaultIcons()",
         "step 41: RegisterMenuDefaultIcons()",
         "step 42: NS_MENU::CMenuController::GetInstance()->GetTitleByClickAction(\"\")",

@@ -12,9 +12,11 @@
 #include "PhoneGuiMain.h"
 #include "StartupFlag.h"
 #include "config/configParser.h"
+#include "hotDesking/hotdesking_testing.h"
 #include "platform/device.h"
 #include "platform/journal.h"
 #include "platform/log_capture.h"
+#include "platform/loop.h"
 #include "qel/paths.h"
 #include "qel/trace.h"
 #include "startup_expected.h"
@@ -144,6 +146,13 @@ TEST_F(StartupTest, FirstBootChoice)
         PhoneGui_FirstBootChoice();
         EXPECT_THAT(platform::journal::entries(), ElementsAreArray(c.journal));
         EXPECT_EQ(g_bAfterInit, c.afterInit);
+        // The logon wizard opens the hot-desk page 150 ms later.
+        const bool logon = c.journal == std::vector<std::string>{"hotDesking_Init()"};
+        platform::journal::clear();
+        platform::advanceClock(150);
+        EXPECT_EQ(logon ? 1u : 0u,
+                  platform::journal::entriesStartingWith("BaseUI_CreateSubPage(\"hotdesk_base\", 0)").size());
+        hotdesking_testing::Reset();
     }
 }
 

@@ -84,4 +84,20 @@ bool underCI()
     return value != "0" && value != "false" && value != "FALSE" && value != "False";
 }
 
+std::string builtProgram(const char* variable, const char* name)
+{
+    const char* named = getenv(variable);
+    if (named != nullptr && *named != '\0') {
+        return named;
+    }
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (n <= 0) {
+        return std::string();
+    }
+    std::string path(self, static_cast<size_t>(n));
+    path = path.substr(0, path.rfind('/') + 1) + name;
+    return access(path.c_str(), X_OK) == 0 ? path : std::string();
+}
+
 }  // namespace phonetest

@@ -37,6 +37,11 @@ protected:
 // The source tree (for fixtures in tests/data).
 std::string sourceDir();
 
+// A program of the build: the one the environment variable names (CTest sets
+// it), else the one built beside the running test program; "" when there is
+// none.
+std::string builtProgram(const char* variable, const char* name);
+
 // Whether the tests run under CI (the variable CI set, and not "0" or "false").
 bool underCI();
 

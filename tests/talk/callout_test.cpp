@@ -61,7 +61,7 @@ protected:
     {
         sca_placeholder::ResetAppearances();
         sca_placeholder::ResetFirstFreeIndexes();
-        callcompletion_placeholder::Reset();
+        CallCompletion_Final();
         NS_CU::CEmergencyManager::ReleaseInstance();
         CDialRuleController::GetControllerInstance()->UnLoadDialRule(DIAL_RULE_ALL);
     }

@@ -51,7 +51,7 @@ protected:
     {
         sca_placeholder::ResetAppearances();
         sca_placeholder::ResetFirstFreeIndexes();
-        callcompletion_placeholder::Reset();
+        CallCompletion_Final();
     }
 
     // An outgoing call as the call-out leaves it once the invite is sent: a
@@ -632,7 +632,14 @@ TEST_F(ConnectingTest, TheUserCancelsTheCall)
         EXPECT_THAT(actionUrlEvents(), Contains(14));
         EXPECT_THAT(platform::journal::entriesStartingWith("CallCompletion_UnsubscribeByCallId"),
                     ElementsAre("CallCompletion_UnsubscribeByCallId(" + std::to_string(callId) + ")"));
-        EXPECT_EQ(-1, callcompletion_placeholder::RegisteredCallId());
+        // The subscription ended at the SIP client: its call id, lParam 0.
+        std::vector<std::string> completion;
+        for (const platform::RecordedMessage& m : sipClient(0)) {
+            if (m.id == 0x4001a) {
+                completion.push_back(std::to_string(static_cast<int>(m.wParam)) + " " + std::to_string(m.lParam));
+            }
+        }
+        EXPECT_THAT(completion, ElementsAre(std::to_string(callId) + " 0"));
         EXPECT_THAT(sip(kSipHangUp), ElementsAre(std::to_string(callId) + " 0"));
         endAllCalls();
     }

@@ -3,6 +3,7 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 // Splits text at every occurrence of separator and appends the pieces to out,
 // in order. Empty pieces (two separators in a row, a separator at either end)
@@ -55,6 +56,18 @@ bool CommonAPI_FindFilesInDirectory(std::list<std::string>* files, const std::st
 // directory cannot be read.
 bool CommonAPI_FindDirectoryInDirectory(std::list<std::string>* folders, const std::string& directory,
                                         bool fullPath);
+
+// One entry of a directory and its kind, the entry itself looked at (a
+// symbolic link is a link, whatever it points at).
+struct CommonAPI_DirEntry {
+    enum Kind { kFile, kFolder, kLink, kOther, kUnknown /* it vanished or cannot be looked at */ };
+    std::string name;
+    Kind kind = kUnknown;
+};
+// Every entry of a directory (mapped under the root) but "." and "..", hidden
+// ones included, in byte order of the names. False when the directory cannot
+// be read (nothing appended).
+bool CommonAPI_ListDirectoryEntries(std::vector<CommonAPI_DirEntry>* entries, const std::string& directory);
 
 // Paging window over a list of `total` entries: the window starts at `begin`
 // and holds `count` entries (count 0 or below: up to the end), cut at the end

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 // Starts the store: factory defaults, then the values stored on the device.
@@ -24,6 +25,10 @@ bool configParser_SetConfigString(const char* key, const char* text);
 std::string configParser_GetAccountConfigName(const char* key, int lineId);
 
 namespace platform {
+// Tests: sees every write, changed or not, in order, after it was made (key,
+// value as text, whether it changed); an empty function removes it.
+using ConfigWriteObserver = std::function<void(const std::string& key, const std::string& value, bool changed)>;
+void setConfigWriteObserver(ConfigWriteObserver observer);
 // The file that holds the stored values (a device path).
 const char* configStorePath();
 // Tests: forget every stored value and start from the factory defaults

@@ -30,8 +30,9 @@ enum class Durability {
 // Writes a whole file through a temporary file in the same folder that is
 // renamed over the target: a crash or a full disk never leaves a half-written
 // file. The path is mapped. False (old file kept) when any step fails.
+// The file gets the permission bits of mode (0644 unless given).
 bool writeFileAtomic(const std::string& path, const std::string& content,
-                     Durability durability = Durability::kSynced);
+                     Durability durability = Durability::kSynced, unsigned int mode = 0644);
 // Reads a whole file (path mapped). False when it cannot be opened.
 bool readFile(const std::string& path, std::string& content);
 

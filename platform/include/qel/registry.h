@@ -20,6 +20,7 @@ bool qelSetRegistryInt(const char* file, const char* section, const char* key, i
 // The same under the profile names (used for files under /tmp).
 int qelGetProfileInt(const char* file, const char* section, const char* key, int defaultValue);
 bool qelSetProfileString(const char* file, const char* section, const char* key, const char* text);
+bool qelSetProfileInt(const char* file, const char* section, const char* key, int value);
 
 namespace QEL_SubClass {
 std::string qelGetRegistryString(const char* file, const char* section, const char* key, const char* defaultValue);

@@ -36,6 +36,25 @@ inline void qelErrorMessage(int condition, const char* file, int line, const cha
         qelReportFailedCheck(file, line, text);
     }
 }
+
+// Trace line of the platform, written where the log goes (standard error
+// unless a log file is set). Levels 0 to 3 report faults and are written as
+// warnings of module 0; higher levels are debug lines.
+void qelTrace(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// A traced scope: "enter <name>" when made, "leave <name>" when it ends, as
+// debug trace lines.
+class chTraceStack {
+public:
+    explicit chTraceStack(const char* name);
+    ~chTraceStack();
+    chTraceStack(const chTraceStack&) = delete;
+    chTraceStack& operator=(const chTraceStack&) = delete;
+
+private:
+    static const int kScopeLevel = 5;
+    std::string m_name;
+};
 }  // namespace QEL_TraceHelper
 
 namespace platform {

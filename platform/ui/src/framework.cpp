@@ -242,6 +242,7 @@ bool Ldap_IsOn()
     return g_ldapOn.load();
 }
 JOURNALED(IdleScreenUI_PopupRemoteFailedMissionMessage)
+JOURNALED(IdleScreenUI_PopupHoteDeskBaseMessage)
 JOURNALED(powerled_Init)
 JOURNALED(TestMode_Init)
 

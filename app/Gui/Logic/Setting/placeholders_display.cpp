@@ -1,6 +1,7 @@
-// Settings core: the display levels the expansion modules take, read from the
-// configuration store until the display and contrast settings are built (see
-// docs/placeholders.md).
+// Settings core: the display levels the expansion modules take. The
+// backlight level is read from the configuration store until the display
+// settings are built (see docs/placeholders.md).
+#include "Setting/Contrast/ContrastController.h"
 #include "Setting/setting_api.h"
 #include "config/configParser.h"
 
@@ -11,5 +12,5 @@ int Setting_GetCurrentBacklightLevel()
 
 int Setting_GetCurrentContrastLevel()
 {
-    return configParser_GetConfigInt("ContrastLevel");
+    return NS_SETTING::CContrastController::GetInstance()->GetCurrentContrastLevel();
 }

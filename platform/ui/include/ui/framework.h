@@ -92,6 +92,8 @@ void IdleScreenUI_PopupVoiceMailMessageBox(int count = 0);
 void IdleScreenUI_PopupNewMessage(int count = 0);
 void IdleScreenUI_PopupCallForward(int count = 0);
 void IdleScreenUI_PopupRemoteFailedMissionMessage();
+// The hot-desking popup: the user may enter a hot-desk line.
+void IdleScreenUI_PopupHoteDeskBaseMessage();
 // Asks the user whether a remote request (a call request or an action-URI
 // command from a server) may run; the answer comes back through
 // accessCtr_SetPermissions.

@@ -2,6 +2,7 @@
 #include "CommonUnits/Access/FilePassword.h"
 
 #include <crypt.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -322,7 +323,9 @@ filePassword::filePassword(const std::string& path) : m_bLoaded(false)
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
+        m_lines.push_back(line);
         if (line.empty() || line[0] == '#') {
+            wipe(line);
             continue;
         }
         size_t colon = line.find(':');
@@ -337,6 +340,7 @@ filePassword::filePassword(const std::string& path) : m_bLoaded(false)
         std::string hash = line.substr(colon + 1, hashEnd == std::string::npos ? std::string::npos
                                                                                  : hashEnd - colon - 1);
         m_entries.emplace_back(name, hash);
+        m_entryLine.push_back(m_lines.size() - 1);
         wipe(hash);
         wipe(line);
     }
@@ -349,6 +353,106 @@ filePassword::~filePassword()
     for (auto& entry : m_entries) {
         wipe(entry.second);
     }
+    for (auto& line : m_lines) {
+        wipe(line);
+    }
+}
+
+namespace {
+
+// A salt of `length` characters of the crypt alphabet; "" without a random
+// source.
+std::string randomSalt(size_t length)
+{
+    static const char itoa64[] = "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    unsigned char random[32];
+    if (length > sizeof(random) || getentropy(random, length) != 0) {
+        return std::string();
+    }
+    std::string salt;
+    for (size_t i = 0; i < length; ++i) {
+        salt += itoa64[random[i] % 64];  // 256 is a multiple of 64: every character equally likely
+    }
+    explicit_bzero(random, sizeof(random));
+    return salt;
+}
+
+// A new hash of the password, in the scheme of `current` where possible.
+std::string newHash(const std::string& password, const std::string& current)
+{
+    if (startsWith(current, "$apr1$")) {
+        const std::string salt = randomSalt(8);
+        return salt.empty() ? std::string() : md5Crypt(password, "$apr1$", "$apr1$" + salt + "$");
+    }
+    std::string prefix = "$6$";
+    if (current.size() > 2 && current[0] == '$') {
+        const size_t end = current.find('$', 1);
+        if (end != std::string::npos) {
+            prefix = current.substr(0, end + 1);
+        }
+    }
+    char setting[CRYPT_GENSALT_OUTPUT_SIZE];
+    if (crypt_gensalt_rn(prefix.c_str(), 0, nullptr, 0, setting, sizeof(setting)) == nullptr) {
+        if (prefix == "$6$" || crypt_gensalt_rn("$6$", 0, nullptr, 0, setting, sizeof(setting)) == nullptr) {
+            return std::string();
+        }
+    }
+    std::unique_ptr<struct crypt_data> data(new struct crypt_data());
+    const char* result = crypt_r(password.c_str(), setting, data.get());
+    std::string hash = result != nullptr && result[0] != '*' ? result : "";
+    explicit_bzero(data.get(), sizeof(struct crypt_data));
+    return hash;
+}
+
+}  // namespace
+
+bool filePassword::SetUserPassword(const std::string& user, const std::string& password)
+{
+    if (!m_bLoaded || user.empty() || user[0] == '#' || user.find_first_of(":\r\n") != std::string::npos ||
+        user.find('\0') != std::string::npos ||
+        password.find_first_of(std::string("\0\r\n", 3)) != std::string::npos) {
+        return false;
+    }
+    size_t index = 0;
+    while (index < m_entries.size() && m_entries[index].first != user) {
+        ++index;
+    }
+    std::string hash = newHash(password, index < m_entries.size() ? m_entries[index].second : std::string());
+    if (hash.empty()) {
+        app_log(kLogModule, APP_LOG_ERR, "filePassword: no new hash could be made for %s\n", user.c_str());
+        return false;
+    }
+    if (index == m_entries.size()) {
+        m_entries.emplace_back(user, hash);
+        m_lines.push_back(user + ":" + hash);
+        m_entryLine.push_back(m_lines.size() - 1);
+    } else {
+        std::string& line = m_lines[m_entryLine[index]];
+        const size_t colon = line.find(':');
+        const size_t rest = line.find(':', colon + 1);
+        std::string changed = user + ":" + hash + (rest == std::string::npos ? std::string() : line.substr(rest));
+        wipe(line);
+        line.swap(changed);
+        wipe(m_entries[index].second);
+        m_entries[index].second = hash;
+    }
+    wipe(hash);
+    return true;
+}
+
+bool filePassword::SaveToFile(const std::string& path) const
+{
+    std::string text;
+    for (const std::string& line : m_lines) {
+        text += line;
+        text += '\n';
+    }
+    const bool saved = platform::writeFileAtomic(path, text);
+    wipe(text);
+    if (!saved) {
+        app_log(kLogModule, APP_LOG_ERR, "filePassword: %s could not be written\n", path.c_str());
+    }
+    return saved;
 }
 
 int filePassword::IsRightUserPassword(const std::string& user, const std::string& password) const

@@ -25,10 +25,26 @@ public:
     // hash; 0 otherwise (unknown user, wrong password, unsupported scheme).
     int IsRightUserPassword(const std::string& user, const std::string& password) const;
 
+    // Gives the user a new password: a fresh hash in the scheme of the
+    // user's present hash where this class can write that scheme (the
+    // system crypt's "$id$" schemes, "$apr1$"), else SHA-512 crypt ("$6$"),
+    // with a new random salt. A user not in the file is added. False (nothing
+    // changed) when the file was not read (so a save cannot replace a file
+    // this object never saw), for an empty name, a name starting with '#' or
+    // holding ':', NUL or a line break, a password holding NUL or a line
+    // break, or when no hash could be made.
+    bool SetUserPassword(const std::string& user, const std::string& password);
+    // Writes the users back (a device path), atomically: the lines read, in
+    // their order, with the changed hashes; comments and further fields are
+    // kept. False when the file could not be written (the old file stays).
+    bool SaveToFile(const std::string& path) const;
+
     bool IsLoaded() const { return m_bLoaded; }
     size_t GetUserCount() const { return m_entries.size(); }
 
 private:
     bool m_bLoaded;
     std::vector<std::pair<std::string, std::string>> m_entries;  // name, hash (file order)
+    std::vector<std::string> m_lines;                             // the file's lines, as read or changed
+    std::vector<size_t> m_entryLine;                              // the line of each entry
 };

@@ -1,0 +1,2 @@
+# The idle-screen question of the screens framework.
+target_link_libraries(CampOn PRIVATE PlatformUI)

@@ -1,0 +1,11 @@
+// Tests only (never called by the phone): ends the settings singletons that
+// live for the process, as the end of the process would, so that the next
+// GetInstance() is a fresh process's.
+#pragma once
+
+namespace setting_testing {
+
+// The user-mode controller: the next GetInstance() reads its start mode again.
+void ResetUserMode();
+
+}  // namespace setting_testing

@@ -1,0 +1,39 @@
+// TinyXML helpers of the migrations: attribute readers with defaults, and
+// documents read from and written to device paths.
+#pragma once
+
+#include <string>
+
+#include <tinyxml.h>
+
+// The attribute's text; defaultValue when the element or attribute is absent.
+std::string TinyXml_GetStringAttr(const TiXmlElement* element, const char* name, const std::string& defaultValue);
+// The attribute as a decimal number (text that is no number reads as 0, out
+// of range is clamped); defaultValue when the element or attribute is absent.
+int TinyXml_GetIntAttr(const TiXmlElement* element, const char* name, int defaultValue);
+// The text of a child element; empty when the child or its text is missing.
+std::string TinyXml_GetChildText(const TiXmlElement* element, const char* child);
+
+namespace cfgshift {
+
+enum XmlLoad { kXmlLoaded, kXmlMissing, kXmlUnreadable, kXmlDamaged };
+
+// Files larger than this are not taken as data files of the phone.
+const size_t kMaxXmlFileSize = 16 * 1024 * 1024;
+
+// Loads a device path into doc; error gets the reason of a failure.
+XmlLoad LoadXmlFile(const std::string& path, TiXmlDocument& doc, std::string& error);
+// Loads an old data file of the migrations and finds its root element
+// (rootName; any root when nullptr). nullptr when the file is missing
+// (missingTrace traced, when given), cannot be read or parsed (damagedTrace
+// traced with the path and the parser's reason; the run counts a missing
+// input) or has another root (counted the same).
+TiXmlElement* LoadOldDataFile(const char* path, TiXmlDocument& doc, const char* rootName, const char* missingTrace,
+                              const char* damagedTrace);
+
+// Writes the document (declaration added when it has none) to the device
+// path through a temporary file renamed over it. False when that fails (the
+// old file is kept; the reason is logged).
+bool SaveXmlFile(const TiXmlDocument& doc, const std::string& path);
+
+}  // namespace cfgshift

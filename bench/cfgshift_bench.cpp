@@ -1,0 +1,103 @@
+// cfgshift "dev" with a translation table of 10,000 records that copy every
+// key of a 10,000-key ini file into another one of 10,000 keys, against one
+// plain read of each file and one write of the target through the platform's
+// ini documents (what the copy cannot do with less).
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench_util.h"
+#include "cfgshift.h"
+#include "qel/inifile.h"
+
+namespace {
+
+const int kKeys = 10000;
+const char* const kSource = "/config/old.ini";
+const char* const kTarget = "/config/new.ini";
+
+std::string g_root;
+std::string g_targetText;
+
+std::string iniText(const char* prefix)
+{
+    std::string text;
+    for (int section = 0; section < 100; ++section) {
+        text += "[S" + std::to_string(section) + "]\n";
+        for (int k = 0; k < kKeys / 100; ++k) {
+            text += "key" + std::to_string(k) + " = " + prefix + std::to_string(section * 1000 + k) + "\n";
+        }
+    }
+    return text;
+}
+
+void write(const std::string& devicePath, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(g_root + devicePath).parent_path());
+    std::ofstream(g_root + devicePath, std::ios::binary | std::ios::trunc) << text;
+}
+
+void setUp()
+{
+    if (!g_root.empty()) {
+        return;
+    }
+    g_root = bench::makePhoneRoot("cfgshift-bench");
+    std::string table = "<cfgshift>\n";
+    for (int section = 0; section < 100; ++section) {
+        for (int k = 0; k < kKeys / 100; ++k) {
+            const std::string sec = "S" + std::to_string(section);
+            const std::string key = "key" + std::to_string(k);
+            table += "<r srcFile=\"/config/old.ini\" srcSec=\"" + sec + "\" srcKey=\"" + key +
+                     "\" dstFile=\"/config/new.ini\" dstSec=\"" + sec + "\" dstKey=\"" + key + "\"/>\n";
+        }
+    }
+    table += "</cfgshift>\n";
+    write("/phone/resource/cfgshift.xml", table);
+    write(kSource, iniText("old"));
+    g_targetText = iniText("new");
+}
+
+void BM_CfgshiftDev_Ours(benchmark::State& state)
+{
+    setUp();
+    for (auto _ : state) {
+        state.PauseTiming();
+        write(kTarget, g_targetText);
+        state.ResumeTiming();
+        if (cfgshift::RunMode("cfgshift", "dev") != cfgshift::kExitOk) {
+            state.SkipWithError("cfgshift dev failed");
+            break;
+        }
+    }
+}
+
+void BM_CfgshiftDev_IniReadWrite(benchmark::State& state)
+{
+    setUp();
+    for (auto _ : state) {
+        state.PauseTiming();
+        write(kTarget, g_targetText);
+        state.ResumeTiming();
+        QEL_FileHelper::iniDocument source;
+        QEL_FileHelper::iniDocument target;
+        source.Load(kSource);
+        target.Load(kTarget);
+        target.SetTextValue("S0", "key0", "changed");
+        benchmark::DoNotOptimize(source.GetSections().size());
+        target.Save(kTarget);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_CfgshiftDev_Ours)->Name("cfgshift_dev/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CfgshiftDev_IniReadWrite)->Name("cfgshift_dev/ini_read_write")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    bench::runWithRatios(argc, argv, "cfgshift dev against one read and one write of each file:\n",
+                         "/ini_read_write", bench::RatioReporter::kRealTime);
+    bench::removePhoneRoot(g_root);
+    return 0;
+}

@@ -1,0 +1,115 @@
+// The ini dialect shared by the registry functions and the ini documents.
+#include "ini_text.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace platform {
+namespace ini {
+
+std::string trim(const std::string& s)
+{
+    size_t b = 0;
+    size_t e = s.size();
+    while (b < e && isspace(static_cast<unsigned char>(s[b]))) {
+        ++b;
+    }
+    while (e > b && isspace(static_cast<unsigned char>(s[e - 1]))) {
+        --e;
+    }
+    return s.substr(b, e - b);
+}
+
+IniFile parse(const std::string& text)
+{
+    IniFile ini;
+    std::string current;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        std::string raw = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        pos = nl == std::string::npos ? text.size() : nl + 1;
+        if (!raw.empty() && raw.back() == '\r') {
+            raw.pop_back();
+        }
+        IniLine line;
+        line.raw = raw;
+        std::string t = trim(raw);
+        if (!t.empty() && t[0] == '[') {
+            size_t close = t.find(']');
+            if (close != std::string::npos) {
+                current = trim(t.substr(1, close - 1));
+                line.isSection = true;
+            }
+        } else if (!t.empty() && t[0] != ';' && t[0] != '#') {
+            size_t eq = t.find('=');
+            if (eq != std::string::npos) {
+                line.isKey = true;
+                line.key = trim(t.substr(0, eq));
+                std::string v = trim(t.substr(eq + 1));
+                if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
+                    v = v.substr(1, v.size() - 2);
+                }
+                line.value = v;
+            }
+        }
+        if (!line.isSection && !line.isKey && !t.empty() && t[0] != ';' && t[0] != '#') {
+            ++ini.badLines;
+            if (ini.firstBadLine == 0) {
+                ini.firstBadLine = static_cast<int>(ini.lines.size()) + 1;
+            }
+        }
+        line.section = current;
+        ini.lines.push_back(line);
+    }
+    return ini;
+}
+
+bool needsQuotes(const std::string& v)
+{
+    if (v.empty()) {
+        return false;
+    }
+    return isspace(static_cast<unsigned char>(v.front())) || isspace(static_cast<unsigned char>(v.back())) ||
+           (v.size() >= 2 && v.front() == '"' && v.back() == '"');
+}
+
+bool validName(const char* text, bool isSection)
+{
+    const std::string s = text;
+    if (s.find_first_of("\r\n") != std::string::npos || s.find('\0') != std::string::npos) {
+        return false;
+    }
+    if (isSection) {
+        return s.find(']') == std::string::npos && trim(s) == s;
+    }
+    return !s.empty() && trim(s) == s && s.find('=') == std::string::npos && s[0] != '[' && s[0] != ';' &&
+           s[0] != '#';
+}
+
+std::string keyLine(const std::string& key, const std::string& value)
+{
+    return key + " = " + (needsQuotes(value) ? "\"" + value + "\"" : value);
+}
+
+int toInt(const std::string& v, int def)
+{
+    std::string t = trim(v);
+    if (t.empty()) {
+        return def;
+    }
+    // Decimal, or hexadecimal with "0x" (a leading 0 is not octal).
+    const bool hex = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
+    char* end = nullptr;
+    errno = 0;
+    long long n = strtoll(t.c_str(), &end, hex ? 16 : 10);
+    if (end == t.c_str() || errno == ERANGE || n < INT_MIN || n > INT_MAX) {
+        return def;
+    }
+    return static_cast<int>(n);
+}
+
+}  // namespace ini
+}  // namespace platform

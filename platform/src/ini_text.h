@@ -1,0 +1,42 @@
+// The ini dialect of the platform, shared by the one-key functions of
+// registry.cpp and the whole-file documents of inifile.cpp: "[section]" and
+// "key = value" lines, ';' or '#' comment lines, a value in double quotes
+// keeps its blanks. Internal to the platform library.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace ini {
+
+struct IniLine {
+    std::string raw;
+    std::string section;  // section this line belongs to
+    bool isSection = false;
+    bool isKey = false;
+    std::string key;
+    std::string value;
+};
+
+struct IniFile {
+    std::vector<IniLine> lines;
+    int firstBadLine = 0;  // 1-based number of the first line that is no section, key or comment
+    int badLines = 0;
+};
+
+std::string trim(const std::string& s);
+// Splits a file's text into lines (CR before LF dropped).
+IniFile parse(const std::string& text);
+// Values with blanks at either end, or that would lose their own quotes when
+// read back, are written in quotes.
+bool needsQuotes(const std::string& v);
+// A key or section that would read back as something else is refused.
+bool validName(const char* text, bool isSection);
+// The line written for a key and its value.
+std::string keyLine(const std::string& key, const std::string& value);
+// Decimal, or hexadecimal with "0x"; def for anything else.
+int toInt(const std::string& v, int def);
+
+}  // namespace ini
+}  // namespace platform
