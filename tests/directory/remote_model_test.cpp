@@ -169,6 +169,24 @@ TEST_F(RemoteModelTest, APhonebookStillDownloadingIsNotFetchedTwice)
     EXPECT_EQ(Model()->GetEntryCount(), 1);
 }
 
+TEST_F(RemoteModelTest, AReloadDropsTheAnswersOfEarlierDownloads)
+{
+    http.AddFile("held.xml", DirectoryPage({{"Ann", {"100"}}}));
+    const std::string held = http.Url("/held/held.xml");
+    WriteList({{"Held", held}});
+    ASSERT_EQ(Status(held), CContactRemoteModel::FILE_DOWNLOADING);
+    ASSERT_TRUE(WaitRequest("/held/held.xml"));
+    ASSERT_TRUE(Model()->ReloadConfigure());
+    ASSERT_TRUE(platform::pumpUntil([&] { return Requests("/held/held.xml") == 2; }, kWaitMs));
+    Release("held.xml");
+    ASSERT_TRUE(WaitLog("old page not parsed"));
+    ASSERT_TRUE(WaitStatus(held, CContactRemoteModel::FILE_DOWNLOADED));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Model()->GetEntryCount(), 1) << "the entries of one answer only";
+    EXPECT_EQ(Node(held).children.size(), 1u);
+    EXPECT_THAT(PageFiles(), IsEmpty());
+}
+
 TEST_F(RemoteModelTest, WithoutNetworkNothingChanges)
 {
     http.AddFile("staff.xml", DirectoryPage({{"Ann", {"100"}}}));

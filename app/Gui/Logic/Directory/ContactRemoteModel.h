@@ -10,8 +10,10 @@
 // the model lock, never the other way round.
 #pragma once
 
+#include <atomic>
 #include <list>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -232,7 +234,12 @@ private:
     std::string m_strPreviousPageUrl;
     std::string m_strNextPageUrl;
     CContactRemoteSearchHelper* m_pSearchHelper;
-    unsigned long m_nGeneration;
+    // Changes at every initialisation: a job of an earlier one is neither
+    // parsed nor taken as the answer of a node of the same key now.
+    std::atomic<unsigned long> m_nGeneration;
+    // Held shared by a parse running on a worker, exclusively while the
+    // generation changes (so no parse of an earlier one goes on meanwhile).
+    std::shared_timed_mutex m_parseGate;
     int m_nUpdateMs;  // the refresh period now running
 
 public:

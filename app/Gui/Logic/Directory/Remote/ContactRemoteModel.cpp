@@ -70,8 +70,13 @@ bool CContactRemoteModel::ParseForJob(unsigned long generation, const std::strin
                                       const std::string& content)
 {
     std::shared_lock<std::shared_timed_mutex> read(LifeLock());
-    if (m_pInst == nullptr || m_pInst->m_nGeneration != generation) {
+    if (m_pInst == nullptr) {
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook gone, page not parsed\n");
+        return false;
+    }
+    std::shared_lock<std::shared_timed_mutex> gate(m_pInst->m_parseGate);
+    if (m_pInst->m_nGeneration != generation) {
+        app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook loaded again, old page not parsed\n");
         return false;
     }
     return m_pInst->ParseDownloadedFile(localPath, url, content);
@@ -120,6 +125,10 @@ bool CContactRemoteModel::MyInit()
 
 bool CContactRemoteModel::MyFinal()
 {
+    {
+        std::unique_lock<std::shared_timed_mutex> gate(m_parseGate);
+        m_nGeneration = ++g_nNextGeneration;
+    }
     timerKillThreadTimer(DIR_REMOTE_UPDATE_TIMER_ID);
     m_nUpdateMs = 0;
     const bool slots = MyClearConfigVector();
@@ -324,6 +333,12 @@ void CContactRemoteModel::OnTaskActionCallback(NS_TA::CTaskAction* action)
 
 void CContactRemoteModel::OnPageDownloaded(CContactRemoteAction* action)
 {
+    if (action->GetModelGeneration() != m_nGeneration) {
+        // Started before the phonebooks were loaded again: not this tree's.
+        unlink(platform::devicePath(action->GetFilePath()).c_str());
+        Directory_DestroyContactRemoteAction(action);
+        return;
+    }
     const FileDownloadStatus result = action->IsOperationSucceed() ? FILE_DOWNLOADED : FILE_DOWNLOAD_FAIL;
     const std::string url = action->GetNodeUrl();
     bool current = false;

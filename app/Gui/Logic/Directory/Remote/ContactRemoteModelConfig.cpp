@@ -98,6 +98,8 @@ bool CContactRemoteModel::MyLoadDataFromConfigXml(const std::string& fileName)
         return false;
     }
     m_strDisplayName = root.attribute("display_name").value();
+    // Page jobs on the workers read the slots under the model lock.
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     for (pugi::xml_node item = root.child("item"); item && m_vecConfig.size() < kSlotCount;
          item = item.next_sibling("item")) {
         RemoteConfigItem* slot = new RemoteConfigItem();
@@ -119,6 +121,7 @@ bool CContactRemoteModel::MyLoadDataFromConfigXml(const std::string& fileName)
 
 bool CContactRemoteModel::MyClearConfigVector()
 {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     for (RemoteConfigItem* slot : m_vecConfig) {
         delete slot;
     }
