@@ -19,6 +19,7 @@
 #include "Account/AccountManager.h"
 #include "Autoboard/autoboard_api.h"
 #include "Backlight/backlight_api.h"
+#include "CallCenter/callcenter_api.h"
 #include "CallCompletion/callcompletion_api.h"
 #include "CallLog/calllog_api.h"
 #include "CommonUnits/commonunits_api.h"
@@ -255,7 +256,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 30: action URL (joins here).
     // 31: line accounts.
     PHONEGUI_STEP(31, CAccountManager::GetInstance()->InitializeObject());
-    // 32: call center (joins here).
+    // 32: call center, on the lines just loaded.
+    PHONEGUI_STEP(32, CallCenter_RegistMsg());
     // 33: user-interface manager and main window.
     PHONEGUI_STEP(33, UIManager_Init());
     PHONEGUI_STEP(33, UIManager_SetMainWnd(GetMainWndInstance()));
@@ -298,6 +300,9 @@ int PhoneGuiMain(int argc, char** argv)
     PHONEGUI_STEP(56, QDSKApplication::exec());
     // The talk logic ends as the screens go down.
     PHONEGUI_STEP(56, CTalklogicManager::GetInstance().Uninit());
+    // The calls of the last seconds (those ended just now among them): the
+    // call log's deferred save would never run after the loop.
+    PHONEGUI_STEP(56, CallLog_SavePending());
 
     // Teardown, in this order.
     // 57: line accounts.

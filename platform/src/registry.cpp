@@ -465,6 +465,13 @@ bool registryFlush(QEL_REGISTRY handle)
 
 bool registryHasSection(const char* file, const char* section)
 {
+    std::vector<std::pair<std::string, std::string>> values;
+    return registryGetSectionValues(file, section, values);
+}
+
+bool registryGetSectionValues(const char* file, const char* section,
+                              std::vector<std::pair<std::string, std::string>>& values)
+{
     if (file == nullptr || section == nullptr) {
         return false;
     }
@@ -474,7 +481,16 @@ bool registryHasSection(const char* file, const char* section)
         load(platform::devicePath(file), ini);
     }
     bool present = false;
-    sectionContent(ini, section, present);
+    for (const auto& l : ini.lines) {
+        if (l.section != section) {
+            continue;
+        }
+        if (l.isSection) {
+            present = true;
+        } else if (l.isKey) {
+            values.emplace_back(l.key, l.value);
+        }
+    }
     return present;
 }
 

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 #include <ctime>
 
@@ -266,6 +268,48 @@ TEST_F(BSCallLogTest, MissedListDownloadsThenPages)
     EXPECT_EQ(Request(3, nullptr, true), NS_CALLLOG::BSCALLLOG_LIST_DOWNLOADING);
     ASSERT_TRUE(WaitLoaded(2, &result));
     EXPECT_EQ(result, 1);
+}
+
+TEST_F(BSCallLogTest, ReloadsLeaveNoDownloadedFileAndPrettyPrintedTextsAreTrimmed)
+{
+    // A pretty-printed answer: every text field between line breaks and indents.
+    const std::string entry = "\n  <callLogsEntry>\n    <countryCode>\n      1\n    </countryCode>\n"
+                              "    <phoneNumber> 2001 </phoneNumber>\n    <name>\n      Bob Lee\n    </name>\n"
+                              "    <time>\n      2024-05-01T10:00:00.000Z\n    </time>\n  </callLogsEntry>\n";
+    server.Put("All.xml", std::string(kXmlHead) + "<CallLogs xmlns=\"http://schema.broadsoft.com/xsi\">\n<placed>" +
+                              entry + "</placed>\n</CallLogs>\n");
+    for (const char* name : {"Placed.xml", "Missed.xml", "Received.xml"}) {
+        std::string element = std::string(name).substr(0, std::string(name).find('.'));
+        element[0] = static_cast<char>(element[0] - 'A' + 'a');
+        server.Put(name, std::string(kXmlHead) + "<" + element + " xmlns=\"http://schema.broadsoft.com/xsi\">" +
+                             entry + "</" + element + ">\n");
+    }
+    auto downloads = [this] {
+        std::vector<std::string> files;
+        for (const auto& f : std::filesystem::directory_iterator(root.file("/tmp"))) {
+            if (f.path().filename().string().compare(0, 17, "BroadSoftCallLog") == 0) {
+                files.push_back(f.path().filename().string());
+            }
+        }
+        return files;
+    };
+    size_t loaded = 0;
+    for (int round = 0; round < 5; ++round) {
+        for (int list = 1; list <= 4; ++list) {
+            SCOPED_TRACE("round " + std::to_string(round) + " list " + std::to_string(list));
+            ASSERT_EQ(Request(list, nullptr, true), NS_CALLLOG::BSCALLLOG_LIST_DOWNLOADING);
+            int result = -1;
+            ASSERT_TRUE(WaitLoaded(++loaded, &result));
+            ASSERT_EQ(result, 1);
+            EXPECT_THAT(downloads(), IsEmpty()) << "the file goes once parsed";
+            CallLogDetailData detail;
+            ASSERT_TRUE(model()->GetLogDetailByIndex(&detail, 0));
+            EXPECT_EQ(detail.m_strName, "Bob Lee");
+            EXPECT_EQ(detail.m_strNumber, "2001");
+            EXPECT_EQ(detail.m_strTime, "2024-05-01T10:00:00.000Z");
+            EXPECT_EQ(detail.m_strCountryCode, "1");
+        }
+    }
 }
 
 TEST_F(BSCallLogTest, AllCallsSortNewestFirstAcrossGroupsByTheInstant)

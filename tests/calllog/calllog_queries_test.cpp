@@ -321,10 +321,13 @@ TEST_F(CallLogQueryTest, ContactChangesRenameEntries)
     EXPECT_TRUE(model()->MyGetDirty());
     EXPECT_THAT(names(), ElementsAre("carried", "666", "Evelyn"));
 
+    // Taking the contacts' names back leaves the names the calls carried:
+    // "carried" was never a contact's; 666 and 888 show their calls' own
+    // names again.
     EXPECT_TRUE(CallLog_ResetLogContactName());
-    EXPECT_THAT(names(), ElementsAre("555", "666", "888"));
+    EXPECT_THAT(names(), ElementsAre("carried", "Bob", "Eve"));
     platform::advanceClock(5000);
-    EXPECT_NE(root.read(calllogtest::kFile).find("remote_display_name=\"888\""), std::string::npos);
+    EXPECT_NE(root.read(calllogtest::kFile).find("remote_display_name=\"Eve\""), std::string::npos);
 
     // The keypad digits keep the name the entry was added with.
     CallLogSearchListData hits;

@@ -4,6 +4,7 @@
 
 #include "CommonUnits/commonunits_api.h"
 #include "Directory/ContactGroupController.h"
+#include "Directory/directory_api.h"
 #include "directory_fixture.h"
 #include "platform/journal.h"
 #include "platform/loop.h"
@@ -172,6 +173,38 @@ TEST_F(ContactEditTest, UpdatingAContact)
         EXPECT_EQ(LastError(), r.error);
     }
     EXPECT_THAT(Contacts(), ElementsAre("Carl:2", "Dora:3*"));
+}
+
+TEST_F(ContactEditTest, NamesAndNumbersEnterAsTheFilesGiveThemBack)
+{
+    // Blanks around a text go, runs of them inside become one space: what
+    // the model keeps is what the next start reads from the files.
+    ASSERT_GE(Model()->AddContactById(0, Contact("  Bob \t Lee ", "All Contacts", " 12\n34 ", "\t")), 0);
+    CommonUnits_SetErrorId(0);
+    EXPECT_EQ(Model()->AddContactById(0, Contact("Bob Lee")), -1) << "the same name";
+    EXPECT_EQ(CommonUnits_SetErrorId(0), CU_ERR_CONTACT_NAME_EXISTED);
+    ContactGroupData group;
+    group.m_strDisplayName = " Friends  of mine ";
+    ASSERT_GE(Model()->AddGroup(group), 0);
+    ASSERT_GE(Model()->AddContact(Contact("Ann ", "Friends of mine", "5 ")), 0);
+    EXPECT_GE(Model()->UpdateContactData("Ann", Contact("Ann", " Friends of  mine", "  56", "7 \r\n 8")), 0);
+    ContactGeneralItemData ann;
+    ASSERT_TRUE(Model()->GetContactData(&ann, "Ann"));
+    EXPECT_EQ(ann.m_strMobileNumber, "56");
+    EXPECT_EQ(ann.m_strOfficeNumber, "7 8");
+    const std::vector<std::string> contacts = Contacts();
+    const std::vector<std::string> groups = Groups();
+    EXPECT_THAT(contacts, ElementsAre("Ann:5", "Bob Lee:0"));
+    EXPECT_THAT(groups, testing::Contains(testing::HasSubstr(":Friends of mine")));
+
+    ReleaseAll();
+    EXPECT_EQ(Contacts(), contacts);
+    EXPECT_EQ(Groups(), groups);
+    ContactGeneralItemData bob;
+    ASSERT_TRUE(Model()->GetContactData(&bob, "Bob Lee"));
+    EXPECT_EQ(bob.m_strMobileNumber, "12 34");
+    EXPECT_EQ(bob.m_strOfficeNumber, "");
+    EXPECT_EQ(Directory_GetContactNameByNumber("12 34"), "Bob Lee");
 }
 
 TEST_F(ContactEditTest, MovingContactsBetweenGroups)

@@ -6,10 +6,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
+
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_media.h"
 #include "Directory/ContactGroupController.h"
+#include "Directory/XPortFactory.h"
 #include "Directory/directory_api.h"
+#include "CallLog/calllog_api.h"
 #include "directory_fixture.h"
 #include "platform/journal.h"
 #include "platform/loop.h"
@@ -329,15 +333,70 @@ TEST_F(ContactFilesTest, BackgroundReloadNotifiesRenamesTheCallLogAndRefusesEdit
     EXPECT_EQ(platform::notificationCount(1720), 1);
     EXPECT_EQ(platform::notifications().back().id, 1722u);
     EXPECT_EQ(platform::notifications().back().lParam, 2);
-    // The call log forgot the old names, then took the new ones.
+    // The call log forgot the old names, then took the new ones; a name
+    // that never came from a contact stays.
     EXPECT_EQ(CallLogName("1"), "Zoe");
     EXPECT_EQ(CallLogName("2"), "Zoe");
     EXPECT_EQ(CallLogName("3"), "Zoe");
     EXPECT_EQ(CallLogName("9"), "Amy");
-    EXPECT_EQ(CallLogName("7"), "7");
+    EXPECT_EQ(CallLogName("7"), "?");
     // A background load does not save.
     EXPECT_THAT(ContactFile(), HasSubstr("name=\"Zoe\" group_id_name=\"2\""));
     EXPECT_EQ(Model()->AddContactById(0, Contact("Xena")), 2);
+}
+
+TEST_F(ContactFilesTest, TheContactFilePassesAStrictParserForAnyName)
+{
+    // Letters outside the keypad map keep their UTF-8 bytes in name_index.
+    const char* const names[] = {"Zo\xC3\xAB", "\xC3\x91" "and\xC3\xBA", "Stra\xC3\x9F" "e",
+                                 "\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x8D", "Caf\xC3\xA9 \xF0\x9F\x98\x80"};
+    for (const char* name : names) {
+        ASSERT_GE(Model()->AddContactById(0, Contact(name, "All Contacts", "1")), 0) << name;
+    }
+    const std::string file = root.file("/config/data/contact_list.xml");
+    EXPECT_EQ(0, std::system(("xmllint --noout '" + file + "' 2>&1").c_str())) << ContactFile();
+    EXPECT_THAT(ContactFile(), HasSubstr("name_index=\"96\xC3\xAB\""));
+    EXPECT_THAT(ContactFile(), HasSubstr("name_index=\"\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x8D\""));
+}
+
+TEST_F(ContactFilesTest, ACallersOwnNameOutlivesContactReloadsImportsAndRestarts)
+{
+    WriteContacts(ContactXml("Bob", 0, "mobile_number=\"777\""));
+    Model();
+    CallLogAddItemData stranger;
+    stranger.m_nType = 2;
+    stranger.m_nBornTick = 20;
+    stranger.m_strRemoteSipName = "555";
+    stranger.m_strRemoteDisplayName = "Alice";
+    ASSERT_EQ(CallLog_AddLog(stranger), 0);
+    CallLogAddItemData known = stranger;
+    known.m_nBornTick = 10;
+    known.m_strRemoteSipName = "777";
+    known.m_strRemoteDisplayName = "Robert (carried)";
+    ASSERT_EQ(CallLog_AddLog(known), 0);
+    ASSERT_EQ(CallLogName("777"), "Bob");
+
+    // A reload takes the contacts' names back and gives them again.
+    WriteContacts(ContactXml("Bobby", 0, "mobile_number=\"777\""));
+    ASSERT_TRUE(ReloadInBackground());
+    EXPECT_EQ(CallLogName("555"), "Alice");
+    EXPECT_EQ(CallLogName("777"), "Bobby");
+    // An import without the contact: the name the call carried comes back.
+    root.write("/config/data/contact_xported.xml",
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<kx_contact><root_group /><root_contact>"
+               "<contact display_name=\"Carol\" mobile_number=\"999\" /></root_contact></kx_contact>\n");
+    ASSERT_EQ(0, XPortFactory::ImportByPath(nullptr, false, false, false));
+    EXPECT_EQ(CallLogName("555"), "Alice");
+    EXPECT_EQ(CallLogName("777"), "Robert (carried)");
+
+    // The file keeps the stranger's name, and so does the next start (whose
+    // contact load takes the contacts' names back first).
+    platform::advanceClock(5000);
+    platform::runUntilIdle();
+    EXPECT_THAT(root.read("/config/data/call_data.xml"), HasSubstr("remote_display_name=\"Alice\""));
+    ReleaseAll();
+    Model();
+    EXPECT_EQ(CallLogName("555"), "Alice");
 }
 
 TEST_F(ContactFilesTest, AReloadAskedDuringOneRunsAfterItAndEditsWaitForTheLast)

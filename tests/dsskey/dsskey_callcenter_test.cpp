@@ -18,22 +18,32 @@ namespace {
 using fktest::FuncKeyTest;
 using fktest::item;
 
-// An agent model of the kind on line 0 in the state.
-void agent(int type, int status)
-{
-    callcenter_placeholder::State state;
-    state.controller = true;
-    state.acdType = type;
-    state.acdAccount = 0;
-    state.acdStatus = status;
-    state.hotelingAccount = 0;
-    callcenter_placeholder::Set(state);
-}
-
 void deliver(unsigned int id, QEL_WPARAM wParam, QEL_LPARAM lParam)
 {
     msgPostMsgToThread(msgGetThreadByName("app_phoneCore"), id, wParam, lParam);
     platform::runUntilIdle();
+}
+
+// The server reports the agent state of line 0 (the feature synchronisation's event).
+void reportAgent(int status)
+{
+    QelMsgHandler_NotifyAppEx(false, CALLCENTER_MSG_AGENT_STATE, 0, status, 1, "");
+    platform::runUntilIdle();
+}
+
+// A fresh call center whose agent model has the kind (1 plain, 2 CSTA while
+// "BSFTActive" is on) on line 0, in the state; line 0 is also the hoteling
+// line.
+void agent(int type, int status)
+{
+    dsskeytest::setLine(0, "AccountEnableACD", "1");
+    dsskeytest::setLine(0, "AccountEnableHoteling", "1");
+    dsskeytest::setLine(0, "AccountSIPServerType", type == 2 ? "2" : "0");
+    callcenter_testing::Reset();
+    CallCenter_RegistMsg();
+    if (status != 0) {
+        reportAgent(status);
+    }
 }
 
 std::vector<std::string> requests()
@@ -112,7 +122,7 @@ TEST_F(CallCenterKeyTest, AgentStateLamps)
                                      "dsskeyUI_TurnOffLight(3, -1)"));
     EXPECT_FALSE(seen({"dsskeyUI_RefreshDsskey(key=0x00ffffc3"}).empty());
     // The key's screen data shows the agent line and applies the model's state.
-    callcenter_placeholder::SetAcdStatus(1);
+    reportAgent(1);
     platform::journal::clear();
     EXPECT_EQ(shown(0).iLineIndex, 0);
     EXPECT_EQ(shown(0).strLabel, "ACD");
@@ -136,15 +146,20 @@ TEST_F(CallCenterKeyTest, AutoAvailableTimer)
     platform::journal::clear();
     platform::advanceClock(100000);
     EXPECT_THAT(requests(), IsEmpty());
-    // A redraw while still unavailable starts it again (both keys).
-    callcenter_placeholder::SetAcdStatus(2);
-    shown(0);
+    // A report of unavailable starts it again on both keys; a redraw
+    // restarts the key's own (a full period from now).
+    reportAgent(2);
     platform::advanceClock(20000);
-    shown(0);  // restarted: a full period from now
-    platform::advanceClock(30000);
+    shown(0);
+    platform::advanceClock(10000);
     EXPECT_THAT(requests(), IsEmpty());
     platform::advanceClock(1);
-    EXPECT_THAT(requests(), ElementsAre("ACD_ReqChangeACDStatus(1)"));
+    EXPECT_THAT(requests(), ElementsAre("ACD_ReqChangeACDStatus(1)"));  // key 2
+    platform::journal::clear();
+    platform::advanceClock(19999);
+    EXPECT_THAT(requests(), IsEmpty());
+    platform::advanceClock(1);
+    EXPECT_THAT(requests(), ElementsAre("ACD_ReqChangeACDStatus(1)"));  // key 0
     // Switched off while it runs: the expiry asks nothing.
     platform::journal::clear();
     shown(0);
@@ -216,11 +231,12 @@ TEST_F(CallCenterKeyTest, AgentAndHotelingPresses)
     platform::journal::clear();
     EXPECT_FALSE(press(1));
     EXPECT_THAT(requests(), ElementsAre("BaseUI_CreateSubPage(\"hoteling_login\", 0)"));
-    callcenter_placeholder::State state;
-    state.controller = true;
-    state.hotelingAccount = 0;
-    state.hotelingStatus = 1;
-    callcenter_placeholder::Set(state);
+    // A guest logged in on line 0, which has no agent.
+    dsskeytest::setLine(0, "AccountEnableACD", "0");
+    callcenter_testing::Reset();
+    CallCenter_RegistMsg();
+    msgPostMsgToThreadEx(msgGetThreadByName("app_phoneCore"), 0xa0043, 1, 0, 5, "Guest");
+    platform::runUntilIdle();
     platform::journal::clear();
     platform::LogCapture log;
     EXPECT_TRUE(press(1));
@@ -249,11 +265,14 @@ TEST_F(CallCenterKeyTest, RequestKeys)
          {"AccountEnableOriginatedTrace", "AccountEnableDiapositionCode", "AccountEnableEmergencyEscalation"}) {
         configParser_SetConfigInt(configParser_GetAccountConfigName(name, 0).c_str(), 1);
     }
-    // Without a call: dialled requests with call id -1; escalation refused.
+    // Without a call: dialled requests with call id -1 (each places its call,
+    // ended here); escalation refused.
     platform::journal::clear();
     EXPECT_TRUE(press(0));
+    endCall();
     EXPECT_TRUE(press(1));
     EXPECT_TRUE(press(2));
+    endCall();
     EXPECT_FALSE(press(3));
     EXPECT_FALSE(press(4));
     EXPECT_THAT(requests(), ElementsAre("CallCenter_OriginatedTrace(-1)",

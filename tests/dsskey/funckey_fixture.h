@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CallCenter/callcenter_api.h"
+#include "CallCenter/callcenter_testing.h"
 #include "DssKey/DssKey.h"
 #include "DssKey/DssKeyManager.h"
 #include "DssKey/EXP/EXPHelper.h"
@@ -104,7 +105,7 @@ protected:
         platform::useVirtualClock(true);
         CDssKeyManager::ReleaseInstance();
         dsskeytest::detachModules();
-        callcenter_placeholder::Reset();
+        callcenter_testing::Reset();
         setting_placeholder::SetTotalUnReadMessage(0);
         platform::ui::setInIdle(true);
         platform::ui::setKeyGuard(false, false);
@@ -126,7 +127,7 @@ protected:
         QelMsgHandler_UnregisterMsgHandle(2546, 2546, OnHotelingMessage);
         CDssKeyManager::ReleaseInstance();
         dsskeytest::detachModules();
-        callcenter_placeholder::Reset();
+        callcenter_testing::Reset();
         setting_placeholder::SetTotalUnReadMessage(0);
         platform::ui::setKeyGuard(false, false);
         platform::ui::setMenuPageOpens(true);

@@ -77,39 +77,59 @@ TEST_F(PushedTest, EventsAndTheStateAfterEach)
          FwdEvent("<forwardingType>forwardNoAns</forwardingType><forwardStatus>true</forwardStatus>"
                   "<forwardTo>2002</forwardTo><ringCount> 7rings</ringCount>"),
          "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2002,7", ""},
-        {"no answer without ring count",
+        {"no answer without ring count keeps the ring times",
          FwdEvent("<forwardingType>forwardNoAns</forwardingType><forwardStatus>true</forwardStatus>"
                   "<forwardTo>2003</forwardTo>"),
-         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,0", ""},
+         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,7", "ring times 7 kept"},
+        {"no answer with an empty ring count",
+         FwdEvent("<forwardingType>forwardNoAns</forwardingType><forwardStatus>true</forwardStatus>"
+                  "<forwardTo>2003</forwardTo><ringCount></ringCount>"),
+         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,7", ""},
+        {"no answer with ring count 0",
+         FwdEvent("<forwardingType>forwardNoAns</forwardingType><forwardStatus>true</forwardStatus>"
+                  "<forwardTo>2003</forwardTo><ringCount>0</ringCount>"),
+         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,7", ""},
+        {"no answer with a negative ring count",
+         FwdEvent("<forwardingType>forwardNoAns</forwardingType><forwardStatus>true</forwardStatus>"
+                  "<forwardTo>2003</forwardTo><ringCount>-4</ringCount>"),
+         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,7", ""},
+        {"no answer with a ring count past 20",
+         FwdEvent("<forwardingType>forwardNoAns</forwardingType><forwardStatus>true</forwardStatus>"
+                  "<forwardTo>2003</forwardTo><ringCount>21</ringCount>"),
+         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,7", ""},
+        {"no answer with 20 rings",
+         FwdEvent("<forwardingType>forwardNoAns</forwardingType><forwardStatus>true</forwardStatus>"
+                  "<forwardTo>2003</forwardTo><ringCount>20</ringCount>"),
+         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,20", ""},
         {"capital F is no kind",
          FwdEvent("<forwardingType>ForwardImmediate</forwardingType><forwardStatus>false</forwardStatus>"),
-         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,0",
+         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,20",
          "[ForwardSync] Failed to get forward type.\n"},
         {"status neither true nor false",
          FwdEvent("<forwardingType>forwardBusy</forwardingType><forwardStatus>on</forwardStatus>"
                   "<forwardTo>9</forwardTo>"),
-         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,0",
+         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,20",
          "[ForwardSync] Failed to get forward status.\n"},
         {"on without a target",
          FwdEvent("<forwardingType>forwardBusy</forwardingType><forwardStatus>true</forwardStatus>"
                   "<forwardTo></forwardTo>"),
-         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,0",
+         "dnd=0 always=1,2000,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,20",
          "[ForwardSync] Unexpected empty number.\n"},
         {"always off without a target",
          FwdEvent("<forwardingType>forwardImmediate</forwardingType><forwardStatus>FALSE</forwardStatus>"),
-         "dnd=0 always=0,,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,0", ""},
+         "dnd=0 always=0,,-1 busy=1,sip:2001@example.net,-1 noans=1,2003,20", ""},
         {"non-ASCII target in a Latin-1 document",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
              FwdEvent("<forwardingType>forwardBusy</forwardingType><forwardStatus>true</forwardStatus>"
                       "<forwardTo>Zo\xeb</forwardTo>"),
-         "dnd=0 always=0,,-1 busy=1,Zo\xc3\xab,-1 noans=1,2003,0", ""},
+         "dnd=0 always=0,,-1 busy=1,Zo\xc3\xab,-1 noans=1,2003,20", ""},
         {"dnd then forward in one document",
          DndEvent("true") + FwdEvent("<forwardingType>forwardNoAns</forwardingType>"
                                      "<forwardStatus>false</forwardStatus><forwardTo>2003</forwardTo>"),
-         "dnd=1 always=0,,-1 busy=1,Zo\xc3\xab,-1 noans=0,2003,0", ""},
+         "dnd=1 always=0,,-1 busy=1,Zo\xc3\xab,-1 noans=0,2003,20", ""},
         {"prefixed element is another element", "<csta:DoNotDisturbEvent><doNotDisturbOn>false</doNotDisturbOn>"
                                                 "</csta:DoNotDisturbEvent>",
-         "dnd=1 always=0,,-1 busy=1,Zo\xc3\xab,-1 noans=0,2003,0",
+         "dnd=1 always=0,,-1 busy=1,Zo\xc3\xab,-1 noans=0,2003,20",
          kSilent},
     };
     for (const auto& s : steps) {

@@ -20,9 +20,9 @@ TEST_F(KeyString, LatinNamesDigitsAndSymbols)
         {"+49 30", "+49030"},
         {"*#0123456789", "*#0123456789"},
         {"", ""},
-        // A Latin-1 letter outside the map gives its own byte, not its UTF-8 bytes.
-        {"Caf\xC3\xA9", std::string("223\xE9")},
-        {"Stra\xC3\x9F" "e", std::string("7872\xDF" "3")},  // Straße
+        // A letter outside the map keeps its UTF-8 bytes.
+        {"Caf\xC3\xA9", std::string("223\xC3\xA9")},
+        {"Stra\xC3\x9F" "e", std::string("7872\xC3\x9F" "3")},  // Straße
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CommonUnits_ToKeyString(c.first), c.second) << c.first;
@@ -36,12 +36,15 @@ TEST_F(KeyString, OtherScriptsNeverTurnIntoKeys)
     const char* const names[] = {"\xE4\xB8\xB2", "\xD0\xB1", "\xD9\xA0", "\xE4\xB8\x80", "\xD0\xAA", "\xC4\xA3"};
     for (const char* name : names) {
         const std::string keys = CommonUnits_ToKeyString(name);
-        EXPECT_EQ(keys, "?") << name;
+        EXPECT_EQ(keys, name) << "kept as its own bytes";
+        EXPECT_EQ(std::string::npos, keys.find_first_of("0123456789*#+")) << name;
     }
-    // One byte per character, also in mixed names; emoji (four bytes) too.
-    EXPECT_EQ(CommonUnits_ToKeyString("Li \xE6\x9D\x8E 3 \xF0\x9F\x98\x80"), "540?030?");
-    // A stray byte that starts no character stands alone.
-    EXPECT_EQ(CommonUnits_ToKeyString("a\x80" "b"), std::string("2\x80" "2"));
+    // Also in mixed names; emoji (four bytes) too.
+    EXPECT_EQ(CommonUnits_ToKeyString("Li \xE6\x9D\x8E 3 \xF0\x9F\x98\x80"),
+              "540\xE6\x9D\x8E" "030\xF0\x9F\x98\x80");
+    // A byte that starts no character (or a cut one) gives '?'.
+    EXPECT_EQ(CommonUnits_ToKeyString("a\x80" "b"), "2?2");
+    EXPECT_EQ(CommonUnits_ToKeyString("a\xE6\x9D"), "2??");
 }
 
 TEST_F(KeyString, MapHoldsExactlyTheKeypadLettersUmlautsAndSpace)

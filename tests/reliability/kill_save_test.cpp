@@ -18,6 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include <pugixml.hpp>
+
+#include "CallLog/CallLogModel.h"
+#include "Directory/ContactGeneralModel.h"
 #include "config/configParser.h"
 #include "qel/registry.h"
 #include "reliability_content.h"
@@ -121,12 +125,56 @@ bool checkLineState(const phonetest::TestRoot& root, unsigned& version)
     return true;
 }
 
+// Loads a users' file as the phone does (whitespace-normalised attributes);
+// null unless it parses whole with that root.
+bool loadWhole(const phonetest::TestRoot& root, const char* file, const char* rootName, pugi::xml_document& doc)
+{
+    const pugi::xml_parse_result parsed = doc.load_file(root.file(file).c_str(), pugi::parse_default | pugi::parse_wnorm_attribute);
+    return parsed && doc.child(rootName);
+}
+
+bool checkContacts(const phonetest::TestRoot& root, unsigned& version)
+{
+    pugi::xml_document doc;
+    if (!loadWhole(root, "/config/data/contact_list.xml", "root_contact", doc)) {
+        return false;
+    }
+    const pugi::xml_node probe = doc.child("root_contact").find_child_by_attribute("contact", "display_name", kProbeContact);
+    return probe && reliability::isPayload(probe.attribute("office_number").value(), version);
+}
+
+bool checkCallLog(const phonetest::TestRoot& root, unsigned& version)
+{
+    pugi::xml_document doc;
+    if (!loadWhole(root, "/config/data/call_data.xml", "root_call_log", doc)) {
+        return false;
+    }
+    const pugi::xml_node newest = doc.child("root_call_log").child("item");
+    return newest && reliability::isPayload(newest.attribute("remote_display_name").value(), version);
+}
+
 const Kind kKinds[] = {
     {"config", "/config/system/config_store.cfg", checkConfig,
      [] { configParser_SetConfigString("ReliabilityNext", "1"); }},
     {"ini", kIniFile, checkIni, [] { qelSetRegistryString(kIniFile, "Next", "saved", "1"); }},
     {"linestate", "/tmp/tmpAllAccountState", checkLineState,
      [] { qelSetProfileString("/tmp/tmpAllAccountState", "Next", "saved", "1"); }},
+    {"contacts", "/config/data/contact_list.xml", checkContacts,
+     [] {
+         ContactGeneralItemData next;
+         next.m_strDisplayName = "next";
+         NS_DIRECTORY::CContactGeneralModel::GetInstance()->AddContactById(0, next);
+         NS_DIRECTORY::CContactGeneralModel::ReleaseInstance();
+     }},
+    {"calllog", "/config/data/call_data.xml", checkCallLog,
+     [] {
+         CallLogAddItemData call;
+         call.m_nType = 2;
+         call.m_strRemoteSipName = "200";
+         NS_CALLLOG::CCallLogModel::GetInstance()->AddLog(call);
+         NS_CALLLOG::CCallLogModel::GetInstance()->SaveToFile();
+         NS_CALLLOG::CCallLogModel::ReleaseInstance();
+     }},
 };
 
 class KillDuringSaveTest : public ::testing::TestWithParam<Kind> {

@@ -5,6 +5,7 @@
 
 constexpr const char* kProbeKey = "ReliabilityProbe";
 constexpr const char* kIniFile = "/config/user/reliability.ini";
+constexpr const char* kProbeContact = "probe";
 
 namespace reliability {
 

@@ -5,7 +5,8 @@
 //                                        smaller than the new content; exits
 //                                        0 when the save reported failure
 // KIND: config (the configuration store), ini (an ini file), linestate (the
-// line-state file of the line accounts).
+// line-state file of the line accounts), contacts (the local contact list),
+// calllog (the local call log).
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -15,6 +16,8 @@
 
 #include "Account/Account.h"
 #include "Account/AccountManager.h"
+#include "CallLog/CallLogModel.h"
+#include "Directory/ContactGeneralModel.h"
 #include "config/configParser.h"
 #include "platform/loop.h"
 #include "qel/msgqueue.h"
@@ -34,6 +37,29 @@ bool save(const std::string& kind, unsigned n)
     }
     if (kind == "ini") {
         return qelSetRegistryString(kIniFile, "Probe", "value", reliability::payload(n).c_str());
+    }
+    if (kind == "contacts") {
+        // The probe contact's office number carries the version; every
+        // change saves the list.
+        NS_DIRECTORY::CContactGeneralModel* model = NS_DIRECTORY::CContactGeneralModel::GetInstance();
+        ContactGeneralItemData contact;
+        contact.m_strDisplayName = kProbeContact;
+        contact.m_strGroupName = "All Contacts";
+        contact.m_strOfficeNumber = reliability::payload(n);
+        const int placed = model->IsContactExist(kProbeContact) ? model->UpdateContactData(kProbeContact, contact)
+                                                                : model->AddContactById(0, contact);
+        return placed >= 0 && !model->MyGetContactDirty();
+    }
+    if (kind == "calllog") {
+        // A call whose caller's name carries the version, written at once.
+        CallLogAddItemData call;
+        call.m_nType = 1;
+        call.m_nBornTick = static_cast<int>(n % 1000000);
+        call.m_strRemoteSipName = "100";
+        call.m_strRemoteDisplayName = reliability::payload(n);
+        NS_CALLLOG::CCallLogModel* log = NS_CALLLOG::CCallLogModel::GetInstance();
+        log->MyClearLogListByType(0);  // a file of the same size each time
+        return log->AddLog(call) == 0 && log->SaveToFile() == 1;
     }
     // linestate: line 0 changes state, then the state file is written.
     QEL_THREAD_HANDLE main = msgGetThreadByName("app_phoneCore");

@@ -104,6 +104,7 @@ inline std::vector<std::string> ExpectedSteps()
         "step 28: CallLog_RegisterMessage()",
         "step 29: SuperSearch_PreInit()",
         "step 31: CAccountManager::GetInstance()->InitializeObject()",
+        "step 32: CallCenter_RegistMsg()",
         "step 33: UIManager_Init()",
         "step 33: UIManager_SetMainWnd(GetMainWndInstance())",
         "step 34: dsskey_Init()",
@@ -127,6 +128,7 @@ inline std::vector<std::string> ExpectedTeardownSteps()
 {
     return {
         "step 56: CTalklogicManager::GetInstance().Uninit()",
+        "step 56: CallLog_SavePending()",
         "step 57: CAccountManager::GetInstance()->UninitializeObject()",
         "step 59: Directory_UnInit()",
         "step 61: Ldap_Final()",

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "CallLog/CallLogModel.h"
+#include "CallLog/calllog_api.h"
 #include "PhoneGuiMain.h"
 #include "StartupFlag.h"
 #include "config/configParser.h"
@@ -97,6 +99,25 @@ TEST_F(StartupTest, WholeStartUpRunsInItsOrderAndTheTeardownFollowsTheLoop)
     EXPECT_TRUE(g_bAfterInit);
     // Default level: "ANY =%d" with "ServerLogLevel".
     EXPECT_EQ(platform::logLevel(99), configParser_GetConfigInt("ServerLogLevel"));
+}
+
+TEST_F(StartupTest, ACallLoggedJustBeforeTheEndIsWrittenByTheTeardown)
+{
+    SetMac("00:15:65:A1:B2:C3");
+    QDSKApplication::SetQuitOnExec(true);
+    // A call ended a moment before the loop stops: its save is still
+    // waiting for the 5 s timer, which never fires after the loop.
+    CallLogAddItemData call;
+    call.m_nType = 2;
+    call.m_nBornTick = 1000;
+    call.m_strRemoteSipName = "5550123";
+    call.m_strRemoteDisplayName = "Last Caller";
+    ASSERT_EQ(CallLog_AddLog(call), 0);
+    ASSERT_FALSE(root.exists("/config/data/call_data.xml"));
+    EXPECT_EQ(PhoneGuiMain(1, g_argv), 0);
+    EXPECT_NE(root.read("/config/data/call_data.xml").find("remote_sip_name=\"5550123\""), std::string::npos);
+    EXPECT_THAT(startuptest::Steps(platform::journal::entries()), testing::Contains("step 56: CallLog_SavePending()"));
+    NS_CALLLOG::CCallLogModel::ReleaseInstance();
 }
 
 struct BootCase {

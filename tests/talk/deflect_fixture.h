@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 
 #include "CallCenter/callcenter_api.h"
+#include "CallCenter/callcenter_testing.h"
 #include "CallLog/CallLogModel.h"
 #include "DssKey/DssKey.h"
 #include "DssKey/DssKeyManager.h"
@@ -32,7 +33,7 @@ protected:
     {
         CFWDMng::ReleaseInstance();
         CDNDMng::ReleaseInstance();
-        callcenter_placeholder::Reset();
+        callcenter_testing::Reset();
         callflow::CallFlowTest::SetUp();
         clearContacts();
         clearCallLog();
@@ -43,7 +44,7 @@ protected:
         callflow::CallFlowTest::TearDown();
         CFWDMng::ReleaseInstance();
         CDNDMng::ReleaseInstance();
-        callcenter_placeholder::Reset();
+        callcenter_testing::Reset();
         clearContacts();
         NS_CALLLOG::CCallLogModel::ReleaseInstance();
         platform::ui::setTalkInputContent("");

@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include "CallCenter/callcenter_api.h"
+#include "CallCenter/callcenter_testing.h"
 #include "CallLog/CallLogModel.h"
 #include "DssKey/DssKeyManager.h"
 #include "DssKey/Keys/DssKeyBLFBase.h"
@@ -194,7 +195,7 @@ TEST_F(DeflectTest, NoAnswerForwardAfterRingCountTimesSixSecondsAtMost116)
     struct Row {
         int rings;
         unsigned long long ms;
-    } rows[] = {{3, 18000}, {30, 116000}};
+    } rows[] = {{3, 18000}, {30, 116000}, {0, 6000}, {-2, 6000}};  // below one ring: one ring
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rings);
         endAllCalls();
@@ -357,10 +358,12 @@ TEST_F(DeflectTest, BLFKeyOnTheCallersLineAnswersOnAnotherLineDeflects)
 
 TEST_F(DeflectTest, CallCenterDocumentsFillTheView)
 {
-    callcenter_placeholder::State state;
-    state.controller = true;
-    state.callInfo = true;
-    callcenter_placeholder::Set(state);
+    // Line 0 is the agent's line and shows call information.
+    const std::string callInfo = configParser_GetAccountConfigName("AccountEnableCallInfo", 0);
+    configParser_SetConfigInt(configParser_GetAccountConfigName("AccountEnableACD", 0).c_str(), 1);
+    configParser_SetConfigInt(callInfo.c_str(), 1);
+    callcenter_testing::Reset();
+    ASSERT_TRUE(CallCenter_IsCallInfoOn());
     // As large as the message queue carries.
     const std::string big = "<r><ccUserId>u</ccUserId><pad>" + std::string(60000, 'p') + "</pad></r>";
     struct Row {
@@ -432,7 +435,7 @@ TEST_F(DeflectTest, CallCenterDocumentsFillTheView)
     EXPECT_THAT(lastUpdate(), HasSubstr("userId=z,"));
 
     // Without the call-information switch nothing is shown.
-    callcenter_placeholder::Reset();
+    configParser_SetConfigInt(callInfo.c_str(), 0);
     ringAgain();
     post(PHONE_MSG_CALL_INFORMATION_UPDATE, 10, 2, std::string("<x><ccUserId>q</ccUserId></x>"));
     EXPECT_FALSE(ringing(10)->IsInCallInfo());

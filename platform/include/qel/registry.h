@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qel/thread.h"
@@ -58,6 +59,11 @@ std::string registryGetString(QEL_REGISTRY handle, const char* key, const char* 
 
 // True when the section exists in the file.
 bool registryHasSection(const char* file, const char* section);
+
+// Appends every key and value of a section, in file order (a key written
+// twice appears twice). False when the file has no such section.
+bool registryGetSectionValues(const char* file, const char* section,
+                              std::vector<std::pair<std::string, std::string>>& values);
 
 // Calls back on the processor's thread when a section of a file changes
 // (written by this process, or edited by another: checked twice a second).

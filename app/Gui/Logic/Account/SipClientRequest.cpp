@@ -41,6 +41,13 @@ void sipua_FillHotelingLogin(SipHotelingLogin& block, const char* user, const ch
     copyField(block.password, sizeof(block.password), password);
 }
 
+void sipua_FillTextField(char* field, size_t width, const char* text)
+{
+    if (field != nullptr && width > 0) {
+        copyField(field, width, text);
+    }
+}
+
 std::string sipua_FieldText(const char* field, size_t width)
 {
     if (field == nullptr) {

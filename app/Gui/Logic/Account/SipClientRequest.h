@@ -92,6 +92,9 @@ void sipua_FillUserInfo(sipua_user_info_t& record, const char* displayName, cons
 void sipua_FillCallCompletion(SipCallCompletionBlock& block, const char* displayName, const char* userName,
                               const char* server);
 void sipua_FillHotelingLogin(SipHotelingLogin& block, const char* user, const char* password);
+// Fills one fixed text field of a record: zeroed, the text copied bounded and
+// NUL-terminated (cut to width - 1 characters). A null text stays empty.
+void sipua_FillTextField(char* field, size_t width, const char* text);
 
 // Reads one NUL-terminated text of a fixed field without passing its end
 // (a field without a NUL gives its whole width).

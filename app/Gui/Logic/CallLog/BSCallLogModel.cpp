@@ -55,6 +55,29 @@ CBSCallLogModel::CallLogType KindOf(const char* name, CBSCallLogModel::CallLogTy
     return otherwise;
 }
 
+// A text field of an answer without the blanks around it (servers send
+// their answers pretty-printed too).
+std::string Trimmed(const char* text)
+{
+    const char* begin = text;
+    while (*begin == ' ' || *begin == '\t' || *begin == '\r' || *begin == '\n') {
+        ++begin;
+    }
+    const char* end = begin + std::strlen(begin);
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r' || end[-1] == '\n')) {
+        --end;
+    }
+    return std::string(begin, end);
+}
+
+// The downloaded file of a job: parsed (or of no use any more), it goes.
+void RemoveDownload(NS_TA::CNetworkFileAction* job)
+{
+    if (!job->GetFilePath().empty()) {
+        std::remove(platform::devicePath(job->GetFilePath()).c_str());
+    }
+}
+
 void ParseEntries(const pugi::xml_node& group, CBSCallLogModel::CallLogType kind,
                   std::list<std::unique_ptr<CallLogDetailData>>& out)
 {
@@ -62,8 +85,11 @@ void ParseEntries(const pugi::xml_node& group, CBSCallLogModel::CallLogType kind
         std::unique_ptr<CallLogDetailData> detail(new CallLogDetailData());
         detail->m_nType = kind;
         for (pugi::xml_node field = entry.first_child(); field; field = field.next_sibling()) {
-            const char* text = field.child_value();
-            if (field.type() != pugi::node_element || text[0] == '\0') {
+            if (field.type() != pugi::node_element) {
+                continue;
+            }
+            const std::string text = Trimmed(field.child_value());
+            if (text.empty()) {
                 continue;
             }
             const char* name = field.name();
@@ -311,7 +337,7 @@ CBSCallLogModel::ListItemData* CBSCallLogModel::MyMakeReadyForDownload(const std
     std::unique_ptr<ListItemData>& slot = m_mapList[address];
     if (!slot) {
         slot.reset(new ListItemData());
-        // Every list downloads into a file of its own.
+        // Every list downloads into a file of its own, removed once parsed.
         slot->m_strLocalPath = std::string(kFilePrefix) + std::to_string(m_nNextFile++) + ".xml";
         slot->m_nState = LS_READY;
     } else if (slot->m_nState != LS_DOWNLOADING && slot->m_nState != LS_LOADED) {
@@ -367,6 +393,7 @@ void CBSCallLogModel::OnTaskActionCallback(NS_TA::CTaskAction* pTaskAction)
     ListItemData* list = MyFind(address);
     if (list == nullptr || list->m_pJob != job) {
         // The list was cleared, or this download was replaced by a later one.
+        RemoveDownload(job);
         TaskAction_DestroyNetworkFileAction(job);
         return;
     }
@@ -394,6 +421,9 @@ void CBSCallLogModel::OnTaskActionCallback(NS_TA::CTaskAction* pTaskAction)
         CALLLOG_INFO("Error Type:%d\n", error);
         result = error == 401 ? 401 : 0;
     }
+    // The entries are in memory now: the file of this download goes, so
+    // reloads leave no file behind.
+    RemoveDownload(job);
     if (notify) {
         QelMsgHandler_NotifyAppEx(false, BSCALLLOG_MSG_LIST_LOADED, 0, result, static_cast<int>(address.size() + 1),
                                   address.c_str());

@@ -36,6 +36,11 @@ bool CallLog_ResetLogContactName()
     return CCallLogModel::GetInstance()->ResetLogContactName();
 }
 
+bool CallLog_SavePending()
+{
+    return CCallLogModel::SavePending();
+}
+
 std::string CallLog_GetLastOutCall()
 {
     return CCallLogModel::GetInstance()->GetLastOutCall();

@@ -82,6 +82,10 @@ void CCallLogModel::ItemData::Reset()
     m_nBornTick = 0;
     m_nDuration = 0;
     m_bNotify = false;
+    m_bContactName = false;
+    m_bForwardContactName = false;
+    m_strCarriedName.clear();
+    m_strForwardCarriedName.clear();
 }
 
 CCallLogModel* CCallLogModel::GetInstance()
@@ -168,6 +172,8 @@ int CCallLogModel::AddLog(const CallLogAddItemData& data)
     item.m_strRemoteSipName = data.m_strRemoteSipName;
     item.m_strRemoteSipServer = data.m_strRemoteSipServer;
     item.m_strRemoteDisplayName = Directory_GetContactNameByNumber(data.m_strRemoteSipName.c_str());
+    item.m_bContactName = !item.m_strRemoteDisplayName.empty();
+    item.m_strCarriedName = data.m_strRemoteDisplayName;
     if (item.m_strRemoteDisplayName.empty()) {
         item.m_strRemoteDisplayName = data.m_strRemoteDisplayName;
     }
@@ -178,6 +184,8 @@ int CCallLogModel::AddLog(const CallLogAddItemData& data)
     item.m_strForwardSipName = data.m_strForwardSipName;
     item.m_strForwardSipServer = data.m_strForwardSipServer;
     item.m_strForwardDisplayName = Directory_GetContactNameByNumber(data.m_strForwardSipName.c_str());
+    item.m_bForwardContactName = !item.m_strForwardDisplayName.empty();
+    item.m_strForwardCarriedName = data.m_strForwardDisplayName;
     if (item.m_strForwardDisplayName.empty()) {
         item.m_strForwardDisplayName = data.m_strForwardDisplayName;
     }
@@ -290,6 +298,14 @@ int CCallLogModel::SaveToFile()
     CALLLOG_INFO("Call log: save call log file end.\n");
     MySetDirty(false);
     return 1;
+}
+
+bool CCallLogModel::SavePending()
+{
+    if (m_pInst == nullptr || !m_pInst->m_bDirty) {
+        return true;
+    }
+    return m_pInst->SaveToFile() == 1;
 }
 
 bool CCallLogModel::MyLoadDataFromFile()

@@ -52,6 +52,14 @@ public:
         int m_nBornTick;
         int m_nDuration;
         bool m_bNotify;  // still counts in its notice (types 3 and 4), not saved
+        // Where the shown names came from, not saved: a contact's name (set
+        // by the directory) is taken back when the contacts are reloaded;
+        // the name the call carried itself is kept. The carried names are
+        // known for the entries added since the start only.
+        bool m_bContactName;
+        bool m_bForwardContactName;
+        std::string m_strCarriedName;
+        std::string m_strForwardCarriedName;
     };
     typedef std::list<std::unique_ptr<ItemData>> ItemList;
 
@@ -71,6 +79,10 @@ public:
     // 1 written, 0 nothing to write or the write failed (then the log stays
     // dirty and the save timer runs again).
     int SaveToFile();
+    // Writes the pending save of the instance, when there is one, now (the
+    // teardown: the save timer never fires after the loop); true when
+    // nothing is left unsaved.
+    static bool SavePending();
     int HandleTimeoutMessage(QEL_MsgQueueHelper::msgObject& msg);
     bool MyLoadDataFromFile();
     // Deletes every entry of the type (0: all); counts and dirty untouched.
@@ -95,6 +107,9 @@ public:
     bool CallOut(const std::string& number, const std::string& name);
     bool UpdateLog(const CallLogUpdateData& data);
     void UpdateDispName(const std::list<SuperSearchItemData>& pairs);
+    // Takes back the names that came from contacts: such an entry shows the
+    // name its call carried when it is known, else its number; a name that
+    // never came from a contact stays.
     bool ResetLogContactName();
     bool MyID2CLSD(CallLogSimpleData* line, const ItemData& item) const;
     bool MyID2CLDD(CallLogDetailData* detail, const ItemData& item) const;

@@ -305,10 +305,12 @@ bool CCallLogModel::UpdateLog(const CallLogUpdateData& data)
     for (const std::unique_ptr<ItemData>& entry : m_listItem) {
         if (named(entry->m_strRemoteSipName)) {
             entry->m_strRemoteDisplayName = data.m_strDisplayName;
+            entry->m_bContactName = true;
             changed = true;
         }
         if (entry->m_nType == CALL_TYPE_FORWARDED && named(entry->m_strForwardSipName)) {
             entry->m_strForwardDisplayName = data.m_strDisplayName;
+            entry->m_bForwardContactName = true;
         }
     }
     if (changed) {
@@ -328,10 +330,12 @@ void CCallLogModel::UpdateDispName(const std::list<SuperSearchItemData>& pairs)
         for (const std::unique_ptr<ItemData>& entry : m_listItem) {
             if (entry->m_strRemoteSipName == pair.m_strNumber) {
                 entry->m_strRemoteDisplayName = pair.m_strName;
+                entry->m_bContactName = true;
                 changed = true;
             }
             if (entry->m_strForwardSipName == pair.m_strNumber) {
                 entry->m_strForwardDisplayName = pair.m_strName;
+                entry->m_bForwardContactName = true;
                 changed = true;
             }
         }
@@ -344,10 +348,18 @@ void CCallLogModel::UpdateDispName(const std::list<SuperSearchItemData>& pairs)
 
 bool CCallLogModel::ResetLogContactName()
 {
+    // Only names that came from contacts go: a caller's own name (also one
+    // loaded from the file and never a contact's since) stays.
     for (const std::unique_ptr<ItemData>& entry : m_listItem) {
-        entry->m_strRemoteDisplayName = entry->m_strRemoteSipName;
-        if (entry->m_nType == CALL_TYPE_FORWARDED) {
-            entry->m_strForwardDisplayName = entry->m_strForwardSipName;
+        if (entry->m_bContactName) {
+            entry->m_strRemoteDisplayName =
+                entry->m_strCarriedName.empty() ? entry->m_strRemoteSipName : entry->m_strCarriedName;
+            entry->m_bContactName = false;
+        }
+        if (entry->m_nType == CALL_TYPE_FORWARDED && entry->m_bForwardContactName) {
+            entry->m_strForwardDisplayName =
+                entry->m_strForwardCarriedName.empty() ? entry->m_strForwardSipName : entry->m_strForwardCarriedName;
+            entry->m_bForwardContactName = false;
         }
     }
     const bool dirty = !m_listItem.empty();

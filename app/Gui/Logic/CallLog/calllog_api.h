@@ -14,8 +14,12 @@ int CallLog_AddLog(const CallLogAddItemData& data);
 int CallLog_AddLog(CallLogAddItemData* data);
 // Renames the entries of a changed local contact. True.
 bool CallLog_UpdateLog(const CallLogUpdateData& data);
-// Puts every entry's number in place of its name. True.
+// Takes back the names that came from contacts (the call's own name, or the
+// number, in their place). True.
 bool CallLog_ResetLogContactName();
+// Writes the call log's pending save now (the teardown); true when nothing is
+// left unsaved.
+bool CallLog_SavePending();
 // Number of the newest placed call; "" when none.
 std::string CallLog_GetLastOutCall();
 // Number of the newest call that was not placed; "" when none.

@@ -120,10 +120,10 @@ bool CommonUnits_IsContactImageCanRemove(const std::string& path);
 int CommonUnits_GetImageType(const std::string& path);
 
 // ---- keypad search
-// Key string of a UTF-8 name, one byte per character: the keypad digit of
-// each letter (both cases; a-, o- and u-umlaut on the key of their base
-// letter), '0' for a space; other ASCII characters (digits, "*", "#", "+")
-// are copied, other characters up to U+00FF give their own byte, and every
-// character above U+00FF outside the map gives '?', so that no name in another
-// script matches typed digits by accident.
+// Key string of a UTF-8 name: the keypad digit of each letter (both cases;
+// a-, o- and u-umlaut on the key of their base letter), '0' for a space; every
+// other character is kept as its UTF-8 bytes (ASCII digits, "*", "#", "+"
+// included; no byte of another character is a digit, so no name in another
+// script matches typed digits by accident), and a byte that starts no
+// character gives '?': the key string is valid UTF-8 for any name.
 std::string CommonUnits_ToKeyString(const std::string& text);

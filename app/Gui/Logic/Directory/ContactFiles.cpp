@@ -39,6 +39,35 @@ std::string DataPath(const std::string& name)
     return std::string(kDataFolder) + name;
 }
 
+std::string StoredText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    bool blank = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) {
+            out.push_back(' ');
+            blank = false;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+ContactGeneralItemData StoredContact(const ContactGeneralItemData& contact)
+{
+    ContactGeneralItemData stored(contact);
+    stored.m_strDisplayName = StoredText(contact.m_strDisplayName);
+    stored.m_strOfficeNumber = StoredText(contact.m_strOfficeNumber);
+    stored.m_strMobileNumber = StoredText(contact.m_strMobileNumber);
+    stored.m_strOtherNumber = StoredText(contact.m_strOtherNumber);
+    return stored;
+}
+
 void ReadGroup(const pugi::xml_node& node, CContactGeneralModel::GroupData& group)
 {
     group.Reset();

@@ -25,6 +25,14 @@ extern const unsigned int kParseOptions;
 // "/config/data/" + name.
 std::string DataPath(const std::string& name);
 
+// A name or number as the files give it back (their attribute values are
+// read whitespace-normalised): blanks (space, tab, CR, LF) around it removed
+// and every run of them inside made one space. Texts enter the model in this
+// form, so that what is kept in memory is what the next start reads.
+std::string StoredText(const std::string& text);
+// The record with its name and numbers in that form.
+ContactGeneralItemData StoredContact(const ContactGeneralItemData& contact);
+
 // Reads one element into a reset record (absent attributes keep the reset
 // values; ring and photo become real paths; the keypad key is recomputed).
 void ReadGroup(const pugi::xml_node& node, CContactGeneralModel::GroupData& group);

@@ -6,6 +6,7 @@
 #include "CallLog/calllog_api.h"
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_media.h"
+#include "Directory/ContactFiles.h"
 #include "Directory/ContactGeneralModel.h"
 #include "common/commonapi.h"
 #include "qel/trace.h"
@@ -123,8 +124,9 @@ CContactGeneralModel::ItemList::iterator CContactGeneralModel::MyEraseContact(It
 
 // ---- contacts
 
-int CContactGeneralModel::AddContactById(int groupId, const ContactGeneralItemData& contact)
+int CContactGeneralModel::AddContactById(int groupId, const ContactGeneralItemData& given)
 {
+    const ContactGeneralItemData contact = contactfiles::StoredContact(given);
     if (MyRefuseWhileReloading()) {
         return -1;
     }
@@ -154,7 +156,7 @@ int CContactGeneralModel::AddContact(const ContactGeneralItemData& contact)
     if (MyRefuseWhileReloading()) {
         return -1;
     }
-    const GroupData* group = MyFindGroupByDisplayName(contact.m_strGroupName);
+    const GroupData* group = MyFindGroupByDisplayName(contactfiles::StoredText(contact.m_strGroupName));
     if (group == nullptr) {
         return Fail(CU_ERR_GROUP_NOT_EXISTED);
     }
@@ -260,8 +262,11 @@ bool CContactGeneralModel::Black2Local(const std::string& name)
     return FailBool(CU_ERR_CONTACT_NOT_BLACK);
 }
 
-int CContactGeneralModel::UpdateContactData(const std::string& name, const ContactGeneralItemData& contact)
+int CContactGeneralModel::UpdateContactData(const std::string& givenName, const ContactGeneralItemData& given)
 {
+    const std::string name = contactfiles::StoredText(givenName);
+    ContactGeneralItemData contact = contactfiles::StoredContact(given);
+    contact.m_strGroupName = contactfiles::StoredText(given.m_strGroupName);
     if (MyRefuseWhileReloading()) {
         return -1;
     }
@@ -542,11 +547,13 @@ bool CContactGeneralModel::RemoveAllFavorates()
 
 // ---- groups
 
-int CContactGeneralModel::AddGroup(const ContactGroupData& group)
+int CContactGeneralModel::AddGroup(const ContactGroupData& given)
 {
     if (MyRefuseWhileReloading()) {
         return -1;
     }
+    ContactGroupData group(given);
+    group.m_strDisplayName = contactfiles::StoredText(given.m_strDisplayName);
     return MyAddGroup(group, -1);
 }
 
@@ -623,8 +630,11 @@ int CContactGeneralModel::MyInsertGroup(const GroupData& record, bool save)
     return position;
 }
 
-int CContactGeneralModel::UpdateGroupData(const std::string& name, const ContactGroupData& group)
+int CContactGeneralModel::UpdateGroupData(const std::string& givenName, const ContactGroupData& given)
 {
+    const std::string name = contactfiles::StoredText(givenName);
+    ContactGroupData group(given);
+    group.m_strDisplayName = contactfiles::StoredText(given.m_strDisplayName);
     if (MyRefuseWhileReloading()) {
         return -1;
     }

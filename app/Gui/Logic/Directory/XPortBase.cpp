@@ -194,7 +194,7 @@ int CXPortBase::MyAddGroup(const std::string& name, const std::string& shownRing
     }
     CContactGeneralModel::GroupData group;
     group.Reset();
-    group.m_strDisplayName = name;
+    group.m_strDisplayName = contactfiles::StoredText(name);
     group.m_strRing = MyListedRing(shownRing);
     group.m_bReadOnly = false;
     group.m_nId = model->m_pIdGenerator->GenId();
@@ -210,7 +210,7 @@ int CXPortBase::MyGroupIdOrAdd(const std::string& name)
     if (model == nullptr) {
         return DIR_GROUP_ALL;
     }
-    const int id = model->MyGName2Id(name);
+    const int id = model->MyGName2Id(contactfiles::StoredText(name));
     if (id >= 0) {
         return id;
     }
@@ -223,6 +223,13 @@ bool CXPortBase::MyAddContact(CContactGeneralModel::ItemData& item)
     CContactGeneralModel* model = MyModel();
     if (model == nullptr) {
         return false;
+    }
+    item.m_strDisplayName = contactfiles::StoredText(item.m_strDisplayName);
+    item.m_strOfficeNumber = contactfiles::StoredText(item.m_strOfficeNumber);
+    item.m_strMobileNumber = contactfiles::StoredText(item.m_strMobileNumber);
+    item.m_strOtherNumber = contactfiles::StoredText(item.m_strOtherNumber);
+    if (item.m_strDisplayName.empty()) {
+        return false;  // a name of blanks alone (written as references) is no name
     }
     item.m_strNameIndex = CommonUnits_ToKeyString(item.m_strDisplayName);
     item.m_bFavorate = false;

@@ -308,6 +308,16 @@ bool CSyncForwardProcess::MyGetForwardTimeFromXml(pugi::xml_node node, int* ring
     return true;
 }
 
+namespace {
+
+// Ring counts a no-answer forward takes from the server: a ring lasts 6 s,
+// so 1 to 20 rings are the 1 to 120 seconds the other ways of setting the
+// delay accept.
+const int kMinRingCount = 1;
+const int kMaxRingCount = 20;
+
+}  // namespace
+
 bool CSyncForwardProcess::ProcessXmlInfo(pugi::xml_node node, int accountId)
 {
     if (!node) {
@@ -336,6 +346,15 @@ bool CSyncForwardProcess::ProcessXmlInfo(pugi::xml_node node, int accountId)
     int ringCount = 5;
     if (kind == FWD_TYPE_NO_ANSWER) {
         MyGetForwardTimeFromXml(node, &ringCount);
+        if (ringCount < kMinRingCount || ringCount > kMaxRingCount) {
+            // Empty, missing or out of range: the element keeps its ring
+            // times (a delay of 0 would forward at once).
+            const FWDElem* elem = fwd_GetFWDElemData(accountId, FWD_TYPE_NO_ANSWER);
+            const int kept = elem != nullptr ? elem->iRingCount : 5;
+            app_log(kLog, APP_LOG_INFO, "[ForwardSync] ring count [%s] outside %d to %d, ring times %d kept\n",
+                    GetChildElementContent(node, "ringCount").c_str(), kMinRingCount, kMaxRingCount, kept);
+            ringCount = kept;
+        }
     }
     fwd_SyncForwardData(accountId, TransForwardType(kind), on ? 1 : 0, target, ringCount);
     return true;

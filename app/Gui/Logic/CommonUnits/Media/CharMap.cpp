@@ -68,15 +68,19 @@ std::string CCharMap::ToMapped(const std::string& text) const
     std::string result;
     const char* p = text.c_str();
     while (*p != '\0') {
+        const char* start = p;
         const unsigned int code = QEL_StringHelper::chUTF8Word(p);
         const char key = MyFind(static_cast<wchar_t>(code));
         if (key != '\0') {
             result.push_back(key);
-        } else if (code <= 0xFF) {
-            // ASCII (digits, "*", "#", "+") is copied; a Latin-1 letter
-            // outside the map gives its own byte, which no key produces.
-            result.push_back(static_cast<char>(code));
+        } else if (p - start > 1 || code < 0x80) {
+            // ASCII (digits, "*", "#", "+") and every other character are
+            // kept as their UTF-8 bytes: none of them is a digit byte, so no
+            // name in another script matches typed digits, and the key
+            // string stays valid UTF-8 (it is written to the contact file).
+            result.append(start, static_cast<size_t>(p - start));
         } else {
+            // A byte that starts no character.
             result.push_back(kUnmappedKey);
         }
     }

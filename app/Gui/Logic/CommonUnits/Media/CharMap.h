@@ -12,14 +12,13 @@ public:
     static CCharMap* GetInstance();
     static void ReleaseInstance();
 
-    // Key string of a UTF-8 text, one byte per character (see
-    // CommonUnits_ToKeyString).
+    // Key string of a UTF-8 text (see CommonUnits_ToKeyString).
     std::string ToMapped(const std::string& text) const;
     // The key stored for a character code; '\0' when the map has none.
     char MyFind(wchar_t c) const;
 
-    // Stands for every character above U+00FF that the map lacks: no key
-    // produces it, so such characters never match typed digits.
+    // Stands for a byte that starts no UTF-8 character: no key produces it,
+    // and the key string stays valid UTF-8.
     static const char kUnmappedKey = '?';
 
 private:

@@ -136,6 +136,12 @@ void CRingingRoutine::SetFWDTimer()
         return;
     }
     long ms = static_cast<long>(elem->iRingCount) * kMsPerRing;
+    if (ms < kMsPerRing) {
+        // A stored count below one ring never arms a 0 or negative timer.
+        app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "[TALK] no-answer ring times %d below 1, one ring taken\n",
+                elem->iRingCount);
+        ms = kMsPerRing;
+    }
     if (ms > kMaxNoAnswerMs) {
         ms = kMaxNoAnswerMs;
     }
