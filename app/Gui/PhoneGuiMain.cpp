@@ -27,7 +27,7 @@
 #include "DefaultIcons.h"
 #include "Directory/directory_api.h"
 #include "DssKey/dsskey_api.h"
-#include "Setting/LanguageController.h"
+#include "Setting/Language/LanguageController.h"
 #include "StartupFlag.h"
 #include "Talk/CSTA/CSTAProcesser.h"
 #include "Talk/Manager/TalklogicManager.h"
