@@ -15,6 +15,14 @@ standard input closes. Every request is answered from the folder
       <rest>.<METHOD>.xml   the body a PUT, POST or DELETE answers (missing: an
                             empty 200)
       <rest>.status         a status code answered instead (any method)
+      <rest>.page           a page size: the GET answer is a directory document
+                            whose entries are cut to the page that the query's
+                            "start" (from 1) and "results" (default the page
+                            size) ask for, with "startIndex", "numberOfRecords"
+                            and "totalAvailableRecords" set to match
+      <rest>.total          a "totalAvailableRecords" given instead of the count
+      <rest>.query          the query a GET must carry ("start" and "results"
+                            left out), else 400
       A PUT or POST whose Content-Type is not "application/xml" with a
       charset is answered 415. A query string is not part of <rest>.
 
@@ -36,6 +44,8 @@ import os
 import sys
 import threading
 import time
+import xml.etree.ElementTree as ElementTree
+from urllib.parse import parse_qsl, unquote
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 ACTIONS = "/com.broadsoft.xsi-actions/"
@@ -136,8 +146,9 @@ class Handler(BaseHTTPRequestHandler):
         if not path.startswith(ACTIONS):
             self.answer(404, b"not found")
             return
-        parts = path[len(ACTIONS):].split("/")
-        if len(parts) < 4 or parts[1] != "user" or any(p in ("", ".", "..") for p in parts[3:]):
+        # Segments are percent-decoded; one that decodes to a "/" is no file.
+        parts = [unquote(p) for p in path[len(ACTIONS):].split("/")]
+        if len(parts) < 4 or parts[1] != "user" or any(p in ("", ".", "..") or "/" in p for p in parts[3:]):
             self.answer(404, b"not found")
             return
         folder = self.user_folder(parts[2])
@@ -171,9 +182,50 @@ class Handler(BaseHTTPRequestHandler):
             if body is None:
                 self.answer(404, b"not found", folder)
                 return
+            query = self.path.split("?", 1)[1] if "?" in self.path else ""
+            wanted = read(base + ".query")
+            if wanted is not None and strip_paging(query) != wanted.decode().strip():
+                self.answer(400, b"unexpected query", folder)
+                return
+            page = read(base + ".page")
+            if page is not None:
+                body = cut_page(body, int(page.decode().strip()), query, read(base + ".total"))
         else:
             body = read(base + "." + self.command + ".xml") or b""
         self.answer(200, body, folder)
+
+
+def strip_paging(query):
+    """The query without its paging parameters, as the client sent it."""
+    kept = [part for part in query.split("&") if part and not part.startswith(("start=", "results="))]
+    return "&".join(kept)
+
+
+ENTRY_NAMES = ("entry", "directoryDetails", "commonPhoneEntry", "contact")
+
+
+def cut_page(body, page_size, query, total_text):
+    """The entries of one page of a directory document."""
+    params = dict(parse_qsl(query))
+    start = max(int(params.get("start", "1")), 1)
+    results = int(params.get("results", str(page_size)))
+    root = ElementTree.fromstring(body)
+    holders = [root] + [root.find(name) for name in ("groupDirectory", "enterpriseDirectory", "contacts")]
+    holder = next((h for h in holders if h is not None and any(c.tag in ENTRY_NAMES for c in h)), root)
+    entries = [c for c in holder if c.tag in ENTRY_NAMES]
+    kept = entries[start - 1:start - 1 + results]
+    for entry in entries:
+        if entry not in kept:
+            holder.remove(entry)
+    fields = {"startIndex": str(start), "numberOfRecords": str(len(kept)),
+              "totalAvailableRecords": total_text.decode().strip() if total_text else str(len(entries))}
+    for name, value in fields.items():
+        node = root.find(name)
+        if node is None:
+            node = ElementTree.Element(name)
+            root.insert(0, node)
+        node.text = value
+    return ElementTree.tostring(root, encoding="utf-8", xml_declaration=True)
 
 
 def watch_stdin():
