@@ -9,7 +9,9 @@ standard input closes. Every request is answered from the folder
       <list>.xml   the answer for the list ("All.xml" for the list of all calls)
 
   GET, PUT, POST, DELETE /com.broadsoft.xsi-actions/<version>/user/<uid>/<rest>
-      (for example <rest> = services/SimultaneousRingPersonal; any version)
+      (for example <rest> = services/SimultaneousRingPersonal, or the call
+      documents calls, calls/<id>, calls/<id>/Park, calls/parkretrieve; any
+      version; percent-encoded parts stay encoded in the file names)
       <rest>.xml            the document a GET answers (an empty file: an empty
                             200; missing: 404)
       <rest>.<METHOD>.xml   the body a PUT, POST or DELETE answers (missing: an
@@ -34,7 +36,8 @@ Files of the user folder for every request:
             a test holds requests in flight without timing anything
 Every request is appended to requests.log in the root folder as one JSON line
 before its answer is sent, so a client that has the answer always finds the
-request in the log: method, path, authorization, content_type, status, and
+request in the log: method, path (with its query), authorization,
+content_type, status, and
 body (the file below <root>/bodies/ holding the request body, "" for none).
 """
 import argparse
