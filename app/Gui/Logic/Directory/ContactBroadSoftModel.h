@@ -198,7 +198,9 @@ private:
     void MyStartCustomIndex(const std::string& baseUrl);
     bool MyCopyList(ContactBroadSoftListData* out, const ListItemData& list);
     bool MyCopyList(ContactBroadSoftListData* out, const std::list<std::string>& urls);
+    // Appends an entry the list takes over (deleted when there is no list).
     int MyAddItem(const std::string& key, ContactBroadSoftItemBase* copy);
+    int MyAddItem(ListItemData* list, ContactBroadSoftItemBase* copy);
     void MySetState(ListItemData& list, int state);
     void MyDeleteEntries(ListItemData& list);
     // Starts a network file job into the next free answer file.

@@ -156,7 +156,11 @@ std::string JoinNames(const std::list<std::string>& names)
 
 int CContactBroadSoftModel::MyAddItem(const std::string& key, ContactBroadSoftItemBase* copy)
 {
-    ListItemData* list = key.empty() ? nullptr : MyFindItemData(key);
+    return MyAddItem(key.empty() ? nullptr : MyFindItemData(key), copy);
+}
+
+int CContactBroadSoftModel::MyAddItem(ListItemData* list, ContactBroadSoftItemBase* copy)
+{
     if (list == nullptr || list == m_pAllContact) {
         delete copy;
         return -1;
@@ -198,6 +202,8 @@ bool CContactBroadSoftModel::MyParseRoot(const std::string& key, const char* roo
     if (key.empty() || !root) {
         return false;
     }
+    // Entries are parsed into the list's own copies.
+    ListItemData* list = MyFindItemData(key);
     if (std::strcmp(rootName, "Group") == 0 || std::strcmp(rootName, "Enterprise") == 0) {
         const bool group = rootName[0] == 'G';
         const char* inner = group ? "groupDirectory" : "enterpriseDirectory";
@@ -205,32 +211,28 @@ bool CContactBroadSoftModel::MyParseRoot(const std::string& key, const char* roo
         const pugi::xml_node parent = entries ? root : root.child(inner);
         const char* element = entries ? "entry" : "directoryDetails";
         for (pugi::xml_node node = parent.child(element); node; node = node.next_sibling(element)) {
-            if (group) {
-                ContactBroadSoftGroup entry;
-                ReadDirectoryEntry(node, entry);
-                MyAddGroupItem(key, entry);
-            } else {
-                ContactBroadSoftEnterprise entry;
-                ReadDirectoryEntry(node, entry);
-                MyAddEnterpriseItem(key, entry);
-            }
+            ContactBroadSoftDirectoryEntry* entry = group ? static_cast<ContactBroadSoftDirectoryEntry*>(
+                                                                new ContactBroadSoftGroup())
+                                                          : new ContactBroadSoftEnterprise();
+            ReadDirectoryEntry(node, *entry);
+            MyAddItem(list, entry);
         }
         return true;
     }
     if (std::strcmp(rootName, "Personal") == 0) {
         for (pugi::xml_node node = root.child("entry"); node; node = node.next_sibling("entry")) {
-            ContactBroadSoftPersonal entry;
-            ReadNameNumber(node, entry);
-            MyAddPersonalItem(key, entry);
+            ContactBroadSoftPersonal* entry = new ContactBroadSoftPersonal();
+            ReadNameNumber(node, *entry);
+            MyAddItem(list, entry);
         }
         return true;
     }
     if (std::strcmp(rootName, "GroupCommon") == 0 || std::strcmp(rootName, "EnterpriseCommon") == 0) {
         for (pugi::xml_node node = root.child("commonPhoneEntry"); node;
              node = node.next_sibling("commonPhoneEntry")) {
-            ContactBroadSoftCommon entry;
-            ReadNameNumber(node, entry);
-            MyAddCommonItem(key, entry);
+            ContactBroadSoftCommon* entry = new ContactBroadSoftCommon();
+            ReadNameNumber(node, *entry);
+            MyAddItem(list, entry);
         }
         return true;
     }
@@ -240,7 +242,8 @@ bool CContactBroadSoftModel::MyParseRoot(const std::string& key, const char* roo
         return false;
     }
     for (pugi::xml_node node = contacts.child("contact"); node; node = node.next_sibling("contact")) {
-        ContactBroadSoftCustom entry;
+        ContactBroadSoftCustom* custom = new ContactBroadSoftCustom();
+        ContactBroadSoftCustom& entry = *custom;
         for (pugi::xml_node field = node.first_child(); field; field = field.next_sibling()) {
             const char* text = field.child_value();
             if (Is(field, "lastName")) {
@@ -263,7 +266,7 @@ bool CContactBroadSoftModel::MyParseRoot(const std::string& key, const char* roo
                 entry.m_strImpId = text;
             }
         }
-        MyAddCustomItem(key, entry);
+        MyAddItem(list, custom);
     }
     return true;
 }
