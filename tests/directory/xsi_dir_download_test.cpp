@@ -234,6 +234,36 @@ TEST_F(XsiDirServerTest, CustomIndexKeepsFiveAndDropsVanishedNames)
     EXPECT_EQ(configParser_GetConfigString("BsftCustomListUse"), "B,A");
 }
 
+TEST_F(XsiDirServerTest, CustomIndexLeftRunningByAnEarlierRunIsFetchedAgain)
+{
+    configParser_SetConfigInt("BsftCustom", 1);
+    configParser_SetConfigInt("BsftCustomListStatus", 2);
+    Serve("directories/CustomContact.xml", "<CustomContact><directory><name>A</name></directory></CustomContact>");
+    Load();
+    EXPECT_EQ(configParser_GetConfigInt("BsftCustomListStatus"), 3);
+    EXPECT_EQ(Model()->GetConfiguredItemName(1, nullptr), "A");
+}
+
+TEST_F(XsiDirServerTest, ADownloadForADroppedListFillsNothing)
+{
+    SwitchLists({"Group"});
+    // Totals that do not end the list at one entry: a second answer would be
+    // taken in too.
+    Serve("directories/Group.xml", DirAnswer("Group", DirEntry("Ann", "Lee", "100"), "5", "5"));
+    server.Hold(kUser);
+    CContactBroadSoftModel* model = Model();
+    ASSERT_TRUE(platform::pumpUntil([this] { return RequestPaths().size() == 1; }, kServerWaitMs));
+    // A refresh drops the list and downloads it again before the first
+    // answer is in: only the new download fills the new list.
+    ASSERT_TRUE(model->Update());
+    ASSERT_TRUE(platform::pumpUntil([this] { return RequestPaths().size() == 2; }, kServerWaitMs));
+    server.Release(kUser);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(List("Group")->m_nState, CContactBroadSoftModel::LS_LOADED);
+    EXPECT_EQ(List("Group")->m_listData.size(), 1u);
+    EXPECT_EQ(Loaded().size(), 1u);
+}
+
 TEST_F(XsiDirServerTest, CustomIndexFailures)
 {
     configParser_SetConfigInt("BsftCustom", 1);
