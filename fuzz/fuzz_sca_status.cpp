@@ -7,6 +7,7 @@
 #include "Account/AccountManager.h"
 #include "BroadSoftSCA/SCAManager.h"
 #include "BroadSoftSCA/bssca_api.h"
+#include "BroadSoftSCA/sca_api.h"
 #include "config/configParser.h"
 #include "fuzz_support.h"
 #include "platform/loop.h"
