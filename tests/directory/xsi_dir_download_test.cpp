@@ -564,12 +564,13 @@ TEST_F(XsiDirSearchTest, TextKeysAllContactAndForgetting)
     EXPECT_EQ(untouched.m_nTotalCount, 77);
     EXPECT_TRUE(untouched.m_listData.empty());
     // Keys that match nothing: true, no results, nothing thrown off.
-    for (const std::string& key : {std::string(10000, 'q'), std::string("%"), std::string(","),
-                                   std::string(10000, '7')}) {
+    for (const std::string& key : {std::string(10000, 'q'), std::string("%"), std::string(10000, '7')}) {
         bool ok = false;
         EXPECT_THAT(Find(group, key, &ok), testing::IsEmpty());
         EXPECT_TRUE(ok);
     }
+    // "," is text: it stands in every shown "first,last" name.
+    EXPECT_EQ(Find(group, ",").size(), 6u);
     EXPECT_EQ(CountLog("CContactBSTSearchHelper::Search strSearch[%]"), 1u);
 }
 
