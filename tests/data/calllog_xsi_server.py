@@ -28,6 +28,18 @@ standard input closes. Every request is answered from the folder
       A PUT or POST whose Content-Type is not "application/xml" with a
       charset is answered 415. A query string is not part of <rest>.
 
+  GET, PUT, POST, DELETE .../user/<uid>/services/BroadWorksAnywhere[/Location/<n>]
+      the anywhere locations, kept in <uid>/anywhere.json ({"alert": bool,
+      "locations": [{"phoneNumber", "countryCode", "description", "active",
+      "outboundAlternateNumber", "broadworksCallControl",
+      "useDiversionInhibitor", "answerConfirmationRequired"}, ...]}; missing:
+      no location), so a change shows in the next list. GET of the list or of
+      one location answers it (a <rest>.xml file answers instead when there is
+      one); PUT changes the location <n> to the body's
+      values, possibly its number; POST adds the body's location; DELETE
+      removes <n>. A location that is missing: 404; a POST of a number that is
+      there: 409. <rest>.status answers instead, as above.
+
 Files of the user folder for every request:
   auth      "user:password": requests without that basic authentication get 401
   status    a status code answered instead of the document (with a short body)
@@ -48,7 +60,7 @@ import sys
 import threading
 import time
 import xml.etree.ElementTree as ElementTree
-from urllib.parse import parse_qsl, unquote
+from urllib.parse import parse_qsl, quote, unquote
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 ACTIONS = "/com.broadsoft.xsi-actions/"
@@ -157,7 +169,72 @@ class Handler(BaseHTTPRequestHandler):
         folder = self.user_folder(parts[2])
         if folder is None:
             return
+        if parts[3:5] == ["services", "BroadWorksAnywhere"]:
+            if self.serve_anywhere(folder, parts[5:]):
+                return
         self.serve_resource(folder, os.path.join(*parts[3:]))
+
+    def serve_anywhere(self, folder, rest):
+        """The anywhere store; False leaves the request to the files."""
+        base = os.path.join(folder, "services", "BroadWorksAnywhere", *rest)
+        if os.path.exists(base + ".status") or (self.command == "GET" and os.path.exists(base + ".xml")):
+            return False
+        if rest and (len(rest) != 2 or rest[0] != "Location"):
+            return False
+        if self.command in ("PUT", "POST"):
+            kind = self.headers.get("Content-Type", "").replace(" ", "").lower()
+            if not kind.startswith("application/xml;") or "charset=" not in kind:
+                return False
+        path = os.path.join(folder, "anywhere.json")
+        with LOCK:
+            try:
+                with open(path) as f:
+                    store = json.load(f)
+            except (OSError, ValueError):
+                store = {}
+            store.setdefault("locations", [])
+            if not rest:
+                if self.command != "GET":
+                    return False
+                prefix = self.path.split("?", 1)[0]
+                body, code = anywhere_list_xml(store, prefix[prefix.index("/v"):]), 200
+            else:
+                number = rest[1]
+                found = [l for l in store["locations"] if l.get("phoneNumber") == number]
+                code, body = 200, b""
+                if self.command == "GET":
+                    if found:
+                        body = anywhere_location_xml(found[0])
+                    else:
+                        code = 404
+                elif self.command == "DELETE":
+                    if found:
+                        store["locations"].remove(found[0])
+                    else:
+                        code = 404
+                elif self.command in ("PUT", "POST"):
+                    try:
+                        values = anywhere_from_body(self.body)
+                    except ElementTree.ParseError:
+                        values = None
+                    if values is None:
+                        code = 400
+                    elif self.command == "PUT":
+                        if found:
+                            found[0].update(values)
+                        else:
+                            code = 404
+                    else:
+                        values.setdefault("phoneNumber", number)
+                        if any(l.get("phoneNumber") == values["phoneNumber"] for l in store["locations"]):
+                            code = 409
+                        else:
+                            store["locations"].append(values)
+                if code == 200 and self.command != "GET":
+                    with open(path, "w") as f:
+                        json.dump(store, f)
+        self.answer(code, body, folder)
+        return True
 
     def serve_calllog(self, rest):
         folder = self.user_folder(rest[0])
@@ -229,6 +306,53 @@ def cut_page(body, page_size, query, total_text):
             root.insert(0, node)
         node.text = value
     return ElementTree.tostring(root, encoding="utf-8", xml_declaration=True)
+
+
+ANYWHERE_TEXTS = ("phoneNumber", "description", "outboundAlternateNumber")
+ANYWHERE_FLAGS = ("active", "broadworksCallControl", "useDiversionInhibitor", "answerConfirmationRequired")
+XSI_NS = "http://schema.broadsoft.com/xsi"
+
+
+def xml_text(text):
+    return (text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+            .replace('"', "&quot;"))
+
+
+def anywhere_from_body(body):
+    """The location of a single-location document (namespaces dropped)."""
+    root = ElementTree.fromstring(body)
+    values = {}
+    for child in root:
+        name = child.tag.split("}", 1)[-1]
+        text = child.text or ""
+        if name in ANYWHERE_FLAGS:
+            values[name] = text == "true"
+        elif name in ANYWHERE_TEXTS:
+            values[name] = text
+    return values
+
+
+def anywhere_location_xml(location):
+    out = '<?xml version="1.0" encoding="UTF-8"?>\n<BroadWorksAnywhereLocation xmlns="%s">' % XSI_NS
+    for name in ANYWHERE_TEXTS:
+        out += "<%s>%s</%s>" % (name, xml_text(location.get(name, "")), name)
+    for name in ANYWHERE_FLAGS:
+        out += "<%s>%s</%s>" % (name, "true" if location.get(name) else "false", name)
+    return (out + "</BroadWorksAnywhereLocation>").encode()
+
+
+def anywhere_list_xml(store, prefix):
+    out = '<?xml version="1.0" encoding="UTF-8"?>\n<BroadWorksAnywhere xmlns="%s">' % XSI_NS
+    out += "<alertAllLocationsForClickToDialCalls>%s</alertAllLocationsForClickToDialCalls><locations>" % (
+        "true" if store.get("alert") else "false")
+    for location in store["locations"]:
+        number = location.get("phoneNumber", "")
+        out += "<location><phoneNumber>%s</phoneNumber><description>%s</description>" % (
+            xml_text(number), xml_text(location.get("description", "")))
+        out += "<active>%s</active>" % ("true" if location.get("active") else "false")
+        out += "<locationUri>%s</locationUri></location>" % xml_text(
+            prefix + "/Location/" + quote(number, safe="+"))
+    return (out + "</locations></BroadWorksAnywhere>").encode()
 
 
 def watch_stdin():
