@@ -139,21 +139,24 @@ bool CContactBSTSearchHelper::MyFreshSearch(ContactBroadSoftListData* out, const
     return MyCopy(out, url, lowKey);
 }
 
+bool CContactBSTSearchHelper::MyWindow(const ContactBroadSoftListData* out, int* from, int* to) const
+{
+    if (m_listResult.empty() && out->m_nIndexFrom == 0) {
+        return true;  // no match from the start is a result: an empty window
+    }
+    return CommonAPI_GetFromAndToIndex(from, to, out->m_nIndexFrom, out->m_nCount,
+                                       static_cast<int>(m_listResult.size()));
+}
+
 bool CContactBSTSearchHelper::MyNarrow(ContactBroadSoftListData* out, const std::string& url,
                                        const std::string& lowKey)
 {
     if (out == nullptr || url.empty() || lowKey.empty()) {
         return false;
     }
-    if (m_listResult.empty() && out->m_nIndexFrom == 0) {
-        out->m_nTotalCount = 0;  // no match from the start is a result
-        m_strLastKey = lowKey;
-        return true;
-    }
     int from = 0;
-    int to = 0;
-    if (!CommonAPI_GetFromAndToIndex(&from, &to, out->m_nIndexFrom, out->m_nCount,
-                                     static_cast<int>(m_listResult.size()))) {
+    int to = -1;
+    if (!MyWindow(out, &from, &to)) {
         return false;
     }
     int matched = 0;
@@ -183,14 +186,9 @@ bool CContactBSTSearchHelper::MyCopy(ContactBroadSoftListData* out, const std::s
     if (out == nullptr || url.empty() || lowKey.empty()) {
         return false;
     }
-    if (m_listResult.empty() && out->m_nIndexFrom == 0) {
-        out->m_nTotalCount = 0;  // no match from the start is a result
-        return true;
-    }
     int from = 0;
-    int to = 0;
-    if (!CommonAPI_GetFromAndToIndex(&from, &to, out->m_nIndexFrom, out->m_nCount,
-                                     static_cast<int>(m_listResult.size()))) {
+    int to = -1;
+    if (!MyWindow(out, &from, &to)) {
         return false;
     }
     int position = 0;

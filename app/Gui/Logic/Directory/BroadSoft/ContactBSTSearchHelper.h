@@ -38,6 +38,9 @@ public:
 private:
     bool MyMatch(const ContactBroadSoftItemData& record, const std::string& lowKey) const;
     bool MyFreshSearch(ContactBroadSoftListData* out, const std::string& url, const std::string& lowKey);
+    // The window out asks for over the held results (from > to when it is
+    // empty); false when it cannot be formed.
+    bool MyWindow(const ContactBroadSoftListData* out, int* from, int* to) const;
     bool MyNarrow(ContactBroadSoftListData* out, const std::string& url, const std::string& lowKey);
     bool MyCopy(ContactBroadSoftListData* out, const std::string& url, const std::string& lowKey) const;
 
