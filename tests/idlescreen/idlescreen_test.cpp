@@ -200,4 +200,22 @@ TEST_F(IdleScreenTest, MainMenuOpensThroughTheMenuScreens)
     EXPECT_THAT(platform::journal::entries(), testing::ElementsAre("CIdleScreenController::EnterMainMenu()"));
 }
 
+TEST_F(IdleScreenTest, WallpaperFallsBackToTheDefaultOne)
+{
+    root.write("/config/wallpaper/Beach.jpg", "jpeg");
+    const std::string fallback = CommonUnits_GetDefaultWallpaper();
+    ASSERT_FALSE(fallback.empty());
+    const std::pair<const char*, std::string> cases[] = {
+        {"", fallback},
+        {"/config/wallpaper/Gone.jpg", fallback},
+        {"/config/wallpaper", fallback},
+        {"/config/wallpaper/Beach.jpg", "/config/wallpaper/Beach.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        configParser_SetConfigString("CurrentWallpaper", c.first);
+        EXPECT_EQ(idle()->GetCurrentWallpaper(), c.second);
+    }
+}
+
 }  // namespace

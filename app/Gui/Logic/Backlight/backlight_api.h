@@ -2,8 +2,8 @@
 // important active event decides how bright the screen is.
 #pragma once
 
-// Backlight events.
-enum BACK_LIGHT_TYPE {
+// Backlight events (a plain int underneath: callers may pass any number).
+enum BACK_LIGHT_TYPE : int {
     BACK_LIGHT_NONE = 0,
     BACK_LIGHT_RESET = 1,  // the default event, always active
     BACK_LIGHT_ACCOUNT = 2,

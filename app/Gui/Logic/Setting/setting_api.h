@@ -57,3 +57,14 @@ void SetAccountUnRead(int lineId, int count);
 // level ("ContrastLevel") as stored.
 int Setting_GetCurrentBacklightLevel();
 int Setting_GetCurrentContrastLevel();
+
+namespace NS_SETTING {
+struct VoiceMailInfoListData;
+}
+extern "C" {
+// The voice mail of the lines; false for a null list or without a voice-mail
+// controller.
+bool Setting_GetVoiceMailList(NS_SETTING::VoiceMailInfoListData* list);
+}
+// The current wallpaper (a real path); "" when none is chosen.
+std::string Setting_GetCurrentWallpaper();
