@@ -12,7 +12,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 export SOAK_MESSAGES=${SOAK_MESSAGES:-1000000}
 export RELIABILITY_SAVER=$PWD/build-tsan/bin/reliability_saver
 status=0
-for t in platform_test taskaction_tests bluetooth_tests reliability_test; do
+for t in platform_test taskaction_test bluetooth_test reliability_test; do
   bin=build-tsan/bin/$t
   [ -x "$bin" ] || { echo "tsan: $t not built"; status=1; continue; }
   filter='*'

@@ -22,6 +22,7 @@
 #include "CallCenter/callcenter_api.h"
 #include "CallCompletion/callcompletion_api.h"
 #include "CallLog/calllog_api.h"
+#include "CallPark/callpark_api.h"
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_status.h"
 #include "DefaultIcons.h"
@@ -246,7 +247,8 @@ int PhoneGuiMain(int argc, char** argv)
     PHONEGUI_STEP(24, Directory_RegisterMessage());
     // 25: CSTA remote control.
     PHONEGUI_STEP(25, csta_Init());
-    // 26: call park (joins here).
+    // 26: call park.
+    PHONEGUI_STEP(26, callPark_Init());
     // 27: LDAP lookup service.
     PHONEGUI_STEP(27, Ldap_Init());
     // 28: call-log messages.
