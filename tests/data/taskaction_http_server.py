@@ -15,6 +15,10 @@ killed or its standard input closes.
   GET  /nolength/<text>           200 with the text and no Content-Length
   GET  /empty                     200 with an empty body
   GET  /big/<n>                   n bytes
+  GET  /held/<name>               /files/<name> once the file "release-<name>" exists in the
+                                  root folder (logged before it waits)
+  GET  /echo/<any>?<query>        a phonebook directory page with one entry whose name is the
+                                  query text as received (still percent-encoded)
   POST, PUT /upload/<name>        stores the body as uploads/<name>
   DELETE /upload/<name>           removes uploads/<name>
 Every request is appended to requests.log in the root folder as one JSON line
@@ -29,6 +33,7 @@ import sys
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from xml.sax.saxutils import escape as xml_escape
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -102,6 +107,16 @@ class Handler(BaseHTTPRequestHandler):
             self.send_bytes(200, b"")
         elif kind == "big" and len(parts) == 2:
             self.send_bytes(200, b"x" * int(parts[1]))
+        elif kind == "held" and len(parts) == 2:
+            release = os.path.join(ROOT, "release-" + os.path.basename(parts[1]))
+            while not os.path.exists(release):
+                time.sleep(0.01)
+            self.serve_file(parts[1])
+        elif kind == "echo":
+            query = self.path.split("?", 1)[1] if "?" in self.path else ""
+            page = ("<IPPhoneDirectory><DirectoryEntry><Name>%s</Name><Telephone>1</Telephone>"
+                    "</DirectoryEntry></IPPhoneDirectory>" % xml_escape(query))
+            self.send_bytes(200, page.encode())
         else:
             self.send_bytes(404, b"not found")
 

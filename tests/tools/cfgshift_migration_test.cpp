@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Directory/ContactGeneralModel.h"
+#include "Directory/ContactRemoteModel.h"
 #include "DssKey/DssKeyModule.h"
 #include "DssKey/dsskey_api.h"
 #include "Talk/DialRule/DialRuleController.h"
@@ -257,10 +258,20 @@ TEST_F(MigratedKeysTest, MemoryKeysKeepTheirFunctionValueAndLabel)
     EXPECT_EQ(data.iLineIndex, 2);
 }
 
-TEST(MigratedRemoteBooksTest, TheRemotePhonebookReadsTheList)
+TEST_F(MigrationFilesTest, TheRemotePhonebookReadsTheMigratedList)
 {
-    GTEST_SKIP() << "the remote phonebook's list reader is not built yet (issue \"Remote phonebook 1\"); "
-                    "the migrated list itself is checked by DoorPhonesAndRemoteBooksTakeTheNewForm";
+    MigrateFixture(root);
+    // Network down: the list is read, nothing is fetched.
+    root.write("/config/system/device.ini", "[net]\nnetwork_ready = 0\n");
+    NS_DIRECTORY::CContactRemoteModel* remote = NS_DIRECTORY::CContactRemoteModel::GetInstance();
+    EXPECT_EQ(remote->GetTotalConfigurableItemCount(), 5);
+    EXPECT_EQ(remote->GetConfiguredItemName(0), "Company");
+    EXPECT_EQ(remote->GetConfiguredItemUrl(0), "http://127.0.0.1/company.xml");
+    EXPECT_EQ(remote->GetConfiguredItemName(1), "Branch");
+    EXPECT_EQ(remote->GetConfiguredItemUrl(1), "http://127.0.0.1/branch.xml");
+    EXPECT_FALSE(remote->IsItemConfigured(2));
+    EXPECT_FALSE(root.exists("/config/data/remote_phonebook_list.xml.bad")) << "the migrated file is usable";
+    NS_DIRECTORY::CContactRemoteModel::ReleaseInstance();
 }
 
 }  // namespace

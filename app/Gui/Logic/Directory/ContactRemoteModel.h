@@ -1,37 +1,258 @@
-// The remote phonebook model and its download job.
+// The remote phonebook: up to five XML phonebooks downloaded from configured
+// URLs, with every page they link to (down to level 4), kept in one keyed
+// tree whose keys are the page URLs.
+//
+// The model lives on the main thread: the screens, the refresh timer and the
+// job completions run there. Pages are downloaded and parsed on the
+// task-action worker of request type 12; the parsers reach the tree only
+// through the services below, each of which takes the model lock. Nothing is
+// notified while the lock is held. A search takes its helper's lock before
+// the model lock, never the other way round.
 #pragma once
 
+#include <atomic>
+#include <list>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <vector>
 
 #include "Directory/DirectoryDefine.h"
-#include "TaskAction/NetworkFileAction.h"
+#include "Directory/Remote/ContactRemoteAction.h"
+#include "Directory/Remote/ContactRemoteItems.h"
+#include "Directory/Remote/TinyTree.h"
+#include "TaskAction/TaskActionCallbackBase.h"
 
 namespace NS_DIRECTORY {
 
-class CContactRemoteModel {
-public:
-    static CContactRemoteModel* GetInstance();
-    static void ReleaseInstance();
+// Notifications to the screens (wParam 0).
+enum {
+    DIR_NOTIFY_REMOTE_PAGE_LOADED = 1822,    // lParam 1 failed, 0 succeeded
+    DIR_NOTIFY_REMOTE_DOWNLOADING = 1823,    // a refresh started a download
+    DIR_NOTIFY_REMOTE_PAGING_LOADED = 1824,  // lParam 1 failed, 0 succeeded
+};
+// Status-list entry of a remote phonebook failure.
+enum { DIR_STATUS_REMOTE_FAILED = 18 };
+// The refresh timer's id and its shortest period.
+enum { DIR_REMOTE_UPDATE_TIMER_ID = 91110, DIR_REMOTE_MIN_UPDATE_SECONDS = 120 };
+// Bounds of the tree: entries, depth, and nodes of pages still to download.
+enum { DIR_REMOTE_ENTRY_LIMIT = 5000, DIR_REMOTE_LEVEL_LIMIT = 4, DIR_REMOTE_PAGE_NODE_LIMIT = 2000 };
+// ReDownload without network.
+enum { DIR_REMOTE_NO_NETWORK = -14 };
 
+class CContactRemoteSearchHelper;
+
+class CContactRemoteModel : public NS_TA::CTaskActionCallbackBase {
+public:
+    enum FileDownloadStatus {
+        FILE_DOWNLOAD_STATUS_NONE = 0,
+        FILE_DOWNLOAD_READY = 1,       // a download may start
+        FILE_DOWNLOADING = 2,          // downloading
+        FILE_DOWNLOADED = 3,           // in the tree, or nothing to fetch
+        FILE_DOWNLOAD_FAIL = 4,        // download or parse failed
+        FILE_DOWNLOAD_CANCELED = 5,    // cancelled
+        FILE_DOWNLOAD_OVER_LEVEL = 6,  // deeper than the level limit
+        FILE_DOWNLOAD_NO_NEED = 7,     // no URL, a search phonebook not searched, or a link not fetched
+    };
+
+    // The value of a tree node.
+    struct ItemData {
+        std::string m_strTitle;
+        std::string m_strUrl;  // the node's key
+        FileDownloadStatus m_eStatus;
+        ContactRemoteItemBase* m_pItem;  // owned by the model; none for the root and the phonebooks
+        int m_nLevel;
+        ItemData() { Reset(); }
+        void Reset()
+        {
+            m_strTitle.clear();
+            m_strUrl.clear();
+            m_eStatus = FILE_DOWNLOAD_STATUS_NONE;
+            m_pItem = nullptr;
+            m_nLevel = -1;
+        }
+    };
+
+    // One configured phonebook of the list file.
+    struct RemoteConfigItem {
+        std::string m_strName;
+        std::string m_strUrl;  // cut just after "search.php" for a search phonebook
+        bool m_bIsSearch;
+        std::string m_strFullUrl;  // the configured URL, for a search phonebook
+        RemoteConfigItem() { Reset(); }
+        void Reset()
+        {
+            m_strName.clear();
+            m_strUrl.clear();
+            m_bIsSearch = false;
+            m_strFullUrl.clear();
+        }
+    };
+
+    typedef TinyTree<ItemData, std::string> RemoteTree;
+    typedef RemoteTree::TinyNode RemoteNode;
+
+    // A copy of one node for readers outside the lock.
+    struct NodeInfo {
+        ItemData data;  // m_pItem is not to be followed
+        int itemType = -1;  // -1 no item; kinds of ContactRemoteItemBase; 4 a page key
+        std::string name;   // of the item
+        std::string itemUrl;
+        std::list<std::string> numbers;
+        std::vector<std::string> children;  // keys, in order
+        std::string parent;
+    };
+
+    // ---- life (main thread)
+    static CContactRemoteModel* GetInstance();
+    // Runs the destructor (MyFinal, the timer handler unregistered).
+    static void ReleaseInstance();
+    // MyFinal then MyInit; true.
+    bool ReloadConfigure();
+    // (Re)starts timer 91110 with max("SRemoteNameFlashTime", 120) seconds.
+    void ProcessAutoUpdate();
+    // ReDownload of "<URL>All" (all) or of the current URL.
+    int Update(bool all);
+    // Refreshes the phonebook that holds url, or all for "<URL>All": 2 a
+    // download started, 4 none, -14 without network (nothing changes).
+    int ReDownload(const std::string& url);
+    // Marks the pending menu downloads under url (empty: the root) cancelled.
+    bool CancelDownload(const std::string& url);
+    // Appends the key of every failed node; false for a null list.
+    bool GetFailedMissonList(std::list<std::string>* list) const;
+
+    // ---- configuration slots
     int GetTotalConfigurableItemCount() const;
     bool IsItemConfigured(int index) const;
     bool IsRemotePhoneBookConfigured() const;
     std::string GetConfiguredItemName(int index) const;
+    std::string GetConfiguredItemUrl(int index) const;
+    bool GetConfiguredList(std::list<std::string>* names) const;
     std::string GetDisplayName() const;
+    // isSearch of the slot the click action ("remote_phonebook_x") names.
+    bool IsSearchType(const std::string& clickAction) const;
+    // The list file "/config/data/" + fileName into the five slots.
+    bool MyLoadDataFromConfigXml(const std::string& fileName);
+    // Makes sure the file exists with a root element.
+    bool MyPreLoadConfigure(const std::string& path);
+    // Writes the empty template; the save's result.
+    bool MyCreateConfigure(const std::string& path);
+    bool MyClearConfigVector();
+    bool IsSearchContact(const std::string& url) const;
+    std::string GetFulUrl(const std::string& url) const;
+
+    // ---- lookups and searches (number searches are still placeholders)
     std::string GetContactNameByNumber(const std::string& number) const;
     bool SearchWithOneNumber(RemoteSearchListData* data);
     bool SearchWithMultNumber(RemoteSearchListData* data);
-    // Re-reads the phonebook configuration; 1.
-    int ReloadConfigure();
-    // Restarts the periodic re-download from the refresh-time setting.
-    void ProcessAutoUpdate();
-};
 
-// Downloads a remote phonebook page into a local file.
-class CContactRemoteAction : public NS_TA::CNetworkFileAction {
+    // ---- tree-building services of the page parsers (any thread; each takes
+    // the model lock)
+    int MyAddUnitContact(ContactRemoteUnit& unit, const std::string& pageUrl);
+    int MyAddMenuContact(ContactRemoteMenu& menu, FileDownloadStatus status, const std::string& pageUrl);
+    int MyAddHotKeyContact(ContactRemoteHotKey& hotKey, FileDownloadStatus status, const std::string& pageUrl);
+    int MyAddPageKeyContact(const ContactRemotePageKey& pageKey, FileDownloadStatus status,
+                            const std::string& pageUrl);
+    int MySetTitle(const std::string& title, const std::string& url);
+    void MySortChildrenByUrl(const std::string& url);
+    FileDownloadStatus MyExecDownload(const std::string& url, bool sync);
+    int MyFindMixedUrlTimes(const std::string& url) const;
+    // False when the node is cancelled; otherwise the parse of the page.
+    bool ParseDownloadedFile(const std::string& localPath, const std::string& url, const std::string& content);
+    // Loads a downloaded page and parses it with the parser its root names.
+    bool MyLoadDataFromFile(const std::string& localPath, const std::string& url);
+
+    // ---- paging pages
+    // Downloads a paging page to "/tmp/RemotePage.xml": 2 started, 4 not.
+    FileDownloadStatus MyExecLoadPaging(const std::string& url, bool sync);
+    // Appends the entries and paging keys of a paging page; false when the
+    // file does not load or has no directory root.
+    bool MyPrasePageFile(const std::string& localPath);
+    bool ReqPagingList(bool next);
+    FileDownloadStatus GetPageStatus() const;
+    std::string GetPreviousPageUrl() const;
+    std::string GetNextPageUrl() const;
+    size_t GetPagingListSize() const;
+
+    // ---- state read by the screens
+    std::string GetCurrentUrl() const;
+    void SetCurrentUrl(const std::string& url);
+    // The key that replaces "#SEARCH" in a search phonebook's URL.
+    void SetSearchKey(const std::string& key);
+    int GetEntryCount() const;
+    // A copy of node url; false when there is none.
+    bool GetNodeInfo(const std::string& url, NodeInfo* info) const;
+
+    // ---- messages
+    void OnTaskActionCallback(NS_TA::CTaskAction* action) override;
+    // Timer message 0x8113: the refresh, unless a call exists. 0.
+    static int OnMessage(QEL_MsgQueueHelper::msgObject& msg);
+
+    static const char* RootUrl() { return "<URL>All"; }
+
+private:
+    CContactRemoteModel();
+    ~CContactRemoteModel() override;
+    CContactRemoteModel(const CContactRemoteModel&) = delete;
+    CContactRemoteModel& operator=(const CContactRemoteModel&) = delete;
+
+    bool MyInit();
+    bool MyFinal();
+    void MyInitTopChildren();
+    void StartUpdateTimer();
+    void OnTimeout(QEL_WPARAM id);
+    // Adds a node under parentUrl (under the lock); the new node or none.
+    RemoteNode* MyAddNodeByUrl(const ItemData& data, const std::string& parentUrl);
+    // Adds a node for a copy of item; 0 added, -1 not (the copy deleted).
+    int MyAddItemNode(const ContactRemoteItemBase& item, const std::string& key, FileDownloadStatus status,
+                      const std::string& pageUrl);
+    bool MyExecDownloadTopChildren();
+    bool MyReleaseTree(const std::string& url);
+    // Deletes the items of node's descendants and removes them.
+    void MyReleaseChildren(RemoteNode* node);
+    std::string RepalceUrl(const std::string& url) const;
+    void MyClearPagingList();
+    void OnPageDownloaded(CContactRemoteAction* action);
+    void OnPagingDownloaded(NS_TA::CNetworkFileAction* action);
+    const RemoteConfigItem* Slot(int index) const;
+
+    static CContactRemoteModel* m_pInst;
+
+    mutable std::recursive_mutex m_lock;  // the model lock: tree, items, counts
+    RemoteTree m_tree;
+    std::vector<RemoteConfigItem*> m_vecConfig;
+    std::string m_strDisplayName;
+    std::string m_strCurrentUrl;
+    std::string m_strSearchKey;
+    int m_nEntryCount;
+    int m_nEntryLimit;
+    int m_nLevelLimit;
+    int m_nPageNodeCount;      // menu and soft-key nodes added for download
+    bool m_bPageLimitLogged;   // once per refresh
+    FileDownloadStatus m_ePageStatus;
+    std::list<ContactRemoteItemBase*> m_listPaging;
+    std::string m_strPreviousPageUrl;
+    std::string m_strNextPageUrl;
+    CContactRemoteSearchHelper* m_pSearchHelper;
+    // Changes at every initialisation: a job of an earlier one is neither
+    // parsed nor taken as the answer of a node of the same key now.
+    std::atomic<unsigned long> m_nGeneration;
+    // Held shared by a parse running on a worker, exclusively while the
+    // generation changes (so no parse of an earlier one goes on meanwhile).
+    std::shared_timed_mutex m_parseGate;
+    int m_nUpdateMs;  // the refresh period now running
+
 public:
-    CContactRemoteAction(const std::string& localPath, const std::string& url);
-    ~CContactRemoteAction() override;
+    int GetUpdatePeriodMs() const { return m_nUpdateMs; }
+
+private:
+
+    friend class CContactRemoteAction;
+    // For a page job on its worker: ParseDownloadedFile of the model of that
+    // generation while it lives (ReleaseInstance waits for it); false when
+    // that model is gone.
+    static bool ParseForJob(unsigned long generation, const std::string& localPath, const std::string& url,
+                            const std::string& content);
 };
 
 }  // namespace NS_DIRECTORY

@@ -1,22 +1,10 @@
-// What the dispatch asks of the remote phonebook and the server directory
-// until those models are built (see docs/placeholders.md).
+// What the dispatch asks of the server directory until its model is built
+// (see docs/placeholders.md).
 #include "Directory/ContactBroadSoftModel.h"
-#include "Directory/ContactRemoteModel.h"
 #include "Directory/DirectoryMessage.h"
 #include "platform/journal.h"
 
 namespace NS_DIRECTORY {
-
-int CContactRemoteModel::ReloadConfigure()
-{
-    platform::journal::record("CContactRemoteModel::ReloadConfigure()");
-    return 1;
-}
-
-void CContactRemoteModel::ProcessAutoUpdate()
-{
-    platform::journal::record("CContactRemoteModel::ProcessAutoUpdate()");
-}
 
 int CContactBroadSoftModel::ReloadConfigure(bool rebuild)
 {

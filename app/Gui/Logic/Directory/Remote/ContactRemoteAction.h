@@ -1,0 +1,35 @@
+// The download job of one remote phonebook page (request type 12): it
+// downloads the page and parses it into the model's tree on the worker.
+#pragma once
+
+#include <string>
+
+#include "TaskAction/NetworkFileAction.h"
+
+namespace NS_DIRECTORY {
+
+class CContactRemoteAction : public NS_TA::CNetworkFileAction {
+public:
+    CContactRemoteAction(const std::string& localPath, const std::string& url);
+    ~CContactRemoteAction() override;
+
+    // Downloads, then (for a read that worked) parses the page under its node.
+    // The download's error type stays when it failed; a parse failure gives
+    // 80.
+    bool Exec() override;
+
+    // The key of the node the page belongs to (the remote URL when unset:
+    // a search phonebook's URL differs from its key).
+    void SetNodeUrl(const std::string& url) { m_strNodeUrl = url; }
+    const std::string& GetNodeUrl() const { return m_strNodeUrl.empty() ? GetFilePathRemote() : m_strNodeUrl; }
+    // The model that made the job: its page is parsed only while that model
+    // still lives.
+    void SetModelGeneration(unsigned long generation) { m_nModelGeneration = generation; }
+    unsigned long GetModelGeneration() const { return m_nModelGeneration; }
+
+private:
+    std::string m_strNodeUrl;
+    unsigned long m_nModelGeneration;
+};
+
+}  // namespace NS_DIRECTORY

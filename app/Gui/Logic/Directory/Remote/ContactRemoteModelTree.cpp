@@ -1,0 +1,357 @@
+// The remote phonebook's tree: the services the page parsers build it with
+// (any thread, each under the model lock), the downloads of its nodes and the
+// release of subtrees.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
+
+#include "Directory/ContactRemoteModel.h"
+#include "Directory/directory_api.h"
+#include "Setting/Status/StatusController.h"
+#include "TaskAction/taskaction_api.h"
+#include "common/commonapi.h"
+#include "platform/device.h"
+#include "qel/paths.h"
+#include "qel/trace.h"
+
+namespace NS_DIRECTORY {
+
+namespace {
+
+// Process-wide: numbers of the temporary page files and of entry keys.
+std::atomic<unsigned int> g_nDownloadCounter{0};
+std::atomic<unsigned int> g_nEntryCounter{0};
+
+const char* const kSearchMark = "search.php";
+
+std::string CutAfterSearchMark(const std::string& url)
+{
+    const size_t mark = url.find(kSearchMark);
+    return mark == std::string::npos ? url : url.substr(0, mark + strlen(kSearchMark));
+}
+
+// The name a child sorts by: a menu's or an entry's own, else empty (paging
+// keys carry kind 0, soft keys are not sorted by name).
+const std::string& SortName(const ContactRemoteItemBase* item)
+{
+    static const std::string kNone;
+    if (const ContactRemoteMenu* menu = Base2Menu(item)) {
+        return menu->m_strName;
+    }
+    if (const ContactRemoteUnit* unit = Base2Unit(item)) {
+        return unit->m_strName;
+    }
+    return kNone;
+}
+
+// 0 menus, entries and paging keys; 1 soft keys; 2 children without an item.
+int SortRank(const ContactRemoteItemBase* item)
+{
+    if (item == nullptr) {
+        return 2;
+    }
+    return Base2HotKey(item) != nullptr ? 1 : 0;
+}
+
+// Menus and soft keys (a paging key has kind 0).
+bool IsPageLink(const ContactRemoteItemBase* item)
+{
+    return Base2Menu(item) != nullptr || Base2HotKey(item) != nullptr;
+}
+
+}  // namespace
+
+CContactRemoteModel::RemoteNode* CContactRemoteModel::MyAddNodeByUrl(const ItemData& data,
+                                                                     const std::string& parentUrl)
+{
+    if (parentUrl.empty()) {
+        app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: no parent for [%s]\n", data.m_strUrl.c_str());
+        return nullptr;
+    }
+    const std::string parentKey = CutAfterSearchMark(parentUrl);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    RemoteNode* parent = m_tree.Find(parentKey);
+    if (parent == nullptr) {
+        app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: parent [%s] not found\n", parentKey.c_str());
+        return nullptr;
+    }
+    if (m_tree.Find(data.m_strUrl) != nullptr) {
+        app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: duplicate [%s]\n", data.m_strUrl.c_str());
+        return nullptr;
+    }
+    ItemData node = data;
+    if (node.m_strUrl.empty()) {
+        app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: empty key\n");
+        if (node.m_eStatus != FILE_DOWNLOADED && node.m_eStatus != FILE_DOWNLOAD_NO_NEED) {
+            node.m_eStatus = FILE_DOWNLOAD_NO_NEED;
+        }
+    }
+    node.m_nLevel = parent->GetData().m_nLevel + 1;
+    return parent->AddChild(node, node.m_strUrl);
+}
+
+int CContactRemoteModel::MyAddItemNode(const ContactRemoteItemBase& item, const std::string& key,
+                                       FileDownloadStatus status, const std::string& pageUrl)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    const bool pageLink = IsPageLink(&item);
+    if (pageLink && status == FILE_DOWNLOAD_READY && m_nPageNodeCount >= DIR_REMOTE_PAGE_NODE_LIMIT) {
+        status = FILE_DOWNLOAD_NO_NEED;
+        if (!m_bPageLimitLogged) {
+            m_bPageLimitLogged = true;
+            app_log(DIR_LOG_MODULE, APP_LOG_WARNING, "remote phonebook: more than %d pages, the rest not fetched\n",
+                    static_cast<int>(DIR_REMOTE_PAGE_NODE_LIMIT));
+        }
+    }
+    ItemData data;
+    data.m_strUrl = key;
+    data.m_eStatus = status;
+    data.m_pItem = CloneRemoteItem(&item);
+    if (data.m_pItem == nullptr || MyAddNodeByUrl(data, pageUrl) == nullptr) {
+        app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: [%s] not added\n", key.c_str());
+        delete data.m_pItem;
+        return -1;
+    }
+    if (pageLink) {
+        ++m_nPageNodeCount;
+    }
+    return 0;
+}
+
+int CContactRemoteModel::MyAddUnitContact(ContactRemoteUnit& unit, const std::string& pageUrl)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    const unsigned int index = g_nEntryCounter.fetch_add(1) + 1;
+    if (m_nEntryCount >= m_nEntryLimit) {
+        return -1;
+    }
+    if (MyAddItemNode(unit, pageUrl + "<Index>" + std::to_string(index), FILE_DOWNLOADED, pageUrl) != 0) {
+        return -1;
+    }
+    ++m_nEntryCount;
+    return 0;
+}
+
+int CContactRemoteModel::MyAddMenuContact(ContactRemoteMenu& menu, FileDownloadStatus status,
+                                          const std::string& pageUrl)
+{
+    return MyAddItemNode(menu, menu.m_strUrl, status, pageUrl);
+}
+
+int CContactRemoteModel::MyAddHotKeyContact(ContactRemoteHotKey& hotKey, FileDownloadStatus status,
+                                            const std::string& pageUrl)
+{
+    return MyAddItemNode(hotKey, hotKey.m_strUrl, status, pageUrl);
+}
+
+int CContactRemoteModel::MyAddPageKeyContact(const ContactRemotePageKey& pageKey, FileDownloadStatus status,
+                                             const std::string& pageUrl)
+{
+    return MyAddItemNode(pageKey, pageKey.m_strUrl, status, pageUrl);
+}
+
+int CContactRemoteModel::MySetTitle(const std::string& title, const std::string& url)
+{
+    if (url.empty()) {
+        return -1;
+    }
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    RemoteNode* node = m_tree.Find(url);
+    if (node == nullptr) {
+        return -1;
+    }
+    node->GetData().m_strTitle = title;
+    return 0;
+}
+
+void CContactRemoteModel::MySortChildrenByUrl(const std::string& url)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    RemoteNode* node = m_tree.Find(url);
+    if (node == nullptr) {
+        return;
+    }
+    // The sort keys once per child, then a stable sort of them.
+    struct Key {
+        int rank;
+        const std::string* name;
+        RemoteNode* node;
+    };
+    std::vector<RemoteNode*>& children = node->GetChildren();
+    std::vector<Key> keys;
+    keys.reserve(children.size());
+    for (RemoteNode* child : children) {
+        const ContactRemoteItemBase* item = child->GetData().m_pItem;
+        keys.push_back(Key{SortRank(item), &SortName(item), child});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.rank != b.rank) {
+            return a.rank < b.rank;
+        }
+        return *a.name < *b.name;
+    });
+    for (size_t i = 0; i < keys.size(); ++i) {
+        children[i] = keys[i].node;
+    }
+}
+
+int CContactRemoteModel::MyFindMixedUrlTimes(const std::string& url) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_tree.Find(url) == nullptr) {
+        return 0;
+    }
+    int n = 1;
+    char suffix[16];
+    for (;; ++n) {
+        snprintf(suffix, sizeof(suffix), "(%d)", n);
+        if (m_tree.Find(url + suffix) == nullptr) {
+            return n;
+        }
+    }
+}
+
+std::string CContactRemoteModel::RepalceUrl(const std::string& url) const
+{
+    std::string full = url;
+    for (const RemoteConfigItem* slot : m_vecConfig) {
+        if (slot->m_strUrl == url) {
+            full = slot->m_strFullUrl;
+            break;
+        }
+    }
+    full = CommonAPI_TranslateString(full, "#IP", netGetWanIP());
+    PhoneStatusData status;
+    NS_SETTING::CStatusController* controller = NS_SETTING::CStatusController::GetInstance();
+    if (controller != nullptr) {
+        controller->GetPhoneStatusData(&status);
+    }
+    full = CommonAPI_TranslateString(full, "#MAC", status.m_strMac);
+    // The user's key is a query value: encoded so that it cannot add
+    // parameters or change the path.
+    return CommonAPI_TranslateString(full, "#SEARCH", CommonAPI_PercentEncode(m_strSearchKey, "+"));
+}
+
+CContactRemoteModel::FileDownloadStatus CContactRemoteModel::MyExecDownload(const std::string& url, bool sync)
+{
+    if (url.empty()) {
+        return FILE_DOWNLOAD_NO_NEED;
+    }
+    CContactRemoteAction* action = nullptr;
+    FileDownloadStatus status = FILE_DOWNLOAD_FAIL;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        RemoteNode* node = m_tree.Find(url);
+        if (node == nullptr) {
+            return FILE_DOWNLOAD_FAIL;
+        }
+        ItemData& data = node->GetData();
+        if (data.m_eStatus != FILE_DOWNLOAD_READY) {
+            return data.m_eStatus;
+        }
+        if (data.m_nLevel > m_nLevelLimit) {
+            data.m_eStatus = FILE_DOWNLOAD_OVER_LEVEL;
+            return data.m_eStatus;
+        }
+        const std::string remote = IsSearchContact(url) ? RepalceUrl(url) : url;
+        if (NS_TA::GetNetworkFileProtocolType(remote) == NS_TA::TA_PROTOCOL_NONE) {
+            // Only http, https, ftp and tftp links are fetched.
+            app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: link not fetched: %s\n", remote.c_str());
+            data.m_eStatus = FILE_DOWNLOAD_NO_NEED;
+            return data.m_eStatus;
+        }
+        char localPath[64];
+        snprintf(localPath, sizeof(localPath), "/tmp/RemoteDirectory.%010u.xml", g_nDownloadCounter.fetch_add(1));
+        action = Directory_CreateContactRemoteAction(localPath, remote.c_str());
+        if (action != nullptr) {
+            action->SetRead(true);
+            action->SetSync(sync);
+            action->SetCallback(this);
+            action->SetNodeUrl(url);
+            action->SetModelGeneration(m_nGeneration);
+            if (!sync) {
+                // The job is only queued here: its completion comes later on
+                // the main thread.
+                data.m_eStatus = TaskAction_ExecAction(action) ? FILE_DOWNLOADING : FILE_DOWNLOAD_FAIL;
+                status = data.m_eStatus;
+                if (status != FILE_DOWNLOADING) {
+                    Directory_DestroyContactRemoteAction(action);
+                }
+                return status;
+            }
+            data.m_eStatus = FILE_DOWNLOADING;
+        } else {
+            data.m_eStatus = FILE_DOWNLOAD_FAIL;
+            return data.m_eStatus;
+        }
+    }
+    // A job run here: it parses into the tree before it returns, and no
+    // completion follows.
+    TaskAction_ExecAction(action);
+    status = action->IsOperationSucceed() ? FILE_DOWNLOADED : FILE_DOWNLOAD_FAIL;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        RemoteNode* node = m_tree.Find(url);
+        if (node != nullptr && node->GetData().m_eStatus != FILE_DOWNLOAD_CANCELED) {
+            node->GetData().m_eStatus = status;
+        }
+    }
+    unlink(platform::devicePath(action->GetFilePath()).c_str());
+    Directory_DestroyContactRemoteAction(action);
+    return status;
+}
+
+bool CContactRemoteModel::ParseDownloadedFile(const std::string& localPath, const std::string& url,
+                                              const std::string&)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        RemoteNode* node = m_tree.Find(url);
+        if (node != nullptr && node->GetData().m_eStatus == FILE_DOWNLOAD_CANCELED) {
+            return false;
+        }
+    }
+    return MyLoadDataFromFile(localPath, url);
+}
+
+bool CContactRemoteModel::MyReleaseTree(const std::string& url)
+{
+    if (url.empty()) {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    RemoteNode* node = m_tree.Find(url);
+    if (node == nullptr) {
+        return false;
+    }
+    if (node->GetData().m_eStatus == FILE_DOWNLOADED) {
+        node->GetData().m_eStatus = FILE_DOWNLOAD_READY;
+        MyReleaseChildren(node);
+    }
+    return true;
+}
+
+void CContactRemoteModel::MyReleaseChildren(RemoteNode* node)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::vector<RemoteNode*> pending(node->GetChildren().begin(), node->GetChildren().end());
+    while (!pending.empty()) {
+        RemoteNode* n = pending.back();
+        pending.pop_back();
+        ContactRemoteItemBase*& item = n->GetData().m_pItem;
+        if (Base2Unit(item) != nullptr) {
+            --m_nEntryCount;
+        } else if (IsPageLink(item)) {
+            --m_nPageNodeCount;
+        }
+        delete item;
+        item = nullptr;
+        pending.insert(pending.end(), n->GetChildren().begin(), n->GetChildren().end());
+    }
+    node->RemoveChildren();
+}
+
+}  // namespace NS_DIRECTORY

@@ -1,0 +1,289 @@
+// A small tree whose nodes are also found by key in constant time.
+//
+// Every node of a tree is indexed by its key in a chained hash index of the
+// tree's own. The index starts with 193 buckets and grows to the next prime of
+// 389, 769, 1543, ... when the number of keys would exceed the number of
+// buckets; a key's bucket is str_hash(key) modulo the bucket count, and a newly
+// indexed key goes to the front of its bucket's chain (a growth keeps every
+// chain in that order: most recently indexed first). Iteration visits the
+// buckets in increasing number and each chain front to back, so its order is
+// the index's, not the tree's: lookups that stop at the first match depend on
+// it.
+//
+// The tree does no locking; its user guards it. Deleting a node deletes its
+// subtree; what a node's value points to is not the tree's business.
+#pragma once
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace NS_DIRECTORY {
+
+// ×5 plus each byte (0 to 255), unsigned 32-bit with wrap-around.
+inline uint32_t str_hash(const std::string& text)
+{
+    uint32_t h = 0;
+    for (unsigned char c : text) {
+        h = h * 5u + c;
+    }
+    return h;
+}
+
+// The bucket counts of the index, in order of growth.
+inline size_t TinyTreeNextBucketCount(size_t atLeast)
+{
+    static const size_t kPrimes[] = {193ul,      389ul,      769ul,       1543ul,      3079ul,      6151ul,
+                                     12289ul,    24593ul,    49157ul,     98317ul,     196613ul,    393241ul,
+                                     786433ul,   1572869ul,  3145739ul,   6291469ul,   12582917ul,  25165843ul,
+                                     50331653ul, 100663319ul, 201326611ul, 402653189ul, 805306457ul, 1610612741ul};
+    for (size_t prime : kPrimes) {
+        if (prime >= atLeast) {
+            return prime;
+        }
+    }
+    return kPrimes[sizeof(kPrimes) / sizeof(kPrimes[0]) - 1];
+}
+
+template <class T, class K = std::string>
+class TinyTree {
+    struct Entry;
+
+public:
+    class TinyNode {
+    public:
+        // Appends a child with copies of data and key, indexed under key when
+        // this node belongs to a tree. The key must not be indexed yet (callers
+        // check with Find first). The new child.
+        TinyNode* AddChild(const T& data, const K& key)
+        {
+            TinyNode* child = new TinyNode(m_pTree, data, key);
+            child->m_pParent = this;
+            m_children.push_back(child);
+            if (m_pTree != nullptr) {
+                m_pTree->IndexInsert(key, child);
+            }
+            return child;
+        }
+        // The i-th child; none outside 0 to count - 1.
+        TinyNode* GetChild(int i) const
+        {
+            if (i < 0 || static_cast<size_t>(i) >= m_children.size()) {
+                return nullptr;
+            }
+            return m_children[static_cast<size_t>(i)];
+        }
+        int GetChildCount() const { return static_cast<int>(m_children.size()); }
+        // For reordering the children in place.
+        std::vector<TinyNode*>& GetChildren() { return m_children; }
+        const std::vector<TinyNode*>& GetChildren() const { return m_children; }
+        TinyNode* GetParent() const { return m_pParent; }
+        void SetParent(TinyNode* parent) { m_pParent = parent; }
+        T& GetData() { return m_data; }
+        const T& GetData() const { return m_data; }
+        const K& GetKey() const { return m_key; }
+        TinyNode* GetSelf() { return this; }
+        // Whether this node is a proper ancestor of node.
+        bool IsChild(const TinyNode* node) const
+        {
+            if (node == nullptr) {
+                return false;
+            }
+            for (const TinyNode* p = node->m_pParent; p != nullptr; p = p->m_pParent) {
+                if (p == this) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        // Takes every child's key out of the index and deletes the child with
+        // its own subtree; the node keeps no children.
+        void RemoveChildren()
+        {
+            for (TinyNode* child : m_children) {
+                if (m_pTree != nullptr) {
+                    m_pTree->IndexErase(child->m_key);
+                }
+                delete child;
+            }
+            m_children.clear();
+        }
+
+    private:
+        friend class TinyTree;
+        TinyNode(TinyTree* tree, const T& data, const K& key) : m_pParent(nullptr), m_pTree(tree), m_data(data), m_key(key)
+        {
+        }
+        ~TinyNode() { RemoveChildren(); }
+        TinyNode(const TinyNode&) = delete;
+        TinyNode& operator=(const TinyNode&) = delete;
+
+        std::vector<TinyNode*> m_children;
+        TinyNode* m_pParent;
+        TinyTree* m_pTree;
+        T m_data;
+        K m_key;
+    };
+
+    // Walks every node once, root included, in index order.
+    class iterator {
+    public:
+        iterator() : m_pTree(nullptr), m_bucket(0), m_pEntry(nullptr) {}
+        iterator& operator++()
+        {
+            assert(m_pTree != nullptr && m_pEntry != nullptr);
+            if (m_pEntry->next != nullptr) {
+                m_pEntry = m_pEntry->next;
+            } else {
+                ++m_bucket;
+                Settle();
+            }
+            return *this;
+        }
+        bool operator!=(const iterator& other) const { return m_pEntry != other.m_pEntry; }
+        bool operator==(const iterator& other) const { return m_pEntry == other.m_pEntry; }
+        T& operator*() const
+        {
+            assert(m_pTree != nullptr && m_pEntry != nullptr && "dereferencing an end or unbound iterator");
+            return m_pEntry->node->GetData();
+        }
+        TinyNode* operator->() const
+        {
+            assert(m_pTree != nullptr && "iterator without a tree");
+            return m_pEntry != nullptr ? m_pEntry->node : nullptr;
+        }
+
+    private:
+        friend class TinyTree;
+        iterator(TinyTree* tree, size_t bucket) : m_pTree(tree), m_bucket(bucket), m_pEntry(nullptr) { Settle(); }
+        // Moves to the first entry of the first non-empty bucket from m_bucket.
+        void Settle()
+        {
+            m_pEntry = nullptr;
+            while (m_bucket < m_pTree->m_buckets.size()) {
+                if (m_pTree->m_buckets[m_bucket] != nullptr) {
+                    m_pEntry = m_pTree->m_buckets[m_bucket];
+                    return;
+                }
+                ++m_bucket;
+            }
+        }
+        TinyTree* m_pTree;
+        size_t m_bucket;
+        Entry* m_pEntry;
+    };
+
+    TinyTree() : m_buckets(TinyTreeNextBucketCount(0), nullptr), m_nCount(0), m_nSequence(0), m_pRoot(nullptr) {}
+    ~TinyTree()
+    {
+        DeleteRoot();
+        for (Entry*& head : m_buckets) {
+            while (head != nullptr) {
+                Entry* next = head->next;
+                delete head;
+                head = next;
+            }
+        }
+    }
+    TinyTree(const TinyTree&) = delete;
+    TinyTree& operator=(const TinyTree&) = delete;
+
+    // Deletes the current root with its whole subtree and makes a new root.
+    TinyNode* SetRoot(const T& data, const K& key)
+    {
+        DeleteRoot();
+        m_pRoot = new TinyNode(this, data, key);
+        IndexInsert(key, m_pRoot);
+        return m_pRoot;
+    }
+    TinyNode* GetRoot() const { return m_pRoot; }
+    TinyNode* Find(const K& key) const
+    {
+        for (Entry* e = m_buckets[Bucket(key)]; e != nullptr; e = e->next) {
+            if (e->key == key) {
+                return e->node;
+            }
+        }
+        return nullptr;
+    }
+    iterator begin() { return iterator(this, 0); }
+    iterator end() { return iterator(this, m_buckets.size()); }
+    // Indexed nodes and buckets (for tests and statistics).
+    size_t size() const { return m_nCount; }
+    size_t bucket_count() const { return m_buckets.size(); }
+
+private:
+    struct Entry {
+        K key;
+        TinyNode* node;
+        Entry* next;
+        uint64_t sequence;  // when the key was indexed
+    };
+
+    size_t Bucket(const K& key) const { return str_hash(key) % m_buckets.size(); }
+
+    void DeleteRoot()
+    {
+        if (m_pRoot != nullptr) {
+            IndexErase(m_pRoot->m_key);
+            delete m_pRoot;
+            m_pRoot = nullptr;
+        }
+    }
+
+    void IndexInsert(const K& key, TinyNode* node)
+    {
+        if (m_nCount + 1 > m_buckets.size()) {
+            Grow(TinyTreeNextBucketCount(m_nCount + 1));
+        }
+        Entry*& head = m_buckets[Bucket(key)];
+        head = new Entry{key, node, head, ++m_nSequence};
+        ++m_nCount;
+    }
+
+    void IndexErase(const K& key)
+    {
+        for (Entry** link = &m_buckets[Bucket(key)]; *link != nullptr; link = &(*link)->next) {
+            if ((*link)->key == key) {
+                Entry* gone = *link;
+                *link = gone->next;
+                delete gone;
+                --m_nCount;
+                return;
+            }
+        }
+    }
+
+    // Re-chains every entry so that each chain again holds its keys most
+    // recently indexed first.
+    void Grow(size_t buckets)
+    {
+        if (buckets <= m_buckets.size()) {
+            return;
+        }
+        std::vector<Entry*> all;
+        all.reserve(m_nCount);
+        for (Entry* head : m_buckets) {
+            for (Entry* e = head; e != nullptr; e = e->next) {
+                all.push_back(e);
+            }
+        }
+        std::sort(all.begin(), all.end(), [](const Entry* a, const Entry* b) { return a->sequence < b->sequence; });
+        m_buckets.assign(buckets, nullptr);
+        for (Entry* e : all) {
+            Entry*& head = m_buckets[Bucket(e->key)];
+            e->next = head;
+            head = e;
+        }
+    }
+
+    std::vector<Entry*> m_buckets;
+    size_t m_nCount;
+    uint64_t m_nSequence;
+    TinyNode* m_pRoot;
+};
+
+}  // namespace NS_DIRECTORY
