@@ -266,6 +266,10 @@ private:
     void OnPageDownloaded(CContactRemoteAction* action);
     void OnPagingDownloaded(NS_TA::CNetworkFileAction* action);
     const RemoteConfigItem* Slot(int index) const;
+    // The configured slot a click action names for a list; none with the
+    // list code why.
+    const RemoteConfigItem* MySlotToList(const ContactRemoteListData* list, const std::string& clickAction,
+                                         int* code) const;
     // The URL a search runs under (see Search).
     std::string MySearchUrl(int slot, bool all) const;
     void OnSearchDone(CContactRemoteSearchAction* action);

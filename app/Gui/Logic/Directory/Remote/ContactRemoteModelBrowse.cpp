@@ -127,17 +127,25 @@ int CContactRemoteModel::GetContactList(ContactRemoteListData* list, const std::
     return MyCopyRows(page, list) ? REMOTE_LIST_OK : REMOTE_LIST_ERROR;
 }
 
-int CContactRemoteModel::GetContactListByClickAction(ContactRemoteListData* list, const std::string& clickAction)
+const CContactRemoteModel::RemoteConfigItem* CContactRemoteModel::MySlotToList(const ContactRemoteListData* list,
+                                                                              const std::string& clickAction,
+                                                                              int* code) const
 {
+    *code = REMOTE_LIST_ERROR;
     if (list == nullptr || clickAction.empty()) {
-        return REMOTE_LIST_ERROR;
+        return nullptr;
     }
     const RemoteConfigItem* slot = Slot(CommonAPI_ParseIdByClickAction(clickAction, "remote_phonebook_x"));
+    *code = slot == nullptr ? REMOTE_LIST_NO_SLOT : slot->m_strUrl.empty() ? REMOTE_LIST_NO_URL : REMOTE_LIST_OK;
+    return *code == REMOTE_LIST_OK ? slot : nullptr;
+}
+
+int CContactRemoteModel::GetContactListByClickAction(ContactRemoteListData* list, const std::string& clickAction)
+{
+    int code = REMOTE_LIST_ERROR;
+    const RemoteConfigItem* slot = MySlotToList(list, clickAction, &code);
     if (slot == nullptr) {
-        return REMOTE_LIST_NO_SLOT;
-    }
-    if (slot->m_strUrl.empty()) {
-        return REMOTE_LIST_NO_URL;
+        return code;
     }
     const std::string url = slot->m_strUrl;
     SetCurrentUrl(url);
@@ -147,15 +155,10 @@ int CContactRemoteModel::GetContactListByClickAction(ContactRemoteListData* list
 int CContactRemoteModel::GetSearchListByClickAction(ContactRemoteListData* list, const std::string& clickAction,
                                                     const std::string& key, bool download)
 {
-    if (list == nullptr || clickAction.empty()) {
-        return REMOTE_LIST_ERROR;
-    }
-    const RemoteConfigItem* slot = Slot(CommonAPI_ParseIdByClickAction(clickAction, "remote_phonebook_x"));
+    int code = REMOTE_LIST_ERROR;
+    const RemoteConfigItem* slot = MySlotToList(list, clickAction, &code);
     if (slot == nullptr) {
-        return REMOTE_LIST_NO_SLOT;
-    }
-    if (slot->m_strUrl.empty()) {
-        return REMOTE_LIST_NO_URL;
+        return code;
     }
     if (!slot->m_bIsSearch) {
         return REMOTE_LIST_ERROR;

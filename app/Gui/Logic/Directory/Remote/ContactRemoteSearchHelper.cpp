@@ -69,8 +69,9 @@ bool CContactRemoteSearchHelper::SearchLocal(RemoteSearchListData* list, const s
         return MyCopyPage(list);
     }
     m_nMode = CommonAPI_IsSearchByT9(key) ? SEARCH_MODE_KEYPAD : SEARCH_MODE_TEXT;
-    if (!m_strLastKey.empty() && !key.empty() && key.compare(0, key.size() - 1, m_strLastKey) == 0 &&
-        key.size() - 1 == m_strLastKey.size() && url == m_strLastUrl) {
+    // One character typed after the last key, exactly.
+    if (!m_strLastKey.empty() && key.size() == m_strLastKey.size() + 1 &&
+        key.compare(0, m_strLastKey.size(), m_strLastKey) == 0 && url == m_strLastUrl) {
         return MyNarrow(list);
     }
     return MySearchAnew(list, url);
