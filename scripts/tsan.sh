@@ -13,12 +13,12 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 export SOAK_MESSAGES=${SOAK_MESSAGES:-1000000}
 export RELIABILITY_SAVER=$PWD/build-tsan/bin/reliability_saver
 status=0
-for t in platform_test taskaction_tests bluetooth_tests reliability_test remote_phonebook_tests; do
+for t in platform_test taskaction_test bluetooth_test reliability_test remote_phonebook_test; do
   bin=build-tsan/bin/$t
   [ -x "$bin" ] || { echo "tsan: $t not built"; status=1; continue; }
   filter='*'
   [ "$t" = reliability_test ] && filter='*Soak*'
-  [ "$t" = remote_phonebook_tests ] && filter='*Concurrent*'
+  [ "$t" = remote_phonebook_test ] && filter='*Concurrent*'
   if "$bin" --gtest_filter="$filter" > "build-tsan/$t.log" 2>&1; then
     echo "tsan: $t passed"
   else

@@ -22,12 +22,13 @@
 #include "CallCenter/callcenter_api.h"
 #include "CallCompletion/callcompletion_api.h"
 #include "CallLog/calllog_api.h"
+#include "CallPark/callpark_api.h"
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_status.h"
 #include "DefaultIcons.h"
 #include "Directory/directory_api.h"
 #include "DssKey/dsskey_api.h"
-#include "Setting/LanguageController.h"
+#include "Setting/Language/LanguageController.h"
 #include "StartupFlag.h"
 #include "Talk/CSTA/CSTAProcesser.h"
 #include "Talk/Manager/TalklogicManager.h"
@@ -246,7 +247,8 @@ int PhoneGuiMain(int argc, char** argv)
     PHONEGUI_STEP(24, Directory_RegisterMessage());
     // 25: CSTA remote control.
     PHONEGUI_STEP(25, csta_Init());
-    // 26: call park (joins here).
+    // 26: call park.
+    PHONEGUI_STEP(26, callPark_Init());
     // 27: LDAP lookup service.
     PHONEGUI_STEP(27, Ldap_Init());
     // 28: call-log messages.

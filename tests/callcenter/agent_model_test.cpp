@@ -135,6 +135,32 @@ TEST_F(CallCenterTest, UnansweredRequestRaises2540After3000Ms)
     EXPECT_THAT(notes(), IsEmpty());
 }
 
+// A request the SIP client does not take is a failure, and no time-out
+// follows it.
+TEST_F(CallCenterTest, RequestNotTakenArmsNoTimer)
+{
+    startCstaAgent();
+    platform::setRemoteRunning("app_sipClient0", false);
+    EXPECT_FALSE(ACD_ReqChangeACDStatus(AA_AVAIL));
+    EXPECT_FALSE(ACD_ReqLogin());
+    EXPECT_FALSE(CallCenter_Logout());  // nothing could be logged out
+    platform::advanceClock(10000);
+    EXPECT_THAT(notes(), IsEmpty());
+    // The plain variant's login: no 5000 ms time-out either.
+    setLine(0, "AccountSIPServerType", 0);
+    CallCenterController::GetInstance()->SetACDModelByAccID(0);
+    ACDLogin login;
+    login.strUser = "agent";
+    login.bACDOnly = true;
+    EXPECT_FALSE(CallCenter_Login(login));
+    platform::advanceClock(10000);
+    EXPECT_THAT(notes(), IsEmpty());
+    platform::setRemoteRunning("app_sipClient0", true);
+    EXPECT_TRUE(CallCenter_Login(login));
+    platform::advanceClock(5000);
+    EXPECT_THAT(notes(), ElementsAre(Note{2540, 0, 0, ""}));
+}
+
 TEST_F(CallCenterTest, StateAskedForAfterLogin)
 {
     startCstaAgent();

@@ -95,6 +95,7 @@ protected:
     }
     void TearDown() override
     {
+        platform::setRemoteRunning("app_sipClient0", true);
         callcenter_testing::Reset();
         endCalls();
         CAccountManager::GetInstance()->UninitializeObject();

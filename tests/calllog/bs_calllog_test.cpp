@@ -13,9 +13,11 @@
 
 #include "CallLog/BSCallLogModel.h"
 #include "CallLog/CallLogMessage.h"
+#include "Setting/setting_api.h"
 #include "calllog_fixture.h"
 #include "config/configParser.h"
 #include "local_servers.h"
+#include "platform/device.h"
 #include "platform/journal.h"
 #include "platform/log_capture.h"
 #include "platform/loop.h"
@@ -249,6 +251,19 @@ TEST_F(BSCallLogTest, MissedListDownloadsThenPages)
     EXPECT_EQ(page.m_nTotalCount, 3);
     EXPECT_EQ(page.m_listData.front().m_strNumber, "");
     EXPECT_EQ(page.m_listData.back().m_nTime, 1711962000);
+    // Shown through the settings' time texts: the date-and-time formats.
+    platform::setLocalTime(1711962000 + 60);
+    configParser_SetConfigInt("LocalTimeTimeFormatType", 1);
+    const time_t entryTime = 1711962000;
+    struct tm local;
+    ASSERT_NE(localtime_r(&entryTime, &local), nullptr);
+    char clock[8];
+    std::strftime(clock, sizeof(clock), "%H:%M", &local);
+    EXPECT_EQ(Setting_CallLogTime2String(page.m_listData.back().m_nTime, " "), std::string("Today ") + clock);
+    platform::setLocalTime(1711962000 + 30 * 86400);
+    configParser_SetConfigInt("LocalTimeDateFormatType", 5);
+    EXPECT_EQ(Setting_CallLogTime2String(page.m_listData.back().m_nTime, " "),
+              local.tm_mday == 1 ? "01 Apr 2024" : "31 Mar 2024");
     EXPECT_THAT(Notices(), IsEmpty()) << "the missed list of the server reads the local missed calls";
 
     CallLogDetailData detail;
@@ -454,7 +469,8 @@ TEST(BSCallLogTimeTest, ZoneOffsetsAreApplied)
     EXPECT_EQ(CBSCallLogModel::TransformTime2Time_t("2024-05-01T10:00:00", true), mktime(&local))
         << "without a zone the time is local";
     EXPECT_EQ(CBSCallLogModel::CallLogTime2DetailTime("2024-05-01T10:00:00Z", 0), "2024-05-01T10:00:00Z");
-    EXPECT_EQ(CBSCallLogModel::CallLogTime2DisplayTime("2001-02-03T04:05:06", true), "2001-02-03 04:05");
+    EXPECT_EQ(CBSCallLogModel::CallLogTime2DisplayTime("2001-02-03T04:05:06", true), "2001-02-03")
+        << "an old call shows its date in the factory date format";
 }
 
 // Configuration changes, sent synchronously to the main queue.

@@ -9,14 +9,36 @@ standard input closes. Every request is answered from the folder
       <list>.xml   the answer for the list ("All.xml" for the list of all calls)
 
   GET, PUT, POST, DELETE /com.broadsoft.xsi-actions/<version>/user/<uid>/<rest>
-      (for example <rest> = services/SimultaneousRingPersonal; any version)
+      (for example <rest> = services/SimultaneousRingPersonal, or the call
+      documents calls, calls/<id>, calls/<id>/Park, calls/parkretrieve; any
+      version; percent-encoded parts stay encoded in the file names)
       <rest>.xml            the document a GET answers (an empty file: an empty
                             200; missing: 404)
       <rest>.<METHOD>.xml   the body a PUT, POST or DELETE answers (missing: an
                             empty 200)
       <rest>.status         a status code answered instead (any method)
+      <rest>.page           a page size: the GET answer is a directory document
+                            whose entries are cut to the page that the query's
+                            "start" (from 1) and "results" (default the page
+                            size) ask for, with "startIndex", "numberOfRecords"
+                            and "totalAvailableRecords" set to match
+      <rest>.total          a "totalAvailableRecords" given instead of the count
+      <rest>.query          the query a GET must carry ("start" and "results"
+                            left out), else 400
       A PUT or POST whose Content-Type is not "application/xml" with a
       charset is answered 415. A query string is not part of <rest>.
+
+  GET, PUT, POST, DELETE .../user/<uid>/services/BroadWorksAnywhere[/Location/<n>]
+      the anywhere locations, kept in <uid>/anywhere.json ({"alert": bool,
+      "locations": [{"phoneNumber", "countryCode", "description", "active",
+      "outboundAlternateNumber", "broadworksCallControl",
+      "useDiversionInhibitor", "answerConfirmationRequired"}, ...]}; missing:
+      no location), so a change shows in the next list. GET of the list or of
+      one location answers it (a <rest>.xml file answers instead when there is
+      one); PUT changes the location <n> to the body's
+      values, possibly its number; POST adds the body's location; DELETE
+      removes <n>. A location that is missing: 404; a POST of a number that is
+      there: 409. <rest>.status answers instead, as above.
 
 Files of the user folder for every request:
   auth      "user:password": requests without that basic authentication get 401
@@ -26,7 +48,8 @@ Files of the user folder for every request:
             a test holds requests in flight without timing anything
 Every request is appended to requests.log in the root folder as one JSON line
 before its answer is sent, so a client that has the answer always finds the
-request in the log: method, path, authorization, content_type, status, and
+request in the log: method, path (with its query), authorization,
+content_type, status, and
 body (the file below <root>/bodies/ holding the request body, "" for none).
 """
 import argparse
@@ -36,6 +59,8 @@ import os
 import sys
 import threading
 import time
+import xml.etree.ElementTree as ElementTree
+from urllib.parse import parse_qsl, quote, unquote
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 ACTIONS = "/com.broadsoft.xsi-actions/"
@@ -136,14 +161,80 @@ class Handler(BaseHTTPRequestHandler):
         if not path.startswith(ACTIONS):
             self.answer(404, b"not found")
             return
-        parts = path[len(ACTIONS):].split("/")
-        if len(parts) < 4 or parts[1] != "user" or any(p in ("", ".", "..") for p in parts[3:]):
+        # Segments are percent-decoded; one that decodes to a "/" is no file.
+        parts = [unquote(p) for p in path[len(ACTIONS):].split("/")]
+        if len(parts) < 4 or parts[1] != "user" or any(p in ("", ".", "..") or "/" in p for p in parts[3:]):
             self.answer(404, b"not found")
             return
         folder = self.user_folder(parts[2])
         if folder is None:
             return
+        if parts[3:5] == ["services", "BroadWorksAnywhere"]:
+            if self.serve_anywhere(folder, parts[5:]):
+                return
         self.serve_resource(folder, os.path.join(*parts[3:]))
+
+    def serve_anywhere(self, folder, rest):
+        """The anywhere store; False leaves the request to the files."""
+        base = os.path.join(folder, "services", "BroadWorksAnywhere", *rest)
+        if os.path.exists(base + ".status") or (self.command == "GET" and os.path.exists(base + ".xml")):
+            return False
+        if rest and (len(rest) != 2 or rest[0] != "Location"):
+            return False
+        if self.command in ("PUT", "POST"):
+            kind = self.headers.get("Content-Type", "").replace(" ", "").lower()
+            if not kind.startswith("application/xml;") or "charset=" not in kind:
+                return False
+        path = os.path.join(folder, "anywhere.json")
+        with LOCK:
+            try:
+                with open(path) as f:
+                    store = json.load(f)
+            except (OSError, ValueError):
+                store = {}
+            store.setdefault("locations", [])
+            if not rest:
+                if self.command != "GET":
+                    return False
+                prefix = self.path.split("?", 1)[0]
+                body, code = anywhere_list_xml(store, prefix[prefix.index("/v"):]), 200
+            else:
+                number = rest[1]
+                found = [l for l in store["locations"] if l.get("phoneNumber") == number]
+                code, body = 200, b""
+                if self.command == "GET":
+                    if found:
+                        body = anywhere_location_xml(found[0])
+                    else:
+                        code = 404
+                elif self.command == "DELETE":
+                    if found:
+                        store["locations"].remove(found[0])
+                    else:
+                        code = 404
+                elif self.command in ("PUT", "POST"):
+                    try:
+                        values = anywhere_from_body(self.body)
+                    except ElementTree.ParseError:
+                        values = None
+                    if values is None:
+                        code = 400
+                    elif self.command == "PUT":
+                        if found:
+                            found[0].update(values)
+                        else:
+                            code = 404
+                    else:
+                        values.setdefault("phoneNumber", number)
+                        if any(l.get("phoneNumber") == values["phoneNumber"] for l in store["locations"]):
+                            code = 409
+                        else:
+                            store["locations"].append(values)
+                if code == 200 and self.command != "GET":
+                    with open(path, "w") as f:
+                        json.dump(store, f)
+        self.answer(code, body, folder)
+        return True
 
     def serve_calllog(self, rest):
         folder = self.user_folder(rest[0])
@@ -171,9 +262,97 @@ class Handler(BaseHTTPRequestHandler):
             if body is None:
                 self.answer(404, b"not found", folder)
                 return
+            query = self.path.split("?", 1)[1] if "?" in self.path else ""
+            wanted = read(base + ".query")
+            if wanted is not None and strip_paging(query) != wanted.decode().strip():
+                self.answer(400, b"unexpected query", folder)
+                return
+            page = read(base + ".page")
+            if page is not None:
+                body = cut_page(body, int(page.decode().strip()), query, read(base + ".total"))
         else:
             body = read(base + "." + self.command + ".xml") or b""
         self.answer(200, body, folder)
+
+
+def strip_paging(query):
+    """The query without its paging parameters, as the client sent it."""
+    kept = [part for part in query.split("&") if part and not part.startswith(("start=", "results="))]
+    return "&".join(kept)
+
+
+ENTRY_NAMES = ("entry", "directoryDetails", "commonPhoneEntry", "contact")
+
+
+def cut_page(body, page_size, query, total_text):
+    """The entries of one page of a directory document."""
+    params = dict(parse_qsl(query))
+    start = max(int(params.get("start", "1")), 1)
+    results = int(params.get("results", str(page_size)))
+    root = ElementTree.fromstring(body)
+    holders = [root] + [root.find(name) for name in ("groupDirectory", "enterpriseDirectory", "contacts")]
+    holder = next((h for h in holders if h is not None and any(c.tag in ENTRY_NAMES for c in h)), root)
+    entries = [c for c in holder if c.tag in ENTRY_NAMES]
+    kept = entries[start - 1:start - 1 + results]
+    for entry in entries:
+        if entry not in kept:
+            holder.remove(entry)
+    fields = {"startIndex": str(start), "numberOfRecords": str(len(kept)),
+              "totalAvailableRecords": total_text.decode().strip() if total_text else str(len(entries))}
+    for name, value in fields.items():
+        node = root.find(name)
+        if node is None:
+            node = ElementTree.Element(name)
+            root.insert(0, node)
+        node.text = value
+    return ElementTree.tostring(root, encoding="utf-8", xml_declaration=True)
+
+
+ANYWHERE_TEXTS = ("phoneNumber", "description", "outboundAlternateNumber")
+ANYWHERE_FLAGS = ("active", "broadworksCallControl", "useDiversionInhibitor", "answerConfirmationRequired")
+XSI_NS = "http://schema.broadsoft.com/xsi"
+
+
+def xml_text(text):
+    return (text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+            .replace('"', "&quot;"))
+
+
+def anywhere_from_body(body):
+    """The location of a single-location document (namespaces dropped)."""
+    root = ElementTree.fromstring(body)
+    values = {}
+    for child in root:
+        name = child.tag.split("}", 1)[-1]
+        text = child.text or ""
+        if name in ANYWHERE_FLAGS:
+            values[name] = text == "true"
+        elif name in ANYWHERE_TEXTS:
+            values[name] = text
+    return values
+
+
+def anywhere_location_xml(location):
+    out = '<?xml version="1.0" encoding="UTF-8"?>\n<BroadWorksAnywhereLocation xmlns="%s">' % XSI_NS
+    for name in ANYWHERE_TEXTS:
+        out += "<%s>%s</%s>" % (name, xml_text(location.get(name, "")), name)
+    for name in ANYWHERE_FLAGS:
+        out += "<%s>%s</%s>" % (name, "true" if location.get(name) else "false", name)
+    return (out + "</BroadWorksAnywhereLocation>").encode()
+
+
+def anywhere_list_xml(store, prefix):
+    out = '<?xml version="1.0" encoding="UTF-8"?>\n<BroadWorksAnywhere xmlns="%s">' % XSI_NS
+    out += "<alertAllLocationsForClickToDialCalls>%s</alertAllLocationsForClickToDialCalls><locations>" % (
+        "true" if store.get("alert") else "false")
+    for location in store["locations"]:
+        number = location.get("phoneNumber", "")
+        out += "<location><phoneNumber>%s</phoneNumber><description>%s</description>" % (
+            xml_text(number), xml_text(location.get("description", "")))
+        out += "<active>%s</active>" % ("true" if location.get("active") else "false")
+        out += "<locationUri>%s</locationUri></location>" % xml_text(
+            prefix + "/Location/" + quote(number, safe="+"))
+    return (out + "</locations></BroadWorksAnywhere>").encode()
 
 
 def watch_stdin():

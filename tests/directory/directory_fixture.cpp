@@ -5,6 +5,7 @@
 #include "CommonUnits/commonunits_api.h"
 #include "Directory/ContactBroadSoftModel.h"
 #include "Directory/ContactGroupController.h"
+#include "Directory/directory_testing.h"
 #include "platform/journal.h"
 #include "platform/loop.h"
 #include "qel/paths.h"
@@ -36,7 +37,7 @@ void DirectoryTest::ReleaseAll()
     NS_CALLLOG::CCallLogModel::ReleaseInstance();
     NS_DIRECTORY::CContactGroupController::ReleaseInstance();
     NS_DIRECTORY::CContactEditorController::ReleaseInstance();
-    NS_DIRECTORY::CContactBroadSoftModel::ReleaseInstance();
+    directory_testing::ResetBroadSoftModel();
 }
 
 CContactGeneralModel* DirectoryTest::Model()

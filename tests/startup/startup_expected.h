@@ -100,6 +100,7 @@ inline std::vector<std::string> ExpectedSteps()
         "step 24: Directory_PreLoadConfigureFile()",
         "step 24: Directory_RegisterMessage()",
         "step 25: csta_Init()",
+        "step 26: callPark_Init()",
         "step 27: Ldap_Init()",
         "step 28: CallLog_RegisterMessage()",
         "step 29: SuperSearch_PreInit()",

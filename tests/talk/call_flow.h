@@ -530,6 +530,32 @@ protected:
         }
         return nullptr;
     }
+    // The first single session whose routine is in the state (a ROUTINE_*
+    // value), or null.
+    CSingleSession* sessionInRoutine(int routineState)
+    {
+        for (CBaseSession* s : sessions().GetSessionList()) {
+            CSingleSession* single = dynamic_cast<CSingleSession*>(s);
+            if (single != nullptr && single->GetRoutine() != nullptr &&
+                single->GetRoutine()->GetRoutineState() == routineState) {
+                return single;
+            }
+        }
+        return nullptr;
+    }
+    // The first single session whose far party has that number (a call
+    // placed to it, or one from it), or null.
+    CSingleSession* sessionWithNumber(const std::string& number)
+    {
+        for (CBaseSession* s : sessions().GetSessionList()) {
+            CSingleSession* single = dynamic_cast<CSingleSession*>(s);
+            if (single != nullptr && single->GetCallInfo() != nullptr &&
+                single->GetCallInfo()->m_tRemoteInfo.m_strNumber == number) {
+                return single;
+            }
+        }
+        return nullptr;
+    }
     // The first session in the state (a SESSION_* value) as its class, or null.
     template <class Session>
     Session* sessionInState(int state)

@@ -413,7 +413,13 @@ TEST_F(DialTest, RetrieveParkThroughTheParkService)
     platform::LogCapture log;
     action(focusedSession(), TALK_ACTION_SEND);
     EXPECT_TRUE(log.contains("TALK_ACTION_RETRIEVE_PARK[7**][]"));
-    EXPECT_FALSE(log.contains("702"));
+    // The talk logic's own lines keep it masked (the park service's request
+    // names the extension it asks the server for).
+    for (const platform::LogCapture::Line& line : log.lines()) {
+        if (line.module == TALK_LOG_MODULE) {
+            EXPECT_EQ(std::string::npos, line.text.find("702")) << line.text;
+        }
+    }
 }
 
 TEST_F(DialTest, RetrieveParkScreenIgnoresCallKeysAndCarriesTheSlotToALineKey)

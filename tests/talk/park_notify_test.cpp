@@ -29,17 +29,7 @@ protected:
     {
         post(0x9fd, static_cast<QEL_WPARAM>(lineId), parkedFlag, &parked, static_cast<int>(sizeof(parked)));
     }
-    CSingleSession* parkSession()
-    {
-        for (CBaseSession* s : sessions().GetSessionList()) {
-            CSingleSession* single = dynamic_cast<CSingleSession*>(s);
-            if (single != nullptr && single->GetRoutine() != nullptr &&
-                single->GetRoutine()->GetRoutineState() == ROUTINE_PARK_NOTIFY) {
-                return single;
-            }
-        }
-        return nullptr;
-    }
+    CSingleSession* parkSession() { return sessionInRoutine(ROUTINE_PARK_NOTIFY); }
     // Park reminder tones sent to the voice engine.
     int reminders()
     {
@@ -67,14 +57,7 @@ protected:
                 return true;
             }
         }
-        for (CBaseSession* s : sessions().GetSessionList()) {
-            CSingleSession* single = dynamic_cast<CSingleSession*>(s);
-            if (single != nullptr && single->GetCallInfo() != nullptr &&
-                single->GetCallInfo()->m_tRemoteInfo.m_strNumber == number) {
-                return true;
-            }
-        }
-        return false;
+        return sessionWithNumber(number) != nullptr;
     }
 
     DataParkNotify parked;

@@ -80,6 +80,9 @@ TEST_F(TalkKeysTest, ParkEntryDigitsGoOutAndTheSendKeyParks)
     EXPECT_EQ(std::vector<std::string>({"callPark_CallPark(10, 77, 200, 0)"}), parks());
     EXPECT_FALSE(talk->IsInPreTalkPark());
     EXPECT_TRUE(screenShown("CDlgTalkingUI"));
+    // The line has no XSI server: the park fails at once and says so.
+    EXPECT_EQ(1, static_cast<DataTalking2UI*>(talk->GetDataToUI())->nParkFailed);
+    EXPECT_TRUE(sessionAction(10, TALK_ACTION_EXIT_ALERT));
 
     // Typed through the screen's text action, sent with the send action; an
     // empty entry parks to the line's register name.
@@ -113,6 +116,8 @@ TEST_F(TalkKeysTest, ParkEntryDigitsGoOutAndTheSendKeyParks)
     EXPECT_TRUE(sessionAction(10, TALK_ACTION_PARK));
     EXPECT_FALSE(talk->IsInPreTalkPark());
     EXPECT_EQ(std::vector<std::string>({"callPark_CallPark(10, , , 0)"}), parks());
+    // The code is dialled as a call of its own.
+    EXPECT_NE(nullptr, sessionWithNumber("*68"));
     // Group park names the far party.
     clearSeen();
     EXPECT_TRUE(sessionAction(10, TALK_ACTION_GROUP_PARK));

@@ -30,6 +30,13 @@ bool netIsValidIP(const char* text);
 // time set by a test (platform::setLocalTime), that time plus the virtual
 // time passed since; else the system's time.
 time_t netGetLocalTime();
+// Sets the local clock to a calendar time read in the local time zone: year
+// as written (2024), month 1 to 12, day of month 1 to 31, hour 0 to 23,
+// minute 0 to 59, second 0 to 60. Journals
+// "netSetLocalTime(year, month, day, hour, minute, second)"; a time outside
+// these ranges (or before 1970) is refused (false, the clock unchanged).
+// netGetLocalTime follows the clock set, on the virtual clock and the real one.
+bool netSetLocalTime(int year, int month, int day, int hour, int minute, int second);
 std::string str_dev_get_hardware_version();
 // The hardware type text ([hw] type; "" when unknown).
 std::string dev_get_hardware_type();

@@ -373,10 +373,52 @@ void keyGuard_Lock(bool lock)
     g_keyGuardLocked = lock;
 }
 
+namespace {
+CLangInfo language(const char* name, const char* shown)
+{
+    CLangInfo info;
+    info.m_strName = name;
+    info.m_strShownName = shown;
+    info.m_strFile = std::string("/phone/resource/lang/") + name + ".qm";
+    info.m_strFont = "Sans";
+    return info;
+}
+
+// Main thread only.
+std::vector<CLangInfo>& offeredLanguages()
+{
+    static std::vector<CLangInfo> languages = platform::ui::defaultLanguages();
+    return languages;
+}
+std::atomic<bool> g_languageListFails{false};
+}  // namespace
+
+bool CLanguageHelper::GetAllLangInfo(LangInfoArray& languages)
+{
+    languages.Clear();
+    if (g_languageListFails) {
+        return false;
+    }
+    const std::vector<CLangInfo>& offered = offeredLanguages();
+    if (!languages.SetArraySize(static_cast<int>(offered.size()))) {
+        return false;
+    }
+    for (size_t i = 0; i < offered.size(); ++i) {
+        languages[static_cast<int>(i)] = offered[i];
+    }
+    return true;
+}
+
 void CLanguageHelper::InitializeLangHelper(const std::string& language)
 {
     m_language = language;
     rec("CLanguageHelper::InitializeLangHelper(" + q(language) + ")");
+}
+
+void CLanguageHelper::UninitializeLangHelper()
+{
+    m_language.clear();
+    rec("CLanguageHelper::UninitializeLangHelper()");
 }
 
 CLanguageHelper* GetLanguageHelper()
@@ -476,6 +518,21 @@ void setMenuPage(const std::string& action, const MenuPage& page)
 void clearMenuPages()
 {
     menuPages().clear();
+}
+
+std::vector<CLangInfo> defaultLanguages()
+{
+    return {language("English", "English"), language("Deutsch", "Deutsch"), language("Français", "Français")};
+}
+
+void setLanguages(const std::vector<CLangInfo>& languages)
+{
+    offeredLanguages() = languages;
+}
+
+void setLanguageListFails(bool fails)
+{
+    g_languageListFails = fails;
 }
 }  // namespace ui
 }  // namespace platform

@@ -6,9 +6,6 @@
 #include "BWCallControl/callservices_log.h"
 #include "qel/paths.h"
 
-const char* const kszXsiNamespace = "http://schema.broadsoft.com/xsi";
-const char* const kszXmlSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
-
 CXSIActionCmdBase::String CXSIServiceCmd::GetURISuffix()
 {
     return String("services/") + m_strServiceName;

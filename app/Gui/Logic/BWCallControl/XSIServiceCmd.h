@@ -9,10 +9,7 @@
 #include <pugixml.hpp>
 
 #include "XSIActionHelper/XSIActionCmdBase.h"
-
-// Namespaces of the request documents.
-extern const char* const kszXsiNamespace;
-extern const char* const kszXmlSchemaInstanceNamespace;
+#include "XSIActionHelper/XsiNamespaces.h"
 
 class CXSIServiceCmd : public CXSIActionCmdBase {
 public:

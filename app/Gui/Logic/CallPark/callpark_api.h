@@ -1,10 +1,15 @@
-// Call park: parking a talking call at a number or in the line's group.
+// Call park: parking a talking call at a number or in the line's group, and
+// retrieving a parked call. "CallParkMode" 1 dials the configured feature
+// codes through the talk logic; any other value asks the server over XSI.
 #pragma once
 
 #include <string>
 
+// Creates the park manager, which registers its message handlers (start-up).
+void callPark_Init();
 // Parks the call at number (the far party's number given for the server's
-// park service); a failure comes back later as a park notice.
+// park service); a failure comes back later as a park notice. True when the
+// request was started.
 bool callPark_CallPark(int callId, const std::string& number, const std::string& remoteNumber, int accountId);
 // Parks the call in the line's park group.
 bool callPark_GroupCallPark(int callId, const std::string& remoteNumber, int accountId);

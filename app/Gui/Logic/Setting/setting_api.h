@@ -22,10 +22,21 @@ void Setting_SetDefaultIcon(ESettingDefaultIconType type, const std::string& pat
 // The path stored under the index; "" when none.
 std::string Setting_GetDefaultIcon(ESettingDefaultIconType type);
 
-// Shown text of a call time (seconds since 1970) in local time: "Today" or
-// "Yesterday" and the hour and minute for the last two days, else the date
-// and the hour and minute; the separator stands between the parts.
+// Shown text of a time stamp (seconds since 1970) in local time, by the local
+// calendar days of the phone's clock: "Today 09:41" and "Yesterday 11:02 PM"
+// (the clock in the time format), the full weekday and the clock for the six
+// days before yesterday, else the date alone in the date format ("" for an unknown
+// format). "XXXX-XX-XX XX:XX:XX" when the time has no local date. The day
+// word and the clock are always joined by one blank: the separator is not
+// used.
 std::string Setting_CallLogTime2String(long time, const std::string& separator);
+
+extern "C" {
+// The stored time format type (0 the 12-hour clock) and date format type
+// (0 to 6); -1 when unknown.
+int Setting_GetCurTimeFormatType();
+int Setting_GetCurDateFormatType();
+}
 
 // Unread text messages over all lines; 0 while there is no text-message
 // controller.

@@ -7,5 +7,7 @@ namespace setting_testing {
 
 // The user-mode controller: the next GetInstance() reads its start mode again.
 void ResetUserMode();
+// The voice-quality options: handler unregistered, list gone.
+void ResetVoiceQuality();
 
 }  // namespace setting_testing

@@ -11,6 +11,7 @@
 #include "TaskAction/NetworkFileAction.h"
 #include "TaskAction/taskaction_api.h"
 #include "XSIActionHelper/TmpFileNames.h"
+#include "XSIActionHelper/XsiJobMethod.h"
 #include "XSIActionHelper/xsiaction_log.h"
 #include "config/configParser.h"
 #include "platform/device.h"
@@ -272,26 +273,7 @@ int CXSIActionHelper::DoAction(CXSIActionCmdBase* pCmd, const String& strGroup, 
     pAction->SetCharset(pCmd->GetCharset());
     pAction->SetCallback(this);
     pAction->SetXSIAuthMode(m_bSipAuth);
-    switch (method) {
-    case EAM_POST:
-        pAction->SetDelete(false);
-        pAction->SetRead(false);
-        pAction->SetPut(false);
-        break;
-    case EAM_GET:
-        pAction->SetDelete(false);
-        pAction->SetRead(true);
-        break;
-    case EAM_PUT:
-        pAction->SetDelete(false);
-        pAction->SetRead(false);
-        pAction->SetPut(true);
-        break;
-    default:
-        pAction->SetRead(false);
-        pAction->SetDelete(true);
-        break;
-    }
+    SetXsiJobMethod(pAction, static_cast<int>(method));
     if (strcasecmp(m_strServerType.c_str(), "http") == 0 && (!m_strUserName.empty() || !m_strPassword.empty())) {
         XSI_WARN("XSIActionHelper: XSI credentials go without TLS to %s\n", url.c_str());
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Setting/Framework/MenuItemListData.h"
+#include "_chArray.h"
 #include "ui/menuitem.h"
 
 // ---- dialogs and the user-interface manager
@@ -135,9 +136,28 @@ bool keyGuard_IsEmergencyNumber(const std::string& number);
 void SettingUI_VoiceMailCallOut(int lineId);
 
 // ---- language and theme services
+// One language the interface can show: its name (the value the configuration
+// stores), its name as shown in the language itself, the translation file and
+// the font it is drawn with.
+class CLangInfo {
+public:
+    std::string m_strName;
+    std::string m_strShownName;
+    std::string m_strFile;
+    std::string m_strFont;
+};
+typedef QEL_ArrayHelper::chObjArray<CLangInfo, true, 4> LangInfoArray;
+
 class CLanguageHelper {
 public:
+    // Fills the array (emptied first) with every available language, in the
+    // service's order; false when the service cannot list them.
+    static bool GetAllLangInfo(LangInfoArray& languages);
+    // Loads a language by name; journals "CLanguageHelper::InitializeLangHelper("name")".
     void InitializeLangHelper(const std::string& language);
+    // Unloads the current language; journals "CLanguageHelper::UninitializeLangHelper()".
+    void UninitializeLangHelper();
+    // The language loaded last ("" after UninitializeLangHelper).
     const std::string& GetLanguage() const { return m_language; }
 
 private:
@@ -203,5 +223,10 @@ struct MenuPage {
 void setMenuPage(const std::string& action, const MenuPage& page);
 // Forgets every page.
 void clearMenuPages();
+// The languages the language service offers, in order (at start English,
+// Deutsch, Français), and whether listing them fails.
+void setLanguages(const std::vector<CLangInfo>& languages);
+std::vector<CLangInfo> defaultLanguages();
+void setLanguageListFails(bool fails);
 }  // namespace ui
 }  // namespace platform

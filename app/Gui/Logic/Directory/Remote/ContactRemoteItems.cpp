@@ -47,17 +47,17 @@ const ContactRemotePageKey* Base2PageKey(const ContactRemoteItemBase* item)
 
 ContactRemoteItemBase* CloneRemoteItem(const ContactRemoteItemBase* item)
 {
-    if (const ContactRemotePageKey* key = Base2PageKey(item)) {
-        return new (std::nothrow) ContactRemotePageKey(*key);
+    if (const ContactRemoteUnit* unit = Base2Unit(item)) {
+        return new (std::nothrow) ContactRemoteUnit(*unit);
     }
     if (const ContactRemoteMenu* menu = Base2Menu(item)) {
         return new (std::nothrow) ContactRemoteMenu(*menu);
     }
-    if (const ContactRemoteUnit* unit = Base2Unit(item)) {
-        return new (std::nothrow) ContactRemoteUnit(*unit);
-    }
     if (const ContactRemoteHotKey* hotKey = Base2HotKey(item)) {
         return new (std::nothrow) ContactRemoteHotKey(*hotKey);
+    }
+    if (const ContactRemotePageKey* key = Base2PageKey(item)) {
+        return new (std::nothrow) ContactRemotePageKey(*key);
     }
     return nullptr;
 }

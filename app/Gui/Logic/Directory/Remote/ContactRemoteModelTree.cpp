@@ -33,13 +33,11 @@ std::string CutAfterSearchMark(const std::string& url)
     return mark == std::string::npos ? url : url.substr(0, mark + strlen(kSearchMark));
 }
 
-// The name a child sorts by: a menu's or an entry's own, else empty.
+// The name a child sorts by: a menu's or an entry's own, else empty (paging
+// keys carry kind 0, soft keys are not sorted by name).
 const std::string& SortName(const ContactRemoteItemBase* item)
 {
     static const std::string kNone;
-    if (Base2PageKey(item) != nullptr) {
-        return kNone;
-    }
     if (const ContactRemoteMenu* menu = Base2Menu(item)) {
         return menu->m_strName;
     }
@@ -58,9 +56,10 @@ int SortRank(const ContactRemoteItemBase* item)
     return Base2HotKey(item) != nullptr ? 1 : 0;
 }
 
+// Menus and soft keys (a paging key has kind 0).
 bool IsPageLink(const ContactRemoteItemBase* item)
 {
-    return Base2PageKey(item) == nullptr && (Base2Menu(item) != nullptr || Base2HotKey(item) != nullptr);
+    return Base2Menu(item) != nullptr || Base2HotKey(item) != nullptr;
 }
 
 }  // namespace
@@ -175,17 +174,28 @@ void CContactRemoteModel::MySortChildrenByUrl(const std::string& url)
     if (node == nullptr) {
         return;
     }
+    // The sort keys once per child, then a stable sort of them.
+    struct Key {
+        int rank;
+        const std::string* name;
+        RemoteNode* node;
+    };
     std::vector<RemoteNode*>& children = node->GetChildren();
-    std::stable_sort(children.begin(), children.end(), [](RemoteNode* a, RemoteNode* b) {
-        const ContactRemoteItemBase* ia = a->GetData().m_pItem;
-        const ContactRemoteItemBase* ib = b->GetData().m_pItem;
-        const int ra = SortRank(ia);
-        const int rb = SortRank(ib);
-        if (ra != rb) {
-            return ra < rb;
+    std::vector<Key> keys;
+    keys.reserve(children.size());
+    for (RemoteNode* child : children) {
+        const ContactRemoteItemBase* item = child->GetData().m_pItem;
+        keys.push_back(Key{SortRank(item), &SortName(item), child});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.rank != b.rank) {
+            return a.rank < b.rank;
         }
-        return SortName(ia) < SortName(ib);
+        return *a.name < *b.name;
     });
+    for (size_t i = 0; i < keys.size(); ++i) {
+        children[i] = keys[i].node;
+    }
 }
 
 int CContactRemoteModel::MyFindMixedUrlTimes(const std::string& url) const

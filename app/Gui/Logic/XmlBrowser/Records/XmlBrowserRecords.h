@@ -1,0 +1,286 @@
+// Records of the parsed XML browser objects: the parser fills them, the
+// element that shows an object owns them, the screens only read them.
+//
+// Ownership: the parser makes the XMLParseData, its per-type record and
+// every item on the heap. Whoever takes the result out of the parser frees
+// it with ReleaseParseData (the lists' own destructors free their nodes, not
+// the items). The status element takes the XBStatusData out of its
+// XMLParseData (setting pData to null) and later frees that record alone
+// with ReleaseStatusData; the XMLParseData it came in is still freed with
+// ReleaseParseData. Texts are bytes as the document gave them (UTF-8).
+#pragma once
+
+#include <string>
+
+#include "KRList.h"
+#include "KRVector.h"
+#include "XmlBrowser/Records/XmlBrowserTypes.h"
+
+// The parse result: the object type and its record (XBTextMenuData for 1,
+// XBTextScreenData 2, XBInputData 3, XBDirectoryData 4, XBExecuteData 5,
+// XBStatusData 6, XBConfigData 7, XBImageScreenData 8 and 9,
+// XBFormattedTextData 10).
+struct XMLParseData {
+    XMLParseData() : eType(XET_NONE), pData(nullptr) {}
+    XML_ELEMENT_TYPE eType;
+    void* pData;
+};
+
+struct SoftkeyParam {
+    SoftkeyParam() { Reset(); }
+    SoftkeyParam(const SoftkeyParam& other) = default;
+    SoftkeyParam& operator=(const SoftkeyParam& other)
+    {
+        if (this != &other) {
+            eType = other.eType;
+            strLabel = other.strLabel;
+            strURI = other.strURI;
+        }
+        return *this;
+    }
+    void Reset()
+    {
+        eType = XB_SOFTKEY_NONE;
+        strLabel.clear();
+        strURI.clear();
+    }
+
+    int eType;  // XB_SOFTKEY_TYPE
+    std::string strLabel;
+    std::string strURI;
+};
+
+typedef KRVector<SoftkeyParam> SoftkeyList;
+
+// ---- TextMenu
+struct TextMenuAttr {
+    int nDefaultIndex = 0;
+    int eStyle = MENU_STYLE_NUMBERED;
+    bool bBeep = true;
+    std::string strCancelAction;
+    bool bWrapList = true;
+    int nTimeout = 45;
+    bool bLockIn = false;
+    bool bTitleWrap = true;
+    std::string strTitle;
+};
+
+struct MenuItem {
+    std::string strPrompt;
+    std::string strURI;
+    std::string strDial;
+    std::string strSelection;
+};
+
+struct XBTextMenuData {
+    TextMenuAttr stAttr;
+    KRList<MenuItem*> listMenuItem;
+    SoftkeyList vecSoftkey;
+};
+
+// ---- TextScreen
+struct TextScreenAttr {
+    bool bBeep = true;
+    std::string strCancelAction;
+    std::string strDoneAction;
+    bool bWrapList = true;
+    int nTimeout = 45;
+    bool bLockIn = false;
+    bool bTitleWrap = true;
+    std::string strTitle;
+};
+
+struct XBTextScreenData {
+    TextScreenAttr stAttr;
+    std::string strText;
+    SoftkeyList vecSoftkey;
+};
+
+// ---- InputScreen
+struct InputAttr {
+    int nDefaultIndex = 0;
+    bool bBeep = true;
+    std::string strCancelAction;
+    int nTimeout = 45;
+    bool bLockIn = false;
+    INPUT_TYPE eInputType = INPUT_STRING;
+    bool bPassword = false;
+    int nInputLanguage = INPUT_LANGUAGE_ENGLISH;
+    INPUT_DISPLAY_MODE eDisplayMode = INPUT_DISPLAY_NORMAL;
+    bool bTitleWrap = true;
+    std::string strTitle;
+    std::string strURL;
+};
+
+struct InputField {
+    INPUT_TYPE eInputType = INPUT_STRING;
+    bool bPassword = false;
+    bool bEditable = true;
+    std::string strPrompt;
+    std::string strParameter;
+    std::string strSelection;
+    std::string strDefault;
+};
+
+struct XBInputData {
+    InputAttr stAttr;
+    KRList<InputField*> listInputField;
+    SoftkeyList vecSoftkey;
+};
+
+// ---- Directory
+struct DirectoryAttr {
+    int nDefaultIndex = 0;
+    std::string strNext;
+    std::string strPrevious;
+    bool bBeep = true;
+    std::string strCancelAction;
+    int nTimeout = 45;
+    bool bLockIn = false;
+    bool bTitleWrap = true;
+    std::string strTitle;
+};
+
+struct DirMenuItem {
+    std::string strPrompt;
+    std::string strURI;
+};
+
+struct XBDirectoryData {
+    DirectoryAttr stAttr;
+    KRList<DirMenuItem*> listMenuItem;
+    SoftkeyList vecSoftkey;
+};
+
+// ---- Execute
+struct ExecuteAttr {
+    bool bBeep = true;
+};
+
+struct ExecuteItem {
+    std::string strURI;
+};
+
+struct XBExecuteData {
+    ExecuteAttr stAttr;
+    KRList<ExecuteItem*> listExecuteItem;
+};
+
+// ---- Status
+struct StatusAttr {
+    bool bBeep = true;
+    bool bWrapList = true;
+    int nTimeout = 30;
+    std::string strSessionID;
+};
+
+struct StatusItem {
+    X_FONT_TYPE eFontSize = X_FONT_NORMAL;
+    TEXT_FONT_ALIGN eAlign = TEXT_FONT_ALIGN_LEFT;
+    TEXT_FONT_COLOR eColor = TEXT_FONT_COLOR_BLACK;
+    std::string strAccount;
+    std::string strText;
+    std::string strIcon;       // icon file path
+    std::string strSessionID;  // the object's SessionID
+};
+
+struct XBStatusData {
+    StatusAttr stAttr;
+    KRList<StatusItem*> listStatusItem;
+};
+
+// ---- Configuration
+struct ConfigAttr {
+    bool bBeep = true;
+};
+
+// Sectioned form: the four texts as given. Line and key forms: szValue is the
+// finished configuration line; in the key form szSection and szParam keep
+// the pieces it was built from.
+struct ConfigItem {
+    std::string szPath;
+    std::string szSection;
+    std::string szParam;
+    std::string szValue;
+};
+
+// Format of the configuration lines (nFormat).
+enum {
+    XB_CONFIG_FORMAT_LINES = 0,
+    XB_CONFIG_FORMAT_SECTIONS = 1,
+};
+
+struct XBConfigData {
+    int nFormat = XB_CONFIG_FORMAT_LINES;
+    ConfigAttr stAttr;
+    KRList<ConfigItem*> listConfigItem;
+};
+
+// ---- ImageMenu and ImageScreen
+struct ImageAttr {
+    bool bBeep = true;
+    std::string strCancelAction;
+    std::string strDoneAction;
+    int nTimeout = 45;
+    bool bLockIn = false;
+    IMAGE_MODE eImageMode = IMAGE_MODE_REGULAR;
+};
+
+struct ImageItem {
+    int nVerticalAlign = IMAGE_ALIGN_MIDDLE;
+    int nHorizontalAlign = IMAGE_ALIGN_CENTER;
+    std::string strURL;
+    std::string strLocalPath;  // where the downloaded image is stored
+    bool bFromURL = true;
+    int nLoadState = IMAGE_LOAD_READY;
+    int nWidth = 0;
+    int nHeight = 0;
+};
+
+struct XURIItem {
+    std::string strURI;
+    std::string strKey;  // one of "0123456789*#"
+};
+
+struct XURIList {
+    std::string strBase;
+    KRList<XURIItem*> listURIItem;
+};
+
+struct XBImageScreenData {
+    ImageAttr stAttr;
+    KRList<ImageItem*> listImageItem;  // at most one
+    XURIList stURIList;
+    SoftkeyList vecSoftkey;
+};
+
+// ---- FormattedTextScreen
+struct FormattedTextAttr {
+    bool bBeep = true;
+    std::string strCancelAction;
+    std::string strDoneAction;
+    int nTimeout = 45;
+    bool bLockIn = false;
+};
+
+struct LineData {
+    X_FONT_TYPE eFontSize = X_FONT_NORMAL;
+    TEXT_FONT_ALIGN eAlign = TEXT_FONT_ALIGN_LEFT;
+    TEXT_FONT_COLOR eColor = TEXT_FONT_COLOR_BLACK;
+    std::string strText;
+};
+
+struct XBFormattedTextData {
+    FormattedTextAttr stAttr;
+    KRList<LineData*> listHeader;
+    KRList<LineData*> listScroll;
+    KRList<LineData*> listFooter;
+    SoftkeyList vecSoftkey;
+};
+
+// Frees a parse result with its record and every item of the record's lists
+// (by eType; without a record only the XMLParseData). Null does nothing.
+void ReleaseParseData(XMLParseData* pData);
+// Frees a status record taken out of its XMLParseData, with its messages.
+// Null does nothing.
+void ReleaseStatusData(XBStatusData* pData);
