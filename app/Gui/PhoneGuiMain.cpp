@@ -29,6 +29,7 @@
 #include "Directory/directory_api.h"
 #include "DssKey/dsskey_api.h"
 #include "Setting/Language/LanguageController.h"
+#include "Setting/setting_api.h"
 #include "StartupFlag.h"
 #include "Talk/CSTA/CSTAProcesser.h"
 #include "Talk/Manager/TalklogicManager.h"
@@ -240,7 +241,9 @@ int PhoneGuiMain(int argc, char** argv)
     PHONEGUI_STEP(21, CommonUnits_Init());
     // 22: Bluetooth.
     PHONEGUI_STEP(22, Bluetooth_Init());
-    // 23: settings (Setting_RegisterMessage, Setting_Init join here), settings screens.
+    // 23: settings messages, settings, settings screens.
+    PHONEGUI_STEP(23, Setting_RegisterMessage());
+    PHONEGUI_STEP(23, Setting_Init());
     PHONEGUI_STEP(23, SettingUI_Init());
     // 24: directory pre-load, then the directory's messages.
     PHONEGUI_STEP(24, Directory_PreLoadConfigureFile());
@@ -312,10 +315,12 @@ int PhoneGuiMain(int argc, char** argv)
     // 58: action URL (joins here).
     // 59: directory.
     PHONEGUI_STEP(59, Directory_UnInit());
-    // 60: settings (joins here).
+    // 60: settings.
+    PHONEGUI_STEP(60, Setting_Final());
     // 61: LDAP lookup service.
     PHONEGUI_STEP(61, Ldap_Final());
-    // 62: settings messages (join here).
+    // 62: settings messages.
+    PHONEGUI_STEP(62, Setting_UnRegisterMessage());
     // 63: phone services.
     PHONEGUI_STEP(63, CommonUnits_Final());
     // 64: configuration store.

@@ -16,6 +16,7 @@
 #include "DssKey/EXP/EXPHelper.h"
 #include "DssKey/Keys/DssKeyACD.h"
 #include "DssKey/dsskey_api.h"
+#include "Setting/LineSettings/TextMessageController.h"
 #include "Setting/setting_api.h"
 #include "Talk/Common/CallInfo.h"
 #include "Talk/Manager/SessionManager.h"

@@ -19,6 +19,7 @@
 #include "DssKey/DssKeyManager.h"
 #include "FWD_DND/DNDMng.h"
 #include "FWD_DND/FWDMng.h"
+#include "Setting/LineSettings/TextMessageController.h"
 #include "Setting/setting_api.h"
 #include "Talk/talk_api.h"
 #include "config/configParser.h"

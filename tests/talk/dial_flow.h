@@ -17,6 +17,7 @@
 #include "CallLog/CallLogModel.h"
 #include "DssKey/DssKeyManager.h"
 #include "DssKey/dsskey_api.h"
+#include "Setting/LineSettings/TextMessageController.h"
 #include "Setting/setting_api.h"
 #include "Talk/Common/CommonFunctions.h"
 #include "Talk/Routine/AutoRedialRoutine.h"

@@ -10,6 +10,7 @@
 #include "BroadSoftSCA/sca_api.h"
 #include "CommonUnits/Access/AutoPCodeParser.h"
 #include "DssKey/DssKeyManager.h"
+#include "Setting/LineSettings/TextMessageController.h"
 #include "Setting/setting_api.h"
 #include "Talk/Common/CommonFunctions.h"
 #include "Talk/Routine/AutoRedialRoutine.h"

@@ -198,7 +198,8 @@ public:
     static int StatusToListCode(FileDownloadStatus status);
 
     // ---- tree-building services of the page parsers (any thread; each takes
-    // the model lock)
+    // the model lock). An added entry takes the unit's name and numbers (the
+    // unit is left empty); menus and keys are copied.
     int MyAddUnitContact(ContactRemoteUnit& unit, const std::string& pageUrl);
     int MyAddMenuContact(ContactRemoteMenu& menu, FileDownloadStatus status, const std::string& pageUrl);
     int MyAddHotKeyContact(ContactRemoteHotKey& hotKey, FileDownloadStatus status, const std::string& pageUrl);
@@ -253,9 +254,11 @@ private:
     void StartUpdateTimer();
     void OnTimeout(QEL_WPARAM id);
     // Adds a node under parentUrl (under the lock); the new node or none.
-    RemoteNode* MyAddNodeByUrl(const ItemData& data, const std::string& parentUrl);
-    // Adds a node for a copy of item; 0 added, -1 not (the copy deleted).
-    int MyAddItemNode(const ContactRemoteItemBase& item, const std::string& key, FileDownloadStatus status,
+    // data is moved into the node only when it is added.
+    RemoteNode* MyAddNodeByUrl(ItemData&& data, const std::string& parentUrl);
+    // Adds a node holding item (owned from now: deleted when not added); 0
+    // added, -1 not.
+    int MyAddItemNode(ContactRemoteItemBase* item, std::string key, FileDownloadStatus status,
                       const std::string& pageUrl);
     bool MyExecDownloadTopChildren();
     bool MyReleaseTree(const std::string& url);

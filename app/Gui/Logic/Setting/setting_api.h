@@ -3,11 +3,36 @@
 
 #include <string>
 
+#include "Setting/Access/UserModeController.h"
+#include "Setting/LineSettings/VoiceMailController.h"
+
+// Start-up and teardown of the settings library: the line-setting controllers
+// (voice mail, text messages, auto answer, anonymous calls), then the network
+// controller; Setting_Final releases them again, all but the auto answer.
+void Setting_Init();
+void Setting_Final();
+
+// The settings library's message handler: network changes (0x10007), the
+// time-zone list reload (0x2011) and reboot requests (0x10101).
+extern "C" {
+void Setting_RegisterMessage();
+void Setting_UnRegisterMessage();
+}
+
+// "user", "var", "admin" for modes 0 to 2; "" for any other.
+std::string Setting_GetUserNameByUserMode(UserMode mode);
+
 // The stored user name of a role: "admin", "var" and "user" become the
 // configured names ("UserNameAdmin", "UserNameVar", "UserNameUser"), each the
 // role word itself when its setting is empty; any other text is returned
 // unchanged.
 std::string Setting_GetUserDisplayName(std::string user);
+// The current user mode and what it may see and change.
+void Setting_SetUserMode(UserMode mode);
+UserMode Setting_GetUserMode();
+bool Setting_ISConfigReadOnly(std::string item);
+bool Setting_ShouldConfigItemShow(std::string item);
+bool Setting_ShouldMenuShow(std::string item);
 
 // Default icons of the text-message screens, by index.
 enum ESettingDefaultIconType : int {
@@ -38,22 +63,27 @@ int Setting_GetCurTimeFormatType();
 int Setting_GetCurDateFormatType();
 }
 
-// Unread text messages over all lines; 0 while there is no text-message
-// controller.
+// Unread text messages over all lines; 0 without a text-message controller.
 int Setting_GetTotalUnReadMessage();
 
-// Unread text messages of one line; 0 while there is no text-message
-// controller.
+// Unread text messages of one line; 0 without a text-message controller.
 int Setting_GetAccountUnRead(int lineId);
 
-namespace setting_placeholder {
-// Unread messages the placeholder reports (tests).
-void SetTotalUnReadMessage(int count);
-// Unread messages of one line the placeholder reports (tests; 0 clears).
-void SetAccountUnRead(int lineId, int count);
-}  // namespace setting_placeholder
+// The message key: the voice mail of the default line; false without a
+// voice-mail controller.
+bool Setting_OnMsgKeyPress();
+extern "C" {
+// The voice mail of lines 0 to 5; false for a null list or without a
+// voice-mail controller.
+bool Setting_GetVoiceMailList(NS_SETTING::VoiceMailInfoListData* list);
+}
 
-// Display levels: the active backlight level ("ActiveLevel") and the contrast
-// level ("ContrastLevel") as stored.
+// The active backlight level ("ActiveLevel") and the contrast level.
 int Setting_GetCurrentBacklightLevel();
 int Setting_GetCurrentContrastLevel();
+
+// The current ring, theme and wallpaper (real paths); "" without their
+// controller.
+std::string Setting_GetCurrentRing();
+std::string Setting_GetCurrentTheme();
+std::string Setting_GetCurrentWallpaper();

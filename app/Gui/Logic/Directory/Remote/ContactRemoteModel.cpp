@@ -211,7 +211,7 @@ void CContactRemoteModel::MyInitTopChildren()
         data.m_strUrl = slot->m_strUrl;
         data.m_eStatus = slot->m_strUrl.empty() || slot->m_bIsSearch ? FILE_DOWNLOAD_NO_NEED : FILE_DOWNLOAD_READY;
         std::lock_guard<std::recursive_mutex> lock(m_lock);
-        MyAddNodeByUrl(data, RootUrl());
+        MyAddNodeByUrl(std::move(data), RootUrl());
     }
 }
 

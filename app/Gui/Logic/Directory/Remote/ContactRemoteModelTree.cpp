@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include <unistd.h>
 
@@ -26,12 +28,6 @@ std::atomic<unsigned int> g_nDownloadCounter{0};
 std::atomic<unsigned int> g_nEntryCounter{0};
 
 const char* const kSearchMark = "search.php";
-
-std::string CutAfterSearchMark(const std::string& url)
-{
-    const size_t mark = url.find(kSearchMark);
-    return mark == std::string::npos ? url : url.substr(0, mark + strlen(kSearchMark));
-}
 
 // The name a child sorts by: a menu's or an entry's own, else empty (paging
 // keys carry kind 0, soft keys are not sorted by name).
@@ -64,40 +60,39 @@ bool IsPageLink(const ContactRemoteItemBase* item)
 
 }  // namespace
 
-CContactRemoteModel::RemoteNode* CContactRemoteModel::MyAddNodeByUrl(const ItemData& data,
-                                                                     const std::string& parentUrl)
+CContactRemoteModel::RemoteNode* CContactRemoteModel::MyAddNodeByUrl(ItemData&& data, const std::string& parentUrl)
 {
     if (parentUrl.empty()) {
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: no parent for [%s]\n", data.m_strUrl.c_str());
         return nullptr;
     }
-    const std::string parentKey = CutAfterSearchMark(parentUrl);
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    RemoteNode* parent = m_tree.Find(parentKey);
+    const size_t mark = parentUrl.find(kSearchMark);
+    RemoteNode* parent = mark == std::string::npos ? m_tree.Find(parentUrl)
+                                                   : m_tree.Find(parentUrl.substr(0, mark + strlen(kSearchMark)));
     if (parent == nullptr) {
-        app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: parent [%s] not found\n", parentKey.c_str());
+        app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: parent [%s] not found\n", parentUrl.c_str());
         return nullptr;
     }
     if (m_tree.Find(data.m_strUrl) != nullptr) {
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: duplicate [%s]\n", data.m_strUrl.c_str());
         return nullptr;
     }
-    ItemData node = data;
-    if (node.m_strUrl.empty()) {
+    if (data.m_strUrl.empty()) {
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: empty key\n");
-        if (node.m_eStatus != FILE_DOWNLOADED && node.m_eStatus != FILE_DOWNLOAD_NO_NEED) {
-            node.m_eStatus = FILE_DOWNLOAD_NO_NEED;
+        if (data.m_eStatus != FILE_DOWNLOADED && data.m_eStatus != FILE_DOWNLOAD_NO_NEED) {
+            data.m_eStatus = FILE_DOWNLOAD_NO_NEED;
         }
     }
-    node.m_nLevel = parent->GetData().m_nLevel + 1;
-    return parent->AddChild(node, node.m_strUrl);
+    data.m_nLevel = parent->GetData().m_nLevel + 1;
+    return parent->AddChild(std::move(data), data.m_strUrl);
 }
 
-int CContactRemoteModel::MyAddItemNode(const ContactRemoteItemBase& item, const std::string& key,
-                                       FileDownloadStatus status, const std::string& pageUrl)
+int CContactRemoteModel::MyAddItemNode(ContactRemoteItemBase* item, std::string key, FileDownloadStatus status,
+                                       const std::string& pageUrl)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    const bool pageLink = IsPageLink(&item);
+    const bool pageLink = IsPageLink(item);
     if (pageLink && status == FILE_DOWNLOAD_READY && m_nPageNodeCount >= DIR_REMOTE_PAGE_NODE_LIMIT) {
         status = FILE_DOWNLOAD_NO_NEED;
         if (!m_bPageLimitLogged) {
@@ -107,12 +102,12 @@ int CContactRemoteModel::MyAddItemNode(const ContactRemoteItemBase& item, const 
         }
     }
     ItemData data;
-    data.m_strUrl = key;
+    data.m_strUrl = std::move(key);
     data.m_eStatus = status;
-    data.m_pItem = CloneRemoteItem(&item);
-    if (data.m_pItem == nullptr || MyAddNodeByUrl(data, pageUrl) == nullptr) {
-        app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: [%s] not added\n", key.c_str());
-        delete data.m_pItem;
+    data.m_pItem = item;
+    if (item == nullptr || MyAddNodeByUrl(std::move(data), pageUrl) == nullptr) {
+        app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: [%s] not added\n", data.m_strUrl.c_str());
+        delete item;
         return -1;
     }
     if (pageLink) {
@@ -128,7 +123,13 @@ int CContactRemoteModel::MyAddUnitContact(ContactRemoteUnit& unit, const std::st
     if (m_nEntryCount >= m_nEntryLimit) {
         return -1;
     }
-    if (MyAddItemNode(unit, pageUrl + "<Index>" + std::to_string(index), FILE_DOWNLOADED, pageUrl) != 0) {
+    std::string key;
+    key.reserve(pageUrl.size() + 20);
+    key += pageUrl;
+    key += "<Index>";
+    key += std::to_string(index);
+    if (MyAddItemNode(new (std::nothrow) ContactRemoteUnit(std::move(unit)), std::move(key), FILE_DOWNLOADED,
+                      pageUrl) != 0) {
         return -1;
     }
     ++m_nEntryCount;
@@ -138,19 +139,19 @@ int CContactRemoteModel::MyAddUnitContact(ContactRemoteUnit& unit, const std::st
 int CContactRemoteModel::MyAddMenuContact(ContactRemoteMenu& menu, FileDownloadStatus status,
                                           const std::string& pageUrl)
 {
-    return MyAddItemNode(menu, menu.m_strUrl, status, pageUrl);
+    return MyAddItemNode(CloneRemoteItem(&menu), menu.m_strUrl, status, pageUrl);
 }
 
 int CContactRemoteModel::MyAddHotKeyContact(ContactRemoteHotKey& hotKey, FileDownloadStatus status,
                                             const std::string& pageUrl)
 {
-    return MyAddItemNode(hotKey, hotKey.m_strUrl, status, pageUrl);
+    return MyAddItemNode(CloneRemoteItem(&hotKey), hotKey.m_strUrl, status, pageUrl);
 }
 
 int CContactRemoteModel::MyAddPageKeyContact(const ContactRemotePageKey& pageKey, FileDownloadStatus status,
                                              const std::string& pageUrl)
 {
-    return MyAddItemNode(pageKey, pageKey.m_strUrl, status, pageUrl);
+    return MyAddItemNode(CloneRemoteItem(&pageKey), pageKey.m_strUrl, status, pageUrl);
 }
 
 int CContactRemoteModel::MySetTitle(const std::string& title, const std::string& url)

@@ -36,11 +36,7 @@ bool Is(pugi::xml_node node, const char* name)
 
 bool LoadPage(const std::string& localPath, pugi::xml_document& doc)
 {
-    std::string content;
-    if (!platform::readFile(localPath, content)) {
-        return false;
-    }
-    return static_cast<bool>(doc.load_buffer(content.data(), content.size(), REMOTE_XML_PARSE_OPTIONS));
+    return static_cast<bool>(doc.load_file(platform::devicePath(localPath).c_str(), REMOTE_XML_PARSE_OPTIONS));
 }
 
 // A "MenuItem" or "SoftKeyItem" with a name: added, then its page fetched.

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace NS_DIRECTORY {
@@ -58,16 +59,10 @@ public:
         // Appends a child with copies of data and key, indexed under key when
         // this node belongs to a tree. The key must not be indexed yet (callers
         // check with Find first). The new child.
-        TinyNode* AddChild(const T& data, const K& key)
-        {
-            TinyNode* child = new TinyNode(m_pTree, data, key);
-            child->m_pParent = this;
-            m_children.push_back(child);
-            if (m_pTree != nullptr) {
-                m_pTree->IndexInsert(key, child);
-            }
-            return child;
-        }
+        TinyNode* AddChild(const T& data, const K& key) { return Adopt(new TinyNode(m_pTree, data, key)); }
+        // The same with the value moved in (key may be part of data: it is
+        // copied first).
+        TinyNode* AddChild(T&& data, const K& key) { return Adopt(new TinyNode(m_pTree, std::move(data), key)); }
         // The i-th child; none outside 0 to count - 1.
         TinyNode* GetChild(int i) const
         {
@@ -114,8 +109,21 @@ public:
 
     private:
         friend class TinyTree;
-        TinyNode(TinyTree* tree, const T& data, const K& key) : m_pParent(nullptr), m_pTree(tree), m_data(data), m_key(key)
+        TinyNode(TinyTree* tree, const T& data, const K& key) : m_pParent(nullptr), m_pTree(tree), m_key(key), m_data(data)
         {
+        }
+        TinyNode(TinyTree* tree, T&& data, const K& key)
+            : m_pParent(nullptr), m_pTree(tree), m_key(key), m_data(std::move(data))
+        {
+        }
+        TinyNode* Adopt(TinyNode* child)
+        {
+            child->m_pParent = this;
+            m_children.push_back(child);
+            if (m_pTree != nullptr) {
+                m_pTree->IndexInsert(child);
+            }
+            return child;
         }
         ~TinyNode() { RemoveChildren(); }
         TinyNode(const TinyNode&) = delete;
@@ -124,8 +132,8 @@ public:
         std::vector<TinyNode*> m_children;
         TinyNode* m_pParent;
         TinyTree* m_pTree;
+        K m_key;  // before m_data: made first
         T m_data;
-        K m_key;
     };
 
     // Walks every node once, root included, in index order.
@@ -196,14 +204,14 @@ public:
     {
         DeleteRoot();
         m_pRoot = new TinyNode(this, data, key);
-        IndexInsert(key, m_pRoot);
+        IndexInsert(m_pRoot);
         return m_pRoot;
     }
     TinyNode* GetRoot() const { return m_pRoot; }
     TinyNode* Find(const K& key) const
     {
         for (Entry* e = m_buckets[Bucket(key)]; e != nullptr; e = e->next) {
-            if (e->key == key) {
+            if (*e->key == key) {
                 return e->node;
             }
         }
@@ -217,7 +225,7 @@ public:
 
 private:
     struct Entry {
-        K key;
+        const K* key;  // the node's own
         TinyNode* node;
         Entry* next;
         uint64_t sequence;  // when the key was indexed
@@ -234,20 +242,20 @@ private:
         }
     }
 
-    void IndexInsert(const K& key, TinyNode* node)
+    void IndexInsert(TinyNode* node)
     {
         if (m_nCount + 1 > m_buckets.size()) {
             Grow(TinyTreeNextBucketCount(m_nCount + 1));
         }
-        Entry*& head = m_buckets[Bucket(key)];
-        head = new Entry{key, node, head, ++m_nSequence};
+        Entry*& head = m_buckets[Bucket(node->m_key)];
+        head = new Entry{&node->m_key, node, head, ++m_nSequence};
         ++m_nCount;
     }
 
     void IndexErase(const K& key)
     {
         for (Entry** link = &m_buckets[Bucket(key)]; *link != nullptr; link = &(*link)->next) {
-            if ((*link)->key == key) {
+            if (*(*link)->key == key) {
                 Entry* gone = *link;
                 *link = gone->next;
                 delete gone;
@@ -274,7 +282,7 @@ private:
         std::sort(all.begin(), all.end(), [](const Entry* a, const Entry* b) { return a->sequence < b->sequence; });
         m_buckets.assign(buckets, nullptr);
         for (Entry* e : all) {
-            Entry*& head = m_buckets[Bucket(e->key)];
+            Entry*& head = m_buckets[Bucket(*e->key)];
             e->next = head;
             head = e;
         }
