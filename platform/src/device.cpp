@@ -3,6 +3,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "platform/device.h"
 #include "qel/registry.h"
@@ -133,3 +135,27 @@ std::string dev_get_hardware_type()
 {
     return QEL_SubClass::qelGetRegistryString(kDeviceFile, "hw", "type", "");
 }
+
+namespace {
+std::mutex g_backlightMutex;
+std::vector<int> g_backlightLevels;
+}  // namespace
+
+void dev_set_backlight_level(int percent)
+{
+    std::lock_guard<std::mutex> lock(g_backlightMutex);
+    g_backlightLevels.push_back(percent < 0 ? 0 : (percent > 100 ? 100 : percent));
+}
+
+namespace platform {
+std::vector<int> backlightLevels()
+{
+    std::lock_guard<std::mutex> lock(g_backlightMutex);
+    return g_backlightLevels;
+}
+void clearBacklightLevels()
+{
+    std::lock_guard<std::mutex> lock(g_backlightMutex);
+    g_backlightLevels.clear();
+}
+}  // namespace platform

@@ -5,12 +5,17 @@
 #include <sys/stat.h>
 
 #include <set>
+#include <sstream>
+#include <string>
 
 #include "config/configParser.h"
 #include "platform/log_capture.h"
 #include "test_root.h"
 
 using testing::HasSubstr;
+
+// The compiled-in factory defaults ("Key = value" lines).
+extern const char* const g_configFactoryDefaults;
 
 namespace {
 
@@ -162,6 +167,27 @@ TEST_F(ConfigTest, IntegersAreDecimalOrHex)
         configParser_SetConfigString("Number", c.text);
         EXPECT_EQ(configParser_GetConfigInt("Number"), c.value);
     }
+}
+
+TEST_F(ConfigTest, EveryFactoryDefaultIsGivenOnce)
+{
+    // A key given twice reads as whichever line the loader keeps last: the
+    // data file names each key once, in the section of the library that owns it.
+    std::istringstream text(g_configFactoryDefaults);
+    std::set<std::string> seen;
+    std::string line;
+    while (std::getline(text, line)) {
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#') {
+            continue;
+        }
+        const size_t eq = line.find('=');
+        ASSERT_NE(std::string::npos, eq) << line;
+        std::string key = line.substr(start, eq - start);
+        key.erase(key.find_last_not_of(" \t") + 1);
+        EXPECT_TRUE(seen.insert(key).second) << "given twice: " << key;
+    }
+    EXPECT_GT(seen.size(), 100u);
 }
 
 }  // namespace

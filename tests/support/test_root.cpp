@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "config/configParser.h"
+#include "platform/device.h"
 #include "platform/journal.h"
 #include "platform/loop.h"
 #include "qel/paths.h"
@@ -30,6 +31,7 @@ TestRoot::TestRoot()
     platform::journal::clear();
     platform::clearNotifications();
     platform::clearRemoteMessages();
+    platform::clearBacklightLevels();
     platform::setRemoteRunning(std::string(), true);
     platform::useVirtualClock(true);
 }

@@ -12,6 +12,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 // The MAC address as upper-case hex, bytes joined by separator (0: none).
 // Empty when it cannot be read.
@@ -67,12 +68,20 @@ bool netGetWanGatewayIPv6(netTextT& text);
 bool netGetWanPrimaryDNSIPv6(netTextT& text);
 bool netGetWanSecondaryDNSIPv6(netTextT& text);
 
+// Sets the screen's backlight, 0 to 100 percent (values outside are taken
+// as the nearer end). The stand-in keeps the values set, in order, for tests
+// (platform::backlightLevels); nothing is journaled.
+void dev_set_backlight_level(int percent);
+
 // Restarts the device with a reason code. The stand-in journals
 // "sysreboot(code)" and the process keeps running.
 void sysreboot(int code);
 
 namespace platform {
 const char* deviceFilePath();
+// Tests: the backlight percentages set so far, oldest first, and forgetting them.
+std::vector<int> backlightLevels();
+void clearBacklightLevels();
 // Tests: the local time netGetLocalTime gives from now on (0: the system's).
 void setLocalTime(time_t now);
 }  // namespace platform

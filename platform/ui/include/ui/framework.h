@@ -36,6 +36,12 @@ bool UIManager_IsInTalk();
 void UIManager_ReturnToIdle(bool flag);
 bool LogicUIManager_IsTopWndIdle();
 
+// Kinds of the idle screen's shortcut keys the logic acts on (other kinds
+// arrive as their numbers and are not acted on).
+enum ShortcutKeyType {
+    SHORTCUT_KEY_DND = 4,
+};
+
 namespace NS_MENU {
 class CMenuController {
 public:

@@ -1,0 +1,2 @@
+# The menu controller of the screens framework.
+target_link_libraries(HomeView PRIVATE PlatformUI)
