@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "Directory/BroadSoft/ContactBSTSearchHelper.h"
 #include "Directory/directory_testing.h"
 #include "Talk/Manager/TalklogicManager.h"
 #include "config/configParser.h"
@@ -444,3 +445,151 @@ TEST_F(XsiDirServerTest, IncomingCallNamedFromTheLists)
 }
 
 }  // namespace
+
+// Searches of the downloaded lists as the user types.
+class XsiDirSearchTest : public XsiDirServerTest {
+protected:
+    void SetUp() override
+    {
+        XsiDirServerTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        SwitchLists({"Group", "Personal"});
+        // Keypad: Tim,Sue 846,783; Dot,Fry 368,379; Ned,Roy 633,769;
+        // Adi,Egg 234,344; Tom,Wu 866,98.
+        Serve("directories/Group.xml",
+              DirAnswer("Group", DirEntry("Tim", "Sue", "+2345") + DirEntry("Dot", "Fry", "900", "2399") +
+                                     DirEntry("Ned", "Roy", "800", "", "2777") + DirEntry("Adi", "Egg", "555") +
+                                     DirEntry("Tom", "Wu", "700")));
+        Serve("directories/Personal.xml", PersonalAnswer(NamedEntry("entry", "Zed Tim", "611")));
+        Load();
+        group = BaseUrl() + "Group";
+    }
+    // The shown names of a search on the whole window; result in ok.
+    std::vector<std::string> Find(const std::string& url, const std::string& key, bool* ok = nullptr)
+    {
+        ContactBroadSoftListData out;
+        const bool result = Model()->Search(&out, url, key);
+        if (ok != nullptr) {
+            *ok = result;
+        }
+        std::vector<std::string> names;
+        for (const ContactBroadSoftItemData& record : out.m_listData) {
+            names.push_back(record.m_strName);
+        }
+        EXPECT_EQ(out.m_nTotalCount, static_cast<int>(names.size()));
+        return names;
+    }
+    void AddGroup(const std::string& first, const std::string& last, const std::string& number)
+    {
+        ContactBroadSoftGroup entry;
+        entry.m_strFirstName = first;
+        entry.m_strLastName = last;
+        entry.m_strNumber = number;
+        ASSERT_GE(Model()->MyAddGroupItem(group, entry), 0);
+    }
+    std::string group;
+};
+
+TEST_F(XsiDirSearchTest, DigitsNarrowCopyAndSearchAnew)
+{
+    using testing::UnorderedElementsAre;
+    const CContactBSTSearchHelper* helper = Model()->GetSearchHelper();
+    ASSERT_NE(helper, nullptr);
+    // Number (without "+"), extension, mobile or the name's keypad digits.
+    EXPECT_THAT(Find(group, "2"), UnorderedElementsAre("Tim,Sue", "Dot,Fry", "Ned,Roy", "Adi,Egg"));
+    EXPECT_EQ(helper->GetMode(), 1);
+    // An entry added now is seen only by a fresh search: narrowing and
+    // copying work on the held results.
+    AddGroup("New", "One", "2340");
+    EXPECT_THAT(Find(group, "23"), UnorderedElementsAre("Tim,Sue", "Dot,Fry", "Adi,Egg"));
+    EXPECT_THAT(Find(group, "234"), UnorderedElementsAre("Tim,Sue", "Adi,Egg"));
+    EXPECT_THAT(Find(group, "234"), UnorderedElementsAre("Tim,Sue", "Adi,Egg"));
+    EXPECT_EQ(helper->GetHeldCount(), 2u);
+    // Back to "23": a fresh search, which finds the new entry.
+    EXPECT_THAT(Find(group, "23"), UnorderedElementsAre("Tim,Sue", "Dot,Fry", "Adi,Egg", "New,One"));
+    // The same key on another list is no copy.
+    EXPECT_THAT(Find(BaseUrl() + "Personal", "23"), testing::IsEmpty());
+    EXPECT_EQ(helper->GetLastUrl(), BaseUrl() + "Personal");
+
+    // A window of the held results: the total counts every match.
+    ContactBroadSoftListData out;
+    out.m_nIndexFrom = 1;
+    out.m_nCount = 1;
+    ASSERT_TRUE(Model()->Search(&out, group, "2"));
+    EXPECT_EQ(out.m_listData.size(), 1u);
+    EXPECT_EQ(out.m_nTotalCount, 5);
+    ContactBroadSoftListData beyond;
+    beyond.m_nIndexFrom = 9;
+    EXPECT_FALSE(Model()->Search(&beyond, group, "2"));
+    EXPECT_FALSE(Model()->Search(nullptr, group, "2"));
+    EXPECT_FALSE(Model()->Search(&out, "", "2"));
+}
+
+TEST_F(XsiDirSearchTest, TextKeysAllContactAndForgetting)
+{
+    using testing::UnorderedElementsAre;
+    const CContactBSTSearchHelper* helper = Model()->GetSearchHelper();
+    ASSERT_NE(helper, nullptr);
+    // Lower-cased for matching, remembered as typed: the longer key after
+    // one with capitals searches anew (the new entry is found).
+    EXPECT_THAT(Find(group, "Ti"), UnorderedElementsAre("Tim,Sue"));
+    EXPECT_EQ(helper->GetMode(), 2);
+    EXPECT_EQ(helper->GetLastKey(), "Ti");
+    AddGroup("Timo", "Ax", "1");
+    EXPECT_THAT(Find(group, "Tim"), UnorderedElementsAre("Tim,Sue", "Timo,Ax"));
+    EXPECT_EQ(helper->GetLastKey(), "Tim");
+    // "All Contact" merges the configured lists.
+    EXPECT_THAT(Find("All Contact", "tim"), UnorderedElementsAre("Tim,Sue", "Timo,Ax", "Zed Tim"));
+    // The click action makes the list the current one.
+    ContactBroadSoftListData out;
+    EXPECT_TRUE(Model()->SearchLocal(&out, Action(2), "zed"));
+    EXPECT_EQ(out.m_nTotalCount, 1);
+    EXPECT_EQ(Model()->GetCurrentUrl(), BaseUrl() + "Personal");
+    EXPECT_EQ(CountLog("strClickAction = " + Action(2)), 1u);
+    EXPECT_FALSE(Model()->SearchLocal(&out, Action(9), "zed"));
+    EXPECT_FALSE(Model()->SearchLocal(&out, "OpenSubPage(other)", "zed"));
+
+    // An empty key: true, out untouched, everything forgotten.
+    ContactBroadSoftListData untouched;
+    untouched.m_nTotalCount = 77;
+    EXPECT_TRUE(Model()->Search(&untouched, group, ""));
+    EXPECT_EQ(untouched.m_nTotalCount, 77);
+    EXPECT_TRUE(helper->GetLastKey().empty());
+    EXPECT_TRUE(helper->GetLastUrl().empty());
+    EXPECT_EQ(helper->GetHeldCount(), 0u);
+    // A list never downloaded: true, out untouched.
+    EXPECT_TRUE(Model()->Search(&untouched, BaseUrl() + "Enterprise", "tim"));
+    EXPECT_EQ(untouched.m_nTotalCount, 77);
+    EXPECT_TRUE(untouched.m_listData.empty());
+    // Keys that match nothing: true, no results, nothing thrown off.
+    for (const std::string& key : {std::string(10000, 'q'), std::string("%"), std::string(10000, '7')}) {
+        bool ok = false;
+        EXPECT_THAT(Find(group, key, &ok), testing::IsEmpty());
+        EXPECT_TRUE(ok);
+    }
+    // "," is text: it stands in every shown "first,last" name.
+    EXPECT_EQ(Find(group, ",").size(), 6u);
+    EXPECT_EQ(CountLog("CContactBSTSearchHelper::Search strSearch[%]"), 1u);
+}
+
+TEST_F(XsiDirServerTest, SearchOfAllContactLeavesTheGroupListToTheEnterpriseList)
+{
+    SwitchLists({"Group", "Enterprise"});
+    Serve("directories/Group.xml", DirAnswer("Group", DirEntry("Gus", "Only", "100") + DirEntry("Eva", "Both", "200")));
+    Serve("directories/Enterprise.xml", DirAnswer("Enterprise", DirEntry("Eva", "Both", "200")));
+    CContactBroadSoftModel* model = Load();
+    ContactBroadSoftListData out;
+    ASSERT_TRUE(model->Search(&out, "All Contact", "200"));
+    ASSERT_EQ(out.m_listData.size(), 1u);
+    EXPECT_EQ(out.m_listData.front().m_nType, ContactBroadSoftItemBase::KIND_ENTERPRISE);
+    ContactBroadSoftListData none;
+    ASSERT_TRUE(model->Search(&none, "All Contact", "gus"));
+    EXPECT_TRUE(none.m_listData.empty());
+    EXPECT_EQ(none.m_nTotalCount, 0);
+    // The group list itself still holds the entry.
+    ContactBroadSoftListData own;
+    ASSERT_TRUE(model->Search(&own, BaseUrl() + "Group", "gus"));
+    EXPECT_EQ(own.m_nTotalCount, 1);
+}

@@ -34,6 +34,10 @@ namespace NS_TA {
 class CNetworkFileAction;
 }
 
+namespace NS_DIRECTORY {
+class CContactBSTSearchHelper;
+}
+
 namespace directory_testing {
 void ResetBroadSoftModel();
 int BroadSoftPendingJobs();
@@ -152,6 +156,14 @@ public:
     static void ClearCustomList(bool alsoUse);
     static void ResetCustomListStatus();
 
+    // Search of the downloaded lists as the user types (see
+    // CContactBSTSearchHelper): false for an empty url or before MyInit.
+    bool Search(ContactBroadSoftListData* out, const std::string& url, const std::string& key);
+    // The same on the list a click action names, which becomes the current
+    // list; false for a list that is not configured.
+    bool SearchLocal(ContactBroadSoftListData* out, const std::string& clickAction, const std::string& key);
+    CContactBSTSearchHelper* GetSearchHelper() const { return m_pSearchHelper.get(); }
+
     // Re-reads the configuration and rebuilds the model: 0, or -14 without
     // network.
     int ReloadConfigure(bool rebuild);
@@ -180,6 +192,8 @@ public:
 private:
     friend void directory_testing::ResetBroadSoftModel();
     friend int directory_testing::BroadSoftPendingJobs();
+    // A fresh search rebuilds and walks the lists under the model's lock.
+    friend class CContactBSTSearchHelper;
 
     // A download on its way: the file it writes and the list it fills.
     struct PendingJob {
@@ -233,6 +247,7 @@ private:
     bool m_bXSIAuthMode;
     chCriticalSection m_lock;
 
+    std::unique_ptr<CContactBSTSearchHelper> m_pSearchHelper;  // made by MyInit, dropped by MyFinal
     std::map<NS_TA::CNetworkFileAction*, PendingJob> m_mapJobs;
     uint64_t m_nNextSerial;
 

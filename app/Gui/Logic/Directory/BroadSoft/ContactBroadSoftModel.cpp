@@ -6,6 +6,7 @@
 #include <set>
 
 #include "CommonUnits/commonunits_api.h"
+#include "Directory/BroadSoft/ContactBSTSearchHelper.h"
 #include "Directory/DirectoryDefine.h"
 #include "Directory/DirectoryMessage.h"
 #include "Directory/directory_testing.h"
@@ -88,6 +89,7 @@ CContactBroadSoftModel::~CContactBroadSoftModel()
 bool CContactBroadSoftModel::MyInit()
 {
     m_strCurrentUrl.clear();
+    m_pSearchHelper = std::make_unique<CContactBSTSearchHelper>(this);
     MyLoadDataFromConfig();
     if (m_strCurrentUrl.empty()) {
         Update();
@@ -97,9 +99,30 @@ bool CContactBroadSoftModel::MyInit()
 
 bool CContactBroadSoftModel::MyFinal()
 {
+    m_pSearchHelper.reset();
     MyClearConfigVector();
     MyClearMap(false);
     return true;
+}
+
+bool CContactBroadSoftModel::Search(ContactBroadSoftListData* out, const std::string& url, const std::string& key)
+{
+    if (url.empty() || !m_pSearchHelper) {
+        return false;
+    }
+    return m_pSearchHelper->Search(out, url, key);
+}
+
+bool CContactBroadSoftModel::SearchLocal(ContactBroadSoftListData* out, const std::string& clickAction,
+                                         const std::string& key)
+{
+    app_log(DIR_LOG_MODULE, APP_LOG_DEBUG, "strClickAction = %s\n", clickAction.c_str());
+    const BroadSoftConfigItem* item = MyConfigByAction(clickAction);
+    if (item == nullptr || item->m_strDisplayName.empty() || item->m_strUrl.empty()) {
+        return false;
+    }
+    m_strCurrentUrl = item->m_strUrl;
+    return Search(out, m_strCurrentUrl, key);
 }
 
 bool CContactBroadSoftModel::MyLoadDataFromConfig()
