@@ -18,6 +18,7 @@
 
 #include "Account/AccountManager.h"
 #include "Autoboard/autoboard_api.h"
+#include "BroadSoftSCA/bssca_api.h"
 #include "Backlight/backlight_api.h"
 #include "CallCenter/callcenter_api.h"
 #include "CallCompletion/callcompletion_api.h"
@@ -268,7 +269,8 @@ int PhoneGuiMain(int argc, char** argv)
     PHONEGUI_STEP(33, UIManager_SetMainWnd(GetMainWndInstance()));
     // 34: DSS keys.
     PHONEGUI_STEP(34, dsskey_Init());
-    // 35: shared call appearance (joins here).
+    // 35: shared call appearance, on the lines and keys just loaded.
+    PHONEGUI_STEP(35, bsSCA_Init());
     // 36: XML browser (xmlbrowser_Init joins here), then its default icons.
     PHONEGUI_STEP(36, RegisterXmlBrowserDefaultIcons());
     // 37: call completion.

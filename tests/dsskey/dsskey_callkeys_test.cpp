@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BroadSoftSCA/bssca_api.h"
+#include "sharedline/sca_feed.h"
 #include "DssKey/DssKeyModule.h"
 #include "DssKey/Keys/DssKeyCallPark.h"
 #include "DssKey/Keys/DssKeyLine.h"
@@ -91,12 +92,12 @@ protected:
     {
         fktest::FuncKeyTest::SetUp();
         keyAnswer() = KeyAnswer();
-        sca_placeholder::SetFirstIndexByStatus({});
+        sca_testing::Reset();
         platform::ui::setInIdle(true);
     }
     void TearDown() override
     {
-        sca_placeholder::SetFirstIndexByStatus({});
+        sca_testing::Reset();
         fktest::FuncKeyTest::TearDown();
     }
 
@@ -365,7 +366,11 @@ TEST_F(CallKeysTest, SharedAndBridgedLinePresses)
     CAccountManager::GetInstance()->LoadLineAccountById(0);
     loadKeys(item(15, "line=\"0\""));
     CDssKeyLine* key0 = dynamic_cast<CDssKeyLine*>(key(0));
-    sca_placeholder::SetFirstIndexByStatus([](int status, int) { return status; });
+    // The server lists appearances 8, 9, 11 and 12 in the states of those
+    // numbers: the first appearance in a key's state is the state's number.
+    sca_testing::Reset();
+    bsSCA_Init();
+    scatest::feed(0, scatest::statusText({{8, "active"}, {9, "held"}, {11, "bridge-active"}, {12, "bridge-held"}}));
     struct Case {
         int state;
         bool takesOver;
@@ -392,6 +397,10 @@ TEST_F(CallKeysTest, SharedAndBridgedLinePresses)
         platform::journal::clear();
         EXPECT_TRUE(press(0));
         EXPECT_THAT(seen({"bsSCA_GetFirstIndexByStatus"}), IsEmpty());
+        // The dial screen the press opened (it seized a free appearance)
+        // ends before the next state.
+        CSessionManager::GetInstance().ExitAllSession(nullptr);
+        platform::runUntilIdle();
     }
     // The call on a shared line ends while the line was idle: re-lit from the
     // appearance states.

@@ -15,6 +15,7 @@
 #include <pugixml.hpp>
 
 #include "BroadSoftSCA/sca_api.h"
+#include "sharedline/sca_feed.h"
 #include "CallCompletion/callcompletion_api.h"
 #include "CallLog/CallLogModel.h"
 #include "CommonUnits/Access/EmergencyManager.h"
@@ -59,8 +60,7 @@ protected:
     }
     void reset()
     {
-        sca_placeholder::ResetAppearances();
-        sca_placeholder::ResetFirstFreeIndexes();
+        sca_testing::Reset();
         CallCompletion_Final();
         NS_CU::CEmergencyManager::ReleaseInstance();
         CDialRuleController::GetControllerInstance()->UnLoadDialRule(DIAL_RULE_ALL);
@@ -667,7 +667,8 @@ TEST_F(CallOutTest, FailuresEndOnTheFinishedScreen)
 TEST_F(CallOutTest, ASharedLineWaitsForItsSeize)
 {
     configParser_SetConfigInt(configParser_GetAccountConfigName("AccountBLAType", 0).c_str(), 1);
-    sca_placeholder::SetFirstFreeIndex(0, 2);
+    scatest::ScaStarted sca;
+    scatest::feed(0, scatest::statusText({{1, "active"}}));  // appearance 2 is the first free one
     EXPECT_TRUE(talkLogic_CallOut("2002", "", 0, nullptr));
     EXPECT_THAT(allInvites(), IsEmpty()) << "nothing before the seize";
     CSingleSession* s = dynamic_cast<CSingleSession*>(sessions().GetFocusedSession());

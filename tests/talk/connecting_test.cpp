@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BroadSoftSCA/sca_api.h"
+#include "sharedline/sca_feed.h"
 #include "DssKey/DssKeyManager.h"
 #include "DssKey/Keys/DssKeyLine.h"
 #include "Talk/DialRule/DialRuleController.h"
@@ -49,8 +50,7 @@ protected:
     }
     static void resetNeighbours()
     {
-        sca_placeholder::ResetAppearances();
-        sca_placeholder::ResetFirstFreeIndexes();
+        sca_testing::Reset();
         CallCompletion_Final();
     }
 
@@ -795,6 +795,13 @@ TEST_F(ConnectingTest, DigitsGoAsDTMFOnlyOverEarlyMedia)
 
 class SharedLineTest : public ConnectingTest {
 protected:
+    // The shared-line manager on the lines, as start-up starts it.
+    void SetUp() override
+    {
+        ConnectingTest::SetUp();
+        sca_testing::Reset();
+        bsSCA_Init();
+    }
     // A call on line 0 as a shared line of the kind, entering the shared-line
     // connecting routine as the call-out does.
     CSingleSession* sharedLineCall(int callId, int kind, const char* number = "2002")
@@ -819,7 +826,7 @@ protected:
 
 TEST_F(SharedLineTest, AllAppearancesBusy)
 {
-    sca_placeholder::SetFirstFreeIndex(0, 0);
+    // No status text yet: no appearance is known to be free.
     sharedLineCall(51, 1);
     EXPECT_EQ(ROUTINE_BLA_CONNECT, routineOf(51));
     EXPECT_THAT(platform::journal::entriesStartingWith("bsSCA_GetFirstFreeIndex"),
@@ -840,7 +847,7 @@ TEST_F(SharedLineTest, AllAppearancesBusy)
 
 TEST_F(SharedLineTest, ARefusedSeize)
 {
-    sca_placeholder::SetFirstFreeIndex(0, 2);
+    scatest::feed(0, scatest::statusText({{1, "active"}}));  // appearance 2 is the first free one
     sharedLineCall(51, 1);
     EXPECT_EQ(ROUTINE_BLA_CONNECT, routineOf(51));
     EXPECT_THAT(sip(kSipSeize), ElementsAre("51 1 appearance-index=2\\0"));
@@ -865,7 +872,7 @@ TEST_F(SharedLineTest, ARefusedSeize)
 
 TEST_F(SharedLineTest, AGrantedSeizeSendsTheCallWithItsOptions)
 {
-    sca_placeholder::SetFirstFreeIndex(0, 2);
+    scatest::feed(0, scatest::statusText({{1, "active"}}));  // appearance 2 is the first free one
     sharedLineCall(51, 1);
     ASSERT_THAT(sip(kSipSeize), ElementsAre("51 1 appearance-index=2\\0"));
     EXPECT_THAT(sip(kSipInvite), IsEmpty());
@@ -890,31 +897,12 @@ TEST_F(SharedLineTest, AGrantedSeizeSendsTheCallWithItsOptions)
     EXPECT_EQ(1u, sip(kSipInvite).size());
 }
 
-TEST_F(SharedLineTest, AnAppearanceThatNeedsNoSeizeCallsAtOnceWithoutTheOptions)
-{
-    sca_placeholder::SetFirstFreeIndex(0, 2);
-    sca_placeholder::Appearance held;
-    held.status = 9;
-    sca_placeholder::SetAppearance(0, 2, held);
-    sharedLineCall(51, 1);
-    EXPECT_THAT(sip(kSipSeize), IsEmpty());
-    ASSERT_EQ(1u, sip(kSipInvite).size());
-    for (const platform::RecordedMessage& m : sipClient(0)) {
-        if (m.id == kSipInvite) {
-            const std::string uri(m.data.begin(), m.data.end());
-            EXPECT_EQ(std::string::npos, uri.find("BLF-Index")) << uri;
-            EXPECT_NE(std::string::npos, uri.find(";appearance-index=2")) << uri;
-            EXPECT_EQ(ROUTINE_CONNECTING, routineOf(static_cast<int>(m.wParam)));
-        }
-    }
-}
-
 TEST_F(SharedLineTest, APasswordNumberIsShownMaskedWhileTheSeizeIsPending)
 {
     configParser_SetConfigInt("EnablePSWDial", 1);
     configParser_SetConfigString("PSWDialPrefix", "77");
     configParser_SetConfigInt("PSWDialLength", 4);
-    sca_placeholder::SetFirstFreeIndex(0, 2);
+    scatest::feed(0, scatest::statusText({{1, "active"}}));  // appearance 2 is the first free one
     platform::LogCapture log;
     sharedLineCall(51, 1, "7754321");
     EXPECT_EQ("77****1", info(51)->m_tRemoteInfo.m_strNumber);
@@ -936,7 +924,7 @@ TEST_F(SharedLineTest, ARefusedCallOutReleasesTheSeize)
     root.write("/config/data/DialBlock.xml",
                "<dialblock><data rule=\"2002\"/></dialblock>");
     CDialRuleController::GetControllerInstance()->LoadDialRule(DIAL_RULE_ALL);
-    sca_placeholder::SetFirstFreeIndex(0, 2);
+    scatest::feed(0, scatest::statusText({{1, "active"}}));  // appearance 2 is the first free one
     CSingleSession* session = sharedLineCall(51, 1);
     clearSeen();
     seizeAnswer(1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BroadSoftSCA/sca_api.h"
+#include "sharedline/sca_feed.h"
 #include "DssKey/Keys/DssKeyBLFBase.h"
 #include "Talk/DialRule/DialRuleController.h"
 #include "Talk/Manager/DsskeyBindManager.h"
@@ -407,12 +408,9 @@ namespace {
 
 TEST_F(DialCallOutTest, SharedLineAppearanceCallsTheLinesOwnUser)
 {
-    sca_placeholder::Appearance appearance;
-    appearance.status = 5;
-    appearance.known = true;
-    appearance.displayName = "Alice";
-    appearance.uri = "sip:300@pbx.example.net";
-    sca_placeholder::SetAppearance(0, 2, appearance);
+    scatest::ScaStarted sca;
+    scatest::feed(0, "sip:100@pbx.example.net;appearance-index=2;appearance-state=held;"
+                     "appearance-uri=\"\"Alice\"<sip:300@pbx.example.net>\"");
     EXPECT_TRUE(talkLogic_CallOutBySCALine(0, 2));
     EXPECT_EQ(std::vector<std::string>{uri("100")}, invites());
     CCallInfo* info = callflow::callInfoOf(lastInviteCallId());
@@ -420,7 +418,6 @@ TEST_F(DialCallOutTest, SharedLineAppearanceCallsTheLinesOwnUser)
     EXPECT_EQ(2, info->m_iBLAIndex);
     EXPECT_EQ("300", info->m_tRemoteInfo.m_strNumber);
     EXPECT_EQ("Alice", info->m_tRemoteInfo.m_strDisplayName);
-    sca_placeholder::ResetAppearances();
     endAllCalls();
     // A line id without a line places nothing and redraws nothing.
     clearSeen();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BroadSoftSCA/sca_api.h"
+#include "sharedline/sca_feed.h"
 #include "CommonUnits/Access/AutoPCodeParser.h"
 #include "DssKey/DssKeyManager.h"
 #include "Setting/LineSettings/TextMessageController.h"
@@ -585,20 +586,20 @@ TEST_F(DialTest, SharedLineWithoutAFreeAppearanceShowsItsError)
     configParser_SetConfigString(configParser_GetAccountConfigName("AccountBLAType", 0).c_str(), "1");
     CAccountManager::GetInstance()->LoadLineAccountById(0);
     post(0x10006, 0, LS_REGISTERED);
-    // No free appearance: the dial screen gives way to the error at once.
-    sca_placeholder::SetFirstFreeIndex(0, 0);
+    // No free appearance (no status text yet): the dial screen gives way to
+    // the error at once.
+    scatest::ScaStarted sca;
     talkLogic_EnterDialUI("", 0, TALK_CALLOUT_NORMAL);
     platform::advanceClock(1);
     EXPECT_TRUE(lastScreenHas({"dlg=CDlgFinishedUI", "text=Share line unavailable", "showActions=0"}));
     endAllCalls();
     // A free one is seized; the line refusing the seize shows the error too.
-    sca_placeholder::SetFirstFreeIndex(0, 2);
+    scatest::feed(0, scatest::statusText({{1, "active"}}));  // appearance 2 is the first free one
     talkLogic_EnterDialUI("", 0, TALK_CALLOUT_NORMAL);
     EXPECT_TRUE(lastScreenHas({"dlg=CDlgDialingUI"}));
     post(PHONE_MSG_BLA_SEIZE_LINE, 0, 0);
     manager().UpdateWnd();
     EXPECT_TRUE(lastScreenHas({"dlg=CDlgFinishedUI", "text=Share line unavailable"}));
-    sca_placeholder::ResetFirstFreeIndexes();
 }
 
 }  // namespace

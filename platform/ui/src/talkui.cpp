@@ -21,6 +21,8 @@ struct TalkScreens {
     platform::ui::TalkRecordReader reader = nullptr;
     platform::ui::TalkErrorReader errorReader = nullptr;
     bool keyGuardTakes = false;
+    platform::ui::ScaMenuReader scaReader = nullptr;
+    ScaMenuData* scaMenu = nullptr;
 };
 
 TalkScreens& S()
@@ -78,6 +80,33 @@ void talkUI_UpdatePickupMenu()
 void talkUI_ExitPickupMenu()
 {
     platform::journal::record("talkUI_ExitPickupMenu()");
+}
+
+void talkUI_EnterSCAMenu(ScaMenuData* data)
+{
+    platform::ui::ScaMenuReader reader;
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        S().scaMenu = data;
+        reader = S().scaReader;
+    }
+    platform::journal::record("talkUI_EnterSCAMenu(" + (reader != nullptr && data != nullptr ? reader(data) : "") +
+                              ")");
+}
+
+bool talkUI_IsExistSCAMenu()
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return S().scaMenu != nullptr;
+}
+
+void talkUI_ExitSCAMenu()
+{
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        S().scaMenu = nullptr;
+    }
+    platform::journal::record("talkUI_ExitSCAMenu()");
 }
 
 void talkUI_UpdateErrorInfo(void* data)
@@ -170,6 +199,12 @@ void setTalkErrorReader(TalkErrorReader reader)
     S().errorReader = reader;
 }
 
+void setScaMenuReader(ScaMenuReader reader)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().scaReader = reader;
+}
+
 void setTalkInputContent(const std::string& text)
 {
     std::lock_guard<std::mutex> lock(S().mutex);
@@ -202,6 +237,7 @@ void resetTalkScreens()
     S().fixedTimes.clear();
     S().talkStart.clear();
     S().keyGuardTakes = false;
+    S().scaMenu = nullptr;
 }
 
 }  // namespace ui

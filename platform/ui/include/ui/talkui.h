@@ -24,6 +24,13 @@ std::string talkUI_GetInputChar(const std::string& imeName, int key);
 void talkUI_EnterPickupMenu();
 void talkUI_UpdatePickupMenu();
 void talkUI_ExitPickupMenu();
+// The shared-calls menu: it keeps the record handed (the shared-line
+// library's menu data) and reads the calls through it each time it is shown;
+// whether it is on screen; close it.
+struct ScaMenuData;
+void talkUI_EnterSCAMenu(ScaMenuData* data);
+bool talkUI_IsExistSCAMenu();
+void talkUI_ExitSCAMenu();
 // The session's talk time, "hh:mm:ss"; "" when the session has no talk time.
 std::string talkUI_GetTalkTimeBySessionId(int sessionId);
 
@@ -48,6 +55,10 @@ void setTalkRecordReader(TalkRecordReader reader);
 // Reader of the talk logic's error records (journal text of the record).
 typedef std::string (*TalkErrorReader)(const void* data);
 void setTalkErrorReader(TalkErrorReader reader);
+// Reader of the shared-calls menu record (journal text of the calls it
+// lists), installed by the shared-line library.
+typedef std::string (*ScaMenuReader)(const ScaMenuData* data);
+void setScaMenuReader(ScaMenuReader reader);
 
 // Tests: what the talk screens answer. The input text (empty at start); the
 // characters of the input method by key (unset keys: the key's own
@@ -61,6 +72,7 @@ void setTalkTime(int sessionId, const std::string& hhmmss);
 void startTalkTime(int sessionId);
 // Forgets every answer set, every talk clock and the record reader's
 // sessions (the reader stays installed).
+// (and closes the shared-calls menu).
 void resetTalkScreens();
 // Whether keyGuard_ProcessMsg takes call requests (false at start and after
 // resetTalkScreens).
