@@ -267,9 +267,12 @@ TEST_F(DirectoryLookupTest, TheOtherDirectoriesAreNotConfigured)
     EXPECT_THAT(names, IsEmpty());
     EXPECT_FALSE(Directory_GetAllConfiguredItemName(nullptr));
     EXPECT_EQ(Directory_GetRemoteContactNameByNumber("100"), "");
+    // No phonebook: every search finds nothing.
     RemoteSearchListData remote;
-    EXPECT_FALSE(Directory_SearchRemoteWithOneNumber(&remote));
-    EXPECT_FALSE(Directory_SearchRemoteWithMultNumber(&remote));
+    EXPECT_TRUE(Directory_SearchRemoteWithOneNumber(&remote));
+    EXPECT_TRUE(Directory_SearchRemoteWithMultNumber(&remote));
+    EXPECT_THAT(remote.m_listData, IsEmpty());
+    EXPECT_EQ(remote.m_nTotalCount, 0);
     EXPECT_EQ(Directory_CreateContactRemoteAction(nullptr, "http://127.0.0.1/"), nullptr);
     Directory_DestroyContactRemoteAction(nullptr);
     NS_DIRECTORY::CContactRemoteAction* action = Directory_CreateContactRemoteAction("/tmp/page.xml", "http://127.0.0.1/");

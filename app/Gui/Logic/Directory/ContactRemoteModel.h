@@ -11,7 +11,9 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <list>
+#include <map>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -41,6 +43,7 @@ enum { DIR_REMOTE_ENTRY_LIMIT = 5000, DIR_REMOTE_LEVEL_LIMIT = 4, DIR_REMOTE_PAG
 enum { DIR_REMOTE_NO_NETWORK = -14 };
 
 class CContactRemoteSearchHelper;
+class CContactRemoteSearchAction;
 
 class CContactRemoteModel : public NS_TA::CTaskActionCallbackBase {
 public:
@@ -141,10 +144,58 @@ public:
     bool IsSearchContact(const std::string& url) const;
     std::string GetFulUrl(const std::string& url) const;
 
-    // ---- lookups and searches (number searches are still placeholders)
-    std::string GetContactNameByNumber(const std::string& number) const;
+    // ---- searches and the caller-name lookup
+    // A search of the downloaded entries with the model's helper, under the
+    // current page, the page of slot (when it names one) or all (all).
+    bool Search(RemoteSearchListData* list, int slot, bool all);
+    // The same on the search worker with the process-wide helper; the result
+    // reaches callback on its thread as a search job of its own (nothing
+    // when callback is gone by then). False when nothing was started.
+    bool SearchAsync(const std::string& key, int from, int count, NS_TA::CTaskActionCallbackBase* callback,
+                     std::string& clickAction, bool all);
+    // Number searches over every entry in index order: an empty key finds
+    // all, a key starting with a digit, "*" or "#" the numbers, another key
+    // the names. One number per hit (the matching one, or an empty text for
+    // a name search) or all numbers of the hits inside the window.
     bool SearchWithOneNumber(RemoteSearchListData* data);
     bool SearchWithMultNumber(RemoteSearchListData* data);
+    // The name of the first entry in index order with exactly that number;
+    // empty unless "SearchNameFromRemoteSwitch" is 1.
+    std::string GetContactNameByNumber(const std::string& number) const;
+    bool IsSearchOn() const;
+    // For the search helpers (any thread): visits the entries under url
+    // ("<URL>All": under every phonebook), depth first in child order, with
+    // the model lock held, while the model of the process lives. False when
+    // there is none.
+    static bool VisitEntriesUnder(const std::string& url, const std::function<void(const ContactRemoteUnit&)>& visit);
+
+    // ---- browsing (main thread); list codes are RemoteListCode
+    int GetContactList(ContactRemoteListData* list, const std::string& url);
+    int GetContactListByClickAction(ContactRemoteListData* list, const std::string& clickAction);
+    // Asks a search phonebook's server for key (download), or lists its
+    // answer: 1 when the download started.
+    int GetSearchListByClickAction(ContactRemoteListData* list, const std::string& clickAction,
+                                   const std::string& key, bool download);
+    // Follows the current page's soft key whose name begins with the byte key.
+    int GetContactListBySoftkey(ContactRemoteListData* list, int key);
+    // Enters the row index of page url (empty: the current page): 1 entered,
+    // 0 not (status: the menu page's list code), 2 no menu there.
+    int EnterContactByIndex(int index, int* status, const std::string& url);
+    bool LeaveBack(bool toRoot);
+    bool LeaveOut();
+    std::string GetTitle() const;
+    // The entry at row index of page url (empty: the current page).
+    bool GetUnitContactByIndex(ContactRemoteUnit* unit, int index, const std::string& url) const;
+    bool GetUnitContactByIndex(ContactRemoteItemData* item, int index) const;
+    // Copies the entry at row index of the current page into the local
+    // contacts or the blacklist: the local directory's result, -1 without one.
+    int Remote2Local(int index);
+    int Remote2Black(int index);
+    bool CallOut(const std::string& number, const std::string& name, int line);
+    // The rows of the paging list; false unless a paging page is loaded.
+    bool GetPageListData(ContactRemoteListData* list) const;
+    // The list code of a node status.
+    static int StatusToListCode(FileDownloadStatus status);
 
     // ---- tree-building services of the page parsers (any thread; each takes
     // the model lock). An added entry takes the unit's name and numbers (the
@@ -218,6 +269,25 @@ private:
     void OnPageDownloaded(CContactRemoteAction* action);
     void OnPagingDownloaded(NS_TA::CNetworkFileAction* action);
     const RemoteConfigItem* Slot(int index) const;
+    // The configured slot a click action names for a list; none with the
+    // list code why.
+    const RemoteConfigItem* MySlotToList(const ContactRemoteListData* list, const std::string& clickAction,
+                                         int* code) const;
+    // The URL a search runs under (see Search).
+    std::string MySearchUrl(int slot, bool all) const;
+    void OnSearchDone(CContactRemoteSearchAction* action);
+    // Forgets the remembered hits of both search helpers.
+    void MyResetSearches();
+    // Under the lock: the node of url (empty: the current page) and its
+    // child shown as row index (menus and entries in their order).
+    RemoteNode* MyPageNode(const std::string& url) const;
+    RemoteNode* MyRowChild(RemoteNode* page, int index) const;
+    // Appends the rows of the window to list: false when the window is
+    // outside the page.
+    bool MyCopyRows(RemoteNode* page, ContactRemoteListData* list) const;
+    int MyCopyEntryToLocal(int index, bool black);
+    // Number searches: one or all numbers per hit.
+    bool MySearchNumbers(RemoteSearchListData* data, bool allNumbers);
 
     static CContactRemoteModel* m_pInst;
 
@@ -237,6 +307,12 @@ private:
     std::string m_strPreviousPageUrl;
     std::string m_strNextPageUrl;
     CContactRemoteSearchHelper* m_pSearchHelper;
+    // The receiver of each running search job, with its identity.
+    struct SearchReceiver {
+        NS_TA::CTaskActionCallbackBase* callback;
+        unsigned long serial;
+    };
+    std::map<CContactRemoteSearchAction*, SearchReceiver> m_mapCallBack;
     // Changes at every initialisation: a job of an earlier one is neither
     // parsed nor taken as the answer of a node of the same key now.
     std::atomic<unsigned long> m_nGeneration;

@@ -154,14 +154,8 @@ struct DirShortcutListData {
     int m_nTotalCount = 0;  // shortcuts placed in the list
 };
 
-// One page of a remote phonebook search.
-struct RemoteSearchListData {
-    std::list<ContactGeneralItemData> m_listData;
-    std::string m_strSearchKey;
-    int m_nIndexFrom = 0;
-    int m_nCountToGet = 0;
-    int m_nTotalCount = 0;
-};
+// The records of the remote phonebook's searches and rows.
+#include "Directory/Remote/ContactRemoteRecords.h"
 
 // List records of the list queries: the caller sets the window (begin index
 // and count), the query appends the entries of the window and sets the total.

@@ -9,6 +9,7 @@
 
 #include "CommonUnits/commonunits_status.h"
 #include "Directory/DirectoryMessage.h"
+#include "Directory/Remote/ContactRemoteSearch.h"
 #include "Directory/directory_api.h"
 #include "TaskAction/taskaction_api.h"
 #include "Talk/talk_api.h"
@@ -82,6 +83,44 @@ bool CContactRemoteModel::ParseForJob(unsigned long generation, const std::strin
     return m_pInst->ParseDownloadedFile(localPath, url, content);
 }
 
+bool CContactRemoteModel::VisitEntriesUnder(const std::string& url,
+                                            const std::function<void(const ContactRemoteUnit&)>& visit)
+{
+    std::shared_lock<std::shared_timed_mutex> read(LifeLock());
+    if (m_pInst == nullptr) {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(m_pInst->m_lock);
+    std::vector<const RemoteNode*> pending;
+    auto pushChildren = [&pending](const RemoteNode* node) {
+        const std::vector<RemoteNode*>& children = node->GetChildren();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    };
+    const RemoteNode* start = m_pInst->m_tree.Find(url);
+    if (start == nullptr) {
+        return true;
+    }
+    if (start == m_pInst->m_tree.GetRoot()) {
+        // Every phonebook, in slot order.
+        for (auto it = start->GetChildren().rbegin(); it != start->GetChildren().rend(); ++it) {
+            pushChildren(*it);
+        }
+    } else {
+        pushChildren(start);
+    }
+    while (!pending.empty()) {
+        const RemoteNode* node = pending.back();
+        pending.pop_back();
+        const ContactRemoteItemBase* item = node->GetData().m_pItem;
+        if (const ContactRemoteUnit* unit = Base2Unit(item)) {
+            visit(*unit);
+        } else if (Base2Menu(item) != nullptr) {
+            pushChildren(node);
+        }
+    }
+    return true;
+}
+
 CContactRemoteModel::CContactRemoteModel()
     : m_nEntryCount(0),
       m_nEntryLimit(DIR_REMOTE_ENTRY_LIMIT),
@@ -100,12 +139,27 @@ CContactRemoteModel::~CContactRemoteModel()
 {
     QelMsgHandler_UnregisterMsgHandle(TM_TIMER, TM_TIMER, &CContactRemoteModel::OnMessage);
     MyFinal();
+    for (auto& running : m_mapCallBack) {
+        TaskAction_DestroyRemoteContactSearchAction(running.first);
+    }
+    m_mapCallBack.clear();
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     MyClearPagingList();
 }
 
+void CContactRemoteModel::MyResetSearches()
+{
+    if (m_pSearchHelper != nullptr) {
+        m_pSearchHelper->ResetKey();
+    }
+    CContactRemoteSearchHelper::Shared().ResetKey();
+}
+
 bool CContactRemoteModel::MyInit()
 {
+    if (m_pSearchHelper == nullptr) {
+        m_pSearchHelper = new CContactRemoteSearchHelper();
+    }
     StartUpdateTimer();
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
@@ -129,6 +183,10 @@ bool CContactRemoteModel::MyFinal()
         std::unique_lock<std::shared_timed_mutex> gate(m_parseGate);
         m_nGeneration = ++g_nNextGeneration;
     }
+    // What the searches remember goes with the tree.
+    delete m_pSearchHelper;
+    m_pSearchHelper = nullptr;
+    CContactRemoteSearchHelper::Shared().ResetKey();
     timerKillThreadTimer(DIR_REMOTE_UPDATE_TIMER_ID);
     m_nUpdateMs = 0;
     const bool slots = MyClearConfigVector();
@@ -195,7 +253,8 @@ int CContactRemoteModel::ReDownload(const std::string& url)
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: network not ready\n");
         return DIR_REMOTE_NO_NETWORK;
     }
-    // The search helper's remembered search (none is kept yet).
+    // Both helpers' remembered hits would outlive the entries.
+    MyResetSearches();
     int result = FILE_DOWNLOAD_FAIL;
     if (url == RootUrl()) {
         CommonUnits_RemoveStatus(DIR_STATUS_REMOTE_FAILED);
@@ -325,8 +384,10 @@ void CContactRemoteModel::OnTaskActionCallback(NS_TA::CTaskAction* action)
     case NS_TA::TA_REQUEST_NETWORK_FILE:
         OnPagingDownloaded(static_cast<NS_TA::CNetworkFileAction*>(action));
         break;
+    case NS_TA::TA_REQUEST_REMOTE_PHONEBOOK_SEARCH:
+        OnSearchDone(static_cast<CContactRemoteSearchAction*>(action));
+        break;
     default:
-        // Searches (request type 8) come with the search helper.
         break;
     }
 }
