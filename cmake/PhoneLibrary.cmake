@@ -7,7 +7,8 @@
 function(phone_feature_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/app/Gui/Logic ${PROJECT_SOURCE_DIR}/app/Gui)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/app/Gui/Logic ${PROJECT_SOURCE_DIR}/app/Gui/UI
+                             ${PROJECT_SOURCE_DIR}/app/Gui)
   target_link_libraries(${name} PUBLIC PlatformBase QELLib KRSTL ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY PHONE_FEATURE_LIBS ${name})
 endfunction()
