@@ -39,6 +39,17 @@ bool StoreSwitch(const char* key, bool on)
     return configParser_SetConfigInt(key, on ? 1 : 0);
 }
 
+bool StoreSwitchAndNotify(const char* key, bool on, unsigned int notification)
+{
+    const int value = on ? 1 : 0;
+    if (StrictCheck(configParser_GetConfigInt(key)) == value) {
+        return false;
+    }
+    configParser_SetConfigInt(key, value);
+    QelMsgHandler_NotifyApp(false, notification, 0, value);
+    return true;
+}
+
 const std::string& Secret(const std::string& value)
 {
     platform::addLogSecret(value);

@@ -14,6 +14,10 @@ bool StoreInt(const char* key, int value);
 bool StoreText(const char* key, const std::string& value);
 // A switch stored as 0 or 1.
 bool StoreSwitch(const char* key, bool on);
+// A switch compared through StrictCheck: when it differs, written as 0 or 1
+// and notified to the local handlers (id, wParam 0, lParam the new value).
+// True when it differed.
+bool StoreSwitchAndNotify(const char* key, bool on, unsigned int notification);
 // Text that never reaches a log line (passwords, PINs, keys), as read or
 // written; returned unchanged.
 const std::string& Secret(const std::string& value);
