@@ -1,29 +1,18 @@
 // The do-not-disturb page.
 #include "Setting/Dnd/DndController.h"
 
-#include <cstdio>
-
 #include "Setting/Framework/SettingStore.h"
-#include "qel/trace.h"
 
 namespace NS_SETTING {
 
 CDndController* CDndController::m_pController = nullptr;
 
 namespace {
-const int kLogModule = 8;
 const int kConfigGroupDnd = 30;
-const char kUserIni[] = "/config/user/user.ini";
 
 QEL_REGISTRY openLine(int lineId, const char* caller)
 {
-    if (!IsSettingLine(lineId)) {
-        app_log(kLogModule, APP_LOG_WARNING, "%s: line %d outside 0 to %d\n", caller, lineId, kSettingLineCount - 1);
-        return nullptr;
-    }
-    char section[32];
-    snprintf(section, sizeof(section), "DNDAccount%d", lineId);
-    return OpenIniSection(kUserIni, section);
+    return OpenUserIniLineSection("DNDAccount%d", lineId, caller);
 }
 }  // namespace
 

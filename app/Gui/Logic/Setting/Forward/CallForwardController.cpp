@@ -1,73 +1,33 @@
 // The call-forward page.
 #include "Setting/Forward/CallForwardController.h"
 
-#include <cstdio>
-
+#include "FWD_DND/BaseFWD.h"
 #include "Setting/Framework/SettingStore.h"
-#include "qel/trace.h"
 
 namespace NS_SETTING {
 
 CCallForwardController* CCallForwardController::m_pController = nullptr;
 
 namespace {
-const int kLogModule = 8;
 const int kConfigGroupForward = 1;
-const char kUserIni[] = "/config/user/user.ini";
 // The per-line values are read into fields of this size.
 const int kLineValueSize = 30;
 const int kDefaultTimeout = 20;
 
-// The keys of one kind, phone-wide and per line.
-struct ForwardKeys {
-    const char* phoneSwitch;
-    const char* phoneTarget;
-    const char* phoneOnCode;
-    const char* phoneOffCode;
-    const char* lineEnable;
-    const char* lineTarget;
-    const char* lineOnCode;
-    const char* lineOffCode;
-};
-
-const ForwardKeys* keysOf(ForwardType type)
+// The per-line key of a kind.
+std::string lineKey(ForwardType type, FWD_KEY_TYPE key)
 {
-    static const ForwardKeys always = {"AlwaysForwardSwitch", "AlwaysForwardTarget", "AlwaysForwardOnCode",
-                                       "AlwaysForwardOffCode", "AF_Enable", "AF_Target", "AF_On_Code",
-                                       "AF_Off_Code"};
-    static const ForwardKeys busy = {"BusyForwardSwitch", "BusyForwardTarget", "BusyForwardOnCode",
-                                     "BusyForwardOffCode", "BF_Enable", "BF_Target", "BF_On_Code", "BF_Off_Code"};
-    static const ForwardKeys noAnswer = {"NoAnswerForwardSwitch", "NoAnswerForwardTarget", "NoAnswerForwardOnCode",
-                                         "NoAnswerForwardOffCode", "TF_Enable", "TF_Target", "TF_On_Code",
-                                         "TF_Off_Code"};
-    switch (type) {
-    case FWD_TYPE_ALWAYS:
-        return &always;
-    case FWD_TYPE_BUSY:
-        return &busy;
-    case FWD_TYPE_NO_ANSWER:
-        return &noAnswer;
-    default:
-        return nullptr;
-    }
+    return CAccountFWD::GetFWDKeyName(type, key);
 }
 
-std::string sectionOf(int lineId)
+bool validKind(ForwardType type)
 {
-    char section[32];
-    snprintf(section, sizeof(section), "Account%d", lineId);
-    return section;
+    return FwdGlobalKeysOf(type) != nullptr;
 }
 
-// The line's section of user.ini; null (logged) for a line outside 0 to 5 or
-// a file that cannot be read.
 QEL_REGISTRY openLine(int lineId, const char* caller)
 {
-    if (!IsSettingLine(lineId)) {
-        app_log(kLogModule, APP_LOG_WARNING, "%s: line %d outside 0 to %d\n", caller, lineId, kSettingLineCount - 1);
-        return nullptr;
-    }
-    return OpenIniSection(kUserIni, sectionOf(lineId).c_str());
+    return OpenUserIniLineSection("Account%d", lineId, caller);
 }
 }  // namespace
 
@@ -125,14 +85,14 @@ bool CCallForwardController::IsForwardEnable(ForwardType type, int lineId) const
 
 bool CCallForwardController::GetPhoneForwardDataByType(ForwardData* data, ForwardType type) const
 {
-    const ForwardKeys* keys = keysOf(type);
+    const FwdGlobalKeys* keys = FwdGlobalKeysOf(type);
     if (data == nullptr || keys == nullptr) {
         return false;
     }
-    data->m_bEnable = StoredInt(keys->phoneSwitch) != 0;
-    data->m_strTarget = StoredText(keys->phoneTarget);
-    data->m_strOnCode = StoredText(keys->phoneOnCode);
-    data->m_strOffCode = StoredText(keys->phoneOffCode);
+    data->m_bEnable = StoredInt(keys->pSwitch) != 0;
+    data->m_strTarget = StoredText(keys->pTarget);
+    data->m_strOnCode = StoredText(keys->pOnCode);
+    data->m_strOffCode = StoredText(keys->pOffCode);
     if (type == FWD_TYPE_NO_ANSWER) {
         data->m_iDelay = StoredInt("NoAnswerForwardDelayTime");
     }
@@ -144,20 +104,19 @@ bool CCallForwardController::GetCustomForwardDataByType(ForwardData* data, Forwa
     if (data == nullptr) {
         return false;
     }
-    const ForwardKeys* keys = keysOf(type);
-    if (keys == nullptr) {
+    if (!validKind(type)) {
         return false;
     }
     QEL_REGISTRY section = openLine(lineId, "CCallForwardController::GetCustomForwardDataByType");
     if (section == nullptr) {
         return false;
     }
-    data->m_strTarget = StoredSectionText(section, keys->lineTarget, kLineValueSize);
-    data->m_strOnCode = StoredSectionText(section, keys->lineOnCode, kLineValueSize);
-    data->m_strOffCode = StoredSectionText(section, keys->lineOffCode, kLineValueSize);
-    data->m_bEnable = registryGetInt(section, keys->lineEnable, 0) == 1;
+    data->m_strTarget = StoredSectionText(section, lineKey(type, FWD_KEY_TARGET).c_str(), kLineValueSize);
+    data->m_strOnCode = StoredSectionText(section, lineKey(type, FWD_KEY_ON_CODE).c_str(), kLineValueSize);
+    data->m_strOffCode = StoredSectionText(section, lineKey(type, FWD_KEY_OFF_CODE).c_str(), kLineValueSize);
+    data->m_bEnable = registryGetInt(section, lineKey(type, FWD_KEY_ENABLE).c_str(), 0) == 1;
     if (type == FWD_TYPE_NO_ANSWER) {
-        data->m_iDelay = registryGetInt(section, "Timeout", kDefaultTimeout);
+        data->m_iDelay = registryGetInt(section, lineKey(type, FWD_KEY_TIMEOUT).c_str(), kDefaultTimeout);
     }
     registryClose(section);
     return true;
@@ -165,25 +124,24 @@ bool CCallForwardController::GetCustomForwardDataByType(ForwardData* data, Forwa
 
 bool CCallForwardController::SetPhoneForwardDataByType(ForwardType type, const ForwardData& data)
 {
-    const ForwardKeys* keys = keysOf(type);
+    const FwdGlobalKeys* keys = FwdGlobalKeysOf(type);
     if (keys == nullptr) {
         return false;
     }
     bool changed = false;
-    changed = StoreSwitch(keys->phoneSwitch, data.m_bEnable) || changed;
-    changed = StoreText(keys->phoneTarget, data.m_strTarget) || changed;
+    changed = StoreSwitch(keys->pSwitch, data.m_bEnable) || changed;
+    changed = StoreText(keys->pTarget, data.m_strTarget) || changed;
     if (type == FWD_TYPE_NO_ANSWER) {
         changed = StoreInt("NoAnswerForwardDelayTime", data.m_iDelay) || changed;
     }
-    changed = StoreText(keys->phoneOnCode, data.m_strOnCode) || changed;
-    changed = StoreText(keys->phoneOffCode, data.m_strOffCode) || changed;
+    changed = StoreText(keys->pOnCode, data.m_strOnCode) || changed;
+    changed = StoreText(keys->pOffCode, data.m_strOffCode) || changed;
     return changed;
 }
 
 bool CCallForwardController::SetCustomForwardDataByType(ForwardType type, const ForwardData& data, int lineId)
 {
-    const ForwardKeys* keys = keysOf(type);
-    if (keys == nullptr) {
+    if (!validKind(type)) {
         return false;
     }
     QEL_REGISTRY section = openLine(lineId, "CCallForwardController::SetCustomForwardDataByType");
@@ -191,13 +149,14 @@ bool CCallForwardController::SetCustomForwardDataByType(ForwardType type, const 
         return false;
     }
     bool changed = false;
-    changed = StoreSectionInt(section, keys->lineEnable, data.m_bEnable ? 1 : 0, 0) || changed;
-    changed = StoreSectionText(section, keys->lineTarget, data.m_strTarget) || changed;
+    changed = StoreSectionInt(section, lineKey(type, FWD_KEY_ENABLE).c_str(), data.m_bEnable ? 1 : 0, 0) || changed;
+    changed = StoreSectionText(section, lineKey(type, FWD_KEY_TARGET).c_str(), data.m_strTarget) || changed;
     if (type == FWD_TYPE_NO_ANSWER) {
-        changed = StoreSectionInt(section, "Timeout", data.m_iDelay, kDefaultTimeout) || changed;
+        changed =
+            StoreSectionInt(section, lineKey(type, FWD_KEY_TIMEOUT).c_str(), data.m_iDelay, kDefaultTimeout) || changed;
     }
-    changed = StoreSectionText(section, keys->lineOnCode, data.m_strOnCode) || changed;
-    changed = StoreSectionText(section, keys->lineOffCode, data.m_strOffCode) || changed;
+    changed = StoreSectionText(section, lineKey(type, FWD_KEY_ON_CODE).c_str(), data.m_strOnCode) || changed;
+    changed = StoreSectionText(section, lineKey(type, FWD_KEY_OFF_CODE).c_str(), data.m_strOffCode) || changed;
     registryFlush(section);
     registryClose(section);
     return changed;

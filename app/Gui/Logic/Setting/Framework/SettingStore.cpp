@@ -154,6 +154,17 @@ QEL_REGISTRY OpenIniSection(const char* file, const char* section)
     return handle;
 }
 
+QEL_REGISTRY OpenUserIniLineSection(const char* format, int lineId, const char* caller)
+{
+    if (!IsSettingLine(lineId)) {
+        app_log(kLogModule, APP_LOG_WARNING, "%s: line %d outside 0 to %d\n", caller, lineId, kSettingLineCount - 1);
+        return nullptr;
+    }
+    char section[32];
+    snprintf(section, sizeof(section), format, lineId);
+    return OpenIniSection("/config/user/user.ini", section);
+}
+
 std::string StoredSectionText(QEL_REGISTRY section, const char* key, int size)
 {
     const std::string value = QEL_SubClass::registryGetString(section, key, "");

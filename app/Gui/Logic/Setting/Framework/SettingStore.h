@@ -51,6 +51,10 @@ bool IniFileReadable(const char* file);
 // Opens a section of an ini file; null (logged) when the file exists but
 // cannot be read. Close with registryClose.
 QEL_REGISTRY OpenIniSection(const char* file, const char* section);
+// Section `format` (with "%d" for the line id) of /config/user/user.ini for
+// a line 0 to 5; null (logged with the caller) for another line or a file
+// that cannot be read.
+QEL_REGISTRY OpenUserIniLineSection(const char* format, int lineId, const char* caller);
 // A value of an open section read into a buffer of `size` bytes, as the ini
 // layer's fixed fields take it: a longer value is cut to size - 1 bytes and
 // logged.
