@@ -7,9 +7,34 @@
 function(phone_feature_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/app/Gui/Logic ${PROJECT_SOURCE_DIR}/app/Gui)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/app/Gui/Logic ${PROJECT_SOURCE_DIR}/app/Gui/UI
+                             ${PROJECT_SOURCE_DIR}/app/Gui)
   target_link_libraries(${name} PUBLIC PlatformBase QELLib KRSTL ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY PHONE_FEATURE_LIBS ${name})
+endfunction()
+
+# phone_feature_folders(FOLDERS <folder:library>... [LIBS <libs...>])
+#
+# The folders below the current source folder, each a feature library
+# lib<library>.so as soon as it has sources (every .cpp below it). Outside
+# libraries it needs besides LIBS go in <folder>/libraries.cmake as
+# target_link_libraries lines.
+function(phone_feature_folders)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS" ${ARGN})
+  foreach(entry ${ARG_FOLDERS})
+    string(REPLACE ":" ";" pair ${entry})
+    list(GET pair 0 folder)
+    list(GET pair 1 library)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+      file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+      if(sources)
+        phone_feature_library(${library} SOURCES ${sources} LIBS ${ARG_LIBS})
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/libraries.cmake)
+          include(${CMAKE_CURRENT_SOURCE_DIR}/${folder}/libraries.cmake)
+        endif()
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # The loader looks every symbol up through a program's libraries in their
