@@ -26,7 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(packed.size() <= 4 * 199 + 5);
         // The location as it came, up to its first blank.
         FUZZ_CHECK(url.compare(0, packed.size(), packed) == 0);
-        FUZZ_CHECK(server.find('@') == std::string::npos || server.find('@') > server.find('/', server.find("://") + 3));
+        // No '@' left before the path: the host is plain.
+        const size_t host = server.find("://") + 3;
+        FUZZ_CHECK(server.find('@', host) == std::string::npos ||
+                   server.find('@', host) > server.find_first_of("/?#", host));
         // Reading the rebuilt URL again gives the same parts.
         control->Exit();
         FUZZ_CHECK(control->ParseUserName(packed.c_str()));

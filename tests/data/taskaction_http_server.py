@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Local HTTP(S) server for the task-action tests.
 
-Binds 127.0.0.1 on a free port, prints "PORT <n>" and serves until it is
-killed or its standard input closes.
+Binds 127.0.0.1 on a free port (or --port), prints "PORT <n>" and serves
+until it is killed or its standard input closes.
 
   GET  /files/<name>              a file of the root folder
   GET  /redirect/<n>/<name>       302 to /redirect/<n-1>/<name>, at 0 to /files/<name>
@@ -197,9 +197,10 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--cert")
     parser.add_argument("--key")
+    parser.add_argument("--port", type=int, default=0)
     args = parser.parse_args()
     ROOT = args.root
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True
     if args.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

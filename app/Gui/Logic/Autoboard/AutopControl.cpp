@@ -347,6 +347,11 @@ bool CAutopControl::ReadyToConnect(const char* url)
             credentials = true;
         }
     }
+    if (credentials) {
+        // Whatever logs a part of this transfer, never the password.
+        platform::addLogSecret(parts[2]);
+        platform::addLogSecret(m_strPassword);
+    }
     if (credentials && (scheme == "http" || scheme == "ftp" || scheme == "tftp")) {
         app_log(kLogModule, APP_LOG_WARNING, "credentials for %s travel unencrypted\n", Shown(text).c_str());
     }
@@ -451,7 +456,6 @@ bool CAutopControl::ParseUserName(const char* url)
         m_strServerUrl = scheme + "://" + rest;
         m_strUserName = user;
         m_strPassword = password;
-        platform::addLogSecret(m_strPassword);
         m_bNeedAuth = false;
     }
     return true;
