@@ -13,15 +13,15 @@ function(phone_feature_library name)
   set_property(GLOBAL APPEND PROPERTY PHONE_FEATURE_LIBS ${name})
 endfunction()
 
-# phone_feature_folders(FOLDERS <folder:library>... [LIBS <libs...>])
+# phone_feature_folders(<folder:library entries...> [LIBS <libs...>])
 #
-# The folders below the current source folder, each a feature library
-# lib<library>.so as soon as it has sources (every .cpp below it). Outside
-# libraries it needs besides LIBS go in <folder>/libraries.cmake as
-# target_link_libraries lines.
+# Makes the library of every folder (below the calling CMakeLists.txt) that
+# has sources: each .cpp below it goes into lib<library>.so; the folder's
+# libraries.cmake, when present, adds the outside libraries it needs
+# (target_link_libraries lines). LIBS are linked into each of them.
 function(phone_feature_folders)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS" ${ARGN})
-  foreach(entry ${ARG_FOLDERS})
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  foreach(entry ${ARG_UNPARSED_ARGUMENTS})
     string(REPLACE ":" ";" pair ${entry})
     list(GET pair 0 folder)
     list(GET pair 1 library)
