@@ -257,6 +257,26 @@ TEST_F(RedirectTest, RedirectServiceFailuresShareTheCount)
     EXPECT_EQ(Screens().back(), Page(zero::kPageUpdateFail));
 }
 
+// A service that does not answer: the download gives up (the download
+// layer's own time-out), which counts as a failure; the next request goes on.
+TEST_F(RedirectTest, SilentServiceCountsAsAFailure)
+{
+    server.AddFile(kCommonFile, "x");
+    Answer("{\"slow\": true}");
+    zero_Enter(true);
+    ASSERT_TRUE(platform::pumpUntil([&] { return !Paths().empty(); }, 10000));
+    // The held request has read its answer; the next one gets a redirect.
+    AnswerRedirect(Server("/files"));
+    ASSERT_TRUE(RunUntilSettled());
+    // Every failure turns the file to fetch over, the redirect request's
+    // too: the MAC-named file first (missing here), then the common one.
+    EXPECT_THAT(Paths(), ElementsAre(kRedirectPath, kRedirectPath, std::string("/files/") + kMacFile,
+                                     std::string("/files/") + kCommonFile));
+    EXPECT_EQ(sleeps, (std::vector<unsigned int>{3000, 3000}));
+    EXPECT_EQ(Screens().back(), Page(zero::kPageUpdating));
+    EXPECT_EQ(GetAutopController()->GetRetryCount(), 2);
+}
+
 // 401 from the redirect service with nothing stored: the credentials page
 // at once; the typed credentials go with the next redirect request (only
 // when the service asks for them), and on to the provisioning server.
