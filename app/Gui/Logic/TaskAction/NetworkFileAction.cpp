@@ -197,7 +197,8 @@ bool ParserURLPath(const std::string& strURL, std::string& strUser, std::string&
 
 // ---------------------------------------------------------------- transfer object
 
-CNetworkFileActionDownloadHelper::CNetworkFileActionDownloadHelper() : m_bXSIAuthMode(false), m_bFollowRedirect(true)
+CNetworkFileActionDownloadHelper::CNetworkFileActionDownloadHelper()
+    : m_bXSIAuthMode(false), m_bBodyTooLarge(false), m_bFollowRedirect(true)
 {
 }
 
@@ -266,6 +267,7 @@ int CNetworkFileActionDownloadHelper::DownloadFile()
             status = 302;
         }
     }
+    m_bBodyTooLarge = status == DL_ERR_TOO_LARGE;
     if (status == 0) {
         return TA_NO_ERROR;
     }
@@ -563,6 +565,11 @@ std::string CNetworkFileAction::GetPassword() const
         m_pDownloadHelper->GetFilePassword(password);
     }
     return password;
+}
+
+bool CNetworkFileAction::IsBodyTooLarge() const
+{
+    return m_pDownloadHelper != nullptr && m_pDownloadHelper->IsBodyTooLarge();
 }
 
 void CNetworkFileAction::GetRedirectURL(std::string& url) const
