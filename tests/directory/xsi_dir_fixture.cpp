@@ -113,10 +113,24 @@ std::vector<platform::Notification> XsiDirTest::Loaded()
     return out;
 }
 
+std::string XsiDirTest::ProbePath() const
+{
+    return std::string("/com.broadsoft.xsi-actions/v2.0/user/") + kUser + "/directories/Personal";
+}
+
+std::vector<tatest::XsiRequest> XsiDirTest::ListRequests() const
+{
+    std::vector<tatest::XsiRequest> out = server.Requests();
+    if (!out.empty() && out.front().method == "GET" && out.front().path == ProbePath()) {
+        out.erase(out.begin());
+    }
+    return out;
+}
+
 std::vector<std::string> XsiDirTest::RequestPaths() const
 {
     std::vector<std::string> out;
-    for (const tatest::XsiRequest& request : server.Requests()) {
+    for (const tatest::XsiRequest& request : ListRequests()) {
         out.push_back(request.path);
     }
     return out;

@@ -57,8 +57,13 @@ protected:
     static bool WaitIdle();
     // The 1920 notifications so far.
     static std::vector<platform::Notification> Loaded();
-    // The requested paths (with their queries) of the server's log.
+    // The server's log without the probe that the model's start sends first
+    // (a download of the personal list), and the requested paths (with their
+    // queries) of it.
+    std::vector<tatest::XsiRequest> ListRequests() const;
     std::vector<std::string> RequestPaths() const;
+    // The path of the probe's request.
+    std::string ProbePath() const;
     // Shown names of a whole list by its click action index.
     static std::vector<std::string> Names(int list, int* result = nullptr);
     size_t CountLog(const std::string& text) const;
