@@ -156,6 +156,33 @@ std::string SortKeyOf(const ContactBroadSoftItemBase* item)
     return std::string();
 }
 
+bool EntrySearchFields(const ContactBroadSoftItemBase* item, ContactBroadSoftItemData& record)
+{
+    if (item == nullptr) {
+        return false;
+    }
+    record.m_nType = item->GetType();
+    record.m_strName = GetShownName(item);
+    record.m_strExtension.clear();
+    record.m_strMobile.clear();
+    if (const ContactBroadSoftDirectoryEntry* entry = AsDirectoryEntry(item)) {
+        record.m_strNumber = entry->m_strNumber;
+        record.m_strExtension = entry->m_strExtension;
+        record.m_strMobile = entry->m_strMobile;
+    } else if (const ContactBroadSoftCustom* custom = Base2Custom(item)) {
+        record.m_strNumber = custom->m_strNumber;
+        record.m_strExtension = custom->m_strExtension;
+        record.m_strMobile = custom->m_strMobile;
+    } else if (const ContactBroadSoftPersonal* personal = Base2Personal(item)) {
+        record.m_strNumber = personal->m_strNumber;
+    } else if (const ContactBroadSoftCommon* common = Base2Common(item)) {
+        record.m_strNumber = common->m_strNumber;
+    } else {
+        record.m_strNumber.clear();
+    }
+    return true;
+}
+
 bool EntryToRecord(const ContactBroadSoftItemBase* item, ContactBroadSoftItemData& record)
 {
     if (item == nullptr) {
