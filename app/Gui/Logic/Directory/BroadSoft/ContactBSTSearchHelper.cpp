@@ -126,7 +126,7 @@ bool CContactBSTSearchHelper::MyFreshSearch(ContactBroadSoftListData* out, const
     ContactBroadSoftItemData fields;
     for (const ContactBroadSoftItemBase* entry : list->m_listData) {
         const ContactBroadSoftItemBase* typed = entry != nullptr ? Typed(entry) : nullptr;
-        if (typed == nullptr || !EntrySearchFields(typed, fields) || !MyMatch(fields, lowKey)) {
+        if (typed == nullptr || !EntrySearchFields(typed, fields, m_nMode == 1) || !MyMatch(fields, lowKey)) {
             continue;
         }
         m_listResult.emplace_back();

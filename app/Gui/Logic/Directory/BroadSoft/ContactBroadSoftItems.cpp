@@ -156,13 +156,16 @@ std::string SortKeyOf(const ContactBroadSoftItemBase* item)
     return std::string();
 }
 
-bool EntrySearchFields(const ContactBroadSoftItemBase* item, ContactBroadSoftItemData& record)
+bool EntrySearchFields(const ContactBroadSoftItemBase* item, ContactBroadSoftItemData& record, bool numbers)
 {
     if (item == nullptr) {
         return false;
     }
     record.m_nType = item->GetType();
     record.m_strName = GetShownName(item);
+    if (!numbers) {
+        return true;
+    }
     record.m_strExtension.clear();
     record.m_strMobile.clear();
     if (const ContactBroadSoftDirectoryEntry* entry = AsDirectoryEntry(item)) {
