@@ -119,15 +119,21 @@ void BM_NameByNumber_Scan(benchmark::State& state)
 }
 BENCHMARK(BM_NameByNumber_Scan)->Name("NameByNumber/baseline");
 
-void BM_FirstLookup_Ours(benchmark::State& state)
+// A list changes: "All Contact" is merged again when next read.
+void ChangeAList(CContactBroadSoftModel* model)
 {
-    CContactBroadSoftModel* model = Model();
     NS_DIRECTORY::ContactBroadSoftPersonal changed;
     changed.m_strName = "Zed";
     changed.m_strNumber = "7";
+    model->MyAddPersonalItem(g_base + "Personal", changed);
+}
+
+void BM_FirstLookup_Ours(benchmark::State& state)
+{
+    CContactBroadSoftModel* model = Model();
     for (auto _ : state) {
         state.PauseTiming();
-        model->MyAddPersonalItem(g_base + "Personal", changed);  // a list changed
+        ChangeAList(model);
         state.ResumeTiming();
         benchmark::DoNotOptimize(model->GetContactNameByNumber("999"));
     }
@@ -243,12 +249,9 @@ BENCHMARK(BM_Narrow_Fresh)->Name("Narrow/baseline")->Unit(benchmark::kMillisecon
 void BM_FreshSearch_Ours(benchmark::State& state)
 {
     CContactBroadSoftModel* model = Model();
-    NS_DIRECTORY::ContactBroadSoftPersonal changed;
-    changed.m_strName = "Zed";
-    changed.m_strNumber = "7";
     for (auto _ : state) {
         state.PauseTiming();
-        model->MyAddPersonalItem(g_base + "Personal", changed);
+        ChangeAList(model);
         Helper().ResetKey();
         state.ResumeTiming();
         benchmark::DoNotOptimize(Found("ent001"));

@@ -56,13 +56,10 @@ protected:
     void SetUp() override
     {
         XsiDirTest::SetUp();
-        std::string why;
-        const tatest::StartResult started = StartServer(why);
-        if (started == tatest::kMissing) {
-            GTEST_SKIP() << why;
+        StartServerAndAccount();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        ASSERT_EQ(started, tatest::kStarted) << why;
-        ConfigureAccount();
         // The probe of the model's start downloads the personal list.
         Serve("directories/Personal.xml", PersonalAnswer(""));
     }

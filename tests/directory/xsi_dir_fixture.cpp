@@ -1,5 +1,7 @@
 #include "xsi_dir_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include "Directory/ContactGeneralModel.h"
 #include "Directory/directory_testing.h"
 #include "config/configParser.h"
@@ -66,6 +68,17 @@ void XsiDirTest::TearDown()
 tatest::StartResult XsiDirTest::StartServer(std::string& why)
 {
     return server.Start(why);
+}
+
+void XsiDirTest::StartServerAndAccount()
+{
+    std::string why;
+    const tatest::StartResult started = StartServer(why);
+    if (started == tatest::kMissing) {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_EQ(started, tatest::kStarted) << why;
+    ConfigureAccount();
 }
 
 static void SetLine(const char* key, const std::string& value)

@@ -41,6 +41,10 @@ protected:
     // Starts the server (skipping the test when python3 is missing is done
     // by the caller through ASSERT_TRUE(StartServer()) or GTEST_SKIP).
     tatest::StartResult StartServer(std::string& why);
+    // Starts the server and configures line 0's account for it; the test is
+    // skipped when python3 is missing (the caller returns when IsSkipped()
+    // or HasFatalFailure()).
+    void StartServerAndAccount();
     // The account settings of line 0: the server's port (or the one given),
     // scheme "http", both password kinds.
     void ConfigureAccount(bool sipAuth = false, const std::string& port = "");

@@ -198,13 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(XsiDirTest, QueriesOfTheTable)
 {
-    std::string why;
-    const tatest::StartResult started = StartServer(why);
-    if (started == tatest::kMissing) {
-        GTEST_SKIP() << why;
+    StartServerAndAccount();
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
     }
-    ASSERT_EQ(started, tatest::kStarted) << why;
-    ConfigureAccount();
     Serve("directories/Personal.xml", xsidirtest::PersonalAnswer(""));
     SwitchLists({"Group", "Enterprise", "GroupCommon", "EnterpriseCommon", "Personal"});
     // Stored custom names are configured at once (one already seen twice,

@@ -55,13 +55,10 @@ protected:
     void SetUp() override
     {
         XsiDirTest::SetUp();
-        std::string why;
-        const tatest::StartResult started = StartServer(why);
-        if (started == tatest::kMissing) {
-            GTEST_SKIP() << why;
+        StartServerAndAccount();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        ASSERT_EQ(started, tatest::kStarted) << why;
-        ConfigureAccount();
         SwitchLists({"Personal"});
         Serve("directories/Personal.xml", PersonalAnswer(NamedEntry("entry", "Bob", "200") +
                                                          NamedEntry("entry", "dave", "400") +

@@ -44,13 +44,10 @@ protected:
         XsiDirTest::SetUp();
         // A 401 of an earlier test leaves line 0 marked unavailable.
         CBaseHelper::SetXsiAvailable(true, 0);
-        std::string why;
-        const tatest::StartResult started = StartServer(why);
-        if (started == tatest::kMissing) {
-            GTEST_SKIP() << why;
+        StartServerAndAccount();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        ASSERT_EQ(started, tatest::kStarted) << why;
-        ConfigureAccount();
         SwitchLists({"Group", "Personal"});
         configParser_SetConfigInt("BstDirUpdateInterVal", 2);
         Serve("directories/Personal.xml", PersonalAnswer(NamedEntry("entry", "Mum", "555")));

@@ -287,6 +287,9 @@ private:
     void MyDeleteNext(const std::string& entryUrl);
     void MyOnEditResult(NS_TA::CNetworkFileAction* job, int kind);
     bool MyUploadEntry(const std::string& url, ContactBroadSoftPersonal& entry);
+    // The list an addition or change edits: null (error id -14) without
+    // network, null (trace "pList == NULL") when none is stored there.
+    ListItemData* MyEditedList(const std::string& url);
     // The address of an entry of a list: the list's address, "/" and the
     // name percent-encoded (dots too when the name is only dots).
     static std::string EntryUrl(const std::string& url, const std::string& name);

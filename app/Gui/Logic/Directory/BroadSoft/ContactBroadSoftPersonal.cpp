@@ -179,6 +179,20 @@ void CContactBroadSoftModel::MyInsertEntry(ListItemData& list, std::list<Contact
     m_lock.Unlock();
 }
 
+CContactBroadSoftModel::ListItemData* CContactBroadSoftModel::MyEditedList(const std::string& url)
+{
+    if (!IsNetworkConnected()) {
+        CommonUnits_SetErrorId(kErrorNoNetwork);
+        return nullptr;
+    }
+    ListItemData* list = MyFindItemData(url);
+    if (list == nullptr || list == m_pAllContact) {
+        app_log(DIR_LOG_MODULE, APP_LOG_DEBUG, "pList == NULL\n");
+        return nullptr;
+    }
+    return list;
+}
+
 bool CContactBroadSoftModel::AddContact2Personal(ContactBroadSoftPersonal* entry)
 {
     if (entry == nullptr || entry->m_strName.empty() || entry->m_strNumber.empty()) {
@@ -198,13 +212,8 @@ bool CContactBroadSoftModel::AddPersonal(const std::string& url, ContactBroadSof
     app_log(DIR_LOG_MODULE, APP_LOG_DEBUG, "CContactBroadSoftModel::AddPersonal\n");
     // Refused before anything changes: the list would show an entry the
     // server never got.
-    if (!IsNetworkConnected()) {
-        CommonUnits_SetErrorId(kErrorNoNetwork);
-        return false;
-    }
-    ListItemData* list = MyFindItemData(url);
-    if (list == nullptr || list == m_pAllContact) {
-        app_log(DIR_LOG_MODULE, APP_LOG_DEBUG, "pList == NULL\n");
+    ListItemData* list = MyEditedList(url);
+    if (list == nullptr) {
         return false;
     }
     const bool loaded = list->m_nState == LS_LOADED;
@@ -234,13 +243,8 @@ bool CContactBroadSoftModel::EditPersonal(const std::string& url, const std::str
                                           ContactBroadSoftPersonal& entry)
 {
     app_log(DIR_LOG_MODULE, APP_LOG_DEBUG, "CContactBroadSoftModel::EditPersonal\n");
-    if (!IsNetworkConnected()) {
-        CommonUnits_SetErrorId(kErrorNoNetwork);
-        return false;
-    }
-    ListItemData* list = MyFindItemData(url);
-    if (list == nullptr || list == m_pAllContact) {
-        app_log(DIR_LOG_MODULE, APP_LOG_DEBUG, "pList == NULL\n");
+    ListItemData* list = MyEditedList(url);
+    if (list == nullptr) {
         return false;
     }
     auto found = list->m_listData.end();
