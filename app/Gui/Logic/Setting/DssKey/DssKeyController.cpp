@@ -12,8 +12,8 @@
 #include "DssKey/DssKeyManager.h"
 #include "DssKey/DssKeyModule.h"
 #include "DssKey/dsskey_api.h"
+#include "Setting/Framework/SettingStore.h"
 #include "common/commonapi.h"
-#include "config/configParser.h"
 #include "qel/misc.h"
 #include "qel/msgqueue.h"
 #include "qel/registry.h"
@@ -400,7 +400,7 @@ bool CDssKeyController::SaveConfigToINI(int nId, pugi::xml_node item, DSSKEY_MOD
     std::string file;
     std::string section;
     CDssKeyManager::GetIniMirror(eType, nId, iExpIdx, file, section);
-    QEL_REGISTRY handle = registryOpen(file.c_str(), section.c_str());
+    QEL_REGISTRY handle = file.empty() ? nullptr : OpenIniSection(file.c_str(), section.c_str());
     if (handle == nullptr) {
         app_log(kLogModule, APP_LOG_WARNING, "create section failed\n");
         return false;
@@ -433,7 +433,7 @@ void CDssKeyController::CopyXMLConfigToINI(pugi::xml_node dsskey, DSSKEY_MODULE_
 
 bool CDssKeyController::IsAutoBlfListEnable() const
 {
-    return configParser_GetConfigInt("AutoBlfListEnable") == 1;
+    return StoredInt("AutoBlfListEnable") == 1;
 }
 
 int CDssKeyController::GetUsableAccountId() const

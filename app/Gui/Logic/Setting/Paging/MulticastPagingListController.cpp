@@ -1,7 +1,7 @@
 #include "Setting/Paging/MulticastPagingListController.h"
 
 #include "Setting/setting_testing.h"
-#include "config/configParser.h"
+#include "Setting/Framework/SettingStore.h"
 #include "qel/trace.h"
 
 CMulticastPagingListController* m_pPagingList = nullptr;
@@ -51,8 +51,8 @@ void CMulticastPagingListController::LoadPagingList()
     for (int id = 1; id <= kGroupCount; ++id) {
         PagingGroupInfo group;
         group.m_iGroupId = id;
-        group.m_strLabel = configParser_GetConfigString(LabelKey(id).c_str());
-        group.m_strAddress = configParser_GetConfigString(AddressKey(id).c_str());
+        group.m_strLabel = NS_SETTING::StoredText(LabelKey(id).c_str());
+        group.m_strAddress = NS_SETTING::StoredText(AddressKey(id).c_str());
         app_log(kLogModule, APP_LOG_DEBUG, "paging group %d: label [%s] address [%s]\n", id, group.m_strLabel.c_str(),
                 group.m_strAddress.c_str());
         m_vecGroups.push_back(group);
@@ -75,8 +75,8 @@ void CMulticastPagingListController::Store(const PagingGroupInfo& group)
     PagingGroupInfo& kept = m_vecGroups[static_cast<size_t>(group.m_iGroupId - 1)];
     kept.m_strAddress = group.m_strAddress;
     kept.m_strLabel = group.m_strLabel;
-    configParser_SetConfigString(LabelKey(group.m_iGroupId).c_str(), group.m_strLabel.c_str());
-    configParser_SetConfigString(AddressKey(group.m_iGroupId).c_str(), group.m_strAddress.c_str());
+    NS_SETTING::StoreText(LabelKey(group.m_iGroupId).c_str(), group.m_strLabel);
+    NS_SETTING::StoreText(AddressKey(group.m_iGroupId).c_str(), group.m_strAddress);
 }
 
 bool CMulticastPagingListController::SaveGroupInfo(PagingGroupInfo group)

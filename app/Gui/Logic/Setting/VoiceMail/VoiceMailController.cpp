@@ -8,7 +8,7 @@
 #include "Setting/setting_testing.h"
 #include "Talk/talk_api.h"
 #include "VoiceChannel/voicechannel_api.h"
-#include "config/configParser.h"
+#include "Setting/Framework/SettingStore.h"
 #include "platform/sleep.h"
 #include "qel/trace.h"
 #include "ui/framework.h"
@@ -187,7 +187,7 @@ int CVoiceMailController::OnVoiceMailChanged(QEL_MsgQueueHelper::msgObject& msg)
         timerSetThreadTimer(TimerId(m_bVoicePoping), kOneSecond);
     }
     CommonUnits_AddStatus(kStatusVoiceMail, text);
-    if (!talkLogic_SessionExist(true) && configParser_GetConfigInt("EnableVoiceMailTone") != 0) {
+    if (!talkLogic_SessionExist(true) && StoredInt("EnableVoiceMailTone") != 0) {
         if (m_bDelayVoiceMailTone) {
             timerSetThreadTimer(TimerId(m_bDelayVoiceMailTone), kOneSecond);
         } else {

@@ -7,9 +7,6 @@
 
 namespace NS_SETTING {
 
-// Voice mail of lines 0 to 5.
-enum { VOICE_MAIL_LINE_COUNT = 6 };
-
 struct VoiceMailConfigData {
     std::string m_strMailNumber;
 

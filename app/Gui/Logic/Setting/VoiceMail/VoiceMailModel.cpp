@@ -2,16 +2,13 @@
 
 #include "Account/Account.h"
 #include "Account/AccountManager.h"
-#include "config/configParser.h"
+#include "Setting/Framework/SettingStore.h"
 
 namespace NS_SETTING {
 
 namespace {
 
-std::string NumberKey(int lineId)
-{
-    return configParser_GetAccountConfigName("AccountVoiceMailNumber", lineId);
-}
+const char* const kNumberKey = "AccountVoiceMailNumber";
 
 }  // namespace
 
@@ -20,7 +17,7 @@ bool CVoiceMailModel::GetMailNumberByAccountId(VoiceMailConfigData* config, int 
     if (config == nullptr) {
         return false;
     }
-    config->m_strMailNumber = configParser_GetConfigString(NumberKey(lineId).c_str());
+    config->m_strMailNumber = StoredLineText(kNumberKey, lineId);
     return true;
 }
 
@@ -33,7 +30,7 @@ bool CVoiceMailModel::GetInfoByAccountId(VoiceMailInfoData* info, int lineId) co
     if (account == nullptr) {
         return false;
     }
-    info->m_strMailNumber = configParser_GetConfigString(NumberKey(lineId).c_str());
+    info->m_strMailNumber = StoredLineText(kNumberKey, lineId);
     info->m_iLineState = account->GetAccountState();
     info->m_strDisplayName = account->GetDisplayName();
     info->m_iReadCount = static_cast<int>(account->GetReadedVoiceMailCount());
@@ -46,7 +43,7 @@ bool CVoiceMailModel::GetInfoList(VoiceMailInfoListData* list) const
     if (list == nullptr) {
         return false;
     }
-    for (int line = 0; line < VOICE_MAIL_LINE_COUNT; ++line) {
+    for (int line = 0; line < kSettingLineCount; ++line) {
         VoiceMailInfoData info;
         GetInfoByAccountId(&info, line);
         list->m_listInfo.push_back(info);
@@ -59,7 +56,7 @@ bool CVoiceMailModel::GetConfigList(VoiceMailConfigListData* list) const
     if (list == nullptr) {
         return false;
     }
-    for (int line = 0; line < VOICE_MAIL_LINE_COUNT; ++line) {
+    for (int line = 0; line < kSettingLineCount; ++line) {
         VoiceMailConfigData config;
         GetMailNumberByAccountId(&config, line);
         list->m_listConfig.push_back(config);
@@ -71,10 +68,10 @@ void CVoiceMailModel::SetConfigList(const VoiceMailConfigListData& list)
 {
     int line = 0;
     for (const VoiceMailConfigData& config : list.m_listConfig) {
-        if (line >= VOICE_MAIL_LINE_COUNT) {
+        if (line >= kSettingLineCount) {
             break;
         }
-        configParser_SetConfigString(NumberKey(line).c_str(), config.m_strMailNumber.c_str());
+        StoreLineText(kNumberKey, line, config.m_strMailNumber);
         ++line;
     }
 }
