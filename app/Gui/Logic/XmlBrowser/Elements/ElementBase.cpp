@@ -158,10 +158,7 @@ bool CElementHaveUIBase::FollowCancelAction(const std::string& cancelAction, voi
     if (cancelAction.empty()) {
         return CElementHaveUIBase::OnAction(XB_ACTION_CANCEL, data, update);
     }
-    std::string url = cancelAction;
-    update = false;
-    ProcessLegalURL(url);
-    return true;
+    return FollowLink(cancelAction, update);
 }
 
 bool CElementHaveUIBase::PressLineKey(void* data, bool lockIn, const char* source, bool otherKeyHandled)
@@ -187,4 +184,28 @@ bool CElementHaveUIBase::PressLineKey(void* data, bool lockIn, const char* sourc
 void CElementHaveUIBase::LogNullPointer(const char* source, int line)
 {
     app_log(XB_LOG_MODULE, APP_LOG_WARNING, "Unexpected NULL pointer ! File:[%s] Line:[%d]\n", source, line);
+}
+
+bool CElementHaveUIBase::DialOrOpenDialScreen(const std::string& number, XB_ACTION_TYPE action, bool lockIn)
+{
+    CXMLBrowserManager* manager = CXMLBrowserManager::GetInstance();
+    if (!number.empty()) {
+        GetURIProcesserInstance()->ProcessDial(number.c_str());
+        manager->Exit();
+        return true;
+    }
+    if (action == XB_ACTION_OFFHOOK && lockIn) {
+        return true;
+    }
+    talkLogic_EnterDialUI(std::string(), -1, static_cast<TALK_CALLOUT_TYPE>(0));
+    manager->Exit();
+    return true;
+}
+
+bool CElementHaveUIBase::FollowLink(const std::string& link, bool& update)
+{
+    std::string url = link;
+    update = false;
+    ProcessLegalURL(url);
+    return true;
 }

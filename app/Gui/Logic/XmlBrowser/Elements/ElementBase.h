@@ -103,6 +103,12 @@ protected:
     // another key is handled only when otherKeyHandled says so. data: an
     // XBLinekeyActionData (null: logged, not handled).
     static bool PressLineKey(void* data, bool lockIn, const char* source, bool otherKeyHandled);
+    // Dial, off-hook or hands-free on an item: its number is dialled, or
+    // (none, and not off-hook with LockIn) the dial screen opens empty; then
+    // every object closes. Handled.
+    static bool DialOrOpenDialScreen(const std::string& number, XB_ACTION_TYPE action, bool lockIn);
+    // Follows a cancel, done, previous or next link (update false). Handled.
+    bool FollowLink(const std::string& link, bool& update);
     static void LogNullPointer(const char* source, int line);
 
     int m_nFocusIndex;

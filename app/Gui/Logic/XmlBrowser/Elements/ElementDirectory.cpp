@@ -39,19 +39,10 @@ bool CElementDirectory::OnAction(XB_ACTION_TYPE action, void* data, bool& update
         if (item == nullptr) {
             return true;
         }
-        // A directory entry's URI is its number.
+        // A directory entry's URI is its number (copied: closing everything
+        // deletes this element).
         const std::string number = item->strURI;
-        if (!number.empty()) {
-            GetURIProcesserInstance()->ProcessDial(number.c_str());
-            manager->Exit();
-            return true;
-        }
-        if (action == XB_ACTION_OFFHOOK && attr.bLockIn) {
-            return true;
-        }
-        talkLogic_EnterDialUI(std::string(), -1, static_cast<TALK_CALLOUT_TYPE>(0));
-        manager->Exit();
-        return true;
+        return DialOrOpenDialScreen(number, action, attr.bLockIn);
     }
     case XB_ACTION_LINEKEY: {
         if (data == nullptr) {

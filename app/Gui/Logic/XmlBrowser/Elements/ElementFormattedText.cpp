@@ -13,12 +13,8 @@ bool CElementFormattedText::OnAction(XB_ACTION_TYPE action, void* data, bool& up
     switch (action) {
     case XB_ACTION_LINEKEY:
         return PressLineKey(data, attr.bLockIn, "ElementFormattedTextScreen", false);
-    case XB_ACTION_CONFIRM: {
-        std::string uri = attr.strDoneAction;
-        update = false;
-        ProcessLegalURL(uri);
-        return true;
-    }
+    case XB_ACTION_CONFIRM:
+        return FollowLink(attr.strDoneAction, update);
     case XB_ACTION_CANCEL:
         // Its cancelAction is followed like that of every other screen.
         return FollowCancelAction(attr.strCancelAction, data, update);

@@ -141,12 +141,8 @@ bool CElementImageScreen::OnAction(XB_ACTION_TYPE action, void* data, bool& upda
         update = false;
         return true;
     }
-    case XB_ACTION_CONFIRM: {
-        std::string uri = record->stAttr.strDoneAction;
-        update = false;
-        ProcessLegalURL(uri);
-        return true;
-    }
+    case XB_ACTION_CONFIRM:
+        return FollowLink(record->stAttr.strDoneAction, update);
     case XB_ACTION_CANCEL:
         // Its cancelAction is followed like that of every other screen.
         return FollowCancelAction(record->stAttr.strCancelAction, data, update);

@@ -1,6 +1,5 @@
 #include "XmlBrowser/Elements/ElementTextMenu.h"
 
-#include "Talk/talk_api.h"
 #include "XmlBrowser/Manager/XMLBrowserManager.h"
 #include "XmlBrowser/Uri/URIProcesser.h"
 #include "qel/trace.h"
@@ -84,18 +83,9 @@ bool CElementTextMenu::OnAction(XB_ACTION_TYPE action, void* data, bool& update)
         if (item == nullptr) {
             return true;
         }
+        // Copied: closing everything deletes this element.
         const std::string dial = item->strDial;
-        if (!dial.empty()) {
-            GetURIProcesserInstance()->ProcessDial(dial.c_str());
-            manager->Exit();
-            return true;
-        }
-        if (action == XB_ACTION_OFFHOOK && lockIn) {
-            return true;
-        }
-        talkLogic_EnterDialUI(std::string(), -1, static_cast<TALK_CALLOUT_TYPE>(0));
-        manager->Exit();
-        return true;
+        return DialOrOpenDialScreen(dial, action, lockIn);
     }
     case XB_ACTION_LINEKEY: {
         if (data == nullptr) {

@@ -19,10 +19,7 @@ bool CElementTextScreen::OnAction(XB_ACTION_TYPE action, void* data, bool& updat
             update = CElementManager::GetInstance()->DeleteElement(GetID());
             return true;
         }
-        std::string uri = attr.strDoneAction;
-        update = false;
-        ProcessLegalURL(uri);
-        return true;
+        return FollowLink(attr.strDoneAction, update);
     }
     case XB_ACTION_CANCEL:
         return FollowCancelAction(attr.strCancelAction, data, update);
