@@ -7,9 +7,34 @@
 function(phone_feature_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/app/Gui/Logic ${PROJECT_SOURCE_DIR}/app/Gui)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/app/Gui/Logic ${PROJECT_SOURCE_DIR}/app/Gui/UI
+                             ${PROJECT_SOURCE_DIR}/app/Gui)
   target_link_libraries(${name} PUBLIC PlatformBase QELLib KRSTL ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY PHONE_FEATURE_LIBS ${name})
+endfunction()
+
+# phone_feature_folders(<folder:library entries...> [LIBS <libs...>])
+#
+# Makes the library of every folder (below the calling CMakeLists.txt) that
+# has sources: each .cpp below it goes into lib<library>.so; the folder's
+# libraries.cmake, when present, adds the outside libraries it needs
+# (target_link_libraries lines). LIBS are linked into each of them.
+function(phone_feature_folders)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  foreach(entry ${ARG_UNPARSED_ARGUMENTS})
+    string(REPLACE ":" ";" pair ${entry})
+    list(GET pair 0 folder)
+    list(GET pair 1 library)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+      file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+      if(sources)
+        phone_feature_library(${library} SOURCES ${sources} LIBS ${ARG_LIBS})
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/libraries.cmake)
+          include(${CMAKE_CURRENT_SOURCE_DIR}/${folder}/libraries.cmake)
+        endif()
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # The loader looks every symbol up through a program's libraries in their

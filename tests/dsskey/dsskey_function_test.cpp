@@ -92,7 +92,7 @@ TEST_F(FuncKeyTest, PressesWithoutACall)
         {"record", item(25, ""), false, {}},
         {"URL record", item(35, "value=\"http://rec\""), false, {}},
         {"XML browser without a URL", item(27, ""), false, {}},
-        {"XML browser", item(27, "value=\"http://xml/menu.xml\""), true, {"xmlbrowser_Enter(http://xml/menu.xml, true)"}},
+        {"XML browser", item(27, "value=\"http://127.0.0.1:1/menu.xml\""), true, {"xmlbrowser_Enter(http://127.0.0.1:1/menu.xml, true)"}},
         {"LDAP", item(38, ""), true, {"DM_EnterLDAPDir(0, 0, true)"}},
         {"XML group", item(22, "xml_phonebook=\"2\""), true, {"DM_EnterRemoteDir(2, 1, true)"}},
         {"server-directory group", item(46, "xml_phonebook=\"1\""), true, {"DM_EnterBroadSoftUI(1, 1, true)"}},

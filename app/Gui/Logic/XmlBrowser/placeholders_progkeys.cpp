@@ -3,7 +3,11 @@
 #include "XmlBrowser/xmlbrowser_api.h"
 #include "platform/journal.h"
 
-void xmlbrowser_Enter(const std::string& url, bool flag)
+int xmlbrowser_Enter(const char* url, bool flag)
 {
-    platform::journal::record("xmlbrowser_Enter(" + url + ", " + (flag ? "true" : "false") + ")");
+    if (url == nullptr) {
+        return 0;
+    }
+    platform::journal::record(std::string("xmlbrowser_Enter(") + url + ", " + (flag ? "true" : "false") + ")");
+    return 0;
 }

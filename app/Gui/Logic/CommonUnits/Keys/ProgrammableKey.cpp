@@ -368,7 +368,7 @@ bool CProgrammableKeyManager::PerformKey(const ProgrammableKey& key)
     }
     case DT_XMLBROWSER:
         if (!value.empty()) {
-            xmlbrowser_Enter(value, true);
+            xmlbrowser_Enter(value.c_str(), true);
         }
         return true;
     case DT_HISTORY:

@@ -12,7 +12,7 @@ bool CDssKeyXMLBrowser::OnKeyPress()
     if (m_strValue.empty()) {
         return false;
     }
-    xmlbrowser_Enter(m_strValue, true);
+    xmlbrowser_Enter(m_strValue.c_str(), true);
     return true;
 }
 
