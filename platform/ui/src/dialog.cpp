@@ -451,15 +451,7 @@ void deliverKey(int key, bool pressed)
 
 void destroyScreens()
 {
-    removeAllBoxesQuietly();
-    for (auto& dialog : madeDialogs()) {
-        delete dialog.data();
-    }
-    madeDialogs().clear();
-    privateDialogs().clear();
-    stack().clear();
-    g_drawnCount = 0;
-    hooks().clear();
+    platform::ui::releaseScreens();
     destroyMainWnd();
 }
 

@@ -115,22 +115,17 @@ void CMainWnd::DrawSoftkey(CBaseDialog* dialog)
 
 void CMainWnd::DisplayIMESoftkey(QWidget* widget)
 {
-    const QString name = qGetCurrentIMEName(widget);
-    platform::journal::record("CMainWnd::DisplayIMESoftkey(" + utf8(name) + ")");
-    if (name.isEmpty()) {
-        return;
-    }
-    for (qSoftButton* button : m_buttons) {
-        if (button->m_strAction == "IME") {
-            button->setText(name);
-        }
-    }
+    ShowImeName("DisplayIMESoftkey", qGetCurrentIMEName(widget));
 }
 
 void CMainWnd::SwitchNextIMEName(QWidget* widget)
 {
-    const QString name = qSwitchNextIMEName(widget);
-    platform::journal::record("CMainWnd::SwitchNextIMEName(" + utf8(name) + ")");
+    ShowImeName("SwitchNextIMEName", qSwitchNextIMEName(widget));
+}
+
+void CMainWnd::ShowImeName(const char* call, const QString& name)
+{
+    platform::journal::record(std::string("CMainWnd::") + call + "(" + utf8(name) + ")");
     if (name.isEmpty()) {
         return;
     }

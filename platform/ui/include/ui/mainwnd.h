@@ -85,6 +85,8 @@ protected:
 
 private:
     void OnButtonClicked(qSoftButton* button);
+    // The IME soft key shows the name (journaled as the call).
+    void ShowImeName(const char* call, const QString& name);
 
     std::vector<qSoftButton*> m_buttons;
     std::vector<CSoftKeyBarData> m_entries;
