@@ -35,6 +35,7 @@
 #include "Talk/CSTA/CSTAProcesser.h"
 #include "Talk/Manager/TalklogicManager.h"
 #include "VoiceChannel/voicechannel_api.h"
+#include "XmlBrowser/xmlbrowser_api.h"
 #include "config/configParser.h"
 #include "hotDesking/hotdesking_api.h"
 #include "platform/device.h"
@@ -272,7 +273,8 @@ int PhoneGuiMain(int argc, char** argv)
     PHONEGUI_STEP(34, dsskey_Init());
     // 35: shared call appearance, on the lines and keys just loaded.
     PHONEGUI_STEP(35, bsSCA_Init());
-    // 36: XML browser (xmlbrowser_Init joins here), then its default icons.
+    // 36: XML browser, then its default icons.
+    PHONEGUI_STEP(36, xmlbrowser_Init());
     PHONEGUI_STEP(36, RegisterXmlBrowserDefaultIcons());
     // 37: call completion.
     PHONEGUI_STEP(37, CallCompletion_Init());

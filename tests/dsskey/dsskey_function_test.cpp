@@ -8,6 +8,7 @@
 
 #include "Directory/directory_api.h"
 #include "DssKey/Keys/DssKeyCustom.h"
+#include "XmlBrowser/Load/XMLBrowserLoadMng.h"
 #include "funckey_fixture.h"
 #include "platform/log_capture.h"
 #include "talk/call_out_log.h"
@@ -69,6 +70,9 @@ void runPresses(FuncKeyTest* test, const std::vector<PressCase>& cases, const st
         callflow::CallOutLog callOuts;
         EXPECT_EQ(pressKey(), c.result);
         EXPECT_EQ(outward(&callOuts), c.calls);
+        // A page the key opened is fetched (port 1: refused at once) before
+        // the next press.
+        platform::pumpUntil([] { return CXMLBrowserLoadMng::GetInstance()->IsIdle(); });
     }
 }
 
@@ -92,7 +96,9 @@ TEST_F(FuncKeyTest, PressesWithoutACall)
         {"record", item(25, ""), false, {}},
         {"URL record", item(35, "value=\"http://rec\""), false, {}},
         {"XML browser without a URL", item(27, ""), false, {}},
-        {"XML browser", item(27, "value=\"http://127.0.0.1:1/menu.xml\""), true, {"xmlbrowser_Enter(http://127.0.0.1:1/menu.xml, true)"}},
+        // The browser opens over the idle screen (port 1: nothing is fetched).
+        {"XML browser", item(27, "value=\"http://127.0.0.1:1/menu.xml\""), true,
+         {"xmlbrowser_Enter(http://127.0.0.1:1/menu.xml, true)", "UIManager_ReturnToIdle(false)"}},
         {"LDAP", item(38, ""), true, {"DM_EnterLDAPDir(0, 0, true)"}},
         {"XML group", item(22, "xml_phonebook=\"2\""), true, {"DM_EnterRemoteDir(2, 1, true)"}},
         {"server-directory group", item(46, "xml_phonebook=\"1\""), true, {"DM_EnterBroadSoftUI(1, 1, true)"}},

@@ -22,6 +22,7 @@
 #include "Setting/LineSettings/TextMessageController.h"
 #include "Setting/setting_api.h"
 #include "Talk/talk_api.h"
+#include "XmlBrowser/Load/XMLBrowserLoadMng.h"
 #include "config/configParser.h"
 #include "local_contacts.h"
 #include "platform/journal.h"
@@ -93,6 +94,9 @@ protected:
             }
         }
         seen.insert(seen.end(), calls.begin(), calls.end());
+        // A page the key opened is fetched (port 1: refused at once) before
+        // the next press.
+        platform::pumpUntil([] { return CXMLBrowserLoadMng::GetInstance()->IsIdle(); });
         // A dialling screen the press opened stands as what it holds.
         CDialRoutine* dial = CTalklogicManager::GetInstance().GetDialRoutineFromCurrentSession();
         if (dial != nullptr) {
@@ -159,7 +163,8 @@ TEST_F(ProgKeyTest, EveryKeyFunctionOnASoftKey)
         {23, "line=\"0\" value=\"*88\"", "GPickup", "GPickup", true,
          {"call(0, sip:*88@sip.example.net, flags=0x0, type=1, dtmf=)"}},
         {27, "value=\"http://127.0.0.1:1/menu.xml\"", "Xml Browser", "Xml Browser", true,
-         {"xmlbrowser_Enter(http://127.0.0.1:1/menu.xml, true)"}},
+         {"xmlbrowser_Enter(http://127.0.0.1:1/menu.xml, true)", "UIManager_ReturnToIdle(false)",
+          "XmlBrowserUI_ShowMessage(1, 0)"}},
         {28, "line=\"1\" history_type=\"0\"", "History", "History_Idle", true,
          {"CMenuController::GetIndexByPageEnum(116)", kPage + "106, 0, true)"}},
         {29, "", "Directory", "Directory_Idle", true, {kPage + "100, 0, true)"}},

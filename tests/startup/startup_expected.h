@@ -112,6 +112,7 @@ inline std::vector<std::string> ExpectedSteps()
         "step 33: UIManager_SetMainWnd(GetMainWndInstance())",
         "step 34: dsskey_Init()",
         "step 35: bsSCA_Init()",
+        "step 36: xmlbrowser_Init()",
         "step 36: RegisterXmlBrowserDefaultIcons()",
         "step 37: CallCompletion_Init()",
         "step 38: RegisterCommonUnitsDefaultIcons()",

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include "XmlBrowser/Load/XMLBrowserLoadMng.h"
+#include "XmlBrowser/xmlbrowser_testing.h"
 #include "XmlBrowserUI/XBMessageManager.h"
 #include "XmlBrowserUI/xmlbrowserui_testing.h"
 #include "platform/journal.h"
@@ -17,7 +19,11 @@ namespace {
 
 class MessageBoxes : public phonetest::ScreenTest {
 protected:
-    ~MessageBoxes() override { xmlbrowserui_testing::Reset(); }
+    ~MessageBoxes() override
+    {
+        xmlbrowserui_testing::Reset();
+        xmlbrowser_testing::Reset();
+    }
 
     // Runs the event loop until the box shown by ShowMessage has returned.
     static bool RunShownBox(int expectedBoxes = 1)
@@ -65,12 +71,17 @@ TEST_F(MessageBoxes, CancellingTheLoadingBoxCancelsTheDownloadsAndOthersDoNothin
     };
     for (const Case& c : {Case{XB_TIP_LOADING, true}, Case{XB_TIP_LOADING_IMAGE, true}, Case{XB_TIP_LOAD_ERROR, false}}) {
         SCOPED_TRACE(c.kind);
+        // A load waiting for its download.
+        CXMLBrowserLoadMng* loads = CXMLBrowserLoadMng::GetInstance();
+        loads->ReleaseLoadParam();
+        ASSERT_TRUE(loads->AddLoadParam("http://127.0.0.1:1/menu.xml", 1, LOAD_FILE_XML, -1));
         platform::LogCapture log;
         GetXBMessageManager().ShowMessage(c.kind, 0);
         EXPECT_FALSE(GetXBMessageManager().IsXmlMsgBoxPopuping()) << "shown from the event loop";
         ASSERT_TRUE(RunShownBox());
         EXPECT_FALSE(GetXBMessageManager().IsXmlMsgBoxPopuping());
         EXPECT_EQ(log.contains("XBMessageManager  xmlbrowser_CancelDownload"), c.cancelsDownloads);
+        EXPECT_EQ(loads->PendingCount(), c.cancelsDownloads ? 0u : 1u);
     }
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].title, "Hinweis");

@@ -4,13 +4,15 @@
 //   phonectl post QUEUE ID [WPARAM [LPARAM]] [--extra HEX | --extra-file F | --text S]
 //   phonectl send QUEUE ID [WPARAM [LPARAM]] [--extra HEX | --extra-file F | --text S]
 //   phonectl watch QUEUE... [--screens] [--history] [--count N] [--for MS]
+//   phonectl listen-push PORT [--count N] [--for MS]
 //
 // PHONE_ROOT names the phone (its root folder). Numbers are decimal or 0x
 // hexadecimal. --text sends the text with its terminating NUL. watch prints
 // one line per message: time, queue, id (and its name where the phone names
 // it), wParam, lParam, extra data as hex and as text; --history first prints
 // what the phone has posted to those queues already, --count and --for stop
-// after that many lines or milliseconds.
+// after that many lines or milliseconds. listen-push is the phone's HTTP
+// receiver for remote requests and pushed objects (listen_push.cpp).
 // Exit codes: 0 done, 1 refused (or a bad command line), 2 no phone running.
 #include <errno.h>
 #include <poll.h>
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "Talk/Common/SipMessageDefine.h"
+#include "phonectl.h"
 #include "platform/ipc.h"
 #include "platform/ipc_frame.h"
 #include "qel/msgqueue.h"
@@ -41,14 +44,15 @@ bool g_bAfterInit = true;
 
 namespace ipc = platform::ipc;
 
-namespace {
+namespace phonectl {
 
 int usage()
 {
     fprintf(stderr,
             "usage: phonectl post QUEUE ID [WPARAM [LPARAM]] [--extra HEX | --extra-file F | --text S]\n"
             "       phonectl send QUEUE ID [WPARAM [LPARAM]] [--extra HEX | --extra-file F | --text S]\n"
-            "       phonectl watch QUEUE... [--screens] [--history] [--count N] [--for MS]\n");
+            "       phonectl watch QUEUE... [--screens] [--history] [--count N] [--for MS]\n"
+            "       phonectl listen-push PORT [--count N] [--for MS]\n");
     return 1;
 }
 
@@ -252,20 +256,32 @@ int postOrSend(bool synchronous, int argc, char** argv)
         fprintf(stderr, "phonectl: extra data over %d bytes\n", static_cast<int>(kMaxExtraDataSize));
         return 1;
     }
+    int32_t value = 0;
+    const int rc = request(synchronous, plain[0], static_cast<uint32_t>(id), wParam, lParam,
+                           std::string(extra.begin(), extra.end()), value);
+    if (rc == 0 && synchronous) {
+        printf("%d\n", value);
+    }
+    return rc;
+}
+
+int request(bool synchronous, const std::string& queue, uint32_t id, int64_t wParam, int64_t lParam,
+            const std::string& extra, int32_t& value)
+{
     int fd = connectToPhone();
     if (fd < 0) {
         return 2;
     }
-    const std::string request = ipc::FrameWriter(synchronous ? ipc::kSend : ipc::kPost)
-                                    .text(plain[0])
-                                    .u32(static_cast<uint32_t>(id))
-                                    .i64(wParam)
-                                    .i64(lParam)
-                                    .bytes(extra.data(), extra.size())
-                                    .frame();
+    const std::string frame = ipc::FrameWriter(synchronous ? ipc::kSend : ipc::kPost)
+                                  .text(queue)
+                                  .u32(id)
+                                  .i64(wParam)
+                                  .i64(lParam)
+                                  .bytes(extra.data(), extra.size())
+                                  .frame();
     std::string buffer;
     std::string answer;
-    if (!writeAll(fd, request) || !readFrame(fd, answer, 40000, buffer)) {
+    if (!writeAll(fd, frame) || !readFrame(fd, answer, 40000, buffer)) {
         fprintf(stderr, "phonectl: the phone did not answer\n");
         close(fd);
         return 2;
@@ -273,18 +289,17 @@ int postOrSend(bool synchronous, int argc, char** argv)
     close(fd);
     ipc::FrameReader c(answer);
     const uint8_t kind = c.u8();
-    const int32_t value = static_cast<int32_t>(c.u32());
+    value = static_cast<int32_t>(c.u32());
     if (!c.ok()) {
         fprintf(stderr, "phonectl: malformed answer\n");
         return 1;
     }
     if (kind == ipc::kReplied) {
-        printf("%d\n", value);
         return 0;
     }
     if (kind == ipc::kPosted) {
         if (value == 0) {
-            fprintf(stderr, "phonectl: the phone refused the post (no queue \"%s\"?)\n", plain[0]);
+            fprintf(stderr, "phonectl: the phone refused the post (no queue \"%s\"?)\n", queue.c_str());
             return 1;
         }
         return 0;
@@ -413,7 +428,9 @@ int watch(int argc, char** argv)
     return rc;
 }
 
-}  // namespace
+}  // namespace phonectl
+
+using namespace phonectl;
 
 int main(int argc, char** argv)
 {
@@ -426,6 +443,9 @@ int main(int argc, char** argv)
     }
     if (command == "watch") {
         return watch(argc - 2, argv + 2);
+    }
+    if (command == "listen-push") {
+        return listenPush(argc - 2, argv + 2);
     }
     return usage();
 }

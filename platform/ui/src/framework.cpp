@@ -273,6 +273,26 @@ void IdleScreenUI_PopupRemoteControlMessage()
     rec("IdleScreenUI_PopupRemoteControlMessage()");
 }
 
+namespace {
+std::vector<CustomNotify>& xmlBrowserLines()
+{
+    static std::vector<CustomNotify> lines;
+    return lines;
+}
+}  // namespace
+
+void IdleScreenUI_UpdateXMLBrowser(KRList<CustomNotify>& lines)
+{
+    std::vector<CustomNotify>& shown = xmlBrowserLines();
+    shown.clear();
+    std::string texts;
+    for (KRList<CustomNotify>::_inner_node* n = lines.begin(); n != lines.end(); n = n->next) {
+        shown.push_back(n->value);
+        texts += (texts.empty() ? "" : " | ") + n->value.text;
+    }
+    rec("IdleScreenUI_UpdateXMLBrowser(" + texts + ")");
+}
+
 void IdleScreenUI_AddShownHook(IdleScreenUI_ShownHook hook)
 {
     if (hook == nullptr) {
@@ -559,6 +579,11 @@ void setLanguageListFails(bool fails)
 void setTranslations(const std::map<std::string, std::string>& table)
 {
     translations() = table;
+}
+
+std::vector<CustomNotify> xmlBrowserStatusLines()
+{
+    return xmlBrowserLines();
 }
 }  // namespace ui
 }  // namespace platform

@@ -197,7 +197,7 @@ bool ParserURLPath(const std::string& strURL, std::string& strUser, std::string&
 
 // ---------------------------------------------------------------- transfer object
 
-CNetworkFileActionDownloadHelper::CNetworkFileActionDownloadHelper() : m_bXSIAuthMode(false) {}
+CNetworkFileActionDownloadHelper::CNetworkFileActionDownloadHelper() : m_bXSIAuthMode(false), m_bBodyTooLarge(false) {}
 
 bool CNetworkFileActionDownloadHelper::StartDownload()
 {
@@ -251,6 +251,7 @@ int CNetworkFileActionDownloadHelper::DownloadFile()
     default:
         break;
     }
+    m_bBodyTooLarge = status == DL_ERR_TOO_LARGE;
     if (status == 0) {
         return TA_NO_ERROR;
     }
@@ -547,6 +548,11 @@ std::string CNetworkFileAction::GetPassword() const
         m_pDownloadHelper->GetFilePassword(password);
     }
     return password;
+}
+
+bool CNetworkFileAction::IsBodyTooLarge() const
+{
+    return m_pDownloadHelper != nullptr && m_pDownloadHelper->IsBodyTooLarge();
 }
 
 void CNetworkFileAction::GetRedirectURL(std::string& url) const

@@ -44,6 +44,8 @@ public:
     void GetFilePassword(std::string& password) const { password = m_strPassword; }
     void SetCharset(const std::string& charset) { m_strCharset = charset; }
     void GetRedirectURL(std::string& url) const { url = m_strRedirectURL; }
+    // The last download stopped because the body passed the size limit.
+    bool IsBodyTooLarge() const { return m_bBodyTooLarge; }
     void SetXSIAuthMode(bool on) { m_bXSIAuthMode = on; }
     bool IsSipXSIAuthMode() const { return m_bXSIAuthMode; }
 
@@ -79,6 +81,7 @@ private:
     std::string m_strCharset;
     std::string m_strRedirectURL;
     bool m_bXSIAuthMode;
+    bool m_bBodyTooLarge;
 };
 
 class CNetworkFileAction : public CFileAction {
@@ -112,6 +115,9 @@ public:
     std::string GetUserName() const;
     std::string GetPassword() const;
     void GetRedirectURL(std::string& url) const;
+    // The download failed (general failure) because the body passed the
+    // download layer's size limit.
+    bool IsBodyTooLarge() const;
 
     bool Read() override;
     bool Write() override;

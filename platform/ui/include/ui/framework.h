@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "KRList.h"
 #include "Setting/Framework/MenuItemListData.h"
+#include "XmlBrowser/Elements/CustomNotify.h"
 #include "_chArray.h"
 #include "ui/menuitem.h"
 
@@ -108,6 +110,11 @@ void IdleScreenUI_PopupHoteDeskBaseMessage();
 // command from a server) may run; the answer comes back through
 // accessCtr_SetPermissions.
 void IdleScreenUI_PopupRemoteControlMessage();
+
+// Replaces the XML browser's status lines shown on the idle screen (an empty
+// list clears them). The journal has the texts: "IdleScreenUI_UpdateXMLBrowser(
+// A1 | A2)".
+void IdleScreenUI_UpdateXMLBrowser(KRList<CustomNotify>& lines);
 
 // Hooks the idle screen calls, on the main thread, each time it becomes the
 // top screen again (after UIManager_ReturnToIdle, or when the screen in front
@@ -256,5 +263,7 @@ std::vector<CLangInfo> defaultLanguages();
 void setLanguageListFails(bool fails);
 // Translations of TranslateText (UTF-8 texts); empty: every text stays.
 void setTranslations(const std::map<std::string, std::string>& table);
+// The XML browser's status lines the idle screen shows now.
+std::vector<CustomNotify> xmlBrowserStatusLines();
 }  // namespace ui
 }  // namespace platform

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "qel/registry.h"
+
 namespace NS_SETTING {
 
 int StoredInt(const char* key);
@@ -15,5 +17,49 @@ bool StoreSwitch(const char* key, bool on);
 // Text that never reaches a log line (passwords, PINs, keys), as read or
 // written; returned unchanged.
 const std::string& Secret(const std::string& value);
+
+// ---- per-line values
+// The lines the line settings edit: ids 0 to 5.
+enum { kSettingLineCount = 6 };
+bool IsSettingLine(int lineId);
+// The line a click action names ("account_3" with "account_x" is line 2);
+// -1 when it names none or a line outside 0 to 5 (logged with the caller).
+int SettingLineByClickAction(const std::string& clickAction, const char* pattern, const char* caller);
+// The store's name of a line's key.
+std::string LineKey(const char* key, int lineId);
+// A switch: on only for a stored 1 (StrictCheck).
+bool StoredSwitch(const char* key);
+bool StoredLineSwitch(const char* key, int lineId);
+std::string StoredLineText(const char* key, int lineId);
+// True when the stored value changed.
+bool StoreLineSwitch(const char* key, int lineId, bool on);
+bool StoreLineText(const char* key, int lineId, const std::string& value);
+
+// ---- ini files
+// One value of an ini file ("" when missing).
+std::string StoredIniText(const std::string& file, const char* section, const char* key);
+// True when the write went through and the value differs from what the file
+// held.
+bool StoreIniText(const std::string& file, const char* section, const char* key, const std::string& value);
+// False (logged) when the file exists but cannot be read (a missing file
+// reads as empty).
+bool IniFileReadable(const char* file);
+// Opens a section of an ini file; null (logged) when the file exists but
+// cannot be read. Close with registryClose.
+QEL_REGISTRY OpenIniSection(const char* file, const char* section);
+// A value of an open section read into a buffer of `size` bytes, as the ini
+// layer's fixed fields take it: a longer value is cut to size - 1 bytes and
+// logged.
+std::string StoredSectionText(QEL_REGISTRY section, const char* key, int size);
+// True when the write went through and the value differs from what the
+// section held (missing integers compared as defaultValue).
+bool StoreSectionText(QEL_REGISTRY section, const char* key, const std::string& value);
+bool StoreSectionInt(QEL_REGISTRY section, const char* key, int value, int defaultValue);
+
+// ---- change messages
+// Configuration changed (0x10007) with the group and lParam to every queue.
+void BroadcastConfigChange(int group, int lParam);
+// The same broadcast, then the same message to the local handlers at once.
+void AnnounceConfigChange(int group, int lParam);
 
 }  // namespace NS_SETTING

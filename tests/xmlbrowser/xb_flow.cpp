@@ -1,0 +1,86 @@
+#include "xb_flow.h"
+
+#include "XmlBrowser/Records/XmlBrowserRecords.h"
+#include "qel/msgqueue.h"
+
+namespace xbtest {
+
+std::string textScreen(const std::string& title, bool beep)
+{
+    return std::string("<KorvaneIPPhoneTextScreen Beep=\"") + (beep ? "yes" : "no") + "\"><Title>" + title +
+           "</Title><Text>text of " + title + "</Text></KorvaneIPPhoneTextScreen>";
+}
+
+std::string statusObject(const std::string& session, int timeout, const std::vector<std::string>& lines)
+{
+    std::string xml = "<KorvaneIPPhoneStatus Beep=\"no\" Timeout=\"" + std::to_string(timeout) + "\"";
+    if (!session.empty()) {
+        xml += " SessionID=\"" + session + "\"";
+    }
+    xml += ">";
+    for (const std::string& line : lines) {
+        xml += "<Message>" + line + "</Message>";
+    }
+    return xml + "</KorvaneIPPhoneStatus>";
+}
+
+std::vector<std::string> screenCalls()
+{
+    std::vector<std::string> out;
+    for (const std::string& e : platform::journal::entries()) {
+        if (e.compare(0, 13, "XmlBrowserUI_") == 0 || e.compare(0, 14, "CURIProcesser:") == 0) {
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+std::string topTitle()
+{
+    XMLLogicToUIData data;
+    if (!xmlbrowser_GetData(data) || data.eType != XET_TEXTSCREEN || data.pData == nullptr) {
+        return std::string();
+    }
+    return static_cast<XBTextScreenData*>(data.pData)->stAttr.strTitle;
+}
+
+int topId()
+{
+    XMLLogicToUIData data;
+    return xmlbrowser_GetData(data) ? data.nElementID : -1;
+}
+
+void BrowserTest::SetUp()
+{
+    xmlbrowser_Init();
+    platform::journal::clear();
+}
+
+void BrowserTest::TearDown()
+{
+    settle();
+    xmlbrowser_testing::Reset();
+    platform::runUntilIdle();
+}
+
+void BrowserTest::push(const std::string& xml)
+{
+    root.write("/tmp/XmlBrowserFile.xml", xml);
+    msgPostMsgToThread(platform::mainQueue(), 0x3001A, 0, 0);
+    platform::runUntilIdle();
+    settle();
+}
+
+void BrowserTest::notify(const std::string& body)
+{
+    msgPostMsgToThreadEx(platform::mainQueue(), 0xA0021, 0, 0, static_cast<int>(body.size()), body.data());
+    platform::runUntilIdle();
+    settle();
+}
+
+bool BrowserTest::settle()
+{
+    return platform::pumpUntil([] { return CXMLBrowserLoadMng::GetInstance()->IsIdle(); }, 20000);
+}
+
+}  // namespace xbtest

@@ -1,0 +1,46 @@
+// Fixture of the XML browser's flows: the browser started as phonegui starts
+// it, objects pushed as the outside receiver pushes them, and the screens'
+// placeholder journal ("XmlBrowserUI_...") as what the user sees.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "XmlBrowser/Load/XMLBrowserLoadMng.h"
+#include "XmlBrowser/xmlbrowser_api.h"
+#include "XmlBrowser/xmlbrowser_testing.h"
+#include "platform/journal.h"
+#include "platform/loop.h"
+#include "test_root.h"
+
+namespace xbtest {
+
+// A TextScreen object titled title.
+std::string textScreen(const std::string& title, bool beep = false);
+// A Status object: its session id ("" for none), timeout and lines.
+std::string statusObject(const std::string& session, int timeout, const std::vector<std::string>& lines);
+
+// The screens' calls and the URI commands, in order.
+std::vector<std::string> screenCalls();
+// The title of the top object when it is a text screen ("" when the browser
+// shows nothing).
+std::string topTitle();
+int topId();
+
+class BrowserTest : public phonetest::RootedTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the object where the receiver writes it and posts 0x3001A; waits
+    // until it has been loaded.
+    void push(const std::string& xml);
+    // A SIP NOTIFY carrying the body (0xA0021 with the body as extra data).
+    void notify(const std::string& body);
+    // Waits until no load is pending and no download runs.
+    static bool settle();
+};
+
+}  // namespace xbtest
