@@ -3,10 +3,11 @@
 // missing, and the one message handler of the settings core.
 #include <map>
 
+#include "Setting/Anonymous/AnonymousCallController.h"
+#include "Setting/AutoAnswer/AutoAnswerController.h"
 #include "Setting/Contrast/ContrastController.h"
 #include "Setting/DateTime/DateAndTimeController.h"
 #include "Setting/Display/DisplayController.h"
-#include "Setting/LineSettings/AutoAnswerController.h"
 #include "Setting/LineSettings/TextMessageController.h"
 #include "Setting/LineSettings/VoiceMailController.h"
 #include "Setting/Network/NetworkController.h"
