@@ -360,12 +360,6 @@ void UIManager_SetTopWindow(CBaseDialog* dialog)
     raise(dialog);
 }
 
-bool LogicUIManager_IsTopWndZero()
-{
-    CBaseDialog* dialog = top();
-    return dialog != nullptr && dialog->GetClassName() == "CDlgAutoboard";
-}
-
 // ---------------------------------------------------------------- keys
 
 void inputHook_RegisterKeyPadHookProc(KeyPadHookProc hook)
@@ -392,6 +386,12 @@ int dsskey_GetLinekeyIndex(int key)
 namespace platform {
 namespace ui {
 namespace detail {
+
+std::string topDialogClassName()
+{
+    CBaseDialog* dialog = top();
+    return dialog != nullptr ? dialog->GetClassName() : std::string();
+}
 
 int drawnDialogCount()
 {

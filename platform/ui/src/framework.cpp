@@ -22,6 +22,7 @@ namespace {
 std::atomic<bool> g_inIdle{true};
 std::atomic<bool> g_inTalk{false};
 std::atomic<bool> g_topIdle{true};
+std::atomic<bool> g_topZero{false};
 std::atomic<bool> g_keyGuardEnabled{false};
 std::atomic<bool> g_keyGuardLocked{false};
 std::atomic<bool> g_keyGuardModuleEnabled{true};
@@ -147,6 +148,17 @@ void idleScreenInFront()
 }  // namespace detail
 }  // namespace ui
 }  // namespace platform
+
+bool LogicUIManager_IsTopWndZero()
+{
+    return g_topZero.load() || platform::ui::detail::topDialogClassName() == "CDlgAutoboard";
+}
+
+CNetworkChangeObject* GetNetworkChangeObjectInstance()
+{
+    static CNetworkChangeObject object;
+    return &object;
+}
 
 namespace NS_MENU {
 
@@ -500,6 +512,10 @@ void setInTalk(bool talk)
 void setTopWndIdle(bool idle)
 {
     g_topIdle = idle;
+}
+void setTopWndZero(bool top)
+{
+    g_topZero = top;
 }
 void setKeyGuard(bool enabled, bool locked)
 {
