@@ -71,6 +71,31 @@ protected:
         ASSERT_GE(index, 0) << text;
         box->setCurrentIndex(index);
     }
+public:
+    template <class Case>
+    bool RunStatic(CDlgZeroNetworkWANPort* (NetworkPageTest::*wan)() const, const Case& c)
+    {
+        boxes.clear();
+        writes.clear();
+        Open();
+        CDlgZeroNetworkWANPort* w = (this->*wan)();
+        Choose(w->TypeBox(), "Static IP");
+        QLineEdit* edits[] = {w->AddressEdit(), w->MaskEdit(), w->GatewayEdit(), w->PrimaryDnsEdit(),
+                              w->SecondaryDnsEdit()};
+        const char* texts[] = {c.ip, c.mask, c.gateway, c.dns1, c.dns2};
+        for (int i = 0; i < 5; ++i) {
+            edits[i]->setText(QString::fromUtf8(texts[i]));
+        }
+        const bool valid = *c.message == '\0';
+        EXPECT_EQ(page->SaveNetworkData(), valid);
+        if (valid) {
+            return true;
+        }
+        EXPECT_THAT(boxes, ElementsAre(std::string("Warning: ") + c.message));
+        EXPECT_THAT(writes, IsEmpty());
+        EXPECT_EQ(page->Frame()->GetRowWidget(page->Frame()->GetCurrentIndex()), edits[c.focus]);
+        return false;
+    }
     CDlgZeroNetworkWANPort* V4() const { return page->IPModePage()->IPv4Page(); }
     CDlgZeroNetworkWANPort* V6() const { return page->IPModePage()->IPv6Page(); }
     bool Flag() const { return GetNetworkChangeObjectInstance()->GetNetworkChangeFlag(); }
@@ -144,6 +169,12 @@ struct StaticCase {
     int focus;            // edit: 0 address, 1 mask, 2 gateway, 3 dns1, 4 dns2
 };
 
+// Types the case into the static rows of the page and saves: a valid case is
+// saved, an invalid one names its text, focuses its edit and writes nothing.
+// True when the case was valid and saved.
+bool RunStaticCase(NetworkPageTest& test, CDlgZeroNetworkWANPort* (NetworkPageTest::*wan)() const,
+                   const StaticCase& c);
+
 TEST_F(NetworkPageTest, StaticIPv4IsCheckedInOrderAndNothingIsWrittenOnError)
 {
     const StaticCase cases[] = {
@@ -157,28 +188,11 @@ TEST_F(NetworkPageTest, StaticIPv4IsCheckedInOrderAndNothingIsWrittenOnError)
         {"10.0.0.5", "255.255.255.0", "10.0.0.1", "", "  ", "", -1},
     };
     for (const StaticCase& c : cases) {
-        SCOPED_TRACE(c.ip + std::string(" / ") + c.message);
-        boxes.clear();
-        writes.clear();
-        Open();
-        Choose(V4()->TypeBox(), "Static IP");
-        QLineEdit* edits[] = {V4()->AddressEdit(), V4()->MaskEdit(), V4()->GatewayEdit(), V4()->PrimaryDnsEdit(),
-                              V4()->SecondaryDnsEdit()};
-        const char* texts[] = {c.ip, c.mask, c.gateway, c.dns1, c.dns2};
-        for (int i = 0; i < 5; ++i) {
-            edits[i]->setText(QString::fromUtf8(texts[i]));
-        }
-        const bool valid = *c.message == '\0';
-        EXPECT_EQ(page->SaveNetworkData(), valid);
-        if (valid) {
+        if (RunStaticCase(*this, &NetworkPageTest::V4, c)) {
             EXPECT_EQ(configParser_GetConfigString("NetworkWanStaticIp"), c.ip);
             EXPECT_EQ(configParser_GetConfigInt("NetworkWanType"), 2);
             EXPECT_TRUE(Flag());
-            continue;
         }
-        EXPECT_THAT(boxes, ElementsAre(std::string("Warning: ") + c.message));
-        EXPECT_THAT(writes, IsEmpty());
-        EXPECT_EQ(page->Frame()->GetRowWidget(page->Frame()->GetCurrentIndex()), edits[c.focus]);
     }
 }
 
@@ -193,27 +207,18 @@ TEST_F(NetworkPageTest, StaticIPv6ChecksAndTheirTexts)
     };
     root.write("/config/system/device.ini", "[net]\nnetwork_mode = 1\n");
     for (const StaticCase& c : cases) {
-        SCOPED_TRACE(c.message);
-        boxes.clear();
-        writes.clear();
-        Open();
-        Choose(V6()->TypeBox(), "Static IP");
-        QLineEdit* edits[] = {V6()->AddressEdit(), V6()->MaskEdit(), V6()->GatewayEdit(), V6()->PrimaryDnsEdit(),
-                              V6()->SecondaryDnsEdit()};
-        const char* texts[] = {c.ip, c.mask, c.gateway, c.dns1, c.dns2};
-        for (int i = 0; i < 5; ++i) {
-            edits[i]->setText(QString::fromUtf8(texts[i]));
-        }
-        const bool valid = *c.message == '\0';
-        EXPECT_EQ(page->SaveNetworkData(), valid);
-        if (valid) {
+        if (RunStaticCase(*this, &NetworkPageTest::V6, c)) {
             EXPECT_EQ(configParser_GetConfigString("NetworkIPv6Prefix"), "64");
             EXPECT_EQ(configParser_GetConfigInt("NetworkIPv6WANType"), 1);
-            continue;
         }
-        EXPECT_THAT(boxes, ElementsAre(std::string("Warning: ") + c.message));
-        EXPECT_THAT(writes, IsEmpty());
     }
+}
+
+bool RunStaticCase(NetworkPageTest& test, CDlgZeroNetworkWANPort* (NetworkPageTest::*wan)() const,
+                   const StaticCase& c)
+{
+    SCOPED_TRACE(c.ip + std::string(" / ") + c.message);
+    return test.RunStatic(wan, c);
 }
 
 TEST_F(NetworkPageTest, PppoeNeedsAUserAndSwitchesTheStoredWanVlanOff)
