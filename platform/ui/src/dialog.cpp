@@ -360,18 +360,6 @@ void UIManager_SetTopWindow(CBaseDialog* dialog)
     raise(dialog);
 }
 
-namespace platform {
-namespace ui {
-namespace detail {
-bool topDialogIsZero()
-{
-    CBaseDialog* dialog = top();
-    return dialog != nullptr && dialog->GetClassName() == "CDlgAutoboard";
-}
-}  // namespace detail
-}  // namespace ui
-}  // namespace platform
-
 // ---------------------------------------------------------------- keys
 
 void inputHook_RegisterKeyPadHookProc(KeyPadHookProc hook)
@@ -398,6 +386,12 @@ int dsskey_GetLinekeyIndex(int key)
 namespace platform {
 namespace ui {
 namespace detail {
+
+std::string topDialogClassName()
+{
+    CBaseDialog* dialog = top();
+    return dialog != nullptr ? dialog->GetClassName() : std::string();
+}
 
 int drawnDialogCount()
 {
