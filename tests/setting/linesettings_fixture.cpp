@@ -1,11 +1,21 @@
 #include "linesettings_fixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ostream>
 
+#include "CommonUnits/Keys/FeatureCode.h"
+#include "CommonUnits/Status/StatusManager.h"
 #include "CommonUnits/commonunits_status.h"
 #include "Setting/Account/AccountController.h"
+#include "Setting/Anonymous/AnonymousCallController.h"
+#include "Setting/AutoAnswer/AutoAnswerController.h"
+#include "Setting/CallWaiting/CallWaitingController.h"
+#include "Setting/Dnd/DndController.h"
+#include "Setting/Forward/CallForwardController.h"
+#include "Setting/Forward/FWDInternationalController.h"
+#include "Setting/Intercom/IntercomController.h"
 #include "config/configParser.h"
 #include "platform/loop.h"
 
@@ -38,8 +48,17 @@ void LineSettingTest::TearDown()
     QelMsgHandler_UnregisterMsgHandle(kConfigChanged, kConfigChanged, recordDispatch);
     platform::setConfigWriteObserver(nullptr);
     NS_SETTING::CAccountController::ReleaseInstance();
+    NS_SETTING::CCallForwardController::ReleaseInstance();
+    NS_SETTING::CFWDInternationalController::ReleaseInstance();
+    NS_SETTING::CDndController::ReleaseInstance();
+    NS_SETTING::CCallWaitingController::ReleaseInstance();
+    NS_SETTING::CAutoAnswerController::ReleaseInstance();
+    NS_SETTING::CIntercomController::ReleaseInstance();
+    NS_SETTING::CAnonymousCallController::ReleaseInstance();
     mgr()->UninitializeObject();
     platform::runUntilIdle();
+    CFeatureCode::GetInstance()->Reset();
+    NS_CU::CStatusManager::ReleaseInstance();
 }
 
 std::vector<Change> LineSettingTest::broadcasts() const
@@ -129,6 +148,7 @@ std::string LineSettingTest::lineText(int id, const char* key) const
 
 void LineSettingTest::makeUnreadable(const std::string& devicePath)
 {
+    unlink(root.file(devicePath).c_str());
     root.write(devicePath + "/placeholder", "");
 }
 

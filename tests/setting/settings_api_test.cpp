@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "Setting/Display/DisplayController.h"
-#include "Setting/LineSettings/AutoAnswerController.h"
+#include "CommonUnits/Keys/FeatureCode.h"
+#include "CommonUnits/Status/StatusManager.h"
+#include "Setting/Anonymous/AnonymousCallController.h"
+#include "Setting/AutoAnswer/AutoAnswerController.h"
+#include "Setting/VoiceMail/VoiceMailController.h"
 #include "Setting/Reset/ResetAndRebootController.h"
 #include "Setting/Sound/SoundController.h"
 #include "Setting/DateTime/DateAndTimeController.h"
@@ -26,6 +30,9 @@ protected:
     {
         Setting_UnRegisterMessage();
         Setting_Final();
+        NS_SETTING::CAutoAnswerController::ReleaseInstance();
+        CFeatureCode::GetInstance()->Reset();
+        NS_CU::CStatusManager::ReleaseInstance();
         NS_SETTING::CResetAndRebootController::ReleaseInstance();
         NS_SETTING::CDateAndTimeController::ReleaseInstance();
         NS_SETTING::CDisplayController::ReleaseInstance();
@@ -91,14 +98,49 @@ TEST_F(SettingApiTest, CurrentMediaAndLevelsComeFromTheControllers)
 
 TEST_F(SettingApiTest, InitAndFinalKeepTheAutoAnswer)
 {
+    auto setLine = [](int id, const char* key, const char* value) {
+        configParser_SetConfigString(configParser_GetAccountConfigName(key, id).c_str(), value);
+    };
+    setLine(0, "AccountAutoAnswerSwitch", "1");
+    setLine(1, "AccountSendAnonymous", "1");
+    setLine(1, "AccountAnonymousCallOffCode", "*68");
+    // Line 1 fails and registers again: the anonymous code calls it made.
+    auto reRegister = [this]() {
+        post(0x10006, 1, 3);
+        clearSeen();
+        post(0x10006, 1, 2);
+        int invites = 0;
+        for (const platform::RecordedMessage& m : sipClient(1)) {
+            invites += m.id == 0x40003 ? 1 : 0;
+        }
+        return invites;
+    };
+    auto autoAnswerShown = []() {
+        TopPhoneStateList list;
+        list.iCount = TopPhoneStateList::MAX_STATE;
+        CommonUnits_GetTopStateList(&list);
+        for (const PhoneStateData& s : list.arrState) {
+            if (s.iStatusId == PHONE_STATUS_AUTO_ANSWER) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    CFeatureCode::GetInstance()->Reset();
     Setting_Init();
-    EXPECT_TRUE(NS_SETTING::CAutoAnswerController::Exists());
-    EXPECT_TRUE(NS_SETTING::CAnonymousCallController::Exists());
+    post(2120, 0, 0);
+    EXPECT_TRUE(autoAnswerShown()) << "the auto-answer controller listens";
+    EXPECT_EQ(reRegister(), 0) << "the first registration the anonymous controller sees";
+    EXPECT_EQ(reRegister(), 1) << "the anonymous controller sends its code";
+
     Setting_Final();
-    EXPECT_TRUE(NS_SETTING::CAutoAnswerController::Exists()) << "never released";
-    EXPECT_FALSE(NS_SETTING::CAnonymousCallController::Exists());
+    setLine(0, "AccountAutoAnswerSwitch", "0");
+    post(2120, 0, 0);
+    EXPECT_FALSE(autoAnswerShown()) << "never released: still listening";
+    EXPECT_EQ(reRegister(), 0) << "the anonymous controller is gone";
     Setting_Init();
-    EXPECT_TRUE(NS_SETTING::CAnonymousCallController::Exists());
+    EXPECT_EQ(reRegister(), 1);
 }
 
 TEST_F(SettingApiTest, VoiceMailListHasOneEntryPerLine)
@@ -106,11 +148,10 @@ TEST_F(SettingApiTest, VoiceMailListHasOneEntryPerLine)
     EXPECT_FALSE(Setting_GetVoiceMailList(nullptr));
     configParser_SetConfigString(configParser_GetAccountConfigName("AccountVoiceMailNumber", 1).c_str(), "*97");
     NS_SETTING::VoiceMailInfoListData list;
-    list.m_listInfo.resize(9);
     ASSERT_TRUE(Setting_GetVoiceMailList(&list));
     ASSERT_EQ(list.m_listInfo.size(), 6u);
     EXPECT_EQ(std::next(list.m_listInfo.begin())->m_strMailNumber, "*97");
-    EXPECT_EQ(list.m_listInfo.front().m_iUnRead, 0);
+    EXPECT_EQ(list.m_listInfo.front().m_iUnReadCount, 0);
     EXPECT_TRUE(Setting_OnMsgKeyPress());
 }
 

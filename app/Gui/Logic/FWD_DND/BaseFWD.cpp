@@ -15,33 +15,6 @@ const int kForwardTypes[] = {FWD_TYPE_ALWAYS, FWD_TYPE_BUSY, FWD_TYPE_NO_ANSWER}
 const int kPageRestoreForward = 108;
 const int kPagePerLineForward = 109;
 
-struct GlobalKeys {
-    const char* pSwitch;
-    const char* pTarget;
-    const char* pOnCode;
-    const char* pOffCode;
-};
-
-const GlobalKeys* KeysOf(int type)
-{
-    static const GlobalKeys always = {"AlwaysForwardSwitch", "AlwaysForwardTarget", "AlwaysForwardOnCode",
-                                      "AlwaysForwardOffCode"};
-    static const GlobalKeys busy = {"BusyForwardSwitch", "BusyForwardTarget", "BusyForwardOnCode",
-                                    "BusyForwardOffCode"};
-    static const GlobalKeys noAnswer = {"NoAnswerForwardSwitch", "NoAnswerForwardTarget", "NoAnswerForwardOnCode",
-                                        "NoAnswerForwardOffCode"};
-    switch (type) {
-    case FWD_TYPE_ALWAYS:
-        return &always;
-    case FWD_TYPE_BUSY:
-        return &busy;
-    case FWD_TYPE_NO_ANSWER:
-        return &noAnswer;
-    default:
-        return nullptr;
-    }
-}
-
 const char kDelayKey[] = "NoAnswerForwardDelayTime";
 const char kLastSavedKey[] = "ForwardTypeLastSaved";
 
@@ -127,7 +100,7 @@ CFWDData* CGlobalFWD::GetFwdData(int /*account*/)
 
 int CGlobalFWD::LoadForwardElem(ForwardType type, CFWDData& data)
 {
-    const GlobalKeys* keys = KeysOf(type);
+    const FwdGlobalKeys* keys = FwdGlobalKeysOf(type);
     if (keys == nullptr) {
         return 0;
     }
@@ -157,7 +130,7 @@ int CGlobalFWD::ReloadConfig()
 
 int CGlobalFWD::SaveForwardElem(ForwardType type, CFWDData& data)
 {
-    const GlobalKeys* keys = KeysOf(type);
+    const FwdGlobalKeys* keys = FwdGlobalKeysOf(type);
     const FWDElem* elem = data.GetForwardElem(type);
     if (keys == nullptr || elem == nullptr || (data.GetChangedType() & type) == 0) {
         return 0;

@@ -209,3 +209,23 @@ bool GetIntValue(const char* text, const char* key, int& out)
     out = static_cast<int>(number);
     return true;
 }
+
+const FwdGlobalKeys* FwdGlobalKeysOf(int type)
+{
+    static const FwdGlobalKeys always = {"AlwaysForwardSwitch", "AlwaysForwardTarget", "AlwaysForwardOnCode",
+                                         "AlwaysForwardOffCode"};
+    static const FwdGlobalKeys busy = {"BusyForwardSwitch", "BusyForwardTarget", "BusyForwardOnCode",
+                                       "BusyForwardOffCode"};
+    static const FwdGlobalKeys noAnswer = {"NoAnswerForwardSwitch", "NoAnswerForwardTarget",
+                                           "NoAnswerForwardOnCode", "NoAnswerForwardOffCode"};
+    switch (type) {
+    case FWD_TYPE_ALWAYS:
+        return &always;
+    case FWD_TYPE_BUSY:
+        return &busy;
+    case FWD_TYPE_NO_ANSWER:
+        return &noAnswer;
+    default:
+        return nullptr;
+    }
+}

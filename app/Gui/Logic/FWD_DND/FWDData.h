@@ -16,6 +16,16 @@ enum ForwardType : unsigned {
     FWD_TYPE_NO_ANSWER = 4,
 };
 
+// The phone-wide configuration keys of one forward kind.
+struct FwdGlobalKeys {
+    const char* pSwitch;
+    const char* pTarget;
+    const char* pOnCode;
+    const char* pOffCode;
+};
+// Those of kind 1, 2 or 4; null for any other.
+const FwdGlobalKeys* FwdGlobalKeysOf(int type);
+
 // Index of a key suffix of the per-line ini sections.
 enum FWD_KEY_TYPE {
     FWD_KEY_ENABLE = 0,

@@ -3,12 +3,13 @@
 // missing, and the one message handler of the settings core.
 #include <map>
 
+#include "Setting/Anonymous/AnonymousCallController.h"
+#include "Setting/AutoAnswer/AutoAnswerController.h"
 #include "Setting/Contrast/ContrastController.h"
 #include "Setting/DateTime/DateAndTimeController.h"
 #include "Setting/Display/DisplayController.h"
-#include "Setting/LineSettings/AutoAnswerController.h"
 #include "Setting/LineSettings/TextMessageController.h"
-#include "Setting/LineSettings/VoiceMailController.h"
+#include "Setting/VoiceMail/VoiceMailController.h"
 #include "Setting/Network/NetworkController.h"
 #include "Setting/Reset/ResetAndRebootController.h"
 #include "Setting/Sound/SoundController.h"

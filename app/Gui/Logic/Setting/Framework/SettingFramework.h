@@ -64,46 +64,57 @@ xmlNode* xmlGetNextElement(xmlNode* node);
 // static member holding the controller (defined once in its source file).
 // The model pointer is m_pModel.
 #define NS_SETTING_MODEL_CONTROLLER(Controller, Model, instance) \
-public:                                                          \
-    static Controller* GetInstance()                             \
-    {                                                            \
-        if (instance == nullptr) {                               \
-            instance = new Controller();                         \
-            instance->MyInit();                                  \
-        }                                                        \
-        return instance;                                         \
-    }                                                            \
-    static void ReleaseInstance()                                \
-    {                                                            \
-        if (instance != nullptr) {                               \
-            instance->MyFinal();                                 \
-            delete instance;                                     \
-            instance = nullptr;                                  \
-        }                                                        \
-    }                                                            \
-    bool MyInit()                                                \
-    {                                                            \
-        if (m_pModel == nullptr) {                               \
-            m_pModel = new Model();                              \
-        }                                                        \
-        return m_pModel != nullptr;                              \
-    }                                                            \
-    bool MyFinal()                                               \
-    {                                                            \
-        delete m_pModel;                                         \
-        m_pModel = nullptr;                                      \
-        return true;                                             \
-    }                                                            \
-    NS_SETTING_PAGE_OPERATIONS                                   \
-    Controller(const Controller&) = delete;                      \
-    Controller& operator=(const Controller&) = delete;           \
-                                                                 \
-private:                                                         \
-    Controller() : m_pModel(nullptr) {}                          \
-    ~Controller() { MyFinal(); }                                 \
-    Model* m_pModel;                                             \
-    static Controller* instance;                                 \
-                                                                 \
+    NS_SETTING_MODEL_CONTROLLER_IMPL(Controller, Model, instance, (void)0, (void)0)
+
+// The same for a controller that handles messages: MyInit() also runs the
+// controller's RegisterHandlers() and MyFinal() its UnregisterHandlers()
+// (both declared by the controller).
+#define NS_SETTING_MODEL_CONTROLLER_WITH_HANDLERS(Controller, Model, instance) \
+    NS_SETTING_MODEL_CONTROLLER_IMPL(Controller, Model, instance, RegisterHandlers(), UnregisterHandlers())
+
+#define NS_SETTING_MODEL_CONTROLLER_IMPL(Controller, Model, instance, onInit, onFinal) \
+public:                                                                            \
+    static Controller* GetInstance()                                               \
+    {                                                                              \
+        if (instance == nullptr) {                                                 \
+            instance = new Controller();                                           \
+            instance->MyInit();                                                    \
+        }                                                                          \
+        return instance;                                                           \
+    }                                                                              \
+    static void ReleaseInstance()                                                  \
+    {                                                                              \
+        if (instance != nullptr) {                                                 \
+            instance->MyFinal();                                                   \
+            delete instance;                                                       \
+            instance = nullptr;                                                    \
+        }                                                                          \
+    }                                                                              \
+    bool MyInit()                                                                  \
+    {                                                                              \
+        if (m_pModel == nullptr) {                                                 \
+            m_pModel = new Model();                                                \
+        }                                                                          \
+        onInit;                                                                    \
+        return m_pModel != nullptr;                                                \
+    }                                                                              \
+    bool MyFinal()                                                                 \
+    {                                                                              \
+        onFinal;                                                                   \
+        delete m_pModel;                                                           \
+        m_pModel = nullptr;                                                        \
+        return true;                                                               \
+    }                                                                              \
+    NS_SETTING_PAGE_OPERATIONS                                                     \
+    Controller(const Controller&) = delete;                                        \
+    Controller& operator=(const Controller&) = delete;                             \
+                                                                                   \
+private:                                                                           \
+    Controller() : m_pModel(nullptr) {}                                            \
+    ~Controller() { MyFinal(); }                                                   \
+    Model* m_pModel;                                                               \
+    static Controller* instance;                                                   \
+                                                                                   \
 public:
 
 // The pattern members of a controller without a model: created with new on

@@ -39,6 +39,17 @@ bool StoreSwitch(const char* key, bool on)
     return configParser_SetConfigInt(key, on ? 1 : 0);
 }
 
+bool StoreSwitchAndNotify(const char* key, bool on, unsigned int notification)
+{
+    const int value = on ? 1 : 0;
+    if (StrictCheck(configParser_GetConfigInt(key)) == value) {
+        return false;
+    }
+    configParser_SetConfigInt(key, value);
+    QelMsgHandler_NotifyApp(false, notification, 0, value);
+    return true;
+}
+
 const std::string& Secret(const std::string& value)
 {
     platform::addLogSecret(value);
@@ -141,6 +152,17 @@ QEL_REGISTRY OpenIniSection(const char* file, const char* section)
         app_log(kLogModule, APP_LOG_ERR, "open [%s] of %s failed\n", section, file);
     }
     return handle;
+}
+
+QEL_REGISTRY OpenUserIniLineSection(const char* format, int lineId, const char* caller)
+{
+    if (!IsSettingLine(lineId)) {
+        app_log(kLogModule, APP_LOG_WARNING, "%s: line %d outside 0 to %d\n", caller, lineId, kSettingLineCount - 1);
+        return nullptr;
+    }
+    char section[32];
+    snprintf(section, sizeof(section), format, lineId);
+    return OpenIniSection("/config/user/user.ini", section);
 }
 
 std::string StoredSectionText(QEL_REGISTRY section, const char* key, int size)

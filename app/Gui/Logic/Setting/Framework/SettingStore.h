@@ -14,6 +14,10 @@ bool StoreInt(const char* key, int value);
 bool StoreText(const char* key, const std::string& value);
 // A switch stored as 0 or 1.
 bool StoreSwitch(const char* key, bool on);
+// A switch compared through StrictCheck: when it differs, written as 0 or 1
+// and notified to the local handlers (id, wParam 0, lParam the new value).
+// True when it differed.
+bool StoreSwitchAndNotify(const char* key, bool on, unsigned int notification);
 // Text that never reaches a log line (passwords, PINs, keys), as read or
 // written; returned unchanged.
 const std::string& Secret(const std::string& value);
@@ -47,6 +51,10 @@ bool IniFileReadable(const char* file);
 // Opens a section of an ini file; null (logged) when the file exists but
 // cannot be read. Close with registryClose.
 QEL_REGISTRY OpenIniSection(const char* file, const char* section);
+// Section `format` (with "%d" for the line id) of /config/user/user.ini for
+// a line 0 to 5; null (logged with the caller) for another line or a file
+// that cannot be read.
+QEL_REGISTRY OpenUserIniLineSection(const char* format, int lineId, const char* caller);
 // A value of an open section read into a buffer of `size` bytes, as the ini
 // layer's fixed fields take it: a longer value is cut to size - 1 bytes and
 // logged.
