@@ -81,7 +81,22 @@ protected:
         m_keysSeen = entries.size();
         return out;
     }
-    void forgetKeys() { m_keysSeen = platform::journal::entriesStartingWith("inputHook_SendKey(").size(); }
+    // The request places one call whose line request starts with the text
+    // ("" none); the call is then ended.
+    void expectCall(const std::string& text, const char* call)
+    {
+        clearSeen();
+        request(text);
+        const std::vector<std::string> calls = callflow::placedCalls();
+        if (*call == '\0') {
+            EXPECT_TRUE(calls.empty());
+        } else if (calls.size() != 1u) {
+            ADD_FAILURE() << calls.size() << " calls placed";
+        } else {
+            EXPECT_EQ(calls[0].compare(0, strlen(call), call), 0) << calls[0];
+        }
+        endAllCalls();
+    }
     static NS_AU::CActionUri* uri() { return NS_AU::CActionUri::PeekInstance(); }
     bool rebooted() { return !platform::journal::entriesStartingWith("sysreboot(1)").empty(); }
 
@@ -267,16 +282,7 @@ TEST_F(ActionUriTest, NumbersAreDialledOnTheLineNamed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request);
-        request(c.request);
-        const std::vector<std::string> calls = callflow::placedCalls();
-        if (*c.call == '\0') {
-            EXPECT_TRUE(calls.empty());
-        } else {
-            ASSERT_EQ(calls.size(), 1u);
-            EXPECT_EQ(calls[0].compare(0, strlen(c.call), c.call), 0) << calls[0];
-        }
-        endAllCalls();
-        clearSeen();
+        expectCall(c.request, c.call);
     }
 }
 
@@ -374,16 +380,7 @@ TEST_F(ActionUriTest, LineKeysArePressedByTheirNumber)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request);
-        clearSeen();
-        request(c.request);
-        const std::vector<std::string> calls = callflow::placedCalls();
-        if (*c.call == '\0') {
-            EXPECT_TRUE(calls.empty());
-        } else {
-            ASSERT_EQ(calls.size(), 1u);
-            EXPECT_EQ(calls[0].compare(0, strlen(c.call), c.call), 0) << calls[0];
-        }
-        endAllCalls();
+        expectCall(c.request, c.call);
     }
     // The message key opens the voice mail as the key would.
     clearSeen();
