@@ -8,6 +8,7 @@
 
 #include "platform/journal.h"
 #include "platform/loop.h"
+#include "screens_internal.h"
 #include "ui/application.h"
 
 namespace {
@@ -52,6 +53,8 @@ QDSKApplication::QDSKApplication(int& argc, char** argv) : QApplication(argc, ar
 
 QDSKApplication::~QDSKApplication()
 {
+    // The widgets go before the application object.
+    platform::ui::detail::destroyScreens();
     delete g_pump;
     g_pump = nullptr;
 }
