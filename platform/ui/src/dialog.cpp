@@ -360,12 +360,6 @@ void UIManager_SetTopWindow(CBaseDialog* dialog)
     raise(dialog);
 }
 
-bool LogicUIManager_IsTopWndZero()
-{
-    CBaseDialog* dialog = top();
-    return dialog != nullptr && dialog->GetClassName() == "CDlgAutoboard";
-}
-
 // ---------------------------------------------------------------- keys
 
 void inputHook_RegisterKeyPadHookProc(KeyPadHookProc hook)
