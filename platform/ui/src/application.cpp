@@ -2,6 +2,7 @@
 // message queue is dispatched from the Qt event loop: a socket notifier on the
 // queue's wake-up descriptor, and a timer for the next thread timer.
 #include <QSocketNotifier>
+#include <QWidget>
 #include <QTimer>
 
 #include <atomic>
@@ -64,6 +65,14 @@ int QDSKApplication::exec()
     platform::journal::record("QApplication::exec()");
     if (g_quitOnExec.load()) {
         QTimer::singleShot(0, [] { QApplication::quit(); });
+    } else {
+        // The main window is drawn once the loop runs (offscreen without a
+        // display), so that start-up does not wait for its first paint.
+        QTimer::singleShot(0, [] {
+            if (QWidget* wnd = platform::ui::detail::existingMainWidget()) {
+                wnd->show();
+            }
+        });
     }
     return QApplication::exec();
 }

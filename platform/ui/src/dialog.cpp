@@ -387,6 +387,12 @@ namespace platform {
 namespace ui {
 namespace detail {
 
+std::string topDialogClassName()
+{
+    CBaseDialog* dialog = top();
+    return dialog != nullptr ? dialog->GetClassName() : std::string();
+}
+
 int drawnDialogCount()
 {
     return g_drawnCount.load();

@@ -131,17 +131,6 @@ bool LogicUIManager_IsTopWndIdle()
     return g_topIdle.load() && platform::ui::detail::drawnDialogCount() == 0;
 }
 
-bool LogicUIManager_IsTopWndZero()
-{
-    return g_topZero.load();
-}
-
-CNetworkChangeObject* GetNetworkChangeObjectInstance()
-{
-    static CNetworkChangeObject object;
-    return &object;
-}
-
 namespace platform {
 namespace ui {
 namespace detail {
@@ -159,6 +148,17 @@ void idleScreenInFront()
 }  // namespace detail
 }  // namespace ui
 }  // namespace platform
+
+bool LogicUIManager_IsTopWndZero()
+{
+    return g_topZero.load() || platform::ui::detail::topDialogClassName() == "CDlgAutoboard";
+}
+
+CNetworkChangeObject* GetNetworkChangeObjectInstance()
+{
+    static CNetworkChangeObject object;
+    return &object;
+}
 
 namespace NS_MENU {
 

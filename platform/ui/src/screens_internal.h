@@ -1,6 +1,8 @@
 // What the parts of the screens stand-in tell each other.
 #pragma once
 
+#include <string>
+
 class QWidget;
 
 namespace platform {
@@ -8,6 +10,8 @@ namespace ui {
 namespace detail {
 // Whether dialogs may be created (platform::ui::setDialogCreation).
 bool dialogCreationAllowed();
+// The class name of the top drawn dialog ("" when none is up).
+std::string topDialogClassName();
 // Drawn dialogs that are up (between Init and Uninit).
 int drawnDialogCount();
 // Gives every drawn dialog OnReturnToIdle and closes it (no idle hooks).

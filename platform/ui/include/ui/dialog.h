@@ -111,8 +111,6 @@ void UIManager_PutPrivateDlg(CBaseDialog* dialog);
 CBaseDialog* UIManager_GetTopWindow();
 // Makes the dialog the top one (Init when it becomes active).
 void UIManager_SetTopWindow(CBaseDialog* dialog);
-// Whether the zero-touch wizard ("CDlgAutoboard") is the top dialog.
-bool LogicUIManager_IsTopWndZero();
 
 namespace platform {
 namespace ui {

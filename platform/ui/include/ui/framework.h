@@ -40,8 +40,9 @@ bool UIManager_IsInTalk();
 void UIManager_ReturnToIdle(bool flag);
 // The idle screen is top: no drawn dialog is up and the screens say so.
 bool LogicUIManager_IsTopWndIdle();
-// Whether the zero-touch wizard's dialog is the top window (the dialog
-// reports itself with platform::ui::setTopWndZero; false at start).
+// Whether the zero-touch wizard's dialog is the top window: a drawn
+// "CDlgAutoboard" is the top dialog, or the dialog reported itself with
+// platform::ui::setTopWndZero (false at start).
 bool LogicUIManager_IsTopWndZero();
 
 // The flag the wizard's network page sets when it saved changed network
