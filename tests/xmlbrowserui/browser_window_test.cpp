@@ -157,14 +157,15 @@ TEST(SoftkeyActionText, ConvertsBothWays)
 TEST_F(BrowserWindow, ANumberedMenuShowsItsRowsAndDefaultSoftkeys)
 {
     EXPECT_FALSE(XmlBrowserUI_IsPopuping());
-    Push(Menu({"A", "B", "C"}));
+    // Wrapped rows keep a spare line each: one-line rows fit three on a page.
+    Push(Menu({"A", "B", "C"}, "wrapList=\"no\""));
     ASSERT_NE(Rows(), nullptr);
     EXPECT_THAT(Shown(), ElementsAre("1.A", "2.B", "3.C"));
     EXPECT_THAT(Softkeys(), ElementsAre("Exit", "", "", "Select"));
     EXPECT_TRUE(XmlBrowserUI_IsPopuping());
     EXPECT_EQ(Dialog()->GetWindowType(), 11);
 
-    Push(Menu({"A", "B", "C"}, "style=\"none\""));
+    Push(Menu({"A", "B", "C"}, "style=\"none\" wrapList=\"no\""));
     EXPECT_THAT(Shown(), ElementsAre("A", "B", "C"));
 }
 
@@ -306,8 +307,8 @@ TEST_F(BrowserWindow, AFullScreenImageHasNoSoftkeys)
 
 TEST_F(BrowserWindow, TheWindowDrawsTheMenu)
 {
-    Push(Menu({"Weather", "News", "Stocks"}));
-    const std::string path = screenshotPath("menu.png");
+    Push(Menu({"Weather", "News", "Stocks"}, "wrapList=\"no\""));
+    const std::string path = "/tmp/scr68_menu.png";
     ASSERT_TRUE(platform::ui::grabScreen(path));
     QImage shot(QString::fromStdString(path));
     EXPECT_EQ(shot.size(), QSize(480, 272));
