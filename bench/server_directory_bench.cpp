@@ -4,7 +4,11 @@
 // after a list changed (the merge included) against std::stable_sort of the
 // same entries by lower-cased name; a 1,000-entry group page parsed into a
 // list against a bare pugixml parse of it. Last, the memory that 10,000 parsed
-// group entries take beside the size of their answer.
+// group entries take beside the size of their answer. Searches of "All
+// Contact" as the user types: narrowing the held results by one character
+// against a fresh search of the same key, and a fresh search after a list
+// changed (the merge included) against CommonAPI_StringMatch over a
+// std::vector of the same names and numbers.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -16,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "Directory/BroadSoft/ContactBSTSearchHelper.h"
 #include "Directory/ContactBroadSoftModel.h"
 #include "Directory/directory_testing.h"
 #include "bench_util.h"
@@ -26,6 +31,7 @@
 namespace {
 
 using NS_DIRECTORY::CContactBroadSoftModel;
+
 
 std::string g_root;
 std::string g_base;
@@ -113,15 +119,21 @@ void BM_NameByNumber_Scan(benchmark::State& state)
 }
 BENCHMARK(BM_NameByNumber_Scan)->Name("NameByNumber/baseline");
 
-void BM_FirstLookup_Ours(benchmark::State& state)
+// A list changes: "All Contact" is merged again when next read.
+void ChangeAList(CContactBroadSoftModel* model)
 {
-    CContactBroadSoftModel* model = Model();
     NS_DIRECTORY::ContactBroadSoftPersonal changed;
     changed.m_strName = "Zed";
     changed.m_strNumber = "7";
+    model->MyAddPersonalItem(g_base + "Personal", changed);
+}
+
+void BM_FirstLookup_Ours(benchmark::State& state)
+{
+    CContactBroadSoftModel* model = Model();
     for (auto _ : state) {
         state.PauseTiming();
-        model->MyAddPersonalItem(g_base + "Personal", changed);  // a list changed
+        ChangeAList(model);
         state.ResumeTiming();
         benchmark::DoNotOptimize(model->GetContactNameByNumber("999"));
     }
@@ -190,6 +202,83 @@ void BM_ParsePage_Pugixml(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ParsePage_Pugixml)->Name("ParsePage/baseline")->Unit(benchmark::kMicrosecond);
+
+// Search as the user types over the 55,100 entries of "All Contact". The
+// model is never probed here, so the benchmark keeps a helper of its own.
+const char* const kAllContact = "All Contact";
+
+NS_DIRECTORY::CContactBSTSearchHelper& Helper()
+{
+    static NS_DIRECTORY::CContactBSTSearchHelper helper(Model());
+    return helper;
+}
+
+size_t Found(const std::string& key)
+{
+    ContactBroadSoftListData out;
+    out.m_nCount = 20;  // a screen's window
+    Helper().Search(&out, kAllContact, key);
+    return static_cast<size_t>(out.m_nTotalCount);
+}
+
+// "ent00" holds 10,000 results; one more character narrows them to 1,000.
+void BM_Narrow_Ours(benchmark::State& state)
+{
+    Model();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Helper().ResetKey();
+        Found("ent00");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Found("ent001"));
+    }
+}
+BENCHMARK(BM_Narrow_Ours)->Name("Narrow/ours")->Unit(benchmark::kMillisecond);
+
+void BM_Narrow_Fresh(benchmark::State& state)
+{
+    Model();
+    for (auto _ : state) {
+        Helper().ResetKey();
+        benchmark::DoNotOptimize(Found("ent001"));
+    }
+}
+BENCHMARK(BM_Narrow_Fresh)->Name("Narrow/baseline")->Unit(benchmark::kMillisecond);
+
+// A fresh search after a list changed: "All Contact" is merged again first.
+void BM_FreshSearch_Ours(benchmark::State& state)
+{
+    CContactBroadSoftModel* model = Model();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ChangeAList(model);
+        Helper().ResetKey();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Found("ent001"));
+    }
+}
+BENCHMARK(BM_FreshSearch_Ours)->Name("FreshSearch/ours")->Unit(benchmark::kMillisecond);
+
+void BM_FreshSearch_Match(benchmark::State& state)
+{
+    Model();
+    std::vector<std::pair<std::string, std::string>> entries;
+    entries.reserve(g_names.size());
+    for (size_t i = 0; i < g_names.size(); ++i) {
+        entries.emplace_back(g_names[i].first, g_numbers[i]);
+    }
+    const std::string key = "ent001";
+    for (auto _ : state) {
+        size_t found = 0;
+        for (const std::pair<std::string, std::string>& entry : entries) {
+            found += CommonAPI_StringMatch(entry.first, key, false, 1) || CommonAPI_StringMatch(entry.second, key, false, 1)
+                         ? 1
+                         : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_FreshSearch_Match)->Name("FreshSearch/baseline")->Unit(benchmark::kMillisecond);
 
 void PrintMemory()
 {

@@ -66,6 +66,12 @@ NET_TEXT_QUERY(netGetWanGatewayIPv6, "wan_ipv6_gateway")
 NET_TEXT_QUERY(netGetWanPrimaryDNSIPv6, "wan_ipv6_dns1")
 NET_TEXT_QUERY(netGetWanSecondaryDNSIPv6, "wan_ipv6_dns2")
 
+bool netGetWanIP(std::string& address)
+{
+    address = netGetWanIP();
+    return !address.empty();
+}
+
 void sysreboot(int code)
 {
     app_log(1, APP_LOG_NOTICE, "device: reboot requested, code %d", code);

@@ -68,7 +68,7 @@ using platform::detail::ProxyCall;
 using platform::detail::ReplySlot;
 
 struct TimerEntry {
-    unsigned int period = 1;
+    unsigned long long period = 1;
     bool running = false;
     unsigned long long due = 0;
     unsigned long long order = 0;  // unique per setting: breaks ties, tags the expiries
@@ -109,7 +109,7 @@ struct TimerTable {
 
     // Starts (or restarts) a timer; true when it is now the earliest one, so
     // a waiting loop must look at its clock again.
-    bool set(QEL_WPARAM id, unsigned int period, unsigned long long now, unsigned long serial, QEL_WPARAM param,
+    bool set(QEL_WPARAM id, unsigned long long period, unsigned long long now, unsigned long serial, QEL_WPARAM param,
              std::function<bool(msgObject&)>&& cb)
     {
         const long long before = nextDue();
@@ -1005,7 +1005,7 @@ long long nextDueLocked(qelQueueTag* q)
     return q->timers.nextDue();
 }
 
-bool setTimerOn(qelQueueTag* q, QEL_WPARAM id, unsigned int ms, unsigned long serial, QEL_WPARAM param,
+bool setTimerOn(qelQueueTag* q, QEL_WPARAM id, unsigned long long ms, unsigned long serial, QEL_WPARAM param,
                 std::function<bool(msgObject&)> cb)
 {
     if (q == nullptr || q->remote) {
@@ -1422,12 +1422,13 @@ chThreadTimer::~chThreadTimer()
     KillTimer();
 }
 
-bool chThreadTimer::SetTimerImpl(int milliseconds, QEL_WPARAM argument, chMsgProcesser* processor,
+bool chThreadTimer::SetTimerImpl(int64_t milliseconds, QEL_WPARAM argument, chMsgProcesser* processor,
                                  std::function<bool(msgObject&)> fn)
 {
     KillTimer();
     qelQueueTag* q = queueOf(processor->GetOwnerQueue());
-    if (!setTimerOn(q, reinterpret_cast<QEL_WPARAM>(this), milliseconds < 0 ? 0 : milliseconds,
+    if (!setTimerOn(q, reinterpret_cast<QEL_WPARAM>(this),
+                    milliseconds < 0 ? 0ULL : static_cast<unsigned long long>(milliseconds),
                     processor->GetProcesserSerial(), argument, std::move(fn))) {
         return false;
     }
@@ -2025,7 +2026,9 @@ int pumpMainQueue()
         return -1;
     }
     long long wait = due - static_cast<long long>(nowMs());
-    return wait > 0 ? static_cast<int>(wait) : 0;
+    // A far timer (periods go beyond the int range) wakes the loop at the
+    // int limit, which only looks again.
+    return wait > 0 ? static_cast<int>(std::min<long long>(wait, INT_MAX)) : 0;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/device.h"
 #include "qel/thread.h"
 
 namespace {
@@ -38,6 +39,7 @@ void sleepFor(unsigned int milliseconds)
     } else {
         qelSleep(milliseconds);
     }
+    detail::programsWaited(milliseconds);
 }
 
 std::function<void(unsigned int)> setSleepHandler(std::function<void(unsigned int)> handler)

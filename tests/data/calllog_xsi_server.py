@@ -25,6 +25,9 @@ standard input closes. Every request is answered from the folder
       <rest>.total          a "totalAvailableRecords" given instead of the count
       <rest>.query          the query a GET must carry ("start" and "results"
                             left out), else 400
+      <rest>.<METHOD>.status  a status code answered instead to that method
+      <rest>.hold           while it exists the answer to <rest> waits (the
+                            request is already logged)
       A PUT or POST whose Content-Type is not "application/xml" with a
       charset is answered 415. A query string is not part of <rest>.
 
@@ -39,6 +42,15 @@ standard input closes. Every request is answered from the folder
       values, possibly its number; POST adds the body's location; DELETE
       removes <n>. A location that is missing: 404; a POST of a number that is
       there: 409. <rest>.status answers instead, as above.
+
+  POST .../user/<uid>/directories/Personal
+  DELETE .../user/<uid>/directories/Personal/<name>
+      the personal directory, kept in directories/Personal.xml (so a change
+      shows in the next GET): a POST adds the "entry" (name, number) of its
+      body's "Personal" document (namespaces dropped; 400 when it has none);
+      a DELETE removes the first entry of that name (one path segment,
+      percent-decoded; 404 when there is none). The .status files above
+      answer instead.
 
 Files of the user folder for every request:
   auth      "user:password": requests without that basic authentication get 401
@@ -106,11 +118,12 @@ class Handler(BaseHTTPRequestHandler):
             with open(os.path.join(ROOT, "requests.log"), "a") as f:
                 f.write(json.dumps(entry) + "\n")
 
-    def answer(self, code, body, folder=None, extra=None):
+    def answer(self, code, body, folder=None, extra=None, resource=None):
         self.record(code)
         if folder is not None:
             deadline = time.time() + 120
-            while os.path.exists(os.path.join(folder, "hold")) and time.time() < deadline:
+            holds = [os.path.join(folder, "hold")] + ([resource + ".hold"] if resource else [])
+            while any(os.path.exists(h) for h in holds) and time.time() < deadline:
                 time.sleep(0.01)
         self.send_response(code)
         self.send_header("Content-Type", "application/xml")
@@ -161,8 +174,14 @@ class Handler(BaseHTTPRequestHandler):
         if not path.startswith(ACTIONS):
             self.answer(404, b"not found")
             return
+        raw = path[len(ACTIONS):].split("/")
+        if (len(raw) >= 5 and raw[1] == "user" and raw[3:5] == ["directories", "Personal"] and
+                self.command in ("POST", "DELETE")):
+            folder = self.user_folder(unquote(raw[2]))
+            if folder is None or self.serve_personal(folder, raw[5:]):
+                return
         # Segments are percent-decoded; one that decodes to a "/" is no file.
-        parts = [unquote(p) for p in path[len(ACTIONS):].split("/")]
+        parts = [unquote(p) for p in raw]
         if len(parts) < 4 or parts[1] != "user" or any(p in ("", ".", "..") or "/" in p for p in parts[3:]):
             self.answer(404, b"not found")
             return
@@ -173,6 +192,46 @@ class Handler(BaseHTTPRequestHandler):
             if self.serve_anywhere(folder, parts[5:]):
                 return
         self.serve_resource(folder, os.path.join(*parts[3:]))
+
+    def serve_personal(self, folder, rest):
+        """POST and DELETE of the personal directory; False leaves the request
+        to the files. rest: the raw segments after directories/Personal."""
+        base = os.path.join(folder, "directories", "Personal")
+        target = base if not rest else os.path.join(base, os.path.basename(unquote(rest[0])))
+        if ((self.command == "POST" and rest) or (self.command == "DELETE" and len(rest) != 1) or
+                os.path.exists(target + ".status") or os.path.exists(target + "." + self.command + ".status")):
+            return False
+        if self.command == "POST":
+            kind = self.headers.get("Content-Type", "").replace(" ", "").lower()
+            if not kind.startswith("application/xml;") or "charset=" not in kind:
+                return False
+        with LOCK:
+            try:
+                store = ElementTree.fromstring(read(base + ".xml") or b"<Personal/>")
+            except ElementTree.ParseError:
+                store = ElementTree.Element("Personal")
+            code = 200
+            if self.command == "POST":
+                entry = personal_entry(self.body)
+                if entry is None:
+                    code = 400
+                else:
+                    added = ElementTree.SubElement(store, "entry")
+                    for name in ("name", "number"):
+                        ElementTree.SubElement(added, name).text = entry[name]
+            else:
+                name = unquote(rest[0])
+                found = [e for e in store.findall("entry") if (e.findtext("name") or "") == name]
+                if found:
+                    store.remove(found[0])
+                else:
+                    code = 404
+            if code == 200:
+                os.makedirs(os.path.dirname(base), exist_ok=True)
+                with open(base + ".xml", "wb") as f:
+                    f.write(ElementTree.tostring(store, encoding="utf-8", xml_declaration=True))
+        self.answer(code, b"", folder, resource=target)
+        return True
 
     def serve_anywhere(self, folder, rest):
         """The anywhere store; False leaves the request to the files."""
@@ -248,9 +307,9 @@ class Handler(BaseHTTPRequestHandler):
 
     def serve_resource(self, folder, rest):
         base = os.path.join(folder, rest)
-        status = read(base + ".status")
+        status = read(base + "." + self.command + ".status") or read(base + ".status")
         if status:
-            self.answer(int(status.decode().strip()), b"status", folder)
+            self.answer(int(status.decode().strip()), b"status", folder, resource=base)
             return
         if self.command in ("PUT", "POST"):
             kind = self.headers.get("Content-Type", "").replace(" ", "").lower()
@@ -272,7 +331,7 @@ class Handler(BaseHTTPRequestHandler):
                 body = cut_page(body, int(page.decode().strip()), query, read(base + ".total"))
         else:
             body = read(base + "." + self.command + ".xml") or b""
-        self.answer(200, body, folder)
+        self.answer(200, body, folder, resource=base)
 
 
 def strip_paging(query):
@@ -316,6 +375,25 @@ XSI_NS = "http://schema.broadsoft.com/xsi"
 def xml_text(text):
     return (text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
             .replace('"', "&quot;"))
+
+
+def personal_entry(body):
+    """Name and number of the entry of a personal document, or None."""
+    try:
+        root = ElementTree.fromstring(body)
+    except ElementTree.ParseError:
+        return None
+    if root.tag.split("}", 1)[-1] != "Personal":
+        return None
+    for child in root:
+        if child.tag.split("}", 1)[-1] == "entry":
+            values = {"name": "", "number": ""}
+            for field in child:
+                name = field.tag.split("}", 1)[-1]
+                if name in values:
+                    values[name] = field.text or ""
+            return values
+    return None
 
 
 def anywhere_from_body(body):

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Local HTTP(S) server for the task-action tests.
 
-Binds 127.0.0.1 on a free port, prints "PORT <n>" and serves until it is
-killed or its standard input closes.
+Binds 127.0.0.1 on a free port (or --port), prints "PORT <n>" and serves
+until it is killed or its standard input closes.
 
   GET  /files/<name>              a file of the root folder
   GET  /redirect/<n>/<name>       302 to /redirect/<n-1>/<name>, at 0 to /files/<name>
@@ -19,6 +19,12 @@ killed or its standard input closes.
                                   root folder (logged before it waits)
   GET  /echo/<any>?<query>        a phonebook directory page with one entry whose name is the
                                   query text as received (still percent-encoded)
+  GET  /service.do?<query>        the redirect service, answered as the file "service.json" of the root
+                                  says (read at each request; none: 404), a JSON object:
+                                    "auth": "user:password"  401 until basic authentication matches
+                                    "slow": true              never answers
+                                    "status": 302, "location": "<url>"   a redirect (Location sent as given)
+                                    "status": <code>          that status with a short body
   POST, PUT /upload/<name>        stores the body as uploads/<name>
   DELETE /upload/<name>           removes uploads/<name>
 Every request is appended to requests.log in the root folder as one JSON line
@@ -65,11 +71,44 @@ class Handler(BaseHTTPRequestHandler):
         with open(path, "rb") as f:
             self.send_bytes(200, f.read())
 
+    def demand_auth(self):
+        self.send_response(401)
+        self.send_header("WWW-Authenticate", 'Basic realm="test"')
+        self.send_header("Content-Length", "6")
+        self.end_headers()
+        self.wfile.write(b"denied")
+
+    def service(self):
+        path = os.path.join(ROOT, "service.json")
+        if not os.path.isfile(path):
+            self.send_bytes(404, b"no service")
+            return
+        with open(path) as f:
+            answer = json.load(f)
+        if "auth" in answer:
+            expected = "Basic " + base64.b64encode(answer["auth"].encode()).decode()
+            if self.headers.get("Authorization") != expected:
+                self.demand_auth()
+                return
+        if answer.get("slow"):
+            time.sleep(120)
+            return
+        status = int(answer.get("status", 404))
+        if "location" in answer:
+            self.send_response(status)
+            self.send_header("Location", answer["location"])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        else:
+            self.send_bytes(status, b"service body")
+
     def do_GET(self):
         self.record(0)
         parts = self.path.split("?")[0].strip("/").split("/")
         kind = parts[0]
-        if kind == "files" and len(parts) == 2:
+        if kind == "service.do" and len(parts) == 1:
+            self.service()
+        elif kind == "files" and len(parts) == 2:
             self.serve_file(parts[1])
         elif kind == "redirect" and len(parts) == 3:
             n = int(parts[1])
@@ -83,11 +122,7 @@ class Handler(BaseHTTPRequestHandler):
         elif kind == "auth" and len(parts) == 3:
             expected = "Basic " + base64.b64encode(base64.urlsafe_b64decode(parts[1])).decode()
             if self.headers.get("Authorization") != expected:
-                self.send_response(401)
-                self.send_header("WWW-Authenticate", 'Basic realm="test"')
-                self.send_header("Content-Length", "6")
-                self.end_headers()
-                self.wfile.write(b"denied")
+                self.demand_auth()
             else:
                 self.serve_file(parts[2])
         elif kind == "slow-header":
@@ -162,9 +197,10 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--cert")
     parser.add_argument("--key")
+    parser.add_argument("--port", type=int, default=0)
     args = parser.parse_args()
     ROOT = args.root
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True
     if args.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

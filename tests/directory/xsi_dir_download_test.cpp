@@ -56,13 +56,12 @@ protected:
     void SetUp() override
     {
         XsiDirTest::SetUp();
-        std::string why;
-        const tatest::StartResult started = StartServer(why);
-        if (started == tatest::kMissing) {
-            GTEST_SKIP() << why;
+        StartServerAndAccount();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        ASSERT_EQ(started, tatest::kStarted) << why;
-        ConfigureAccount();
+        // The probe of the model's start downloads the personal list.
+        Serve("directories/Personal.xml", PersonalAnswer(""));
     }
     // Builds the model (which downloads every list) and waits for it.
     CContactBroadSoftModel* Load()
@@ -251,14 +250,14 @@ TEST_F(XsiDirServerTest, ADownloadForADroppedListFillsNothing)
     // Totals that do not end the list at one entry: a second answer would be
     // taken in too.
     Serve("directories/Group.xml", DirAnswer("Group", DirEntry("Ann", "Lee", "100"), "5", "5"));
-    server.Hold(kUser);
+    Serve("directories/Group.hold", "");
     CContactBroadSoftModel* model = Model();
     ASSERT_TRUE(platform::pumpUntil([this] { return RequestPaths().size() == 1; }, kServerWaitMs));
     // A refresh drops the list and downloads it again before the first
     // answer is in: only the new download fills the new list.
     ASSERT_TRUE(model->Update());
     ASSERT_TRUE(platform::pumpUntil([this] { return RequestPaths().size() == 2; }, kServerWaitMs));
-    server.Release(kUser);
+    server.Remove(kUser, "directories/Group.hold");
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(List("Group")->m_nState, CContactBroadSoftModel::LS_LOADED);
     EXPECT_EQ(List("Group")->m_listData.size(), 1u);
@@ -297,15 +296,16 @@ TEST_F(XsiDirServerTest, CredentialsInBothModesAndRefusal)
     EXPECT_EQ(Model()->GetContactNameByNumber("555"), "Mum");
     EXPECT_FALSE(testLog.contains("sip-secret"));
 
-    // Refused: 401 with the address (and its NUL) for the screens.
+    // Refused: the probe reports 401 with the address (and its NUL) for the
+    // screens, and nothing is downloaded.
     directory_testing::ResetBroadSoftModel();
     platform::clearNotifications();
     ConfigureAccount(false);
     Load();
     const std::vector<platform::Notification> loaded = Loaded();
     ASSERT_EQ(loaded.size(), 1u);
-    EXPECT_EQ(Describe(loaded[0]), "2 401 " + BaseUrl() + "Personal" + std::string(1, '\0'));
-    EXPECT_EQ(List("Personal")->m_nState, CContactBroadSoftModel::LS_FAILED);
+    EXPECT_EQ(Describe(loaded[0]), "777 401 " + BaseUrl() + "Personal" + std::string(1, '\0'));
+    EXPECT_EQ(List("Personal"), nullptr);
     EXPECT_FALSE(testLog.contains("xsi-secret"));
 }
 
@@ -344,26 +344,31 @@ TEST_F(XsiDirServerTest, SixDownloadsInFlightUseSixFiles)
     configParser_SetConfigInt("BsftCustom", 1);
     configParser_SetConfigString("BsftCustomListAll", "Sales");
     configParser_SetConfigString("BsftCustomListUse", "Sales");
+    Load();
+    const size_t before = RequestPaths().size();
+    const size_t logged = testLog.lines().size();
     server.Hold(kUser);
-    Model();
+    ASSERT_TRUE(Model()->Update());
     // Five workers take five of them; each of the six has its own file.
-    ASSERT_TRUE(platform::pumpUntil([this] { return RequestPaths().size() == 5; }, kServerWaitMs));
+    ASSERT_TRUE(platform::pumpUntil([&] { return RequestPaths().size() == before + 5; }, kServerWaitMs));
     std::set<std::string> files;
-    for (const platform::LogCapture::Line& line : testLog.lines()) {
+    const std::vector<platform::LogCapture::Line> lines = testLog.lines();
+    for (const platform::LogCapture::Line& line :
+         std::vector<platform::LogCapture::Line>(lines.begin() + static_cast<long>(logged), lines.end())) {
         const size_t at = line.text.find("localPath[");
         if (at != std::string::npos) {
             files.insert(line.text.substr(at, line.text.find(']', at) - at));
         }
     }
     EXPECT_EQ(files.size(), 6u);
-    EXPECT_EQ(files.count("localPath[/tmp/BroadSoftDirectory_5.xml"), 1u);
+    EXPECT_EQ(files.count("localPath[/tmp/BroadSoftDirectory_5.xml"), 1u) << testing::PrintToString(files);
     // A list whose download runs is not downloaded again.
     ContactBroadSoftListData page;
     ContactBroadSoftItemData criteria;
     EXPECT_EQ(Model()->GetContactListByClickAction(&page, Action(1), criteria, false, false), BSFT_LIST_DOWNLOADING);
     server.Release(kUser);
     ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(RequestPaths().size(), 6u);
+    EXPECT_EQ(RequestPaths().size(), before + 6);
     for (int i = 0; i <= 5; ++i) {
         EXPECT_FALSE(root.exists("/tmp/BroadSoftDirectory_" + std::to_string(i) + ".xml"));
     }
@@ -373,13 +378,14 @@ TEST_F(XsiDirServerTest, CancelledListDropsItsFirstPage)
 {
     SwitchLists({"Group"});
     Serve("directories/Group.xml", DirAnswer("Group", DirEntry("Ann", "Lee", "100")));
-    server.Hold(kUser);
+    Serve("directories/Group.hold", "");
     CContactBroadSoftModel* model = Model();
+    ASSERT_TRUE(platform::pumpUntil([this] { return RequestPaths().size() == 1; }, kServerWaitMs));
     ContactBroadSoftListData page;
     ContactBroadSoftItemData criteria;
     EXPECT_EQ(model->GetContactListByClickAction(&page, Action(1), criteria, false, false), BSFT_LIST_DOWNLOADING);
     ASSERT_TRUE(model->CancelDownload());
-    server.Release(kUser);
+    server.Remove(kUser, "directories/Group.hold");
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(List("Group")->m_nState, CContactBroadSoftModel::LS_CANCELLED);
     EXPECT_TRUE(List("Group")->m_listData.empty());

@@ -1,5 +1,7 @@
 #include "xsi_dir_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include "Directory/ContactGeneralModel.h"
 #include "Directory/directory_testing.h"
 #include "config/configParser.h"
@@ -68,6 +70,17 @@ tatest::StartResult XsiDirTest::StartServer(std::string& why)
     return server.Start(why);
 }
 
+void XsiDirTest::StartServerAndAccount()
+{
+    std::string why;
+    const tatest::StartResult started = StartServer(why);
+    if (started == tatest::kMissing) {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_EQ(started, tatest::kStarted) << why;
+    ConfigureAccount();
+}
+
 static void SetLine(const char* key, const std::string& value)
 {
     configParser_SetConfigString(configParser_GetAccountConfigName(key, 0).c_str(), value.c_str());
@@ -113,10 +126,24 @@ std::vector<platform::Notification> XsiDirTest::Loaded()
     return out;
 }
 
+std::string XsiDirTest::ProbePath() const
+{
+    return std::string("/com.broadsoft.xsi-actions/v2.0/user/") + kUser + "/directories/Personal";
+}
+
+std::vector<tatest::XsiRequest> XsiDirTest::ListRequests() const
+{
+    std::vector<tatest::XsiRequest> out = server.Requests();
+    if (!out.empty() && out.front().method == "GET" && out.front().path == ProbePath()) {
+        out.erase(out.begin());
+    }
+    return out;
+}
+
 std::vector<std::string> XsiDirTest::RequestPaths() const
 {
     std::vector<std::string> out;
-    for (const tatest::XsiRequest& request : server.Requests()) {
+    for (const tatest::XsiRequest& request : ListRequests()) {
         out.push_back(request.path);
     }
     return out;

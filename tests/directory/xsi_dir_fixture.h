@@ -41,6 +41,10 @@ protected:
     // Starts the server (skipping the test when python3 is missing is done
     // by the caller through ASSERT_TRUE(StartServer()) or GTEST_SKIP).
     tatest::StartResult StartServer(std::string& why);
+    // Starts the server and configures line 0's account for it; the test is
+    // skipped when python3 is missing (the caller returns when IsSkipped()
+    // or HasFatalFailure()).
+    void StartServerAndAccount();
     // The account settings of line 0: the server's port (or the one given),
     // scheme "http", both password kinds.
     void ConfigureAccount(bool sipAuth = false, const std::string& port = "");
@@ -57,8 +61,13 @@ protected:
     static bool WaitIdle();
     // The 1920 notifications so far.
     static std::vector<platform::Notification> Loaded();
-    // The requested paths (with their queries) of the server's log.
+    // The server's log without the probe that the model's start sends first
+    // (a download of the personal list), and the requested paths (with their
+    // queries) of it.
+    std::vector<tatest::XsiRequest> ListRequests() const;
     std::vector<std::string> RequestPaths() const;
+    // The path of the probe's request.
+    std::string ProbePath() const;
     // Shown names of a whole list by its click action index.
     static std::vector<std::string> Names(int list, int* result = nullptr);
     size_t CountLog(const std::string& text) const;

@@ -7,6 +7,7 @@
 #include "Directory/ContactGeneralModel.h"
 #include "Directory/directory_api.h"
 #include "config/configParser.h"
+#include "talk/call_flow.h"
 #include "talk/call_out_log.h"
 #include "xsi_dir_fixture.h"
 
@@ -164,10 +165,11 @@ TEST_P(XsiDirTableTest, ListsNamesAndUrls)
     EXPECT_THAT(urls, ElementsAreArray(expected)) << c.what;
     EXPECT_EQ(model->IsBroadSoftPhoneBookConfigured(), !c.urls.empty()) << c.what;
     EXPECT_EQ(model->GetTotalConfigurableItemCount(), static_cast<int>(c.names.size())) << c.what;
+    // Until the server has been probed the table notes no configured names.
     for (size_t i = 1; i < c.names.size(); ++i) {
         bool flag = true;
         model->GetConfiguredItemName(static_cast<int>(i), &flag);
-        EXPECT_EQ(flag, c.names[i] == "Friends") << c.what << " " << c.names[i];
+        EXPECT_FALSE(flag) << c.what << " " << c.names[i];
     }
 }
 
@@ -196,17 +198,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(XsiDirTest, QueriesOfTheTable)
 {
-    SetNetwork(false);
-    ConfigureAccount(false, "8080");
+    StartServerAndAccount();
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    Serve("directories/Personal.xml", xsidirtest::PersonalAnswer(""));
     SwitchLists({"Group", "Enterprise", "GroupCommon", "EnterpriseCommon", "Personal"});
     // Stored custom names are configured at once (one already seen twice,
     // one that must stay one path segment).
     configParser_SetConfigInt("BsftCustom", 1);
     configParser_SetConfigString("BsftCustomListAll", "Sales,EU/West,x");
     configParser_SetConfigString("BsftCustomListUse", "Sales,EU/West,Sales");
+    // The probe passes: the whole table is built and its lists downloaded.
     CContactBroadSoftModel* model = Model();
+    ASSERT_TRUE(WaitIdle());
+    SetNetwork(false);
     ASSERT_EQ(model->GetTotalConfigurableItemCount(), 8);
-    const std::string base = "http://127.0.0.1:8080/com.broadsoft.xsi-actions/v2.0/user/alice@xsi.example/directories/";
+    const std::string base = BaseUrl();
     EXPECT_EQ(model->GetCofigUrl("OpenSubPage(broadsoft_phonebook_8)"), base + "CustomContact/EU%2FWest");
     EXPECT_EQ(model->GetCofigUrl("OpenSubPage(broadsoft_phonebook_1)"), "All Contact");
     EXPECT_EQ(model->GetCofigUrl("OpenSubPage(broadsoft_phonebook_9)"), "");
@@ -406,9 +414,13 @@ TEST_F(XsiDirLookupTest, CopiesToTheLocalDirectoryAndTheBlacklist)
 
 TEST_F(XsiDirLookupTest, CallOutLeavesTheLineToTheTalkLogic)
 {
+    // A running talk logic ends the call and its timers before the next test.
+    callflow::Calls calls;
+    calls.start(root);
     callflow::CallOutLog callOuts;
     Model()->CallOut("100", "Ann,Lee");
     EXPECT_THAT(callOuts.take(), ElementsAre("talkLogic_CallOut(100, Ann,Lee, -1)"));
+    calls.stop();
 }
 
 TEST_F(XsiDirLookupTest, DroppedSearchListsLeaveNothingBehind)

@@ -249,10 +249,16 @@ TEST_F(DssKeyModuleTest, ReloadOneKeyRepairsInMemoryOnly)
     EXPECT_EQ(root.read(kLineKeyFile), edited);  // not saved
     EXPECT_EQ(platform::journal::entriesStartingWith("dsskeyUI_RefreshDsskey").size(), 1u);
 
-    // Never a new record; past the end of the file, negative: false.
-    EXPECT_FALSE(module.ReloadDssKeyAttrib(2));
-    EXPECT_EQ(module.GetAllDsskeyNum(), 2);
+    // The item the editor appended becomes a record and a key at once; past
+    // the end of the file, negative: false.
+    EXPECT_TRUE(module.ReloadDssKeyAttrib(2));
+    EXPECT_EQ(module.GetAllDsskeyNum(), 3);
+    EXPECT_EQ(record(module, 2).eDKType, DT_CONF);
+    EXPECT_EQ(record(module, 2).strLabel, "c");
+    ASSERT_NE(module.GetDSSKey(2, false), nullptr);
+    EXPECT_EQ(module.GetDSSKey(2, false)->GetDsskeyType(), DT_CONF);
     EXPECT_FALSE(module.ReloadDssKeyAttrib(7));
+    EXPECT_EQ(module.GetAllDsskeyNum(), 3);
     EXPECT_FALSE(module.ReloadDssKeyAttrib(-1));
 }
 

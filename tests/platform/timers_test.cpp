@@ -234,6 +234,28 @@ TEST_F(TimerTest, TimerObjectCallsItsOwnerWithTheArgument)
     EXPECT_THAT(seen(), IsEmpty());
 }
 
+TEST_F(TimerTest, TimerObjectRunsPeriodsBeyondTheIntRange)
+{
+    // 30 days: more milliseconds than an int holds.
+    const int64_t period = 2592000000LL;
+    auto owner = std::make_unique<TimerOwner>();
+    ASSERT_TRUE(owner->timer.SetTimer(period, 5, owner.get(), &TimerOwner::OnExpiry));
+    platform::advanceClock(static_cast<unsigned long long>(period) - 1);
+    EXPECT_THAT(owner->arguments, IsEmpty());
+    platform::advanceClock(1);
+    EXPECT_THAT(owner->arguments, ElementsAre(5u));
+    platform::advanceClock(static_cast<unsigned long long>(period));
+    EXPECT_EQ(owner->arguments.size(), 2u);
+
+    // On the real clock the loop is told a wait within its int.
+    platform::useVirtualClock(false);
+    ASSERT_TRUE(owner->timer.SetTimer(period, 5, owner.get(), &TimerOwner::OnExpiry));
+    const int wait = platform::pumpMainQueue();
+    EXPECT_GT(wait, 2000000000);
+    owner->timer.KillTimer();
+    platform::useVirtualClock(true);
+}
+
 TEST_F(TimerTest, WorkerTimersExpireOnTheWorkersThread)
 {
     Worker worker("timerWorker");

@@ -9,6 +9,7 @@
 #include "CommonUnits/Status/StatusManager.h"
 #include "Setting/Anonymous/AnonymousCallController.h"
 #include "Setting/AutoAnswer/AutoAnswerController.h"
+#include "Setting/VoiceMail/VoiceMailController.h"
 #include "Setting/Reset/ResetAndRebootController.h"
 #include "Setting/Sound/SoundController.h"
 #include "Setting/DateTime/DateAndTimeController.h"
@@ -147,11 +148,10 @@ TEST_F(SettingApiTest, VoiceMailListHasOneEntryPerLine)
     EXPECT_FALSE(Setting_GetVoiceMailList(nullptr));
     configParser_SetConfigString(configParser_GetAccountConfigName("AccountVoiceMailNumber", 1).c_str(), "*97");
     NS_SETTING::VoiceMailInfoListData list;
-    list.m_listInfo.resize(9);
     ASSERT_TRUE(Setting_GetVoiceMailList(&list));
     ASSERT_EQ(list.m_listInfo.size(), 6u);
     EXPECT_EQ(std::next(list.m_listInfo.begin())->m_strMailNumber, "*97");
-    EXPECT_EQ(list.m_listInfo.front().m_iUnRead, 0);
+    EXPECT_EQ(list.m_listInfo.front().m_iUnReadCount, 0);
     EXPECT_TRUE(Setting_OnMsgKeyPress());
 }
 

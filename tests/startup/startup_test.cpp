@@ -2,6 +2,8 @@
 // this process (the event loop returns as soon as it has started).
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFont>
 #include <QMetaType>
@@ -9,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Autoboard/autoboard_api.h"
 #include "CallLog/CallLogModel.h"
 #include "CallLog/calllog_api.h"
 #include "PhoneGuiMain.h"
@@ -19,6 +22,7 @@
 #include "platform/journal.h"
 #include "platform/log_capture.h"
 #include "platform/loop.h"
+#include "platform/sleep.h"
 #include "qel/paths.h"
 #include "qel/trace.h"
 #include "startup_expected.h"
@@ -151,6 +155,9 @@ TEST_F(StartupTest, FirstBootChoice)
     };
     // Keep the flag as main leaves it.
     platform::ui::setKeyPressRestoresAfterInit(false);
+    // The wizard's network check waits without time passing, and finds no
+    // WAN address: no redirect request leaves the phone.
+    const auto previousSleep = platform::setSleepHandler([](unsigned int) {});
     for (const BootCase& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.mac != nullptr) {
@@ -165,8 +172,17 @@ TEST_F(StartupTest, FirstBootChoice)
         platform::journal::clear();
 
         PhoneGui_FirstBootChoice();
-        EXPECT_THAT(platform::journal::entries(), ElementsAreArray(c.journal));
+        // Up to the wizard's entry: what the wizard shows next is its own.
+        std::vector<std::string> journal = platform::journal::entries();
+        const auto entered = std::find(journal.begin(), journal.end(), "zero_Enter(true)");
+        if (entered != journal.end()) {
+            journal.erase(entered + 1, journal.end());
+        }
+        EXPECT_THAT(journal, ElementsAreArray(c.journal));
         EXPECT_EQ(g_bAfterInit, c.afterInit);
+        if (entered != journal.end()) {
+            zero_Exit();
+        }
         // The logon wizard opens the hot-desk page 150 ms later.
         const bool logon = c.journal == std::vector<std::string>{"hotDesking_Init()"};
         platform::journal::clear();
@@ -175,6 +191,7 @@ TEST_F(StartupTest, FirstBootChoice)
                   platform::journal::entriesStartingWith("BaseUI_CreateSubPage(\"hotdesk_base\", 0)").size());
         hotdesking_testing::Reset();
     }
+    platform::setSleepHandler(previousSleep);
 }
 
 TEST_F(StartupTest, ServerLogLevelIsTheDefaultOnlyWithoutALogOption)

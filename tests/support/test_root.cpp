@@ -33,6 +33,7 @@ TestRoot::TestRoot()
     platform::clearRemoteMessages();
     platform::clearBacklightLevels();
     platform::setRemoteRunning(std::string(), true);
+    platform::resetPrograms();
     platform::useVirtualClock(true);
 }
 

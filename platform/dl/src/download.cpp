@@ -122,6 +122,8 @@ struct ThreadOptions {
     int checkCN = 1;
     bool hasTimeout = false;
     int timeout = 5;
+    bool hasMaxRedirect = false;
+    int maxRedirect = 0;
 };
 thread_local ThreadOptions t_options;
 
@@ -552,6 +554,9 @@ Transfer perform(const Request& req, Sink& sink)
     if (t_options.hasTimeout) {
         o.timeout = t_options.timeout;
     }
+    if (t_options.hasMaxRedirect) {
+        o.maxRedirect = t_options.maxRedirect;
+    }
 
     const std::string scheme = lowerScheme(req.url);
     const bool http = scheme == "http" || scheme == "https";
@@ -606,7 +611,11 @@ Transfer perform(const Request& req, Sink& sink)
             curl_easy_setopt(curl, CURLOPT_USERAGENT, o.userAgent.c_str());
         }
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, o.maxRedirect > 0 ? 1L : 0L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(o.maxRedirect > 0 ? o.maxRedirect : 0));
+        // Without following, the limit stays libcurl's own: the second pass
+        // of an authentication counts against it too.
+        if (o.maxRedirect > 0) {
+            curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(o.maxRedirect));
+        }
     }
 
     // TLS: the server's certificate is checked against the trusted ones
@@ -995,6 +1004,13 @@ int dl_set_thread_option(int option, const void* value)
         }
         t_options.hasTimeout = true;
         t_options.timeout = number;
+        return 0;
+    case DL_OPTIONS_MAX_REDIRECT:
+        if (number < 0) {
+            return -1;
+        }
+        t_options.hasMaxRedirect = true;
+        t_options.maxRedirect = number;
         return 0;
     default:
         return -1;

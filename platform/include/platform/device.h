@@ -25,6 +25,8 @@ int netGetIPv6Status();
 bool netIsValidIPV6(const char* text);
 bool netIsValidIPV4(const char* text);
 std::string netGetWanIP();
+// The same into address; true when the WAN port has an address.
+bool netGetWanIP(std::string& address);
 // An IPv4 or IPv6 address written as text (false for null).
 bool netIsValidIP(const char* text);
 // The local time in seconds since the epoch. With the virtual clock on and a
@@ -77,7 +79,29 @@ void dev_set_backlight_level(int percent);
 // "sysreboot(code)" and the process keeps running.
 void sysreboot(int code);
 
+// Starts a firmware program (a device path such as "/boot/bin/provAgent.exx")
+// as a process of its own: directly, without a shell, with the program as its
+// only argument and phonegui's environment. Journals "sysSpawnProgram(path)".
+// The stand-in runs the file under the root when it is an executable file
+// there; a program that serves an outside queue (platform::setProgramQueue)
+// brings that queue up as well. True when the program was started or its
+// queue is on its way up.
+bool sysSpawnProgram(const char* path);
+
 namespace platform {
+// The outside queue a firmware program serves, and how long it takes to come
+// up after sysSpawnProgram: the queue runs once the phone has waited that
+// many milliseconds in blocking waits (platform::sleepFor, which tests'
+// handlers return from at once) since the start; 0: at once. The platform
+// knows "/boot/bin/provAgent.exx" -> "provAgent", 0 ms. An empty queue name
+// forgets the program.
+void setProgramQueue(const std::string& path, const std::string& queue, unsigned int delayMs);
+// Tests: the factory table of programs, and no start pending.
+void resetPrograms();
+namespace detail {
+// Called by platform::sleepFor with each blocking wait.
+void programsWaited(unsigned int milliseconds);
+}  // namespace detail
 const char* deviceFilePath();
 // Tests: the backlight percentages set so far, oldest first, and forgetting them.
 std::vector<int> backlightLevels();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -81,6 +82,13 @@ public:
     bool SetTimer(int milliseconds, QEL_WPARAM argument, T* processor,
                   bool (T::*fn)(QEL_MsgQueueHelper::msgObject&))
     {
+        return SetTimer(static_cast<int64_t>(milliseconds), argument, processor, fn);
+    }
+    // The same for periods beyond the int range (a negative period is 0).
+    template <class T>
+    bool SetTimer(int64_t milliseconds, QEL_WPARAM argument, T* processor,
+                  bool (T::*fn)(QEL_MsgQueueHelper::msgObject&))
+    {
         if (processor == nullptr || fn == nullptr) {
             return false;
         }
@@ -91,7 +99,7 @@ public:
     bool IsTimerRuning() const;
 
 private:
-    bool SetTimerImpl(int milliseconds, QEL_WPARAM argument, chMsgProcesser* processor,
+    bool SetTimerImpl(int64_t milliseconds, QEL_WPARAM argument, chMsgProcesser* processor,
                       std::function<bool(QEL_MsgQueueHelper::msgObject&)> fn);
     QEL_THREAD_HANDLE m_queue;
     bool m_running;

@@ -19,6 +19,7 @@ namespace {
 std::atomic<bool> g_inIdle{true};
 std::atomic<bool> g_inTalk{false};
 std::atomic<bool> g_topIdle{true};
+std::atomic<bool> g_topZero{false};
 std::atomic<bool> g_keyGuardEnabled{false};
 std::atomic<bool> g_keyGuardLocked{false};
 std::atomic<bool> g_keyGuardModuleEnabled{true};
@@ -154,6 +155,17 @@ void UIManager_ReturnToIdle(bool flag)
 bool LogicUIManager_IsTopWndIdle()
 {
     return g_topIdle.load();
+}
+
+bool LogicUIManager_IsTopWndZero()
+{
+    return g_topZero.load();
+}
+
+CNetworkChangeObject* GetNetworkChangeObjectInstance()
+{
+    static CNetworkChangeObject object;
+    return &object;
 }
 
 namespace NS_MENU {
@@ -479,6 +491,10 @@ void setInTalk(bool talk)
 void setTopWndIdle(bool idle)
 {
     g_topIdle = idle;
+}
+void setTopWndZero(bool top)
+{
+    g_topZero = top;
 }
 void setKeyGuard(bool enabled, bool locked)
 {

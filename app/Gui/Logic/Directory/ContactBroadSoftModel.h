@@ -21,6 +21,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,6 +50,9 @@ namespace NS_DIRECTORY {
 enum {
     BSFT_MSG_LIST_LOADED = 1920,   // wParam list index + 1 (or -1); lParam 1 loaded, 0 failed, 401 refused
     BSFT_MSG_RELOAD_REFUSED = 1921,
+    // The extra parameter of the probe's job, and the wParam of the 1920 that
+    // reports a failed probe (lParam 401 refused, else 0).
+    BSFT_PROBE = 777,
 };
 
 // Results of GetContactListByClickAction.
@@ -164,9 +168,46 @@ public:
     bool SearchLocal(ContactBroadSoftListData* out, const std::string& clickAction, const std::string& key);
     CContactBSTSearchHelper* GetSearchHelper() const { return m_pSearchHelper.get(); }
 
-    // Re-reads the configuration and rebuilds the model: 0, or -14 without
-    // network.
-    int ReloadConfigure(bool rebuild);
+    // Personal directory edits, on a list whose address holds "personal"
+    // and not "v1.0" (ignoring case). The list changes at once; the server
+    // gets the change as an upload of the new entry (each upload sends a copy
+    // of /config/data/Personal.xml of its own) or a DELETE of the entry's
+    // address (its name percent-encoded). A change is a DELETE and, once it
+    // succeeded, the upload of the new entry; a failed DELETE puts the old
+    // entry back. After a refused DELETE or upload the list is downloaded
+    // again (1920 follows) once no edit of it is on its way. Without network
+    // nothing changes (error id -14); a name already there (ignoring case
+    // when adding) gives error id -2.
+    bool AddContact2Personal(ContactBroadSoftPersonal* entry);
+    bool AddPersonal(const std::string& url, ContactBroadSoftPersonal& entry);
+    bool EditPersonalContact(std::string clickAction, const std::string& oldName, ContactBroadSoftPersonal& entry);
+    bool EditPersonal(const std::string& url, const std::string& oldName, ContactBroadSoftPersonal& entry);
+    bool DeleteContactsInPersonal(std::list<std::string>& names, const std::string& clickAction);
+    // Removes the entries locally and appends their names to the queue of
+    // deletions, which goes to the server one DELETE at a time.
+    bool BeforeDeleteList(const std::string& url, std::list<std::string>& names);
+    // Sends the deletion of the next queued name (true while one is on its
+    // way: the queue moves on at its result). A name that could not be sent
+    // stays at the front of the queue.
+    bool DeletePersonal(const std::string& url);
+    // Writes the addition document /config/data/Personal.xml (atomically).
+    bool SaveToFile(ContactBroadSoftPersonal& entry);
+    size_t GetPendingDeleteCount() const { return m_listPendingDelete.size(); }
+
+    // Refresh. PreLoad reads the configuration, starts the refresh timer
+    // ("BstDirUpdateInterVal" minutes, 2 to 43200, else 60), builds the
+    // reduced table (no custom lists, no display-name flags) and, when asked
+    // and the network is up, probes the server with a download of the
+    // personal list: its success builds the full table and loads the lists.
+    bool PreLoad(bool probe);
+    // -14 without network (nothing changes); else the custom-list index is
+    // fetched again, the model stopped and PreLoad(probe) run: 0.
+    int ReloadConfigure(bool probe);
+    // The refresh timer: nothing during a call (true); no reload while the
+    // server refuses line 0's credentials (false); else a reload.
+    bool OnTimeoutMessage(QEL_MsgQueueHelper::msgObject& msg);
+    static int64_t GetUpdatePeriodMs();
+    bool IsRefreshTimerRunning() const { return m_timerUpdate.IsTimerRuning(); }
 
     void OnTaskActionCallback(NS_TA::CTaskAction* pTaskAction) override;
 
@@ -195,10 +236,23 @@ private:
     // A fresh search rebuilds and walks the lists under the model's lock.
     friend class CContactBSTSearchHelper;
 
-    // A download on its way: the file it writes and the list it fills.
+    enum JobKind {
+        JOB_DOWNLOAD = 0,
+        JOB_PROBE = 1,
+        JOB_UPLOAD = 2,
+        JOB_DELETE = 3,
+    };
+    // A job on its way: the file it writes (or the copy it uploads; empty for
+    // a deletion) and the list it fills.
     struct PendingJob {
         std::string m_strLocalPath;
         uint64_t m_nListSerial;
+        int m_nKind;
+    };
+    // A change waiting for the result of its DELETE.
+    struct PendingEdit {
+        ContactBroadSoftPersonal m_oldEntry;
+        ContactBroadSoftPersonal m_newEntry;
     };
 
     CContactBroadSoftModel();
@@ -217,9 +271,38 @@ private:
     int MyAddItem(ListItemData* list, ContactBroadSoftItemBase* copy);
     void MySetState(ListItemData& list, int state);
     void MyDeleteEntries(ListItemData& list);
-    // Starts a network file job into the next free answer file.
+    // Starts a network file job: a download into the next free answer file,
+    // an upload of body from a file of that cycle, or a deletion.
     NS_TA::CNetworkFileAction* MyStartJob(const std::string& url, bool notify, bool synchronous,
-                                          uint64_t listSerial, bool* started);
+                                          uint64_t listSerial, bool* started, int kind = JOB_DOWNLOAD,
+                                          const std::string* body = nullptr);
+    bool MyReadAccount();
+    void MyAppendStandardLists(bool nameFlags);
+    void MyStartRefreshTimer();
+    void MyStartProbe();
+    void MyOnProbeResult(NS_TA::CNetworkFileAction* job);
+    // Personal edits.
+    bool MyExecPost(const std::string& url, std::string& name);
+    bool MyExecDelete(const std::string& url, const std::string& name, bool synchronous);
+    void MyDeleteNext(const std::string& entryUrl);
+    void MyOnEditResult(NS_TA::CNetworkFileAction* job, int kind);
+    bool MyUploadEntry(const std::string& url, ContactBroadSoftPersonal& entry);
+    // The list an addition or change edits: null (error id -14) without
+    // network, null (trace "pList == NULL") when none is stored there.
+    ListItemData* MyEditedList(const std::string& url);
+    // The address of an entry of a list: the list's address, "/" and the
+    // name percent-encoded (dots too when the name is only dots).
+    static std::string EntryUrl(const std::string& url, const std::string& name);
+    // Removes (and deletes) one entry of a list; "All Contact" is merged
+    // again when read.
+    void MyRemoveEntry(ListItemData& list, std::list<ContactBroadSoftItemBase*>::iterator it);
+    void MyInsertEntry(ListItemData& list, std::list<ContactBroadSoftItemBase*>::iterator before,
+                       ContactBroadSoftItemBase* entry);
+    void MyDropMerged();
+    bool MyEditJobsInFlight(int kind) const;
+    // Downloads a list again once no edit of the server's lists is on its way.
+    void MyReloadWhenSettled(const std::string& url);
+    void MyReloadList(const std::string& url);
     std::string MyNextTempFile();
     // The list key of a download address: the address without its paging.
     static std::string FilteredKey(const std::string& url);
@@ -248,6 +331,13 @@ private:
     chCriticalSection m_lock;
 
     std::unique_ptr<CContactBSTSearchHelper> m_pSearchHelper;  // made by MyInit, dropped by MyFinal
+    chThreadTimer m_timerUpdate;
+    NS_TA::CNetworkFileAction* m_pProbeJob;  // the latest probe while on its way
+    // Names still to be deleted, in their order, and changes waiting for
+    // their DELETE by the entry's address; both outlive reloads.
+    std::list<std::string> m_listPendingDelete;
+    std::map<std::string, PendingEdit> m_mapPendingEdit;
+    std::set<std::string> m_setReloadDue;
     std::map<NS_TA::CNetworkFileAction*, PendingJob> m_mapJobs;
     uint64_t m_nNextSerial;
 

@@ -177,15 +177,10 @@ int CDssKeyManager::GetPrimaryKey(int moduleType, int expIndex)
     return (moduleType << 16) + expIndex;
 }
 
-bool CDssKeyManager::SaveConfigToINI(int moduleType, int keyIndex, int expIndex)
+void CDssKeyManager::GetIniMirror(int moduleType, int keyIndex, int expIndex, std::string& file,
+                                  std::string& section)
 {
-    CDssKeyModule* module = GetDssKeyModule(moduleType, expIndex);
-    DssKeyLogicData data;
-    if (module == nullptr || !module->GetDssKeyAttrib(keyIndex, data)) {
-        return false;
-    }
-    std::string section;
-    std::string file;
+    file.clear();
     if (DSSKEYINFO::IsEXPModule(moduleType)) {
         section = "Key" + std::to_string(keyIndex);
         if (expIndex >= 0) {
@@ -197,6 +192,18 @@ bool CDssKeyManager::SaveConfigToINI(int moduleType, int keyIndex, int expIndex)
         section = "memory" + std::to_string(keyIndex + 1);
         file = kPhoneCoreIni;
     }
+}
+
+bool CDssKeyManager::SaveConfigToINI(int moduleType, int keyIndex, int expIndex)
+{
+    CDssKeyModule* module = GetDssKeyModule(moduleType, expIndex);
+    DssKeyLogicData data;
+    if (module == nullptr || !module->GetDssKeyAttrib(keyIndex, data)) {
+        return false;
+    }
+    std::string section;
+    std::string file;
+    GetIniMirror(moduleType, keyIndex, expIndex, file, section);
     QEL_REGISTRY handle = registryOpen(file.c_str(), section.c_str());
     if (handle == nullptr) {
         app_log(kLog, APP_LOG_INFO, "create section failed\n");

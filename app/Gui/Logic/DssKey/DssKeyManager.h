@@ -64,6 +64,11 @@ public:
     static std::string GetConfigFilePath(int moduleType, int expIndex);
     static int GetPrimaryKey(int moduleType, int expIndex);
     static int GetTypeByPrimaryKey(int key) { return key >> 16; }
+    // Where the ini mirror keeps one key: "/config/user/phoneCore.ini"
+    // "[memory<key+1>]" for line and memory keys, "/config/user/Ext91_<index+1
+    // in 14 digits>.cfg" "[Key<key>]" for an expansion key (file "" without an
+    // expansion index).
+    static void GetIniMirror(int moduleType, int keyIndex, int expIndex, std::string& file, std::string& section);
     bool SaveConfigToINI(int moduleType, int keyIndex, int expIndex);
     void CopyXMLConfigToINI(int moduleType, int expIndex);
     static int GetDssKeyType(const std::string& name);

@@ -286,8 +286,10 @@ bool CDssKeyModule::ReloadDssKeyAttrib(int keyIndex)
     const DSSKEYINFO key(m_eModuleType, keyIndex, m_iEXPIndex);
     CorrectDsskeyType(key, item);
     if (keyIndex >= GetAllDsskeyNum()) {
-        CorrectActualPagePageCount();
-        return false;
+        // The key editor appended items up to the edited key: take in the
+        // records of the items between, as loading reads them, so that the
+        // edited key shows at once.
+        AppendRecordsUpTo(root, keyIndex);
     }
     DssKeyLogicData& data = m_vecKeyData[keyIndex];
     data.clear();
@@ -311,6 +313,29 @@ bool CDssKeyModule::ReloadDssKeyAttrib(int keyIndex)
     shown.eModuleType = m_eModuleType;
     ShowDsskey(shown);
     return true;
+}
+
+void CDssKeyModule::AppendRecordsUpTo(pugi::xml_node root, int keyIndex)
+{
+    pugi::xml_node item = root.child("item");
+    int n = 0;
+    for (; item && n < GetAllDsskeyNum(); ++n) {
+        item = DssKeyFile_NextItem(item);
+    }
+    for (; item && n <= keyIndex; item = DssKeyFile_NextItem(item), ++n) {
+        const DSSKEYINFO key(m_eModuleType, n, m_iEXPIndex);
+        CorrectDsskeyType(key, item);
+        DssKeyLogicData data;
+        data.iDssKeyID = n;
+        data.keyInfo = key;
+        data.eDKType = Xml_GetIntAttr(item, "type", 0);
+        data.eModuleType = m_eModuleType;
+        parseItemData(data, item.child("itemdata"));
+        m_vecKeyData.push_back(data);
+        if (n < keyIndex) {
+            createDsskey(key);
+        }
+    }
 }
 
 CDssKey* CDssKeyModule::ModifyDsskey(const DSSKEYINFO& key, const DssKeyLogicData& data)

@@ -36,7 +36,8 @@ public:
     // page count). Repairs of bad types are saved at once.
     void LoadFromFile(const std::string& path);
     // Reloads one item from the file and refreshes its key on the screen;
-    // never adds a record and never saves.
+    // never saves. A key beyond the records that the file now holds (the key
+    // editor appended items) takes in the records of the items up to it.
     bool ReloadDssKeyAttrib(int keyIndex);
     // Replaces the record at the address's key index and recreates its key.
     CDssKey* ModifyDsskey(const DSSKEYINFO& key, const DssKeyLogicData& data);
@@ -95,6 +96,9 @@ private:
     bool parseItemData(DssKeyLogicData& data, pugi::xml_node itemData);
     int queryDssKeyLockTypeByIndex(int lockType, int index) const;
     int FindRecordById(int keyId) const;
+    // Appends the records of the file's items from the first without a
+    // record up to keyIndex (key objects for all but the last).
+    void AppendRecordsUpTo(pugi::xml_node root, int keyIndex);
 
     DSSKEY_MODULE_TYPE m_eModuleType;
     std::string m_strConfigFile;

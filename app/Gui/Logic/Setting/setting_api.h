@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Setting/Access/UserModeController.h"
-#include "Setting/LineSettings/VoiceMailController.h"
+#include "Setting/VoiceMail/VoiceMailData.h"
 
 // Start-up and teardown of the settings library: the line-setting controllers
 // (voice mail, text messages, auto answer, anonymous calls), then the network

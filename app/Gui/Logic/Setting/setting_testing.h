@@ -9,5 +9,10 @@ namespace setting_testing {
 void ResetUserMode();
 // The voice-quality options: handler unregistered, list gone.
 void ResetVoiceQuality();
+// The multicast paging list: handler unregistered, list gone.
+void ResetPagingList();
+// The voice-mail flags as at program start (first tone delayed, no popup
+// pending), their timers killed.
+void ResetVoiceMailFlags();
 
 }  // namespace setting_testing

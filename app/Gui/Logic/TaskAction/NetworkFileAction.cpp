@@ -197,7 +197,10 @@ bool ParserURLPath(const std::string& strURL, std::string& strUser, std::string&
 
 // ---------------------------------------------------------------- transfer object
 
-CNetworkFileActionDownloadHelper::CNetworkFileActionDownloadHelper() : m_bXSIAuthMode(false), m_bBodyTooLarge(false) {}
+CNetworkFileActionDownloadHelper::CNetworkFileActionDownloadHelper()
+    : m_bXSIAuthMode(false), m_bBodyTooLarge(false), m_bFollowRedirect(true)
+{
+}
 
 bool CNetworkFileActionDownloadHelper::StartDownload()
 {
@@ -235,6 +238,12 @@ int CNetworkFileActionDownloadHelper::DownloadFile()
     }
     app_log(TA_LOG_MODULE, APP_LOG_INFO, "DownloadFile: eProtocolType\n");
     int status = TA_GENERAL_FAILURE;
+    const bool http = scheme == TA_PROTOCOL_HTTP || scheme == TA_PROTOCOL_HTTPS;
+    if (http && !m_bFollowRedirect) {
+        // This transfer only: the worker's later jobs follow redirects again.
+        const int none = 0;
+        dl_set_thread_option(DL_OPTIONS_MAX_REDIRECT, &none);
+    }
     switch (scheme) {
     case TA_PROTOCOL_HTTP:
         status = HttpDownload();
@@ -250,6 +259,13 @@ int CNetworkFileActionDownloadHelper::DownloadFile()
         break;
     default:
         break;
+    }
+    if (http && !m_bFollowRedirect) {
+        dl_clear_thread_options();
+        // The redirect the server answered, not followed: its status.
+        if (status == DL_ERR_REDIRECT) {
+            status = 302;
+        }
     }
     m_bBodyTooLarge = status == DL_ERR_TOO_LARGE;
     if (status == 0) {
@@ -522,6 +538,7 @@ CNetworkFileAction::CNetworkFileAction(const std::string& strLocalPath, const st
       m_bSendMess2UI(true),
       m_nExtraParam(-1),
       m_bXSIAuthMode(false),
+      m_bFollowRedirect(true),
       m_pDownloadHelper(new (std::nothrow) CNetworkFileActionDownloadHelper)
 {
     SetRequestType(TA_REQUEST_NETWORK_FILE);
@@ -574,6 +591,7 @@ bool CNetworkFileAction::PrepareTransfer()
     m_pDownloadHelper->SetFilePassword(m_strPassword);
     m_pDownloadHelper->SetCharset(m_strCharset);
     m_pDownloadHelper->SetXSIAuthMode(m_bXSIAuthMode);
+    m_pDownloadHelper->SetFollowRedirect(m_bFollowRedirect);
     return true;
 }
 

@@ -48,6 +48,9 @@ public:
     bool IsBodyTooLarge() const { return m_bBodyTooLarge; }
     void SetXSIAuthMode(bool on) { m_bXSIAuthMode = on; }
     bool IsSipXSIAuthMode() const { return m_bXSIAuthMode; }
+    // False: an HTTP(S) redirect is not followed; the download ends with 302
+    // and the location as the redirect URL.
+    void SetFollowRedirect(bool on) { m_bFollowRedirect = on; }
 
     // Downloads the URL into the saved file path: 0, 22, 40, 42, 80, 302,
     // 401 or a status from 1 to 501.
@@ -82,6 +85,7 @@ private:
     std::string m_strRedirectURL;
     bool m_bXSIAuthMode;
     bool m_bBodyTooLarge;
+    bool m_bFollowRedirect;
 };
 
 class CNetworkFileAction : public CFileAction {
@@ -108,6 +112,9 @@ public:
     int GetExtraParam() const { return m_nExtraParam; }
     // HTTP and HTTPS transfers authenticate the XSI way.
     void SetXSIAuthMode(bool on) { m_bXSIAuthMode = on; }
+    // False: a download that the server redirects is not followed; it ends
+    // with error 302 and the location in GetRedirectURL (true at start).
+    void SetFollowRedirect(bool on) { m_bFollowRedirect = on; }
     const std::string& GetFilePathRemote() const { return m_strURL; }
 
     // The user name and password the last transfer used (taken from the URL
@@ -140,6 +147,7 @@ private:
     bool m_bSendMess2UI;
     int m_nExtraParam;
     bool m_bXSIAuthMode;
+    bool m_bFollowRedirect;
     CNetworkFileActionDownloadHelper* m_pDownloadHelper;
 };
 

@@ -135,7 +135,9 @@ int dl_get_option(int option, void* value, int size);
 
 // Options for the transfers of the calling thread only, over the
 // process-wide ones, until dl_clear_thread_options. Supported:
-// DL_OPTIONS_SSL_TRUST, DL_OPTIONS_SSL_CHECK_CN, DL_OPTIONS_TIMEOUT.
+// DL_OPTIONS_SSL_TRUST, DL_OPTIONS_SSL_CHECK_CN, DL_OPTIONS_TIMEOUT,
+// DL_OPTIONS_MAX_REDIRECT (0: a redirect is not followed; its location is
+// handed back).
 int dl_set_thread_option(int option, const void* value);
 void dl_clear_thread_options(void);
 

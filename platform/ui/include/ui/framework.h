@@ -37,6 +37,21 @@ bool UIManager_IsInIdle();
 bool UIManager_IsInTalk();
 void UIManager_ReturnToIdle(bool flag);
 bool LogicUIManager_IsTopWndIdle();
+// Whether the zero-touch wizard's dialog is the top window (the dialog
+// reports itself with platform::ui::setTopWndZero; false at start).
+bool LogicUIManager_IsTopWndZero();
+
+// The flag the wizard's network page sets when it saved changed network
+// settings (the phone must reboot to apply them). Main thread only.
+class CNetworkChangeObject {
+public:
+    bool GetNetworkChangeFlag() const { return m_bChanged; }
+    void SetNetworkChangeFlag(bool changed) { m_bChanged = changed; }
+
+private:
+    bool m_bChanged = false;
+};
+CNetworkChangeObject* GetNetworkChangeObjectInstance();
 
 // Kinds of the idle screen's shortcut keys the logic acts on (other kinds
 // arrive as their numbers and are not acted on).
@@ -198,6 +213,9 @@ void setInIdle(bool idle);
 void setReturnToIdleBlocked(bool blocked);
 void setInTalk(bool talk);
 void setTopWndIdle(bool idle);
+// LogicUIManager_IsTopWndZero's answer: the wizard's dialog sets it when it
+// shows a page and clears it when it closes; tests set it too.
+void setTopWndZero(bool top);
 void setKeyGuard(bool enabled, bool locked);
 // keyGuard_IsEnableModuld's answer (true at start).
 void setKeyGuardModuleEnabled(bool enabled);

@@ -40,6 +40,13 @@ struct SubMenuData {
         strMenuName.clear();
     }
 };
+// Page modes of a settings sub-page, carried in the request's first word:
+// 0 a page of the settings screens, 1 a page shown inside the zero-touch
+// wizard.
+enum PAGE_MODE {
+    PAGE_MODE_SETTING = 0,
+    PAGE_MODE_ZERO = 1,
+};
 // Opens the sub-page of the name (the second argument is 0 for the keys).
 void BaseUI_CreateSubPage(const char* name, int flag);
 // Opens the sub-page of the record.

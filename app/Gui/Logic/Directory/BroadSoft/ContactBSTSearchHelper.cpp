@@ -20,9 +20,9 @@ bool Matches(const std::string& text, const std::string& key)
     return CommonAPI_StringMatch(text, key, false, 1);
 }
 
-// The entry as a record when its kind and class agree; the trace names the
-// kind whose object is missing otherwise.
-bool KindRecord(const ContactBroadSoftItemBase* entry, ContactBroadSoftItemData& record)
+// The entry when its kind and class agree; the trace names the kind whose
+// object is missing otherwise.
+const ContactBroadSoftItemBase* Typed(const ContactBroadSoftItemBase* entry)
 {
     const ContactBroadSoftItemBase* typed = nullptr;
     const char* missing = nullptr;
@@ -49,9 +49,8 @@ bool KindRecord(const ContactBroadSoftItemBase* entry, ContactBroadSoftItemData&
     }
     if (typed == nullptr) {
         app_log(DIR_LOG_MODULE, APP_LOG_DEBUG, "%s", missing);
-        return false;
     }
-    return EntryToRecord(typed, record);
+    return typed;
 }
 
 }  // namespace
@@ -123,14 +122,15 @@ bool CContactBSTSearchHelper::MyFreshSearch(ContactBroadSoftListData* out, const
         m_pModel->m_lock.Unlock();
         return true;
     }
+    // The matched fields first; the whole record only for a match.
+    ContactBroadSoftItemData fields;
     for (const ContactBroadSoftItemBase* entry : list->m_listData) {
-        if (entry == nullptr) {
+        const ContactBroadSoftItemBase* typed = entry != nullptr ? Typed(entry) : nullptr;
+        if (typed == nullptr || !EntrySearchFields(typed, fields, m_nMode == 1) || !MyMatch(fields, lowKey)) {
             continue;
         }
-        ContactBroadSoftItemData record;
-        if (KindRecord(entry, record) && MyMatch(record, lowKey)) {
-            m_listResult.push_back(record);
-        }
+        m_listResult.emplace_back();
+        EntryToRecord(typed, m_listResult.back());
     }
     m_pModel->m_lock.Unlock();
     // The key as typed: a longer key after one with capitals searches anew.

@@ -156,19 +156,44 @@ std::string SortKeyOf(const ContactBroadSoftItemBase* item)
     return std::string();
 }
 
-bool EntryToRecord(const ContactBroadSoftItemBase* item, ContactBroadSoftItemData& record)
+bool EntrySearchFields(const ContactBroadSoftItemBase* item, ContactBroadSoftItemData& record, bool numbers)
 {
     if (item == nullptr) {
         return false;
     }
     record.m_nType = item->GetType();
     record.m_strName = GetShownName(item);
+    if (!numbers) {
+        return true;
+    }
+    record.m_strExtension.clear();
+    record.m_strMobile.clear();
     if (const ContactBroadSoftDirectoryEntry* entry = AsDirectoryEntry(item)) {
         record.m_strNumber = entry->m_strNumber;
-        record.m_strUserId = entry->m_strUserId;
-        record.m_strGroupId = entry->m_strGroupId;
         record.m_strExtension = entry->m_strExtension;
         record.m_strMobile = entry->m_strMobile;
+    } else if (const ContactBroadSoftCustom* custom = Base2Custom(item)) {
+        record.m_strNumber = custom->m_strNumber;
+        record.m_strExtension = custom->m_strExtension;
+        record.m_strMobile = custom->m_strMobile;
+    } else if (const ContactBroadSoftPersonal* personal = Base2Personal(item)) {
+        record.m_strNumber = personal->m_strNumber;
+    } else if (const ContactBroadSoftCommon* common = Base2Common(item)) {
+        record.m_strNumber = common->m_strNumber;
+    } else {
+        record.m_strNumber.clear();
+    }
+    return true;
+}
+
+bool EntryToRecord(const ContactBroadSoftItemBase* item, ContactBroadSoftItemData& record)
+{
+    if (!EntrySearchFields(item, record, true)) {
+        return false;
+    }
+    if (const ContactBroadSoftDirectoryEntry* entry = AsDirectoryEntry(item)) {
+        record.m_strUserId = entry->m_strUserId;
+        record.m_strGroupId = entry->m_strGroupId;
         record.m_strYahooId = entry->m_strYahooId;
         record.m_strPager = entry->m_strPager;
         record.m_strEmailAddress = entry->m_strEmailAddress;
@@ -182,16 +207,9 @@ bool EntryToRecord(const ContactBroadSoftItemBase* item, ContactBroadSoftItemDat
         record.m_strAddress = entry->m_strAddress;
         record.m_strDepartment = entry->m_strDepartment;
     } else if (const ContactBroadSoftCustom* custom = Base2Custom(item)) {
-        record.m_strNumber = custom->m_strNumber;
         record.m_strUserId = custom->m_strUserId;
-        record.m_strExtension = custom->m_strExtension;
-        record.m_strMobile = custom->m_strMobile;
         record.m_strEmailAddress = custom->m_strEmailAddress;
         record.m_strImpId = custom->m_strImpId;
-    } else if (const ContactBroadSoftPersonal* personal = Base2Personal(item)) {
-        record.m_strNumber = personal->m_strNumber;
-    } else if (const ContactBroadSoftCommon* common = Base2Common(item)) {
-        record.m_strNumber = common->m_strNumber;
     }
     return true;
 }

@@ -183,6 +183,10 @@ std::string GetShownName(const ContactBroadSoftItemBase* item);
 std::string SortKeyOf(const ContactBroadSoftItemBase* item);
 // The entry as the screens see it; false (record untouched) for null.
 bool EntryToRecord(const ContactBroadSoftItemBase* item, ContactBroadSoftItemData& record);
+// Only the fields a search matches, as EntryToRecord sets them: kind and
+// shown name, and with numbers also number, extension and mobile; the others
+// are left as they are.
+bool EntrySearchFields(const ContactBroadSoftItemBase* item, ContactBroadSoftItemData& record, bool numbers);
 // A new copy of the entry of its own kind (null for null or no kind).
 ContactBroadSoftItemBase* CloneEntry(const ContactBroadSoftItemBase* item);
 

@@ -54,6 +54,7 @@ CContactBroadSoftModel::CContactBroadSoftModel()
       m_nTmpFileCounter(1),
       m_bEnterpriseConfigured(false),
       m_bXSIAuthMode(false),
+      m_pProbeJob(nullptr),
       m_nNextSerial(1),
       m_nGeneration(1),
       m_nMergedGeneration(0),
@@ -69,8 +70,8 @@ CContactBroadSoftModel::CContactBroadSoftModel()
     m_pAllContact = new ListItemData();
     m_pAllContact->m_nSerial = m_nNextSerial++;
     m_mapList[kAllContact] = m_pAllContact;
-    // The server is not probed first yet: the lists load at once.
-    MyInit();
+    // The lists load once the server has accepted the credentials.
+    PreLoad(true);
 }
 
 CContactBroadSoftModel::~CContactBroadSoftModel()
@@ -88,8 +89,11 @@ CContactBroadSoftModel::~CContactBroadSoftModel()
 
 bool CContactBroadSoftModel::MyInit()
 {
+    MyStartRefreshTimer();
     m_strCurrentUrl.clear();
-    m_pSearchHelper = std::make_unique<CContactBSTSearchHelper>(this);
+    if (!m_pSearchHelper) {
+        m_pSearchHelper = std::make_unique<CContactBSTSearchHelper>(this);
+    }
     MyLoadDataFromConfig();
     if (m_strCurrentUrl.empty()) {
         Update();
@@ -99,6 +103,7 @@ bool CContactBroadSoftModel::MyInit()
 
 bool CContactBroadSoftModel::MyFinal()
 {
+    m_timerUpdate.KillTimer();
     m_pSearchHelper.reset();
     MyClearConfigVector();
     MyClearMap(false);
@@ -127,9 +132,18 @@ bool CContactBroadSoftModel::SearchLocal(ContactBroadSoftListData* out, const st
 
 bool CContactBroadSoftModel::MyLoadDataFromConfig()
 {
-    if (configParser_GetConfigInt("BSFTActive") != 1) {
+    if (configParser_GetConfigInt("BSFTActive") != 1 || !MyReadAccount()) {
         return false;
     }
+    MyAppendStandardLists(true);
+    if (configParser_GetConfigInt("BsftCustom") == 1) {
+        MyStartCustomIndex(m_strBaseUrl);
+    }
+    return true;
+}
+
+bool CContactBroadSoftModel::MyReadAccount()
+{
     m_bXSIAuthMode = configParser_GetConfigInt("AllowSipAuth") == 1;
     const std::string userId = LineKey("AccountBroadsoftXSIUserID");
     if (m_bXSIAuthMode) {
@@ -154,6 +168,11 @@ bool CContactBroadSoftModel::MyLoadDataFromConfig()
         m_strBaseUrl += ":" + m_strXSIPort;
     }
     m_strBaseUrl += "/com.broadsoft.xsi-actions/v2.0/user/" + userId + "/directories/";
+    return true;
+}
+
+void CContactBroadSoftModel::MyAppendStandardLists(bool nameFlags)
+{
     m_bEnterpriseConfigured = false;
     MyAppendConfig(kAllContact, kAllContact, false);
 
@@ -175,15 +194,12 @@ bool CContactBroadSoftModel::MyLoadDataFromConfig()
             continue;
         }
         const std::string name = configParser_GetConfigString(list.nameKey);
-        MyAppendConfig(name.empty() ? list.defaultName : name, m_strBaseUrl + list.suffix, !name.empty());
+        MyAppendConfig(name.empty() ? list.defaultName : name, m_strBaseUrl + list.suffix,
+                       nameFlags && !name.empty());
         if (std::string(list.suffix) == "Enterprise") {
             m_bEnterpriseConfigured = true;
         }
     }
-    if (configParser_GetConfigInt("BsftCustom") == 1) {
-        MyStartCustomIndex(m_strBaseUrl);
-    }
-    return true;
 }
 
 void CContactBroadSoftModel::MyAppendConfig(const std::string& name, const std::string& url, bool configured)

@@ -21,8 +21,7 @@ namespace {
 // Answers go to /tmp/BroadSoftDirectory_1.xml .. _4, _0, _1, ...
 const char* const kTempFileFormat = "/tmp/BroadSoftDirectory_%d.xml";
 const int kLastCycledFile = 4;
-// The probe of the server (extra parameter of its job).
-const int kProbeParam = 777;
+const int kProbeParam = BSFT_PROBE;
 
 void RemoveAnswerFile(const std::string& path)
 {
@@ -46,35 +45,60 @@ std::string CContactBroadSoftModel::MyNextTempFile()
 }
 
 NS_TA::CNetworkFileAction* CContactBroadSoftModel::MyStartJob(const std::string& url, bool notify, bool synchronous,
-                                                              uint64_t listSerial, bool* started)
+                                                              uint64_t listSerial, bool* started, int kind,
+                                                              const std::string* body)
 {
     *started = false;
-    const std::string localPath = MyNextTempFile();
-    app_log(DIR_LOG_MODULE, APP_LOG_INFO, "BroadSoft: ExecDownload localPath[%s], remoteUrl[%s]\n", localPath.c_str(),
-            url.c_str());
+    // A deletion names no file (the job does not use its local path).
+    const std::string localPath = kind == JOB_DELETE ? std::string() : MyNextTempFile();
+    if (kind == JOB_UPLOAD) {
+        app_log(DIR_LOG_MODULE, APP_LOG_INFO, "BroadSoft: ExecPost localPath[%s], remoteUrl[%s]\n", localPath.c_str(),
+                url.c_str());
+        if (body == nullptr || !platform::writeFileAtomic(localPath, *body, platform::Durability::kUnsynced)) {
+            app_log(DIR_LOG_MODULE, APP_LOG_WARNING, "BroadSoft: upload copy %s not written\n", localPath.c_str());
+            RemoveAnswerFile(localPath);
+            return nullptr;
+        }
+    } else if (kind == JOB_DELETE) {
+        app_log(DIR_LOG_MODULE, APP_LOG_INFO, "BroadSoft: ExecDelete remoteUrl[%s]\n", url.c_str());
+    } else {
+        app_log(DIR_LOG_MODULE, APP_LOG_INFO, "BroadSoft: ExecDownload localPath[%s], remoteUrl[%s]\n",
+                localPath.c_str(), url.c_str());
+    }
     if (strncasecmp(url.c_str(), "http://", 7) == 0 && (!m_strXSIUserName.empty() || !m_strXSIPassword.empty())) {
         app_log(DIR_LOG_MODULE, APP_LOG_WARNING, "BroadSoft: XSI credentials go without TLS to %s\n", url.c_str());
     }
-    NS_TA::CNetworkFileAction* job = TaskAction_CreateNetworkFileAction(localPath.c_str(), url.c_str());
+    NS_TA::CNetworkFileAction* job =
+        TaskAction_CreateNetworkFileAction(kind == JOB_DELETE ? "xxx" : localPath.c_str(), url.c_str());
     if (job == nullptr) {
+        RemoveAnswerFile(localPath);
         return nullptr;
     }
-    job->SetSendMess2UI(notify);
-    if (ListItemData* list = MyFindItemData(FilteredKey(url))) {
-        if (list->m_nSerial == listSerial) {
-            MySetState(*list, LS_DOWNLOADING);
+    if (kind == JOB_DOWNLOAD) {
+        job->SetSendMess2UI(notify);
+        if (ListItemData* list = MyFindItemData(FilteredKey(url))) {
+            if (list->m_nSerial == listSerial) {
+                MySetState(*list, LS_DOWNLOADING);
+            }
         }
     }
-    job->SetRead(true);
+    const bool read = kind == JOB_DOWNLOAD || kind == JOB_PROBE;
+    job->SetRead(read);
+    if (kind == JOB_DELETE) {
+        job->SetDelete(true);
+    }
     job->SetUsername(m_strXSIUserName);
     job->SetPassword(m_strXSIPassword);
     job->SetSync(synchronous);
     job->SetCallback(this);
+    if (kind == JOB_PROBE) {
+        job->SetExtraParam(kProbeParam);
+    }
     job->SetXSIAuthMode(m_bXSIAuthMode);
-    m_mapJobs[job] = PendingJob{localPath, listSerial};
+    m_mapJobs[job] = PendingJob{localPath, listSerial, kind};
     *started = TaskAction_ExecAction(job);
     if (!*started) {
-        app_log(DIR_LOG_MODULE, APP_LOG_WARNING, "BroadSoft: download of %s not started\n", url.c_str());
+        app_log(DIR_LOG_MODULE, APP_LOG_WARNING, "BroadSoft: request to %s not started\n", url.c_str());
     }
     return job;
 }
@@ -140,9 +164,12 @@ void CContactBroadSoftModel::OnTaskActionCallback(NS_TA::CTaskAction* pTaskActio
     const auto pending = m_mapJobs.find(job);
     const std::string localPath = pending != m_mapJobs.end() ? pending->second.m_strLocalPath : job->GetFilePath();
     const uint64_t serial = pending != m_mapJobs.end() ? pending->second.m_nListSerial : 0;
-    if (job->GetExtraParam() == kProbeParam || job->IsDelete() || !job->IsRead()) {
-        // The probe, deletions and uploads have no list to fill here.
-        MyFinishJob(job);
+    if (job->GetExtraParam() == kProbeParam) {
+        MyOnProbeResult(job);
+        return;
+    }
+    if (job->IsDelete() || !job->IsRead()) {
+        MyOnEditResult(job, job->IsDelete() ? JOB_DELETE : JOB_UPLOAD);
         return;
     }
     const std::string remoteUrl = job->GetFilePathRemote();

@@ -9,7 +9,7 @@
 #include "Setting/DateTime/DateAndTimeController.h"
 #include "Setting/Display/DisplayController.h"
 #include "Setting/TextMessage/TextMessageController.h"
-#include "Setting/LineSettings/VoiceMailController.h"
+#include "Setting/VoiceMail/VoiceMailController.h"
 #include "Setting/Network/NetworkController.h"
 #include "Setting/Reset/ResetAndRebootController.h"
 #include "Setting/Sound/SoundController.h"
