@@ -110,7 +110,11 @@ protected:
 TEST_F(VoiceMailTest, FirstToneAfterStartIsOneSecondLate)
 {
     platform::LogCapture log;
-    counts(1, 2, true);
+    // The SIP user agent reports two new messages on line 1 (the record's
+    // second word is the old count).
+    const uint32_t record[2] = {0xFFFFFFFFu, 0};
+    post(0xa000f, 1, 2, record, sizeof record);
+    ASSERT_EQ(line(1)->GetUnReadVoiceMailCount(), 2u);
     EXPECT_EQ(status13(), "2");
     EXPECT_THAT(notes(2636), ElementsAre(1));
     EXPECT_TRUE(log.contains("backlight_RegisterEvent(1, 1)"));
