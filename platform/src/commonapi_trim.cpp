@@ -57,3 +57,18 @@ std::string CommonAPI_TrimWhitespaceFromString(const std::string& text, int trim
     }
     return text.substr(first, end - first);
 }
+
+char* CommonAPI_TrimWhitespace(char* text)
+{
+    if (text == nullptr) {
+        return nullptr;
+    }
+    char* out = text;
+    for (const char* in = text; *in != '\0'; ++in) {
+        if (*in != ' ') {
+            *out++ = *in;
+        }
+    }
+    *out = '\0';
+    return text;
+}

@@ -252,6 +252,21 @@ bool pathFileExist(const std::string& path)
 
 }  // namespace QEL_MiscHelper
 
+namespace QEL_SubClass {
+
+bool qelCopyFile(const std::string& dest, const std::string& src)
+{
+    struct stat st;
+    std::string content;
+    if (dest.empty() || lstat(platform::devicePath(src).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        !platform::readFile(src, content)) {
+        return false;
+    }
+    return platform::writeFileAtomic(dest, content, platform::Durability::kUnsynced, st.st_mode & 0777);
+}
+
+}  // namespace QEL_SubClass
+
 bool CommonAPI_IsTestModePrefix(const std::string& text, int kind)
 {
     static const std::string kFactoryTestCode = "#*3";

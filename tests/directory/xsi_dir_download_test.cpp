@@ -575,8 +575,13 @@ TEST_F(XsiDirSearchTest, TextKeysAllContactAndForgetting)
         EXPECT_THAT(Find(group, key, &ok), testing::IsEmpty());
         EXPECT_TRUE(ok);
     }
-    // "," is text: it stands in every shown "first,last" name.
+    // "," is text: it stands in every shown "first,last" name, and a key
+    // may run across it.
     EXPECT_EQ(Find(group, ",").size(), 6u);
+    EXPECT_THAT(Find(group, "iM,sU"), UnorderedElementsAre("Tim,Sue"));
+    EXPECT_THAT(Find(group, "m,"), UnorderedElementsAre("Tim,Sue", "Tom,Wu"));
+    EXPECT_THAT(Find(group, "o,ax"), UnorderedElementsAre("Timo,Ax"));
+    EXPECT_THAT(Find(group, ",ax,"), testing::IsEmpty());
     EXPECT_EQ(CountLog("CContactBSTSearchHelper::Search strSearch[%]"), 1u);
 }
 

@@ -29,16 +29,6 @@ protected:
         calls.stop();
         BrowserTest::TearDown();
     }
-    // Loads a local object stacked on the open ones (as a link followed from
-    // inside an object does); returns its element id.
-    int stack(const std::string& xml)
-    {
-        const std::string path = "/tmp/stacked" + std::to_string(++m_stacked) + ".xml";
-        root.write(path, xml);
-        EXPECT_TRUE(CElementManager::GetInstance()->LoadElement(path.c_str(), LOAD_OPT_PARSE, false));
-        settle();
-        return CElementManager::GetInstance()->GetTopElementID();
-    }
     static int count(const std::string& entry)
     {
         int n = 0;
@@ -49,7 +39,6 @@ protected:
     }
 
     callflow::Calls calls;
-    int m_stacked = 0;
 };
 
 TEST_F(BrowserFlowTest, APushWhileACallRingsIsStackedAndShownWhenTheCallEnds)

@@ -1,5 +1,6 @@
 #include "xb_flow.h"
 
+#include "XmlBrowser/Elements/ElementManager.h"
 #include "XmlBrowser/Records/XmlBrowserRecords.h"
 #include "qel/msgqueue.h"
 
@@ -76,6 +77,15 @@ void BrowserTest::notify(const std::string& body)
     msgPostMsgToThreadEx(platform::mainQueue(), 0xA0021, 0, 0, static_cast<int>(body.size()), body.data());
     platform::runUntilIdle();
     settle();
+}
+
+int BrowserTest::stack(const std::string& xml)
+{
+    const std::string path = "/tmp/stacked" + std::to_string(++m_stacked) + ".xml";
+    root.write(path, xml);
+    EXPECT_TRUE(CElementManager::GetInstance()->LoadElement(path.c_str(), LOAD_OPT_PARSE, false));
+    settle();
+    return CElementManager::GetInstance()->GetTopElementID();
 }
 
 bool BrowserTest::settle()

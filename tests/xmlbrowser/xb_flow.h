@@ -39,8 +39,14 @@ protected:
     void push(const std::string& xml);
     // A SIP NOTIFY carrying the body (0xA0021 with the body as extra data).
     void notify(const std::string& body);
+    // Loads a local object stacked on the open ones (as a link followed from
+    // inside an object is); returns the top element's id.
+    int stack(const std::string& xml);
     // Waits until no load is pending and no download runs.
     static bool settle();
+
+private:
+    int m_stacked = 0;
 };
 
 }  // namespace xbtest

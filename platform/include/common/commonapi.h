@@ -36,6 +36,9 @@ bool CommonAPI_ParseActionInfo(std::string* action, std::string* argument, const
 // vertical tab, form feed): trimType 1 at the start, 2 at the end, 3 at both
 // ends; any other type: the text unchanged.
 std::string CommonAPI_TrimWhitespaceFromString(const std::string& text, int trimType);
+// Removes every space character (' ') of a C string in place, also inside it,
+// and returns it; null gives null.
+char* CommonAPI_TrimWhitespace(char* text);
 
 // Files directly inside a directory (a device path, mapped under the root).
 // filter: patterns separated by '|', ',', ';' or blanks, each a shell

@@ -10,6 +10,15 @@ bool pathFileExist(const std::string& path);
 
 }  // namespace QEL_MiscHelper
 
+namespace QEL_SubClass {
+
+// Copies the plain file src over dest (device paths, mapped under the root),
+// through a temporary file renamed into place; false (dest as it was) when
+// src is no plain file or a step fails.
+bool qelCopyFile(const std::string& dest, const std::string& src);
+
+}  // namespace QEL_SubClass
+
 namespace QEL_FileHelper {
 
 // A folder and a file name joined as a path, with exactly one '/' between

@@ -340,6 +340,12 @@ void ledlamp_PostEvent(int event, bool on)
 {
     rec("ledlamp::ledlamp_PostEvent(" + std::to_string(event) + ", " + (on ? "true" : "false") + ")");
 }
+
+void ledlamp_PostCustomEvent(int index, int onMs, int offMs)
+{
+    rec("ledlamp::ledlamp_PostCustomEvent(" + std::to_string(index) + ", " + std::to_string(onMs) + ", " +
+        std::to_string(offMs) + ")");
+}
 }  // namespace ledlamp
 
 void inputHook_EnableHook(int type)
@@ -403,6 +409,15 @@ void keyGuard_Lock(bool lock)
 {
     rec(std::string("keyGuard_Lock(") + (lock ? "true" : "false") + ")");
     g_keyGuardLocked = lock;
+}
+
+void keyGuard_Enable(bool enable)
+{
+    rec(std::string("keyGuard_Enable(") + (enable ? "true" : "false") + ")");
+    g_keyGuardEnabled = enable;
+    if (!enable) {
+        g_keyGuardLocked = false;
+    }
 }
 
 namespace {

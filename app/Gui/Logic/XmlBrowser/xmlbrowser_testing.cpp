@@ -14,4 +14,5 @@ void xmlbrowser_testing::Reset()
     CElementStatus::ReleaseStatusList();
     ResetElementIds();
     ResetLoadNames();
+    ResetConfigNames();
 }

@@ -9,4 +9,5 @@ void Reset();
 // The parts of Reset.
 void ResetElementIds();
 void ResetLoadNames();
+void ResetConfigNames();
 }  // namespace xmlbrowser_testing

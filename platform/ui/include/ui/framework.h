@@ -139,6 +139,9 @@ void IdleScreenUI_RemoveShownHook(IdleScreenUI_ShownHook hook);
 namespace ledlamp {
 void ledlamp_Init();
 void ledlamp_PostEvent(int event, bool on);
+// Drives an LED by its index: on and off times in milliseconds ((-1, -1) off,
+// (0, 0) steady on).
+void ledlamp_PostCustomEvent(int index, int onMs, int offMs);
 }  // namespace ledlamp
 void powerled_Init();
 void inputHook_EnableHook(int type);
@@ -151,6 +154,8 @@ bool TestMode_IsTestRunning();
 bool keyGuard_IsEnable();
 bool keyGuard_IsLock();
 void keyGuard_Lock(bool lock);
+// Switches the key guard on or off (off unlocks the keypad too).
+void keyGuard_Enable(bool enable);
 // Whether the key guard lets a module of the phone work (module 1: the DSS
 // keys); data is the module's extra argument (may be null).
 bool keyGuard_IsEnableModuld(int module, void* data);

@@ -20,6 +20,43 @@ bool Matches(const std::string& text, const std::string& key)
     return CommonAPI_StringMatch(text, key, false, 1);
 }
 
+// Whether the lower-cased key stands in first + "," + last, without making
+// that text: in one of the two, or across the comma.
+bool JoinedMatches(const std::string& first, const std::string& last, const std::string& lowKey)
+{
+    if (Matches(first, lowKey) || Matches(last, lowKey)) {
+        return true;
+    }
+    // As the match compares: ASCII letters without regard to case.
+    auto same = [](const std::string& text, size_t at, const std::string& key, size_t from, size_t count) {
+        return CommonAPI_StringMatch(text.substr(at, count), key.substr(from, count), false, 0) || count == 0;
+    };
+    for (size_t comma = lowKey.find(','); comma != std::string::npos; comma = lowKey.find(',', comma + 1)) {
+        const size_t head = comma;
+        const size_t tail = lowKey.size() - comma - 1;
+        if (head <= first.size() && tail <= last.size() && same(first, first.size() - head, lowKey, 0, head) &&
+            same(last, 0, lowKey, comma + 1, tail)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The shown name of an entry holds the key (text searches).
+bool NameMatches(const ContactBroadSoftItemBase* entry, const std::string& lowKey)
+{
+    if (const ContactBroadSoftGroup* group = Base2Group(entry)) {
+        return JoinedMatches(group->m_strFirstName, group->m_strLastName, lowKey);
+    }
+    if (const ContactBroadSoftEnterprise* enterprise = Base2Enterprise(entry)) {
+        return JoinedMatches(enterprise->m_strFirstName, enterprise->m_strLastName, lowKey);
+    }
+    if (const ContactBroadSoftCustom* custom = Base2Custom(entry)) {
+        return JoinedMatches(custom->m_strFirstName, custom->m_strLastName, lowKey);
+    }
+    return Matches(GetShownName(entry), lowKey);
+}
+
 // The entry when its kind and class agree; the trace names the kind whose
 // object is missing otherwise.
 const ContactBroadSoftItemBase* Typed(const ContactBroadSoftItemBase* entry)
@@ -126,7 +163,12 @@ bool CContactBSTSearchHelper::MyFreshSearch(ContactBroadSoftListData* out, const
     ContactBroadSoftItemData fields;
     for (const ContactBroadSoftItemBase* entry : list->m_listData) {
         const ContactBroadSoftItemBase* typed = entry != nullptr ? Typed(entry) : nullptr;
-        if (typed == nullptr || !EntrySearchFields(typed, fields, m_nMode == 1) || !MyMatch(fields, lowKey)) {
+        if (typed == nullptr) {
+            continue;
+        }
+        const bool match = m_nMode == 1 ? EntrySearchFields(typed, fields, true) && MyMatch(fields, lowKey)
+                                        : NameMatches(typed, lowKey);
+        if (!match) {
             continue;
         }
         m_listResult.emplace_back();

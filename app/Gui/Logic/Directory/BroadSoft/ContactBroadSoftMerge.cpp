@@ -37,13 +37,22 @@ std::string CallerName(const ContactBroadSoftItemBase* item)
     return GetShownName(item);
 }
 
+// Comp on the keys the entries keep; made again only for an entry without.
+inline bool Before(const ContactBroadSoftItemBase* a, const ContactBroadSoftItemBase* b)
+{
+    if (a != nullptr && b != nullptr && !a->GetCachedSortKey().empty() && !b->GetCachedSortKey().empty()) {
+        return a->GetCachedSortKey() < b->GetCachedSortKey();
+    }
+    return Comp(a, b);
+}
+
 // The merge rule on any two sequences: the entry of a first only when it
 // orders strictly before the entry of b; then the rest of a, then of b.
 template <class ItA, class ItB, class Out>
 void MergeInto(ItA a, ItA aEnd, ItB b, ItB bEnd, Out out)
 {
     while (a != aEnd && b != bEnd) {
-        *out++ = Comp(*a, *b) ? *a++ : *b++;
+        *out++ = Before(*a, *b) ? *a++ : *b++;
     }
     out = std::copy(a, aEnd, out);
     std::copy(b, bEnd, out);

@@ -1,5 +1,8 @@
 #include "XmlBrowser/Elements/ElementBase.h"
 
+#include "DssKey/DssKey.h"
+#include "DssKey/Keys/DssKeyLine.h"
+#include "DssKey/dsskey_api.h"
 #include "Talk/talk_api.h"
 #include "XmlBrowser/Elements/ElementManager.h"
 #include "XmlBrowser/Manager/XMLBrowserManager.h"
@@ -148,4 +151,61 @@ void CElementHaveUIBase::AddSelectionToURI(std::string& uri, const std::string& 
     }
     uri += uri.find('?') != std::string::npos ? "&selection=" : "?selection=";
     uri += selection;
+}
+
+bool CElementHaveUIBase::FollowCancelAction(const std::string& cancelAction, void* data, bool& update)
+{
+    if (cancelAction.empty()) {
+        return CElementHaveUIBase::OnAction(XB_ACTION_CANCEL, data, update);
+    }
+    return FollowLink(cancelAction, update);
+}
+
+bool CElementHaveUIBase::PressLineKey(void* data, bool lockIn, const char* source, bool otherKeyHandled)
+{
+    if (lockIn) {
+        return false;
+    }
+    // The browser closes first (this element with it).
+    CXMLBrowserManager::GetInstance()->Exit();
+    if (data == nullptr) {
+        LogNullPointer(source, __LINE__);
+        return false;
+    }
+    const XBLinekeyActionData* key = static_cast<const XBLinekeyActionData*>(data);
+    CDssKeyLine* line = dynamic_cast<CDssKeyLine*>(dsskey_GetDsskeyAction(key->nKeyIndex));
+    if (line != nullptr) {
+        line->OnKeyPress();
+        return true;
+    }
+    return otherKeyHandled;
+}
+
+void CElementHaveUIBase::LogNullPointer(const char* source, int line)
+{
+    app_log(XB_LOG_MODULE, APP_LOG_WARNING, "Unexpected NULL pointer ! File:[%s] Line:[%d]\n", source, line);
+}
+
+bool CElementHaveUIBase::DialOrOpenDialScreen(const std::string& number, XB_ACTION_TYPE action, bool lockIn)
+{
+    CXMLBrowserManager* manager = CXMLBrowserManager::GetInstance();
+    if (!number.empty()) {
+        GetURIProcesserInstance()->ProcessDial(number.c_str());
+        manager->Exit();
+        return true;
+    }
+    if (action == XB_ACTION_OFFHOOK && lockIn) {
+        return true;
+    }
+    talkLogic_EnterDialUI(std::string(), -1, static_cast<TALK_CALLOUT_TYPE>(0));
+    manager->Exit();
+    return true;
+}
+
+bool CElementHaveUIBase::FollowLink(const std::string& link, bool& update)
+{
+    std::string url = link;
+    update = false;
+    ProcessLegalURL(url);
+    return true;
 }

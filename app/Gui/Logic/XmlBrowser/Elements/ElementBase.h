@@ -45,6 +45,18 @@ public:
     void ProcessLegalURL(std::string& url);
 
 protected:
+    // The list's entry at the position (first is 0); null outside the list.
+    template <class T>
+    static T* ItemAt(KRList<T*>& list, int index)
+    {
+        int i = 0;
+        for (typename KRList<T*>::_inner_node* n = list.begin(); index >= 0 && n != list.end(); n = n->next, ++i) {
+            if (i == index) {
+                return n->value;
+            }
+        }
+        return nullptr;
+    }
     // The per-type record cast to its type, or an empty record of that type
     // when the element holds none, so element code never meets null.
     template <class T>
@@ -83,5 +95,21 @@ public:
     int GetFocusIndex() const { return m_nFocusIndex; }
 
 protected:
+    // Cancel: a non-empty cancelAction is followed (update false), else the
+    // common handling closes every object.
+    bool FollowCancelAction(const std::string& cancelAction, void* data, bool& update);
+    // A DSS key pressed on a screen: not handled with LockIn; otherwise every
+    // object closes first, then a line key does its own press (handled);
+    // another key is handled only when otherKeyHandled says so. data: an
+    // XBLinekeyActionData (null: logged, not handled).
+    static bool PressLineKey(void* data, bool lockIn, const char* source, bool otherKeyHandled);
+    // Dial, off-hook or hands-free on an item: its number is dialled, or
+    // (none, and not off-hook with LockIn) the dial screen opens empty; then
+    // every object closes. Handled.
+    static bool DialOrOpenDialScreen(const std::string& number, XB_ACTION_TYPE action, bool lockIn);
+    // Follows a cancel, done, previous or next link (update false). Handled.
+    bool FollowLink(const std::string& link, bool& update);
+    static void LogNullPointer(const char* source, int line);
+
     int m_nFocusIndex;
 };

@@ -1,4 +1,5 @@
-// A Directory object: entries to dial, with previous and next pages.
+// A Directory object: entries whose URI is the number to dial, with previous
+// and next pages.
 #pragma once
 
 #include "XmlBrowser/Elements/ElementBase.h"
@@ -7,7 +8,10 @@ class CElementDirectory : public CElementHaveUIBase {
 public:
     bool IsNeedPlayBeep() override;
     void BeforeDestroy() override;
+    bool OnAction(XB_ACTION_TYPE action, void* data, bool& update) override;
 
-    // The record (XBDirectoryData), or an empty one when the element holds none.
+    // The entry at the position (first is 0); null outside the list.
+    DirMenuItem* GetItem(int index);
+
     XBDirectoryData* _GetXData() const { return XData<XBDirectoryData>(); }
 };

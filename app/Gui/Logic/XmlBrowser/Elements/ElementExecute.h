@@ -1,4 +1,6 @@
-// An Execute object: a list of URIs carried out once.
+// An Execute object: a list of URIs carried out once, in order, when the
+// object arrives (after its beep). A reboot or factory reset that runs ends
+// the list.
 #pragma once
 
 #include "XmlBrowser/Elements/ElementBase.h"
@@ -9,6 +11,5 @@ public:
     void BeforeDestroy() override;
     bool AfterCreate() override;
 
-    // The record (XBExecuteData), or an empty one when the element holds none.
     XBExecuteData* _GetXData() const { return XData<XBExecuteData>(); }
 };

@@ -1,4 +1,5 @@
-// A FormattedTextScreen object: header, scrolling and footer lines.
+// A FormattedTextScreen object: header, scrolling and footer lines; OK
+// follows doneAction, Cancel its cancelAction when it has one.
 #pragma once
 
 #include "XmlBrowser/Elements/ElementBase.h"
@@ -7,7 +8,7 @@ class CElementFormattedText : public CElementHaveUIBase {
 public:
     bool IsNeedPlayBeep() override;
     void BeforeDestroy() override;
+    bool OnAction(XB_ACTION_TYPE action, void* data, bool& update) override;
 
-    // The record (XBFormattedTextData), or an empty one when the element holds none.
     XBFormattedTextData* _GetXData() const { return XData<XBFormattedTextData>(); }
 };

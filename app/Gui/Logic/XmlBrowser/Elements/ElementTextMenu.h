@@ -1,4 +1,5 @@
-// A TextMenu object: a list of items, each opening a URI or dialling.
+// A TextMenu object: a list of items, each opening a URI (with the item's
+// selection) or dialling.
 #pragma once
 
 #include "XmlBrowser/Elements/ElementBase.h"
@@ -7,9 +8,13 @@ class CElementTextMenu : public CElementHaveUIBase {
 public:
     bool IsNeedPlayBeep() override;
     void BeforeDestroy() override;
-    // Its URI soft key carries an XBUriActionData.
     bool OnAction(XB_ACTION_TYPE action, void* data, bool& update) override;
+    // With an http(s) link and an item at the index: the item's selection
+    // appended.
+    void UpdateURI(std::string& uri, int index) override;
 
-    // The record (XBTextMenuData), or an empty one when the element holds none.
+    // The item at the position (first is 0); null outside the list.
+    MenuItem* GetItem(int index);
+
     XBTextMenuData* _GetXData() const { return XData<XBTextMenuData>(); }
 };

@@ -1,4 +1,5 @@
-// A TextScreen object: a title and a text.
+// A TextScreen object: a title and a text; OK follows doneAction (or closes
+// the screen when it has none).
 #pragma once
 
 #include "XmlBrowser/Elements/ElementBase.h"
@@ -7,7 +8,7 @@ class CElementTextScreen : public CElementHaveUIBase {
 public:
     bool IsNeedPlayBeep() override;
     void BeforeDestroy() override;
+    bool OnAction(XB_ACTION_TYPE action, void* data, bool& update) override;
 
-    // The record (XBTextScreenData), or an empty one when the element holds none.
     XBTextScreenData* _GetXData() const { return XData<XBTextScreenData>(); }
 };
