@@ -12,6 +12,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qtbase5-dev libpugixml-dev libtinyxml-dev libcurl4-openssl-dev libldap-dev libcrypt-dev
+  fonts-dejavu-core
 )
 services=()
 case "${1:-}" in

@@ -45,6 +45,7 @@
 #include "qel/paths.h"
 #include "qel/trace.h"
 #include "ui/application.h"
+#include "ui/dialog.h"
 #include "ui/framework.h"
 
 Q_DECLARE_METATYPE(std::string)

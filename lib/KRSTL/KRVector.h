@@ -95,11 +95,11 @@ public:
     // had (the array is then unchanged).
     bool Allocate(unsigned int n)
     {
-        CVectorAssoc** slots = allocArray(n);
-        if (slots == nullptr) {
+        CVectorAssoc** array = allocArray(n);
+        if (array == nullptr) {
             return false;
         }
-        m_ppData = slots;
+        m_ppData = array;
         return true;
     }
 
@@ -120,7 +120,7 @@ public:
         }
         int capacity = m_nCapacity == 0 ? 1 : m_nCapacity;
         capacity = capacity == 1 ? 2 : capacity + capacity / 2;
-        if (static_cast<unsigned int>(capacity) <= head(m_ppData)->slots) {
+        if (static_cast<unsigned int>(capacity) <= head(m_ppData)->slotCount) {
             // The array has the slots already (null behind the cells).
             m_nCapacity = capacity;
             return;
@@ -180,11 +180,12 @@ private:
         unsigned int used;
         unsigned int count;
     };
-    // In front of the pointer array: the cell blocks and the slots the
-    // array really has.
+    // In front of the pointer array: the cell blocks and the number of slots
+    // the array really has (no name here is "slots": the toolkit's headers
+    // make that word a macro).
     struct ArrayHead {
         CellBlock* blocks;
-        unsigned int slots;
+        unsigned int slotCount;
     };
     // Cells of types aligned beyond what operator new gives are made one by
     // one.
@@ -194,35 +195,35 @@ private:
     static constexpr size_t kBlockBytes =
         (sizeof(CellBlock) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 
-    static ArrayHead* head(CVectorAssoc** slots)
+    static ArrayHead* head(CVectorAssoc** array)
     {
-        return reinterpret_cast<ArrayHead*>(reinterpret_cast<char*>(slots) - kHeadBytes);
+        return reinterpret_cast<ArrayHead*>(reinterpret_cast<char*>(array) - kHeadBytes);
     }
 
     static CVectorAssoc** allocArray(unsigned int n)
     {
-        unsigned int slots = 8;
-        while (slots < n && slots < (1u << 30)) {
-            slots *= 2;
+        unsigned int slotCount = 8;
+        while (slotCount < n && slotCount < (1u << 30)) {
+            slotCount *= 2;
         }
-        if (slots < n) {
-            slots = n;
+        if (slotCount < n) {
+            slotCount = n;
         }
-        void* memory = ::operator new(kHeadBytes + sizeof(CVectorAssoc*) * static_cast<size_t>(slots), std::nothrow);
+        void* memory = ::operator new(kHeadBytes + sizeof(CVectorAssoc*) * static_cast<size_t>(slotCount), std::nothrow);
         if (memory == nullptr) {
             return nullptr;
         }
         ArrayHead* h = static_cast<ArrayHead*>(memory);
         h->blocks = nullptr;
-        h->slots = slots;
+        h->slotCount = slotCount;
         CVectorAssoc** array = reinterpret_cast<CVectorAssoc**>(static_cast<char*>(memory) + kHeadBytes);
-        for (unsigned int i = 0; i < slots; ++i) {
+        for (unsigned int i = 0; i < slotCount; ++i) {
             array[i] = nullptr;
         }
         return array;
     }
 
-    static void freeArray(CVectorAssoc** slots) { ::operator delete(static_cast<void*>(head(slots))); }
+    static void freeArray(CVectorAssoc** slotCount) { ::operator delete(static_cast<void*>(head(slotCount))); }
 
     // A new cell (element default-constructed) from the array's blocks.
     CVectorAssoc* newCell()

@@ -2,12 +2,14 @@
 // message queue is dispatched from the Qt event loop: a socket notifier on the
 // queue's wake-up descriptor, and a timer for the next thread timer.
 #include <QSocketNotifier>
+#include <QWidget>
 #include <QTimer>
 
 #include <atomic>
 
 #include "platform/journal.h"
 #include "platform/loop.h"
+#include "screens_internal.h"
 #include "ui/application.h"
 
 namespace {
@@ -52,6 +54,8 @@ QDSKApplication::QDSKApplication(int& argc, char** argv) : QApplication(argc, ar
 
 QDSKApplication::~QDSKApplication()
 {
+    // The widgets go before the application object.
+    platform::ui::detail::destroyScreens();
     delete g_pump;
     g_pump = nullptr;
 }
@@ -61,6 +65,14 @@ int QDSKApplication::exec()
     platform::journal::record("QApplication::exec()");
     if (g_quitOnExec.load()) {
         QTimer::singleShot(0, [] { QApplication::quit(); });
+    } else {
+        // The main window is drawn once the loop runs (offscreen without a
+        // display), so that start-up does not wait for its first paint.
+        QTimer::singleShot(0, [] {
+            if (QWidget* wnd = platform::ui::detail::existingMainWidget()) {
+                wnd->show();
+            }
+        });
     }
     return QApplication::exec();
 }

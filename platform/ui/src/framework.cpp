@@ -9,7 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include <QString>
+
 #include "platform/journal.h"
+#include "screens_internal.h"
 #include "ui/framework.h"
 
 extern bool g_bAfterInit;
@@ -88,21 +91,6 @@ std::string q(const std::string& s)
 
 }  // namespace
 
-class CMainWnd {};
-
-CBaseDialog::CBaseDialog(const std::string& className) : m_className(className) {}
-CBaseDialog::~CBaseDialog() = default;
-void CBaseDialog::SetData(void* data)
-{
-    rec(m_className + "::SetData(" + (data == nullptr ? "null" : "data") + ")");
-}
-
-CMainWnd* GetMainWndInstance()
-{
-    static CMainWnd wnd;
-    return &wnd;
-}
-
 void UIManager_Init()
 {
     rec("UIManager_Init()");
@@ -113,25 +101,9 @@ void UIManager_SetMainWnd(CMainWnd* wnd)
     rec(std::string("UIManager_SetMainWnd(") + (wnd != nullptr ? "main" : "null") + ")");
 }
 
-CBaseDialog* UIManager_CreatePrivateDlg(const std::string& className, const std::string& name)
-{
-    rec("UIManager_CreatePrivateDlg(" + q(className) + ", " + q(name) + ")");
-    if (!g_dialogCreation.load()) {
-        return nullptr;
-    }
-    static std::vector<std::unique_ptr<CBaseDialog>> dialogs;
-    dialogs.emplace_back(new CBaseDialog(className));
-    return dialogs.back().get();
-}
-
-void UIManager_UpdateWnd(CBaseDialog* dialog)
-{
-    rec("UIManager_UpdateWnd(" + (dialog != nullptr ? dialog->GetClassName() : std::string("null")) + ")");
-}
-
 bool UIManager_IsInIdle()
 {
-    return g_inIdle.load();
+    return g_inIdle.load() && platform::ui::detail::drawnDialogCount() == 0;
 }
 
 bool UIManager_IsInTalk()
@@ -145,7 +117,9 @@ void UIManager_ReturnToIdle(bool flag)
     if (g_returnBlocked.load()) {
         return;
     }
-    bool wasIdle = g_inIdle.exchange(true);
+    bool wasIdle = UIManager_IsInIdle();
+    platform::ui::detail::closeDialogsForIdle();
+    g_inIdle = true;
     g_topIdle = true;
     if (!wasIdle) {
         idleScreenShown();
@@ -154,12 +128,30 @@ void UIManager_ReturnToIdle(bool flag)
 
 bool LogicUIManager_IsTopWndIdle()
 {
-    return g_topIdle.load();
+    return g_topIdle.load() && platform::ui::detail::drawnDialogCount() == 0;
 }
+
+namespace platform {
+namespace ui {
+namespace detail {
+bool dialogCreationAllowed()
+{
+    return g_dialogCreation.load();
+}
+
+void idleScreenInFront()
+{
+    if (g_inIdle.load()) {
+        idleScreenShown();
+    }
+}
+}  // namespace detail
+}  // namespace ui
+}  // namespace platform
 
 bool LogicUIManager_IsTopWndZero()
 {
-    return g_topZero.load();
+    return g_topZero.load() || platform::ui::detail::topDialogClassName() == "CDlgAutoboard";
 }
 
 CNetworkChangeObject* GetNetworkChangeObjectInstance()
@@ -362,6 +354,7 @@ void inputHook_SendKey(int keyCode, bool pressed)
     if (pressed && g_keyRestoresAfterInit.load()) {
         g_bAfterInit = true;
     }
+    platform::ui::detail::deliverKey(keyCode, pressed);
 }
 
 void TestMode_TestBegin()
@@ -466,6 +459,34 @@ void CLanguageHelper::UninitializeLangHelper()
 {
     m_language.clear();
     rec("CLanguageHelper::UninitializeLangHelper()");
+}
+
+namespace {
+// Main thread only.
+std::map<std::string, std::string>& translations()
+{
+    static std::map<std::string, std::string> table;
+    return table;
+}
+}  // namespace
+
+QString CLanguageHelper::TranslateText(const QString& text)
+{
+    if (translations().empty()) {
+        return text;
+    }
+    auto it = translations().find(text.toStdString());
+    return it == translations().end() ? text : QString::fromStdString(it->second);
+}
+
+QString CLanguageHelper::TranslateText(const std::string& text)
+{
+    return TranslateText(QString::fromStdString(text));
+}
+
+QString CLanguageHelper::TranslateText(const char* text)
+{
+    return TranslateText(QString::fromUtf8(text != nullptr ? text : ""));
 }
 
 CLanguageHelper* GetLanguageHelper()
@@ -584,6 +605,11 @@ void setLanguages(const std::vector<CLangInfo>& languages)
 void setLanguageListFails(bool fails)
 {
     g_languageListFails = fails;
+}
+
+void setTranslations(const std::map<std::string, std::string>& table)
+{
+    translations() = table;
 }
 
 std::vector<CustomNotify> xmlBrowserStatusLines()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,30 +16,33 @@
 #include "ui/menuitem.h"
 
 // ---- dialogs and the user-interface manager
-class CBaseDialog {
-public:
-    explicit CBaseDialog(const std::string& className);
-    virtual ~CBaseDialog();
-    virtual void SetData(void* data);
-    const std::string& GetClassName() const { return m_className; }
-
-private:
-    std::string m_className;
-};
+// CBaseDialog, the dialog factory and the functions of the private dialogs
+// that draw are in ui/dialog.h.
+class CBaseDialog;
+class QString;
 
 class CMainWnd;
 CMainWnd* GetMainWndInstance();
 
 void UIManager_Init();
 void UIManager_SetMainWnd(CMainWnd* wnd);
+// A dialog of the class: built by the class's registered factory, else a
+// recording dialog that draws nothing. Journaled. Null without an application
+// object (no widget can be made) or while creation is switched off.
 CBaseDialog* UIManager_CreatePrivateDlg(const std::string& className, const std::string& name);
+// Shows or refreshes the dialog: a drawn dialog becomes the top one of the
+// main window (Init the first time) with its soft keys. Journaled.
 void UIManager_UpdateWnd(CBaseDialog* dialog);
 bool UIManager_IsInIdle();
 bool UIManager_IsInTalk();
+// Every drawn dialog gets OnReturnToIdle and is closed, then the idle screen
+// is the top one again (its shown hooks run when it was not).
 void UIManager_ReturnToIdle(bool flag);
+// The idle screen is top: no drawn dialog is up and the screens say so.
 bool LogicUIManager_IsTopWndIdle();
-// Whether the zero-touch wizard's dialog is the top window (the dialog
-// reports itself with platform::ui::setTopWndZero; false at start).
+// Whether the zero-touch wizard's dialog is the top window: a drawn
+// "CDlgAutoboard" is the top dialog, or the dialog reported itself with
+// platform::ui::setTopWndZero (false at start).
 bool LogicUIManager_IsTopWndZero();
 
 // The flag the wizard's network page sets when it saved changed network
@@ -147,7 +151,19 @@ void powerled_Init();
 void inputHook_EnableHook(int type);
 // Injects a key event. Handling the key press on the normal boot path, the
 // screens set the start-up flag g_bAfterInit back to true, as on the device.
+// With an application object and a drawn dialog up, the key then goes to
+// the keypad hooks and, unless one of them stops it, to the focus widget of
+// the top box or dialog as a key event.
 void inputHook_SendKey(int keyCode, bool pressed);
+// Hooks that see the physical keys first (code, pressed); true stops the
+// key's delivery. Registering a hook twice keeps one entry.
+typedef bool (*KeyPadHookProc)(int key, bool pressed);
+void inputHook_RegisterKeyPadHookProc(KeyPadHookProc hook);
+void inputHook_UnRegisterKeyPadHookProc(KeyPadHookProc hook);
+// The key address (DSSKEYINFO word) of a key code: the keypad's line keys
+// 1 to 10 (codes 0x0110004B to 0x01100054) are line keys 0 to 9; -1 for
+// every other code.
+int dsskey_GetLinekeyIndex(int key);
 void TestMode_Init();
 void TestMode_TestBegin();
 bool TestMode_IsTestRunning();
@@ -183,6 +199,11 @@ typedef QEL_ArrayHelper::chObjArray<CLangInfo, true, 4> LangInfoArray;
 
 class CLanguageHelper {
 public:
+    // The text in the current language: the test table's entry when it has
+    // one (platform::ui::setTranslations), else the text itself.
+    static QString TranslateText(const QString& text);
+    static QString TranslateText(const std::string& text);
+    static QString TranslateText(const char* text);
     // Fills the array (emptied first) with every available language, in the
     // service's order; false when the service cannot list them.
     static bool GetAllLangInfo(LangInfoArray& languages);
@@ -264,6 +285,8 @@ void clearMenuPages();
 void setLanguages(const std::vector<CLangInfo>& languages);
 std::vector<CLangInfo> defaultLanguages();
 void setLanguageListFails(bool fails);
+// Translations of TranslateText (UTF-8 texts); empty: every text stays.
+void setTranslations(const std::map<std::string, std::string>& table);
 // The XML browser's status lines the idle screen shows now.
 std::vector<CustomNotify> xmlBrowserStatusLines();
 }  // namespace ui

@@ -44,42 +44,15 @@ void PlayVoiceMailTone()
 
 }  // namespace
 
-CVoiceMailController* CVoiceMailController::GetInstance()
+void CVoiceMailController::RegisterHandlers()
 {
-    if (m_pInst == nullptr) {
-        m_pInst = new CVoiceMailController();
-        m_pInst->MyInit();
-    }
-    return m_pInst;
-}
-
-void CVoiceMailController::ReleaseInstance()
-{
-    if (m_pInst != nullptr) {
-        m_pInst->MyFinal();
-        delete m_pInst;
-        m_pInst = nullptr;
-    }
-}
-
-bool CVoiceMailController::MyInit()
-{
-    if (m_pModel == nullptr) {
-        m_pModel = new CVoiceMailModel();
-    }
     QelMsgHandler_RegisterMsgHandle(kVoiceMailChanged, kVoiceMailChanged, OnMessage);
     QelMsgHandler_RegisterMsgHandle(kTimerExpired, kTimerExpired, OnMessage);
-    return m_pModel != nullptr;
 }
 
-bool CVoiceMailController::MyFinal()
+void CVoiceMailController::UnregisterHandlers()
 {
-    if (m_pModel != nullptr) {
-        QelMsgHandler_UnregisterMsgHandle(kVoiceMailChanged, kVoiceMailChanged, OnMessage);
-    }
-    delete m_pModel;
-    m_pModel = nullptr;
-    return true;
+    QelMsgHandler_UnregisterMsgHandle(kVoiceMailChanged, kVoiceMailChanged, OnMessage);
 }
 
 bool CVoiceMailController::GetInfoList(VoiceMailInfoListData* list) const

@@ -12,16 +12,10 @@
 namespace NS_SETTING {
 
 class CVoiceMailController {
-public:
     // Created with its model on first use; MyInit registers OnMessage for the
-    // voice-mail count (2122) and the timers (0x8113).
-    static CVoiceMailController* GetInstance();
-    // MyFinal, then deleted. The timer handler stays registered: the two
-    // flags and their timers outlive the controller.
-    static void ReleaseInstance();
-    bool MyInit();
-    bool MyFinal();
-    NS_SETTING_PAGE_OPERATIONS
+    // voice-mail count (2122) and the timers (0x8113). MyFinal unregisters
+    // 2122 only: the two flags and their timers outlive the controller.
+    NS_SETTING_MODEL_CONTROLLER_WITH_HANDLERS(CVoiceMailController, CVoiceMailModel, m_pInst)
 
     // The model's lists (false for a null list or without a model).
     bool GetInfoList(VoiceMailInfoListData* list) const;
@@ -44,17 +38,11 @@ public:
     // the id of its one-second timer).
     static bool m_bVoicePoping;
 
-    CVoiceMailController(const CVoiceMailController&) = delete;
-    CVoiceMailController& operator=(const CVoiceMailController&) = delete;
-
 private:
-    CVoiceMailController() : m_pModel(nullptr) {}
-    ~CVoiceMailController() { MyFinal(); }
+    void RegisterHandlers();
+    void UnregisterHandlers();
     static int OnVoiceMailChanged(QEL_MsgQueueHelper::msgObject& msg);
     static int OnTimer(QEL_WPARAM timerId);
-
-    CVoiceMailModel* m_pModel;
-    static CVoiceMailController* m_pInst;
 };
 
 }  // namespace NS_SETTING
