@@ -18,6 +18,7 @@
 
 #include "Account/AccountManager.h"
 #include "Autoboard/autoboard_api.h"
+#include "AutoboardUI/autoboardui_api.h"
 #include "BroadSoftSCA/bssca_api.h"
 #include "Backlight/backlight_api.h"
 #include "CallCenter/callcenter_api.h"
@@ -281,7 +282,8 @@ int PhoneGuiMain(int argc, char** argv)
     // 38: common-units default icons again.
     PHONEGUI_STEP(38, RegisterCommonUnitsDefaultIcons());
     // 39: XML browser screens (join here).
-    // 40: zero-touch dialog class (joins here).
+    // 40: zero-touch dialog class.
+    PHONEGUI_STEP(40, Autoboard_RegisterDlgClass());
     // 41: menu default icons.
     PHONEGUI_STEP(41, RegisterMenuDefaultIcons());
     // 42: menu controller.

@@ -121,6 +121,33 @@ bool netIsValidIPV4(const char* text)
     return inet_pton(AF_INET, text, buf) == 1;
 }
 
+bool netIsIPUsed(const char* address)
+{
+    if (address == nullptr || *address == '\0') {
+        return false;
+    }
+    std::string list = QEL_SubClass::qelGetRegistryString(kDeviceFile, "net", "ips_in_use", "");
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) {
+            end = list.size();
+        }
+        std::string item = list.substr(start, end - start);
+        while (!item.empty() && std::isspace(static_cast<unsigned char>(item.front()))) {
+            item.erase(item.begin());
+        }
+        while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back()))) {
+            item.pop_back();
+        }
+        if (!item.empty() && item == address) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 std::string netGetWanIP()
 {
     return QEL_SubClass::qelGetRegistryString(kDeviceFile, "net", "wan_ip", "");

@@ -66,10 +66,7 @@ TEST_F(AnywhereHelperTest, BaseUrlAndCredentialsComeFromTheLineWhenItIsSet)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ConfigureLine(row.line, row.sipAuth);
-        SetLine("AccountBroadsoftXSIServerType", row.line, row.type);
-        SetLine("AccountBroadsoftXSIHostAddr", row.line, row.host);
-        SetLine("AccountBroadsoftXSIPort", row.line, row.port);
-        SetLine("AccountXSIVersion", row.line, row.version);
+        SetServerKeys(row.line, row.type, row.host, row.port, row.version);
         helper()->SetLineId(row.line);
         EXPECT_EQ(helper()->GetBaseURL(), row.base);
         EXPECT_EQ(helper()->genFullURI(&list), std::string(row.base) + "services/BroadWorksAnywhere");

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "TaskAction/TaskActionThreadManager.h"
 #include "XmlBrowser/Elements/ElementImageScreen.h"
 #include "XmlBrowser/Elements/ElementManager.h"
 #include "XmlBrowser/Parser/XMLParseAction.h"
@@ -217,12 +216,10 @@ protected:
     void SetUp() override
     {
         ElementTest::SetUp();
-        NS_TA::CTaskActionThreadManager::GetInstance()->InitDownloadLib("/config/certs/",
-                                                                       "/config/certs/server/WebServer.pem");
-        std::string why;
-        const tatest::StartResult started = http.Start(why);
-        PHONE_REQUIRE_PROGRAM(started != tatest::kMissing, why);
-        ASSERT_EQ(started, tatest::kStarted) << why;
+        xbtest::startWebServer(http);
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
         const std::string tool = phonetest::builtProgram("PHONE_IMAGESCALE", "imagescale");
         setenv("PHONE_IMAGESCALE", tool.c_str(), 1);
         root.write("/phone/scripts/imageScale.sh",

@@ -16,7 +16,6 @@
 #include "XmlBrowser/Elements/ElementManager.h"
 #include "XmlBrowser/Load/XMLBrowserLoadMng.h"
 #include "XmlBrowser/Manager/XMLBrowserManager.h"
-#include "TaskAction/TaskActionThreadManager.h"
 #include "config/configParser.h"
 #include "local_servers.h"
 #include "platform/log_capture.h"
@@ -53,12 +52,7 @@ protected:
     void SetUp() override
     {
         BrowserTest::SetUp();
-        NS_TA::CTaskActionThreadManager::GetInstance()->InitDownloadLib("/config/certs/",
-                                                                       "/config/certs/server/WebServer.pem");
-        std::string why;
-        const tatest::StartResult started = http.Start(why);
-        PHONE_REQUIRE_PROGRAM(started != tatest::kMissing, why);
-        ASSERT_EQ(started, tatest::kStarted) << why;
+        xbtest::startWebServer(http);
     }
     void TearDown() override
     {

@@ -2,6 +2,7 @@
 
 #include "XmlBrowser/Elements/ElementManager.h"
 #include "XmlBrowser/Records/XmlBrowserRecords.h"
+#include "TaskAction/TaskActionThreadManager.h"
 #include "qel/msgqueue.h"
 
 namespace xbtest {
@@ -23,6 +24,16 @@ std::string statusObject(const std::string& session, int timeout, const std::vec
         xml += "<Message>" + line + "</Message>";
     }
     return xml + "</KorvaneIPPhoneStatus>";
+}
+
+void startWebServer(tatest::HttpServer& http)
+{
+    NS_TA::CTaskActionThreadManager::GetInstance()->InitDownloadLib("/config/certs/",
+                                                                   "/config/certs/server/WebServer.pem");
+    std::string why;
+    const tatest::StartResult started = http.Start(why);
+    PHONE_REQUIRE_PROGRAM(started != tatest::kMissing, why);
+    ASSERT_EQ(started, tatest::kStarted) << why;
 }
 
 std::vector<std::string> screenCalls()

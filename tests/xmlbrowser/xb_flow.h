@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "XmlBrowser/Load/XMLBrowserLoadMng.h"
+#include "local_servers.h"
 #include "XmlBrowser/xmlbrowser_api.h"
 #include "XmlBrowser/xmlbrowser_testing.h"
 #include "platform/journal.h"
@@ -28,6 +29,11 @@ std::vector<std::string> screenCalls();
 // shows nothing).
 std::string topTitle();
 int topId();
+
+// Sets up the download library and starts http on 127.0.0.1: the test fails
+// (or is skipped where the server's program is missing) when it does not
+// start, and the caller's set-up stops there.
+void startWebServer(tatest::HttpServer& http);
 
 class BrowserTest : public phonetest::RootedTest {
 protected:

@@ -102,6 +102,15 @@ void XsiTest::ConfigureLine(int line, bool sipAuth)
                sipAuth ? sipUser + ":" + Uid(line) + ":sip-secret" + n : Uid(line) + ":xsi-secret" + n);
 }
 
+void XsiTest::SetServerKeys(int line, const std::string& type, const std::string& host, const std::string& port,
+                            const std::string& version)
+{
+    SetLine("AccountBroadsoftXSIServerType", line, type);
+    SetLine("AccountBroadsoftXSIHostAddr", line, host);
+    SetLine("AccountBroadsoftXSIPort", line, port);
+    SetLine("AccountXSIVersion", line, version);
+}
+
 void XsiTest::SetNetworkReady(bool ready)
 {
     root.write("/config/system/device.ini", std::string("[net]\nnetwork_ready = ") + (ready ? "1" : "0") + "\n");

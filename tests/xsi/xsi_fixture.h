@@ -56,6 +56,10 @@ protected:
     // SIP password "sip-secret<n>"), and the server's credentials for it.
     void ConfigureLine(int line, bool sipAuth);
     static void SetLine(const char* key, int line, const std::string& value);
+    // Points the line's XSI keys at another server: its type ("http" or
+    // "https"), host, port and XSI version, as written in the settings.
+    static void SetServerKeys(int line, const std::string& type, const std::string& host, const std::string& port,
+                              const std::string& version);
     void SetNetworkReady(bool ready);
 
     // Hands a recording command to the layer.

@@ -73,10 +73,7 @@ TEST_F(XsiLayerTest, UrlAndCredentialsComeFromTheLineAtEachRequest)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ConfigureLine(row.line, row.sipAuth);
-        SetLine("AccountBroadsoftXSIServerType", row.line, row.type);
-        SetLine("AccountBroadsoftXSIHostAddr", row.line, row.host);
-        SetLine("AccountBroadsoftXSIPort", row.line, row.port);
-        SetLine("AccountXSIVersion", row.line, row.version);
+        SetServerKeys(row.line, row.type, row.host, row.port, row.version);
         helper()->GetUserInfo(row.line);
         EXPECT_EQ(helper()->GetFullURL(&cmd), row.url);
         EXPECT_EQ(helper()->GetUserName(), row.user);

@@ -7,6 +7,7 @@
 //          ipv6_type = 0 (0 DHCP, 1 static),
 //          wan_netmask, wan_gateway, wan_dns1, wan_dns2 (IPv4),
 //          wan_ipv6, wan_ipv6_prefix, wan_ipv6_netmask, wan_ipv6_gateway, wan_ipv6_dns1, wan_ipv6_dns2
+//          ips_in_use = 192.168.0.7,192.168.0.8 (addresses other hosts answer for)
 //   [hw]   version = 1.0.0.0, type = 0
 #pragma once
 
@@ -29,6 +30,9 @@ std::string netGetWanIP();
 bool netGetWanIP(std::string& address);
 // An IPv4 or IPv6 address written as text (false for null).
 bool netIsValidIP(const char* text);
+// Whether another host on the network already answers for the address
+// (false for null or an address nobody uses).
+bool netIsIPUsed(const char* address);
 // The local time in seconds since the epoch. With the virtual clock on and a
 // time set by a test (platform::setLocalTime), that time plus the virtual
 // time passed since; else the system's time.

@@ -31,6 +31,17 @@ bool Send(CXSIActionCmdBase* pCmd, int nAccountId)
     return XSIActionHelper_DoAction(pCmd, "", nRequestId, nAccountId) == XSI_ACTION_SENT;
 }
 
+// Starts the lookup of the server's id of the local call, replacing a lookup
+// still held; the owner hears the id (or its absence) back.
+bool StartCallIDLookup(GetCallIDHelper*& pLookup, CCallParkHelperBase* pOwner, int nLocalCallId,
+                       const CCallParkHelperBase::String& strRemoteNumber, int nAccountId)
+{
+    delete pLookup;
+    pLookup = new GetCallIDHelper();
+    pLookup->SetLocalCallerId(nLocalCallId);
+    return pLookup->GetCallID(pOwner, strRemoteNumber, nAccountId);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- base
@@ -69,10 +80,7 @@ bool CCallParkCmdHelper::DoCallPark(int nLocalCallId, const String& strExtension
     m_nLocalCallId = nLocalCallId;
     m_strExtension = strExtension;
     m_nAccountId = nAccountId;
-    delete m_pGetCallIDHelper;
-    m_pGetCallIDHelper = new GetCallIDHelper();
-    m_pGetCallIDHelper->SetLocalCallerId(nLocalCallId);
-    return m_pGetCallIDHelper->GetCallID(this, strRemoteNumber, nAccountId);
+    return StartCallIDLookup(m_pGetCallIDHelper, this, nLocalCallId, strRemoteNumber, nAccountId);
 }
 
 void CCallParkCmdHelper::ProcessCallIDCallBack(const String& strCallId)
@@ -108,10 +116,7 @@ bool CGroupCallParkCmdHelper::DoGroupCallPark(int nLocalCallId, const String& st
 {
     m_nLocalCallId = nLocalCallId;
     m_nAccountId = nAccountId;
-    delete m_pGetCallIDHelper;
-    m_pGetCallIDHelper = new GetCallIDHelper();
-    m_pGetCallIDHelper->SetLocalCallerId(nLocalCallId);
-    return m_pGetCallIDHelper->GetCallID(this, strRemoteNumber, nAccountId);
+    return StartCallIDLookup(m_pGetCallIDHelper, this, nLocalCallId, strRemoteNumber, nAccountId);
 }
 
 void CGroupCallParkCmdHelper::ProcessCallIDCallBack(const String& strCallId)
