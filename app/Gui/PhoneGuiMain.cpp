@@ -17,6 +17,7 @@
 #include <string>
 
 #include "Account/AccountManager.h"
+#include "ActionUR/actionur_api.h"
 #include "Autoboard/autoboard_api.h"
 #include "AutoboardUI/autoboardui_api.h"
 #include "BroadSoftSCA/bssca_api.h"
@@ -262,7 +263,8 @@ int PhoneGuiMain(int argc, char** argv)
     PHONEGUI_STEP(28, CallLog_RegisterMessage());
     // 29: combined search.
     PHONEGUI_STEP(29, SuperSearch_PreInit());
-    // 30: action URL (joins here).
+    // 30: action URL and action URI.
+    PHONEGUI_STEP(30, ActionUr_Init());
     // 31: line accounts.
     PHONEGUI_STEP(31, CAccountManager::GetInstance()->InitializeObject());
     // 32: call center, on the lines just loaded.
@@ -319,7 +321,8 @@ int PhoneGuiMain(int argc, char** argv)
     // Teardown, in this order.
     // 57: line accounts.
     PHONEGUI_STEP(57, CAccountManager::GetInstance()->UninitializeObject());
-    // 58: action URL (joins here).
+    // 58: action URI.
+    PHONEGUI_STEP(58, ActionUr_Final());
     // 59: directory.
     PHONEGUI_STEP(59, Directory_UnInit());
     // 60: settings.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Account/AccountManager.h"
+#include "ActionUR/actionur_testing.h"
 #include "Backlight/backlight_api.h"
 #include "CommonUnits/Status/StatusManager.h"
 #include "CommonUnits/commonunits_status.h"
@@ -23,6 +24,10 @@ void CallLogTest::SetUp()
     NS_CALLLOG::CCallLogModel::ReleaseInstance();
     backlight_Init();
     StartLines({0, 1});
+    // The lines' log-on made the action-URL object; its start-up timer is not
+    // to fire inside a test's window without new files (the sanitizer's first
+    // check of a type needs a descriptor).
+    ActionUR_ResetForTesting();
     platform::journal::clear();
 }
 

@@ -437,9 +437,9 @@ void CAccount::SendActionURL(LINE_STATE state)
 {
     ActionUrlData data;
     const std::string user = GetUserName();
-    data.active_url = "sip:" + user + "@" + m_strServerName;
-    data.active_user = user;
-    data.active_host = m_strServerName;
+    data.m_strActiveUrl = "sip:" + user + "@" + m_strServerName;
+    data.m_strActiveUser = user;
+    data.m_strActiveHost = m_strServerName;
     app_log(kLog, APP_LOG_INFO, "CAccount::SendActionURL[%d][%d][%d]\n", m_iAccountId, static_cast<int>(m_eState),
             static_cast<int>(state));
     int event = -1;

@@ -47,9 +47,9 @@ ActionUrlData AccountUrlData(int account)
     if (line != nullptr) {
         const std::string user = line->GetUserName();
         const std::string server = line->GetServerName();
-        data.active_url = "sip:" + user + "@" + server;
-        data.active_user = user;
-        data.active_host = server;
+        data.m_strActiveUrl = "sip:" + user + "@" + server;
+        data.m_strActiveUser = user;
+        data.m_strActiveHost = server;
     }
     return data;
 }
@@ -182,7 +182,11 @@ void CFWDData::SendActionURL(int account)
         if (on == ((m_iReportedType & type) != 0)) {
             continue;
         }
-        data.target = elem->strTarget;
+        data.m_strTarget = elem->strTarget;
+        data.m_strAccountId = std::to_string(account);
+        // The no-answer delay in seconds (rings of 6 s), for that kind only.
+        data.m_strNoAnswerDelay =
+            type == FWD_TYPE_NO_ANSWER && elem->iRingCount >= 0 ? std::to_string(elem->iRingCount * 6) : std::string();
         ActionUR_SendUrlAndData(EventOf(type, on), data);
     }
 }

@@ -224,23 +224,23 @@ void CCallInfo::SendActionURL(int event, CBaseSession* session)
         return;
     }
     ActionUrlData data;
-    data.active_user = m_pSipAccount->GetUserName();
-    data.active_host = m_pSipAccount->GetServerName();
-    data.active_url = "sip:" + data.active_user + "@" + data.active_host;
-    data.local = data.active_url;
-    data.display_local = m_pSipAccount->GetDisplayName();
-    if (data.display_local.empty()) {
-        data.display_local = data.active_user;
+    data.m_strActiveUser = m_pSipAccount->GetUserName();
+    data.m_strActiveHost = m_pSipAccount->GetServerName();
+    data.m_strActiveUrl = "sip:" + data.m_strActiveUser + "@" + data.m_strActiveHost;
+    data.m_strLocal = data.m_strActiveUrl;
+    data.m_strDisplayLocal = m_pSipAccount->GetDisplayName();
+    if (data.m_strDisplayLocal.empty()) {
+        data.m_strDisplayLocal = data.m_strActiveUser;
     }
-    data.remote = "sip:" + m_tRemoteInfo.m_strNumber + "@" + m_tRemoteInfo.m_strServer;
-    data.display_remote = m_tRemoteInfo.m_strDisplayName;
-    data.call_id = std::to_string(m_iCallID);
+    data.m_strRemote = "sip:" + m_tRemoteInfo.m_strNumber + "@" + m_tRemoteInfo.m_strServer;
+    data.m_strDisplayRemote = m_tRemoteInfo.m_strDisplayName;
+    data.m_strCallId = std::to_string(m_iCallID);
     if (session != nullptr) {
         SetCallDuration(session->GetTalkDurationSec());
     }
-    data.duration = std::to_string(m_iDuration);
-    data.callDirection = m_eCallType == CT_OUTGOING ? "out" : "in";
-    data.callNumber = m_tRemoteInfo.m_strNumber;
+    data.m_strDuration = std::to_string(m_iDuration);
+    data.m_strCallDirection = m_eCallType == CT_OUTGOING ? "out" : "in";
+    data.m_strCallNumber = m_tRemoteInfo.m_strNumber;
     ActionUR_SendUrlAndData(event, data);
 }
 

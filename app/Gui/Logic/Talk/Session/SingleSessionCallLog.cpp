@@ -112,18 +112,18 @@ void CTalklogicManager::SaveNoTalkingCallLog(CAccount* account, sipua_ext_user_i
     const std::string server = record.GetServerName();
     if (type == CT_MISSCALL) {
         ActionUrlData data;
-        data.active_user = account->GetUserName();
-        data.active_host = account->GetServerName();
-        data.active_url = "sip:" + data.active_user + "@" + data.active_host;
-        data.local = data.active_url;
-        data.display_local = account->GetDisplayName();
-        if (data.display_local.empty()) {
-            data.display_local = data.active_user;
+        data.m_strActiveUser = account->GetUserName();
+        data.m_strActiveHost = account->GetServerName();
+        data.m_strActiveUrl = "sip:" + data.m_strActiveUser + "@" + data.m_strActiveHost;
+        data.m_strLocal = data.m_strActiveUrl;
+        data.m_strDisplayLocal = account->GetDisplayName();
+        if (data.m_strDisplayLocal.empty()) {
+            data.m_strDisplayLocal = data.m_strActiveUser;
         }
-        data.remote = "sip:" + userName + "@" + server;
-        data.display_remote = displayName;
-        data.call_id = std::to_string(callId);
-        data.callDirection = "in";
+        data.m_strRemote = "sip:" + userName + "@" + server;
+        data.m_strDisplayRemote = displayName;
+        data.m_strCallId = std::to_string(callId);
+        data.m_strCallDirection = "in";
         ActionUR_SendUrlAndData(35, data);
         if (!account->IsSaveMissCallLog()) {
             app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[SaveNoTalkingCallLog] Do not log misscall!\n");
