@@ -38,6 +38,7 @@
 #include "Talk/Manager/TalklogicManager.h"
 #include "VoiceChannel/voicechannel_api.h"
 #include "XmlBrowser/xmlbrowser_api.h"
+#include "XmlBrowserUI/xmlbrowserui_api.h"
 #include "config/configParser.h"
 #include "hotDesking/hotdesking_api.h"
 #include "platform/device.h"
@@ -283,7 +284,8 @@ int PhoneGuiMain(int argc, char** argv)
     PHONEGUI_STEP(37, CallCompletion_Init());
     // 38: common-units default icons again.
     PHONEGUI_STEP(38, RegisterCommonUnitsDefaultIcons());
-    // 39: XML browser screens (join here).
+    // 39: XML browser screens.
+    PHONEGUI_STEP(39, XmlBrowserUI_Init());
     // 40: zero-touch dialog class.
     PHONEGUI_STEP(40, Autoboard_RegisterDlgClass());
     // 41: menu default icons.

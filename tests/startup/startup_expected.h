@@ -117,6 +117,7 @@ inline std::vector<std::string> ExpectedSteps()
         "step 36: RegisterXmlBrowserDefaultIcons()",
         "step 37: CallCompletion_Init()",
         "step 38: RegisterCommonUnitsDefaultIcons()",
+        "step 39: XmlBrowserUI_Init()",
         "step 40: Autoboard_RegisterDlgClass()",
         "step 41: RegisterMenuDefaultIcons()",
         "step 42: NS_MENU::CMenuController::GetInstance()->GetTitleByClickAction(\"\")",

@@ -4,6 +4,8 @@
 
 #include "XmlBrowser/Records/XmlBrowserTypes.h"
 
+// Registers the browser window's dialog class (once, at start-up).
+void XmlBrowserUI_Init();
 // Closes the browser's message box, then shows or refreshes the browser
 // window with the top object (pulled through xmlbrowser_GetData).
 void XmlBrowserUI_UpdateWnd();
@@ -13,3 +15,6 @@ void XmlBrowserUI_ExitXBDlg(int elementId, bool flag);
 void XmlBrowserUI_ShowMessage(XB_TIP_TYPE tip, unsigned int ms);
 // Closes the browser's message box.
 void XmlBrowserUI_DestroyMessage();
+// Whether the top window of the screens is the browser window with soft
+// keys.
+bool XmlBrowserUI_IsPopuping();

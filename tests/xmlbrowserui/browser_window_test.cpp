@@ -1,0 +1,317 @@
+// The browser window: objects pushed to the real browser logic and shown as
+// widgets of the screens framework; keys pressed as the keypad sends them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "TaskAction/TaskActionThreadManager.h"
+#include "XmlBrowser/Load/XMLBrowserLoadMng.h"
+#include "XmlBrowser/Records/XmlBrowserRecords.h"
+#include "XmlBrowser/xmlbrowser_api.h"
+#include "XmlBrowser/xmlbrowser_testing.h"
+#include "XmlBrowserUI/DlgXMLBrowser.h"
+#include "XmlBrowserUI/FrmTextMenu.h"
+#include "XmlBrowserUI/UIRegionTextMenu.h"
+#include "XmlBrowserUI/XMLBrowserUIFrame.h"
+#include "XmlBrowserUI/xmlbrowserui_api.h"
+#include "XmlBrowserUI/xmlbrowserui_testing.h"
+#include "local_servers.h"
+#include "platform/journal.h"
+#include "platform/loop.h"
+#include "screen_test.h"
+#include "ui/dialog.h"
+#include "ui/framework.h"
+#include "ui/mainwnd.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+std::string Menu(const std::vector<std::string>& prompts, const std::string& attrs = "",
+                 const std::string& softkeys = "")
+{
+    std::string xml = "<KorvaneIPPhoneTextMenu Beep=\"no\" " + attrs + "><Title>Menu</Title>";
+    for (const std::string& p : prompts) {
+        xml += "<MenuItem><Prompt>" + p + "</Prompt><URI>" + (p.compare(0, 4, "http") == 0 ? p : "") +
+               "</URI></MenuItem>";
+    }
+    return xml + softkeys + "</KorvaneIPPhoneTextMenu>";
+}
+
+std::vector<std::string> Numbers(int count)
+{
+    std::vector<std::string> out;
+    for (int i = 1; i <= count; ++i) {
+        out.push_back("Item " + std::to_string(i));
+    }
+    return out;
+}
+
+class BrowserWindow : public phonetest::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        xmlbrowser_Init();
+        XmlBrowserUI_Init();
+        platform::journal::clear();
+    }
+    void TearDown() override
+    {
+        platform::pumpUntil([] { return CXMLBrowserLoadMng::GetInstance()->IsIdle(); }, 20000);
+        platform::ui::releaseScreens();
+        xmlbrowser_testing::Reset();
+        xmlbrowserui_testing::Reset();
+        platform::useVirtualClock(false);
+        platform::runUntilIdle();
+        platform::ui::processScreenEvents();
+    }
+
+    void Push(const std::string& xml)
+    {
+        root.write("/tmp/XmlBrowserFile.xml", xml);
+        msgPostMsgToThread(platform::mainQueue(), 0x3001A, 0, 0);
+        platform::runUntilIdle();
+        platform::pumpUntil([] { return CXMLBrowserLoadMng::GetInstance()->IsIdle(); }, 20000);
+        platform::ui::processScreenEvents();
+    }
+
+    static CDlgXMLBrowser* Dialog()
+    {
+        return qobject_cast<CDlgXMLBrowser*>(UIManager_GetPrivateDlg("CDlgXMLBrowser"));
+    }
+    static CUIRegionTextMenu* MenuRegion()
+    {
+        CDlgXMLBrowser* dialog = Dialog();
+        return dialog == nullptr ? nullptr
+                                 : qobject_cast<CUIRegionTextMenu*>(dialog->GetFrame()->GetCurrentRegion());
+    }
+    static CFrmTextMenu* Rows()
+    {
+        CUIRegionTextMenu* region = MenuRegion();
+        return region == nullptr ? nullptr : region->GetMenu();
+    }
+    static std::vector<std::string> Shown()
+    {
+        std::vector<std::string> out;
+        for (int i = 0; Rows() != nullptr && i < CFrmTextMenu::kRowCount; ++i) {
+            if (Rows()->GetRow(i)->isVisibleTo(Rows()) && !Rows()->GetRow(i)->text().isEmpty()) {
+                out.push_back(Rows()->GetRow(i)->text().toStdString());
+            }
+        }
+        return out;
+    }
+    static std::vector<std::string> Softkeys()
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < CMainWnd::kSoftkeyCount; ++i) {
+            qSoftButton* b = GetMainWndInstance()->GetSoftButton(i);
+            out.push_back(b != nullptr && b->isVisibleTo(GetMainWndInstance()) ? b->text().toStdString() : "-");
+        }
+        return out;
+    }
+    static int Focused() { return MenuRegion() == nullptr ? -1 : MenuRegion()->GetCurrentItem(); }
+    static void Key(int key)
+    {
+        inputHook_SendKey(key, true);
+        inputHook_SendKey(key, false);
+        platform::ui::processScreenEvents();
+    }
+};
+
+TEST(SoftkeyActionText, ConvertsBothWays)
+{
+    struct Case {
+        int type;
+        std::string uri;
+        std::string text;
+        int backType;
+        std::string backUri;
+    } cases[] = {
+        {XB_SOFTKEY_CHANGEMODE, "ignored", "IME", XB_SOFTKEY_CHANGEMODE, ""},
+        {XB_SOFTKEY_URI, "http://h/a_b_c.xml", "13_http://h/a_b_c.xml", XB_SOFTKEY_URI, "http://h/a_b_c.xml"},
+        {XB_SOFTKEY_EXIT, "", "1_", XB_SOFTKEY_EXIT, ""},
+    };
+    for (const Case& c : cases) {
+        SoftkeyParam key;
+        key.eType = c.type;
+        key.strLabel = "label";
+        key.strURI = c.uri;
+        const std::string text = CDlgXMLBrowser::ToUISoftkeyAction(key);
+        EXPECT_EQ(text, c.text);
+        const SoftkeyParam back = CDlgXMLBrowser::ToLogicSoftkeyAction(text);
+        EXPECT_EQ(back.eType, c.backType) << text;
+        EXPECT_EQ(back.strURI, c.backUri) << text;
+        EXPECT_EQ(back.strLabel, "");
+    }
+    const SoftkeyParam plain = CDlgXMLBrowser::ToLogicSoftkeyAction("13");
+    EXPECT_EQ(plain.eType, XB_SOFTKEY_NONE);
+    EXPECT_EQ(plain.strURI, "");
+}
+
+TEST_F(BrowserWindow, ANumberedMenuShowsItsRowsAndDefaultSoftkeys)
+{
+    EXPECT_FALSE(XmlBrowserUI_IsPopuping());
+    // Wrapped rows keep a spare line each: one-line rows fit three on a page.
+    Push(Menu({"A", "B", "C"}, "wrapList=\"no\""));
+    ASSERT_NE(Rows(), nullptr);
+    EXPECT_THAT(Shown(), ElementsAre("1.A", "2.B", "3.C"));
+    EXPECT_THAT(Softkeys(), ElementsAre("Exit", "", "", "Select"));
+    EXPECT_TRUE(XmlBrowserUI_IsPopuping());
+    EXPECT_EQ(Dialog()->GetWindowType(), 11);
+
+    Push(Menu({"A", "B", "C"}, "style=\"none\" wrapList=\"no\""));
+    EXPECT_THAT(Shown(), ElementsAre("A", "B", "C"));
+}
+
+TEST_F(BrowserWindow, MoreSoftkeysAreNeverShownAndTheOthersKeepTheirOrder)
+{
+    Push(Menu({"A"}, "",
+              "<SoftKey index=\"1\"><Label>One</Label><URI>SoftKey:Exit</URI></SoftKey>"
+              "<SoftKey index=\"2\"><Label>More</Label><URI>SoftKey:More</URI></SoftKey>"
+              "<SoftKey index=\"3\"><Label>Three</Label><URI>SoftKey:Select</URI></SoftKey>"));
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(Softkeys()[0], "One");
+    EXPECT_EQ(Softkeys()[1], "Three");
+}
+
+TEST_F(BrowserWindow, TheDefaultIndexIsFocusedAndOnTheScrollBar)
+{
+    Push(Menu({"A", "B", "C", "D"}, "defaultIndex=\"3\""));
+    ASSERT_NE(Rows(), nullptr);
+    EXPECT_EQ(Focused(), 2);
+    EXPECT_EQ(Rows()->GetScrollBar()->value(), 2);
+}
+
+TEST_F(BrowserWindow, ArrowsWrapAroundAcrossPages)
+{
+    Push(Menu(Numbers(20)));
+    ASSERT_NE(Rows(), nullptr);
+    ASSERT_GE(Rows()->GetPageCount(), 2);
+    EXPECT_EQ(Focused(), 0);
+    Key(XB_KEY_UP);
+    EXPECT_EQ(Rows()->GetCurrentPage(), Rows()->GetPageCount());
+    EXPECT_EQ(Focused(), 19) << "Up on the first item: the last page's last item";
+    Key(XB_KEY_DOWN);
+    EXPECT_EQ(Rows()->GetCurrentPage(), 1);
+    EXPECT_EQ(Focused(), 0) << "Down on the last item: page 1, first item";
+    for (int i = 0; i < Rows()->GetItemNumByPage(1); ++i) {
+        Key(XB_KEY_DOWN);
+    }
+    EXPECT_EQ(Rows()->GetCurrentPage(), 2);
+    EXPECT_EQ(Focused(), Rows()->GetItemNumByPage(1));
+    EXPECT_EQ(Rows()->GetScrollBar()->value(), Focused());
+}
+
+TEST_F(BrowserWindow, DigitsFocusWithoutChoosing)
+{
+    Push(Menu({"A", "B", "C"}));
+    ASSERT_NE(Rows(), nullptr);
+    Key('5');
+    EXPECT_EQ(Focused(), 0) << "no fifth item";
+    Key('2');
+    EXPECT_EQ(Focused(), 1);
+    EXPECT_NE(Rows(), nullptr) << "still the same menu: nothing chosen";
+}
+
+TEST_F(BrowserWindow, OkFollowsTheFocusedItemsUrl)
+{
+    NS_TA::CTaskActionThreadManager::GetInstance()->InitDownloadLib("/config/certs/",
+                                                                   "/config/certs/server/WebServer.pem");
+    tatest::HttpServer http;
+    std::string why;
+    const tatest::StartResult started = http.Start(why);
+    PHONE_REQUIRE_PROGRAM(started != tatest::kMissing, why);
+    ASSERT_EQ(started, tatest::kStarted) << why;
+    http.AddFile("second.xml", Menu({"Second page"}, "style=\"none\""));
+    Push(Menu({"First", http.Url("/files/second.xml")}, "style=\"none\""));
+    ASSERT_NE(Rows(), nullptr);
+    Key('2');
+    Key(XB_KEY_OK);
+    EXPECT_TRUE(platform::pumpUntil(
+        [] {
+            platform::ui::processScreenEvents();
+            return Shown() == std::vector<std::string>{"Second page"};
+        },
+        20000));
+    http.Stop();
+}
+
+TEST_F(BrowserWindow, LockInLetsOnlyTheNavigationKeysThrough)
+{
+    Push(Menu({"A", "B", "C"}, "LockIn=\"yes\""));
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_TRUE(XMLKeypadHookCallbackFun(XB_KEY_LOCKED_FUNCTION, true)) << "swallowed with lock-in";
+    EXPECT_FALSE(XMLKeypadHookCallbackFun(XB_KEY_LOCKED_FUNCTION, false));
+    Key('2');
+    EXPECT_EQ(Focused(), 0) << "digits are swallowed with lock-in";
+    Key(XB_KEY_DOWN);
+    EXPECT_EQ(Focused(), 1);
+
+    Push(Menu({"A", "B", "C"}));
+    EXPECT_FALSE(XMLKeypadHookCallbackFun(XB_KEY_LOCKED_FUNCTION, true)) << "left alone without lock-in";
+    EXPECT_FALSE(XMLKeypadHookCallbackFun('2', true));
+}
+
+TEST_F(BrowserWindow, TheQuitTimerClosesAfterTheTimeoutAndRestartsOnAKey)
+{
+    platform::useVirtualClock(true);
+    Push(Menu({"A", "B"}, "Timeout=\"10\""));
+    ASSERT_NE(Dialog(), nullptr);
+    platform::advanceClock(8000);
+    Key(XB_KEY_DOWN);
+    platform::advanceClock(8000);
+    platform::ui::processScreenEvents();
+    EXPECT_NE(Dialog(), nullptr) << "the key restarted the full period";
+    platform::advanceClock(2500);
+    platform::ui::processScreenEvents();
+    EXPECT_EQ(Dialog(), nullptr);
+    XMLLogicToUIData top;
+    EXPECT_FALSE(xmlbrowser_GetData(top)) << "the browser exited";
+}
+
+TEST_F(BrowserWindow, TimeoutZeroStopsTheQuitTimer)
+{
+    platform::useVirtualClock(true);
+    Push(Menu({"A"}, "Timeout=\"10\""));
+    Push(Menu({"B"}, "Timeout=\"0\""));
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_FALSE(Dialog()->GetFrame()->IsQuitTimerActive());
+    platform::advanceClock(60000);
+    platform::ui::processScreenEvents();
+    EXPECT_NE(Dialog(), nullptr);
+}
+
+TEST_F(BrowserWindow, AFullScreenImageHasNoSoftkeys)
+{
+    XBImageScreenData image;
+    XMLLogicToUIData record;
+    record.eType = XET_IMAGESCREEN;
+    record.pData = &image;
+    CDlgXMLBrowser dialog;
+    for (IMAGE_MODE mode : {IMAGE_MODE_FULLSCREEN, IMAGE_MODE_REGULAR}) {
+        image.stAttr.eImageMode = mode;
+        dialog.SetData(&record);
+        EXPECT_EQ(dialog.GetWindowType(), mode == IMAGE_MODE_FULLSCREEN ? 15 : 11);
+        EXPECT_EQ(dialog.IsShowSoftkey(), mode != IMAGE_MODE_FULLSCREEN);
+    }
+    record.eType = XET_TEXTMENU;
+    dialog.SetData(&record);
+    EXPECT_EQ(dialog.GetWindowType(), 11);
+}
+
+TEST_F(BrowserWindow, TheWindowDrawsTheMenu)
+{
+    Push(Menu({"Weather", "News", "Stocks"}, "wrapList=\"no\""));
+    const std::string path = "/tmp/scr68_menu.png";
+    ASSERT_TRUE(platform::ui::grabScreen(path));
+    QImage shot(QString::fromStdString(path));
+    EXPECT_EQ(shot.size(), QSize(480, 272));
+}
+
+}  // namespace
