@@ -116,7 +116,8 @@ TEST_F(RemoteModelTest, ACancelledPageIsNeitherParsedNorMarkedDone)
     ASSERT_TRUE(WaitLog("remote page failed (80): " + slow));
     EXPECT_EQ(Status(slow), CContactRemoteModel::FILE_DOWNLOAD_CANCELED);
     EXPECT_THAT(Node(slow).children, IsEmpty());
-    EXPECT_THAT(PageFiles(), IsEmpty());
+    // The page file goes once the worker has handed its result back, which may be just after the log line.
+    EXPECT_TRUE(platform::pumpUntil([&] { return PageFiles().empty(); }, kWaitMs));
 }
 
 TEST_F(RemoteModelTest, RefreshingOnePhonebookFetchesItsFirstPageAgain)
@@ -184,7 +185,8 @@ TEST_F(RemoteModelTest, AReloadDropsTheAnswersOfEarlierDownloads)
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Model()->GetEntryCount(), 1) << "the entries of one answer only";
     EXPECT_EQ(Node(held).children.size(), 1u);
-    EXPECT_THAT(PageFiles(), IsEmpty());
+    // The dropped download's file goes when its result comes back, which can be after the model is idle.
+    EXPECT_TRUE(platform::pumpUntil([&] { return PageFiles().empty(); }, kWaitMs));
 }
 
 TEST_F(RemoteModelTest, WithoutNetworkNothingChanges)

@@ -199,7 +199,11 @@ TEST_P(KillDuringSaveTest, EveryKillLeavesOneWholeVersionAndNoTemporaryFile)
     while (kills < kKills) {
         pid_t pid = spawnSaver(kind.name, root.path(), false, true);
         ASSERT_GT(pid, 0) << "cannot start " << saverPath();
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        // Most kills land within the first few saves; every eighth waits long
+        // enough for several saves to finish even on a busy disk, so the file
+        // is seen to move on between kills.
+        const int delay = kills % 8 == 7 ? 50000 : delayUs(random);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
