@@ -207,7 +207,7 @@ TEST_F(FuncKeyTest, TextMessagesKeyOpensTheInbox)
     loadKeys(item(8, ""));
     for (int unread : {1, 3}) {
         SCOPED_TRACE(unread);
-        setting_placeholder::SetTotalUnReadMessage(unread);
+        phonetest::SetUnreadTextMessages(0, unread);
         platform::journal::clear();
         EXPECT_FALSE(press(0));
         EXPECT_THAT(outward(), ElementsAre("CIdleScreenController::ClearPopupFlag(14)",
@@ -215,7 +215,7 @@ TEST_F(FuncKeyTest, TextMessagesKeyOpensTheInbox)
                                                (unread == 1 ? "true" : "false") + ")"));
     }
     // With no unread message the menu page's answer is the press's.
-    setting_placeholder::SetTotalUnReadMessage(0);
+    phonetest::SetUnreadTextMessages(0, 0);
     platform::ui::setMenuPageOpens(false);
     EXPECT_FALSE(press(0));
 }

@@ -16,7 +16,7 @@
 #include "DssKey/EXP/EXPHelper.h"
 #include "DssKey/Keys/DssKeyACD.h"
 #include "DssKey/dsskey_api.h"
-#include "Setting/LineSettings/TextMessageController.h"
+#include "text_messages.h"
 #include "Setting/setting_api.h"
 #include "Talk/Common/CallInfo.h"
 #include "Talk/Manager/SessionManager.h"
@@ -107,7 +107,7 @@ protected:
         CDssKeyManager::ReleaseInstance();
         dsskeytest::detachModules();
         callcenter_testing::Reset();
-        setting_placeholder::SetTotalUnReadMessage(0);
+        phonetest::ReleaseTextMessages();
         platform::ui::setInIdle(true);
         platform::ui::setKeyGuard(false, false);
         platform::ui::setMenuPageOpens(true);
@@ -129,7 +129,7 @@ protected:
         CDssKeyManager::ReleaseInstance();
         dsskeytest::detachModules();
         callcenter_testing::Reset();
-        setting_placeholder::SetTotalUnReadMessage(0);
+        phonetest::ReleaseTextMessages();
         platform::ui::setKeyGuard(false, false);
         platform::ui::setMenuPageOpens(true);
         platform::ui::setDirectoryOpens(true);

@@ -19,7 +19,7 @@
 #include "DssKey/DssKeyManager.h"
 #include "FWD_DND/DNDMng.h"
 #include "FWD_DND/FWDMng.h"
-#include "Setting/LineSettings/TextMessageController.h"
+#include "text_messages.h"
 #include "Setting/setting_api.h"
 #include "Talk/talk_api.h"
 #include "XmlBrowser/Load/XMLBrowserLoadMng.h"
@@ -58,7 +58,7 @@ protected:
         CDssKeyManager::ReleaseInstance();
         phonetest::ReleaseLocalContacts();
         platform::ui::setLdapOn(false);
-        setting_placeholder::SetTotalUnReadMessage(0);
+        phonetest::ReleaseTextMessages();
         calls.stop();
         platform::ui::setMenuPageOpens(true);
         platform::ui::setKeyGuard(false, false);
@@ -304,7 +304,7 @@ TEST_F(ProgKeyTest, PressesThatDependOnThePhoneState)
     const int sms = kSoftKey1, history = kSoftKey1 + 1, lock = kSoftKey1 + 2, meet = kSoftKey4;
     const int hotDesk = kUp, ldap = 0x01000015, directory = 0x01000012, localGroup = 0x01000014;
 
-    setting_placeholder::SetTotalUnReadMessage(2);
+    phonetest::SetUnreadTextMessages(0, 2);
     EXPECT_THAT(press(sms), ElementsAre(kPage + "114, 0, true)"));
 
     // The network call log needs one of two configurations.
@@ -353,7 +353,7 @@ TEST_F(ProgKeyTest, PressesThatDependOnThePhoneState)
     EXPECT_THAT(press(localGroup, &done),
                 ElementsAre(kPage + "100, 2, true)", "CMenuController::DoAction(\"OpenDynamic(directory)\")"));
     EXPECT_FALSE(done);
-    setting_placeholder::SetTotalUnReadMessage(0);
+    phonetest::SetUnreadTextMessages(0, 0);
     press(sms, &done);
     EXPECT_FALSE(done) << "the menu controller's answer";
 }

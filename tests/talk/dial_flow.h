@@ -17,7 +17,7 @@
 #include "CallLog/CallLogModel.h"
 #include "DssKey/DssKeyManager.h"
 #include "DssKey/dsskey_api.h"
-#include "Setting/LineSettings/TextMessageController.h"
+#include "text_messages.h"
 #include "Setting/setting_api.h"
 #include "Talk/Common/CommonFunctions.h"
 #include "Talk/Routine/AutoRedialRoutine.h"
@@ -51,7 +51,7 @@ protected:
         callflow::CallFlowTest::TearDown();
         NS_CALLLOG::CCallLogModel::ReleaseInstance();
         GetAutoRedialManagerInstance()->StopAutoRedial(true);
-        setting_placeholder::SetAccountUnRead(0, 0);
+        phonetest::ReleaseTextMessages();
         platform::ui::setKeyGuard(false, false);
         platform::ui::setTalkInputContent("");
     }

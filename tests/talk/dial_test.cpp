@@ -11,7 +11,7 @@
 #include "sharedline/sca_feed.h"
 #include "CommonUnits/Access/AutoPCodeParser.h"
 #include "DssKey/DssKeyManager.h"
-#include "Setting/LineSettings/TextMessageController.h"
+#include "text_messages.h"
 #include "Setting/setting_api.h"
 #include "Talk/Common/CommonFunctions.h"
 #include "Talk/Routine/AutoRedialRoutine.h"
@@ -175,7 +175,9 @@ TEST_F(DialTest, MessageWaitingToneForThreeHundredMillisecondsThenTheDialTone)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         line(0)->SetUnReadVoiceMailCount(c.voiceMail);
-        setting_placeholder::SetAccountUnRead(0, c.texts);
+        phonetest::SetUnreadTextMessages(0, c.texts);
+        platform::advanceClock(500);  // the new-message tone ends
+        platform::clearRemoteMessages("vaServer");
         talkLogic_EnterDialUI("", 0, TALK_CALLOUT_NORMAL);
         platform::advanceClock(299);
         EXPECT_EQ(std::vector<int>{c.code}, tonesStarted());
@@ -183,7 +185,7 @@ TEST_F(DialTest, MessageWaitingToneForThreeHundredMillisecondsThenTheDialTone)
         EXPECT_EQ((std::vector<int>{c.code, kDialToneCode}), tonesStarted());
         endAllCalls();
         line(0)->SetUnReadVoiceMailCount(0);
-        setting_placeholder::SetAccountUnRead(0, 0);
+        phonetest::SetUnreadTextMessages(0, 0);
     }
     // Something typed already: no message tone.
     line(0)->SetUnReadVoiceMailCount(1);

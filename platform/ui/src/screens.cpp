@@ -48,6 +48,11 @@ void MessageUI_GotoInboxMessageDlg(bool single)
     platform::journal::record("MessageUI_GotoInboxMessageDlg(" + b(single) + ")");
 }
 
+void MessageUI_ReceivedNewMessage()
+{
+    platform::journal::record("MessageUI_ReceivedNewMessage()");
+}
+
 void BaseUI_CreateSubPage(const char* name, int flag)
 {
     platform::journal::record(std::string("BaseUI_CreateSubPage(\"") + (name != nullptr ? name : "") + "\", " +

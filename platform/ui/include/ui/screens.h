@@ -16,6 +16,8 @@ bool DM_EnterLDAPDir(int index, int kind, bool noCall);
 // ---- text messages
 // Opens the inbox (with true: straight at the one unread message).
 void MessageUI_GotoInboxMessageDlg(bool single);
+// A text message was received (the screens re-read the boxes).
+void MessageUI_ReceivedNewMessage();
 
 // ---- sub-pages
 // The request record of a sub-page: four words and the sub-page's name. The

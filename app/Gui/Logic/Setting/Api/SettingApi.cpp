@@ -8,7 +8,7 @@
 #include "Setting/Contrast/ContrastController.h"
 #include "Setting/DateTime/DateAndTimeController.h"
 #include "Setting/Display/DisplayController.h"
-#include "Setting/LineSettings/TextMessageController.h"
+#include "Setting/TextMessage/TextMessageController.h"
 #include "Setting/VoiceMail/VoiceMailController.h"
 #include "Setting/Network/NetworkController.h"
 #include "Setting/Reset/ResetAndRebootController.h"
