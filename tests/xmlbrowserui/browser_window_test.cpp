@@ -21,6 +21,7 @@
 #include "XmlBrowserUI/XMLBrowserUIFrame.h"
 #include "XmlBrowserUI/xmlbrowserui_api.h"
 #include "XmlBrowserUI/xmlbrowserui_testing.h"
+#include "browser_fixture.h"
 #include "local_servers.h"
 #include "platform/journal.h"
 #include "platform/loop.h"
@@ -53,38 +54,8 @@ std::vector<std::string> Numbers(int count)
     return out;
 }
 
-class BrowserWindow : public phonetest::ScreenTest {
+class BrowserWindow : public xbuitest::BrowserScreenTest {
 protected:
-    void SetUp() override
-    {
-        xmlbrowser_Init();
-        XmlBrowserUI_Init();
-        platform::journal::clear();
-    }
-    void TearDown() override
-    {
-        platform::pumpUntil([] { return CXMLBrowserLoadMng::GetInstance()->IsIdle(); }, 20000);
-        platform::ui::releaseScreens();
-        xmlbrowser_testing::Reset();
-        xmlbrowserui_testing::Reset();
-        platform::useVirtualClock(false);
-        platform::runUntilIdle();
-        platform::ui::processScreenEvents();
-    }
-
-    void Push(const std::string& xml)
-    {
-        root.write("/tmp/XmlBrowserFile.xml", xml);
-        msgPostMsgToThread(platform::mainQueue(), 0x3001A, 0, 0);
-        platform::runUntilIdle();
-        platform::pumpUntil([] { return CXMLBrowserLoadMng::GetInstance()->IsIdle(); }, 20000);
-        platform::ui::processScreenEvents();
-    }
-
-    static CDlgXMLBrowser* Dialog()
-    {
-        return qobject_cast<CDlgXMLBrowser*>(UIManager_GetPrivateDlg("CDlgXMLBrowser"));
-    }
     static CUIRegionTextMenu* MenuRegion()
     {
         CDlgXMLBrowser* dialog = Dialog();
@@ -116,12 +87,6 @@ protected:
         return out;
     }
     static int Focused() { return MenuRegion() == nullptr ? -1 : MenuRegion()->GetCurrentItem(); }
-    static void Key(int key)
-    {
-        inputHook_SendKey(key, true);
-        inputHook_SendKey(key, false);
-        platform::ui::processScreenEvents();
-    }
 };
 
 TEST(SoftkeyActionText, ConvertsBothWays)

@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "XmlBrowser/Load/XMLBrowserLoadMng.h"
 #include "XmlBrowser/Records/XmlBrowserRecords.h"
 #include "XmlBrowser/xmlbrowser_api.h"
-#include "XmlBrowser/xmlbrowser_testing.h"
 #include "XmlBrowserUI/AutoResizeLab.h"
 #include "XmlBrowserUI/DlgInput.h"
 #include "XmlBrowserUI/DlgXMLBrowser.h"
@@ -25,11 +23,8 @@
 #include "XmlBrowserUI/XMLBrowserUIFrame.h"
 #include "XmlBrowserUI/XMLInputFrame.h"
 #include "XmlBrowserUI/xmlbrowserui_api.h"
-#include "XmlBrowserUI/xmlbrowserui_testing.h"
-#include "platform/journal.h"
+#include "browser_fixture.h"
 #include "platform/log_capture.h"
-#include "platform/loop.h"
-#include "screen_test.h"
 #include "ui/dialog.h"
 #include "ui/framework.h"
 #include "ui/ime.h"
@@ -117,38 +112,8 @@ TEST(InputCheck, EntriesOfEachTypeFollowTheirFormat)
     }
 }
 
-class InputScreen : public phonetest::ScreenTest {
+class InputScreen : public xbuitest::BrowserScreenTest {
 protected:
-    void SetUp() override
-    {
-        xmlbrowser_Init();
-        XmlBrowserUI_Init();
-        platform::journal::clear();
-    }
-    void TearDown() override
-    {
-        platform::pumpUntil([] { return CXMLBrowserLoadMng::GetInstance()->IsIdle(); }, 20000);
-        platform::ui::releaseScreens();
-        xmlbrowser_testing::Reset();
-        xmlbrowserui_testing::Reset();
-        platform::useVirtualClock(false);
-        platform::runUntilIdle();
-        platform::ui::processScreenEvents();
-    }
-
-    void Push(const std::string& xml)
-    {
-        root.write("/tmp/XmlBrowserFile.xml", xml);
-        msgPostMsgToThread(platform::mainQueue(), 0x3001A, 0, 0);
-        platform::runUntilIdle();
-        platform::pumpUntil([] { return CXMLBrowserLoadMng::GetInstance()->IsIdle(); }, 20000);
-        platform::ui::processScreenEvents();
-    }
-
-    static CDlgXMLBrowser* Dialog()
-    {
-        return qobject_cast<CDlgXMLBrowser*>(UIManager_GetPrivateDlg("CDlgXMLBrowser"));
-    }
     static CUIRegionInput* Region()
     {
         CDlgXMLBrowser* dialog = Dialog();
@@ -168,12 +133,6 @@ protected:
             out.push_back(keys[i].eType);
         }
         return out;
-    }
-    static void Key(int key)
-    {
-        inputHook_SendKey(key, true);
-        inputHook_SendKey(key, false);
-        platform::ui::processScreenEvents();
     }
     static void Type(const std::string& text)
     {
