@@ -1,8 +1,8 @@
 // An entry of an input screen's field: the first byte picks the field's input
 // type (every type, and one outside the list), the rest is the entered text,
 // any bytes. The check must agree with the C library's scanf reading of the
-// type's format wherever that reading is defined (no number beyond int), and
-// a failed entry names its own type's tip.
+// type's format wherever that reading is defined (no number beyond int; an
+// address holding a NUL is none), and a failed entry names its own type's tip.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,15 +34,16 @@ bool In(int v, int low, int high)
 }
 
 // The format's reading by the C library.
-bool ScanfValid(INPUT_TYPE type, const char* s)
+bool ScanfValid(INPUT_TYPE type, const std::string& text)
 {
+    const char* s = text.c_str();
     int a = 0;
     int b = 0;
     int c = 0;
     char word[16] = {0};
     switch (type) {
     case INPUT_IP:
-        return *s == '\0' || netIsValidIP(s);
+        return text.empty() || (strlen(s) == text.size() && netIsValidIP(s));
     case INPUT_TIME_US:
         return sscanf(s, "%d:%d:%d %15s", &a, &b, &c, word) == 4 && In(a, 1, 12) && In(b, 0, 59) && In(c, 0, 59) &&
                (strcmp(word, "AM") == 0 || strcmp(word, "PM") == 0);
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(tip == XB_TIP_NONE || tip == TipOf(type));
     FUZZ_CHECK(CXMLInputFrame::CheckInput(type, text) == tip);
     if (!HasLongNumber(text.c_str())) {
-        FUZZ_CHECK((tip == XB_TIP_NONE) == ScanfValid(type, text.c_str()));
+        FUZZ_CHECK((tip == XB_TIP_NONE) == ScanfValid(type, text));
     }
     return 0;
 }

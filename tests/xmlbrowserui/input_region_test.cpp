@@ -110,6 +110,8 @@ TEST(InputCheck, EntriesOfEachTypeFollowTheirFormat)
     for (const Case& c : cases) {
         EXPECT_EQ(CXMLInputFrame::CheckInput(c.type, c.text), c.tip) << c.type << " \"" << c.text << "\"";
     }
+    // The address test reads up to a NUL: an entry holding one is no address.
+    EXPECT_EQ(CXMLInputFrame::CheckInput(INPUT_IP, std::string("10.0.0.1\0x", 10)), XB_TIP_INVALID_IP);
 }
 
 class InputScreen : public xbuitest::BrowserScreenTest {

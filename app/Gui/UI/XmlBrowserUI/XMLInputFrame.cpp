@@ -237,7 +237,9 @@ XB_TIP_TYPE CXMLInputFrame::CheckInput(INPUT_TYPE type, const std::string& text)
     const char* s = text.c_str();
     switch (type) {
     case INPUT_IP:
-        return text.empty() || netIsValidIP(s) ? XB_TIP_NONE : XB_TIP_INVALID_IP;
+        // The address test reads up to a NUL: an entry holding one is no address.
+        return text.empty() || (text.find('\0') == std::string::npos && netIsValidIP(s)) ? XB_TIP_NONE
+                                                                                      : XB_TIP_INVALID_IP;
     case INPUT_TIME_US:
         return IsValidUSTime(s) ? XB_TIP_NONE : XB_TIP_INVALID_US_TIME;
     case INPUT_TIME_INT:
