@@ -84,10 +84,18 @@ std::string menuPrompt(int i)
     return "Menu item " + std::to_string(i + 1);
 }
 
+// The events the widgets posted (layout and update requests, deferred
+// deletes), as the event loop delivers them after a paint.
+void postedEvents()
+{
+    QApplication::sendPostedEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A 30-item TextMenu pushed once and parsed by the browser; each iteration
 // shows it again: the dialog takes the top object, builds the region with its
-// rows and soft keys, and the main window is painted. The region replaced in
-// the iteration before is deleted in it.
+// rows and soft keys, and the main window is painted; then the posted events
+// are delivered, the deletion of the region replaced among them.
 void BM_TextMenu_Ours(benchmark::State& state)
 {
     std::string xml = "<KorvaneIPPhoneTextMenu Beep=\"no\"><Title>Thirty items</Title>";
@@ -110,10 +118,10 @@ void BM_TextMenu_Ours(benchmark::State& state)
     }
     QImage image(CMainWnd::kWidth, CMainWnd::kHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         XmlBrowserUI_UpdateWnd();
         wnd->render(&image);
         benchmark::DoNotOptimize(image.bits());
+        postedEvents();
     }
     xmlbrowser_Exit();
     platform::ui::releaseScreens();
@@ -138,6 +146,7 @@ void BM_TextMenu_Labels(benchmark::State& state)
         bar->setGeometry(kWidth, 34, CMainWnd::kWidth - kWidth, 8 * 24);
         page.render(&image);
         benchmark::DoNotOptimize(image.bits());
+        postedEvents();
     }
 }
 
