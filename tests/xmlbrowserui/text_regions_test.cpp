@@ -13,27 +13,17 @@
 
 #include "KRList.h"
 #include "XmlBrowser/Elements/CustomNotify.h"
-#include "XmlBrowser/Load/XMLBrowserLoadMng.h"
-#include "XmlBrowser/xmlbrowser_api.h"
-#include "XmlBrowser/xmlbrowser_testing.h"
 #include "XmlBrowserUI/AutoResizeLab.h"
 #include "XmlBrowserUI/AutoResizeListView.h"
 #include "XmlBrowserUI/DlgFormattedTextScreen.h"
-#include "XmlBrowserUI/DlgXMLBrowser.h"
 #include "XmlBrowserUI/UIRegionTextScreen.h"
 #include "XmlBrowserUI/UIRegionTextStatus.h"
-#include "XmlBrowserUI/XMLBrowserUIFrame.h"
 #include "XmlBrowserUI/XMLWidgetPool.h"
-#include "XmlBrowserUI/xmlbrowserui_api.h"
-#include "XmlBrowserUI/xmlbrowserui_testing.h"
-#include "platform/journal.h"
 #include "platform/log_capture.h"
-#include "platform/loop.h"
-#include "screen_test.h"
-#include "ui/dialog.h"
 #include "ui/framework.h"
 #include "ui/mainwnd.h"
 #include "ui/scrollpage.h"
+#include "xmlbrowserui_fixture.h"
 
 namespace {
 
@@ -81,59 +71,20 @@ std::vector<std::string> Texts(const AutoResizeListView* list, bool visibleOnly 
     return out;
 }
 
-class TextRegions : public phonetest::ScreenTest {
+class TextRegions : public xbuitest::BrowserScreenTest {
 protected:
-    void SetUp() override
+    // The region actions of the region while Return is pressed, and whether
+    // the logic got action 111.
+    static std::vector<int> ActionsOnReturn(CUIRegionBase* region, bool& reached)
     {
-        xmlbrowser_Init();
-        XmlBrowserUI_Init();
-        platform::journal::clear();
-    }
-    void TearDown() override
-    {
-        platform::pumpUntil([] { return CXMLBrowserLoadMng::GetInstance()->IsIdle(); }, 20000);
-        platform::ui::releaseScreens();
-        xmlbrowser_testing::Reset();
-        xmlbrowserui_testing::Reset();
-        delete IdleStatus();
-        platform::useVirtualClock(false);
-        platform::runUntilIdle();
-        platform::ui::processScreenEvents();
-        // The regions are gone: their pooled widgets with the pool.
-        CXMLWidgetPool::ReleaseInstance();
-    }
-
-    void Push(const std::string& xml)
-    {
-        root.write("/tmp/XmlBrowserFile.xml", xml);
-        msgPostMsgToThread(platform::mainQueue(), 0x3001A, 0, 0);
-        platform::runUntilIdle();
-        platform::pumpUntil([] { return CXMLBrowserLoadMng::GetInstance()->IsIdle(); }, 20000);
-        platform::ui::processScreenEvents();
-    }
-
-    static CDlgXMLBrowser* Dialog()
-    {
-        return qobject_cast<CDlgXMLBrowser*>(UIManager_GetPrivateDlg("CDlgXMLBrowser"));
-    }
-    template <class T>
-    static T* Region()
-    {
-        CDlgXMLBrowser* dialog = Dialog();
-        return dialog == nullptr ? nullptr : qobject_cast<T*>(dialog->GetFrame()->GetCurrentRegion());
-    }
-    static CUIRegionTextStatus* IdleStatus()
-    {
-        CMainWnd* wnd = GetMainWndInstance();
-        return wnd == nullptr ? nullptr
-                              : wnd->GetIdleScreen()->findChild<CUIRegionTextStatus*>(QString(),
-                                                                                      Qt::FindDirectChildrenOnly);
-    }
-    static void Key(int key)
-    {
-        inputHook_SendKey(key, true);
-        inputHook_SendKey(key, false);
-        platform::ui::processScreenEvents();
+        std::vector<int> actions;
+        QMetaObject::Connection c = QObject::connect(
+            region, &CUIRegionBase::RegionAction, [&actions](REGION_ACTION_TYPE a) { actions.push_back(a); });
+        platform::LogCapture log;
+        Key(XB_KEY_OK);
+        QObject::disconnect(c);
+        reached = log.contains("XB_ATCION_TYPE(111)");
+        return actions;
     }
     void Picture(const std::string& name)
     {
@@ -199,12 +150,9 @@ TEST_F(TextRegions, ReturnOnATextScreenIsAction111WithNoItem)
     CUIRegionTextScreen* region = Region<CUIRegionTextScreen>();
     ASSERT_NE(region, nullptr);
     EXPECT_EQ(region->GetCurrentItem(), -1);
-    std::vector<int> actions;
-    QObject::connect(region, &CUIRegionBase::RegionAction, [&actions](REGION_ACTION_TYPE a) { actions.push_back(a); });
-    platform::LogCapture log;
-    Key(XB_KEY_OK);
-    EXPECT_THAT(actions, ::testing::ElementsAre(REGION_ACTION_CLICK_ITEM));
-    EXPECT_TRUE(log.contains("XB_ATCION_TYPE(111)"));
+    bool reached = false;
+    EXPECT_THAT(ActionsOnReturn(region, reached), ::testing::ElementsAre(REGION_ACTION_CLICK_ITEM));
+    EXPECT_TRUE(reached);
     EXPECT_EQ(Dialog(), nullptr) << "OK without doneAction closes the screen";
 }
 
@@ -307,12 +255,9 @@ TEST_F(TextRegions, FormattedTextScrollsByRowsAndReturnIsAction111)
     Picture("formattedtext");
 
     EXPECT_EQ(region->GetCurrentItem(), -1);
-    std::vector<int> actions;
-    QObject::connect(region, &CUIRegionBase::RegionAction, [&actions](REGION_ACTION_TYPE a) { actions.push_back(a); });
-    platform::LogCapture log;
-    Key(XB_KEY_OK);
-    EXPECT_THAT(actions, ::testing::ElementsAre(REGION_ACTION_CLICK_ITEM));
-    EXPECT_TRUE(log.contains("XB_ATCION_TYPE(111)"));
+    bool reached = false;
+    EXPECT_THAT(ActionsOnReturn(region, reached), ::testing::ElementsAre(REGION_ACTION_CLICK_ITEM));
+    EXPECT_TRUE(reached);
 }
 
 // ---- status region
