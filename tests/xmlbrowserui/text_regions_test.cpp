@@ -326,6 +326,28 @@ TEST_F(StatusRegion, ABadRectangleAndANullUpdateChangeNothing)
     EXPECT_EQ(region.GetCurrentItem(), -1);
 }
 
+TEST_F(StatusRegion, TheFrameNeverHandsItAParsedStatusRecord)
+{
+    // A Status record that reached the frame anyway is not read as lines.
+    XBStatusData record;
+    StatusItem* item = new StatusItem;
+    item->strText = "parsed";
+    record.listStatusItem.push_back(item);
+    XMLLogicToUIData data;
+    data.eType = XET_STATUS;
+    data.nElementID = 7;
+    data.pData = &record;
+    CXMLBrowserUIFrame frame;
+    frame.resize(480, 232);
+    frame.UpdateUI(data);
+    CUIRegionTextStatus* region = qobject_cast<CUIRegionTextStatus*>(frame.GetCurrentRegion());
+    ASSERT_NE(region, nullptr);
+    EXPECT_TRUE(region->GetStatusList()->GetLabels().empty());
+    frame.ClearData();
+    platform::ui::processScreenEvents();
+    delete item;
+}
+
 TEST_F(StatusRegion, TheIdleScreenShowsTheLinesOfStatusObjects)
 {
     // The icons of the device's resources.

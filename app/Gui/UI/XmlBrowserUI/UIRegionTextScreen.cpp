@@ -34,6 +34,9 @@ CUIRegionTextScreen::CUIRegionTextScreen(QWidget* parent, Qt::WindowFlags flags)
     m_pTitle = pool->GetWidgetFromPool<AutoResizeLab>(this);
     if (m_pTitle != nullptr) {
         m_pTitle->SetFixWidth(kBrowserWidth);
+        // A pooled label may have been a body before.
+        m_pTitle->SetCellRowHeight(0);
+        m_pTitle->SetMinimumHeight(1);
         m_pTitle->SetDrawIcon(false);
         m_pTitle->setGeometry(0, 0, kBrowserWidth, kTitleHeight);
         QPalette palette = m_pTitle->palette();
