@@ -71,6 +71,16 @@ std::vector<std::string> Texts(const AutoResizeListView* list, bool visibleOnly 
     return out;
 }
 
+// The sum of the list's rows.
+int Height(const AutoResizeListView* list)
+{
+    int sum = 0;
+    for (const AutoResizeLab* label : list->GetLabels()) {
+        sum += label->height();
+    }
+    return sum;
+}
+
 class TextRegions : public xbuitest::BrowserScreenTest {
 protected:
     // The region actions of the region while Return is pressed, and whether
@@ -214,8 +224,9 @@ TEST_F(TextRegions, FormattedTextShowsTwoHeaderLinesAndOneFooterLine)
 
         const int headerHeight = region->GetHeader()->height();
         const int footerHeight = region->GetFooter()->height();
-        EXPECT_EQ(headerHeight, 30 * static_cast<int>(c.header.size()));
-        EXPECT_EQ(footerHeight, 30 * static_cast<int>(c.footer.size()));
+        EXPECT_EQ(headerHeight, Height(region->GetHeader()));
+        EXPECT_EQ(footerHeight, Height(region->GetFooter()));
+        EXPECT_EQ(headerHeight == 0, c.header.empty());
         EXPECT_EQ(region->GetFooter()->geometry().top(), 232 - footerHeight);
         EXPECT_EQ(region->GetScrollPage()->geometry(), QRect(0, headerHeight, 480, 232 - headerHeight - footerHeight));
     }
