@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QScrollBar>
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,10 @@
 #include "ui/framework.h"
 #include "ui/mainwnd.h"
 #include "ui/scrollpage.h"
+#include "local_servers.h"
 #include "xmlbrowserui_fixture.h"
+
+using ::testing::ElementsAre;
 
 namespace {
 
@@ -232,6 +236,17 @@ TEST_F(TextRegions, FormattedTextShowsTwoHeaderLinesAndOneFooterLine)
     }
 }
 
+TEST_F(TextRegions, TheFormattedTextFixtureShowsItsThreeParts)
+{
+    Push(tatest::ReadFile(phonetest::sourceDir() + "/tests/data/xmlbrowser/formattedtext.xml"));
+    CDlgFormattedTextScreen* region = Region<CDlgFormattedTextScreen>();
+    ASSERT_NE(region, nullptr);
+    EXPECT_THAT(Texts(region->GetHeader()), ElementsAre("Header", "Second header"));
+    EXPECT_THAT(Texts(region->GetScrollList()), ElementsAre("Scroll 1", "Scroll 2", "Scroll 3"));
+    EXPECT_THAT(Texts(region->GetFooter()), ElementsAre("Footer"));
+    EXPECT_EQ(region->GetScrollPage()->geometry().bottom() + 1, region->GetFooter()->geometry().top());
+}
+
 TEST_F(TextRegions, FormattedTextLinesKeepTheirColourAlignmentAndSize)
 {
     Push("<KorvaneIPPhoneFormattedTextScreen Beep=\"no\"><Line Size=\"large\" Color=\"blue\" Align=\"center\">"
@@ -315,6 +330,28 @@ TEST_F(StatusRegion, RowsBelowTheRegionAreHiddenAndTheCrossingRowIsCut)
     region.hide();
     region.show();
     EXPECT_EQ(Texts(list), texts);
+}
+
+TEST_F(StatusRegion, MoreStatusLinesThanTheIdleScreenHoldsAreCutAtItsBottom)
+{
+    Push(tatest::ReadFile(phonetest::sourceDir() + "/tests/data/xmlbrowser/status.xml"));
+    CUIRegionTextStatus* status = IdleStatus();
+    ASSERT_NE(status, nullptr);
+    const std::vector<CustomNotify> lines = platform::ui::xmlBrowserStatusLines();
+    const std::list<AutoResizeLab*>& rows = status->GetStatusList()->GetLabels();
+    ASSERT_EQ(rows.size(), lines.size());
+    int top = 0;
+    int shown = 0;
+    for (AutoResizeLab* row : rows) {
+        if (row->isVisibleTo(status)) {
+            EXPECT_LT(top, status->height()) << "a shown row starts inside the region";
+            ++shown;
+        }
+        top += row->height();
+    }
+    EXPECT_GT(top, status->height());
+    EXPECT_LT(shown, static_cast<int>(rows.size())) << "the rows below the bottom are hidden";
+    EXPECT_EQ(Texts(status->GetStatusList()).front(), "Do not disturb");
 }
 
 TEST_F(StatusRegion, ABadRectangleAndANullUpdateChangeNothing)
