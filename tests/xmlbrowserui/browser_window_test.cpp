@@ -21,11 +21,11 @@
 #include "XmlBrowserUI/XMLBrowserUIFrame.h"
 #include "XmlBrowserUI/xmlbrowserui_api.h"
 #include "XmlBrowserUI/xmlbrowserui_testing.h"
-#include "browser_fixture.h"
 #include "local_servers.h"
 #include "platform/journal.h"
 #include "platform/loop.h"
 #include "screen_test.h"
+#include "xmlbrowserui_fixture.h"
 #include "ui/dialog.h"
 #include "ui/framework.h"
 #include "ui/mainwnd.h"
@@ -56,12 +56,7 @@ std::vector<std::string> Numbers(int count)
 
 class BrowserWindow : public xbuitest::BrowserScreenTest {
 protected:
-    static CUIRegionTextMenu* MenuRegion()
-    {
-        CDlgXMLBrowser* dialog = Dialog();
-        return dialog == nullptr ? nullptr
-                                 : qobject_cast<CUIRegionTextMenu*>(dialog->GetFrame()->GetCurrentRegion());
-    }
+    static CUIRegionTextMenu* MenuRegion() { return Region<CUIRegionTextMenu>(); }
     static CFrmTextMenu* Rows()
     {
         CUIRegionTextMenu* region = MenuRegion();

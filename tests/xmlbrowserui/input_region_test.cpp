@@ -23,7 +23,6 @@
 #include "XmlBrowserUI/XMLBrowserUIFrame.h"
 #include "XmlBrowserUI/XMLInputFrame.h"
 #include "XmlBrowserUI/xmlbrowserui_api.h"
-#include "browser_fixture.h"
 #include "platform/log_capture.h"
 #include "ui/dialog.h"
 #include "ui/framework.h"
@@ -31,6 +30,7 @@
 #include "ui/mainwnd.h"
 #include "ui/msgbox.h"
 #include "xb_flow.h"
+#include "xmlbrowserui_fixture.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -116,11 +116,7 @@ TEST(InputCheck, EntriesOfEachTypeFollowTheirFormat)
 
 class InputScreen : public xbuitest::BrowserScreenTest {
 protected:
-    static CUIRegionInput* Region()
-    {
-        CDlgXMLBrowser* dialog = Dialog();
-        return dialog == nullptr ? nullptr : qobject_cast<CUIRegionInput*>(dialog->GetFrame()->GetCurrentRegion());
-    }
+    static CUIRegionInput* Region() { return BrowserScreenTest::Region<CUIRegionInput>(); }
     static CXMLInputFrame* Frame()
     {
         return Region() == nullptr ? nullptr : Region()->GetInputPage()->GetInputFrame();
