@@ -243,6 +243,7 @@ TEST_F(InputScreen, SubmittingWithTheSecondOfThreeInvalidFocusesItAndShowsItsTip
     EXPECT_EQ(shown[0].text, "Invalid Time Format!");
     EXPECT_EQ(shown[0].ms, 2000);
     EXPECT_EQ(openAt1999, 1) << "still up after 1999 ms";
+    EXPECT_EQ(Focused(), 1) << "the cursor is back on the bad entry";
     EXPECT_FALSE(log.contains("CElementInputScreen::Submit")) << "no 111";
     EXPECT_TRUE(log.contains("iCurrentItem(1)")) << "the logic is told the focus moved";
 

@@ -122,6 +122,24 @@ TEST_F(MessageBoxes, DestroyMessageRemovesTheBoxAndTheTimeClosesIt)
     EXPECT_TRUE(platform::journal::entriesStartingWith("MsgBox_Remove").empty());
 }
 
+TEST_F(MessageBoxes, ABoxDestroyedBeforeItIsUpIsNeverShown)
+{
+    std::vector<std::string> texts;
+    platform::ui::setMessageBoxResponder([&](const platform::ui::MessageBoxInfo& info) {
+        ++boxes;
+        texts.push_back(info.text);
+        return static_cast<int>(MSGBOX_RESULT_CANCEL);
+    });
+    // The page came before the loading box was up.
+    GetXBMessageManager().ShowMessage(XB_TIP_LOADING, 0);
+    GetXBMessageManager().DestroyMessage();
+    GetXBMessageManager().ShowMessage(XB_TIP_INVALID_URI, 0);
+    ASSERT_TRUE(RunShownBox());
+    EXPECT_FALSE(QTest::qWaitFor([&] { return boxes >= 2; }, 50)) << "no second box from the first deferral";
+    EXPECT_THAT(texts, testing::ElementsAre("Invalid URI !")) << "one box, the one not destroyed";
+    EXPECT_FALSE(GetXBMessageManager().IsXmlMsgBoxPopuping());
+}
+
 TEST_F(MessageBoxes, ASecondMessageReplacesTheBoxUp)
 {
     std::vector<std::string> texts;

@@ -47,12 +47,16 @@ void XBMessageManager::ShowMessage(XB_TIP_TYPE kind, unsigned int ms)
     DestroyMessage();
     m_eTipType = kind;
     m_uTime = ms;
+    m_bShowPending = true;
     QTimer::singleShot(1, this, &XBMessageManager::OnShowMessageTimeOut);
 }
 
 void XBMessageManager::DestroyMessage()
 {
     app_log(XB_UI_LOG_MODULE, APP_LOG_INFO, "XMLBrowserMessageBox::DestroyMessage\n");
+    // A box not shown yet is not shown at all: a page that arrives within
+    // the millisecond leaves no "Loading" box over it.
+    m_bShowPending = false;
     if (m_bPopuping) {
         // The flag is cleared by the box as it returns.
         MsgBox_RemoveTopPopupBox(MSGBOX_RESULT_REMOVED);
@@ -117,6 +121,11 @@ void XBMessageManager::ClickCancelActionByType(XB_TIP_TYPE kind)
 
 void XBMessageManager::OnShowMessageTimeOut()
 {
+    // Destroyed before it came up, or a later ShowMessage's box already shown.
+    if (!m_bShowPending) {
+        return;
+    }
+    m_bShowPending = false;
     app_log(XB_UI_LOG_MODULE, APP_LOG_INFO, "XBMessageManager::OnShowMessageTimeOut()\n");
     m_bPopuping = true;
     MsgBox_RemoveTopPopupBox(MSGBOX_RESULT_REMOVED);
