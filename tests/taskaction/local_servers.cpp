@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "dl/dl_sim.h"
 
 namespace tatest {
 
@@ -668,6 +669,18 @@ void LdapServer::Stop()
 
 // ---------------------------------------------------------------- XSI
 
+namespace {
+
+// Seconds at most that the server keeps a held answer back. While a server
+// runs, transfers wait that long for progress too: the download library's
+// own time-out (5 s without progress) would otherwise end a held request on a
+// busy machine, and the test would see a failed download, and the retry that
+// follows it, instead of a request in flight.
+const int kHoldLimitSeconds = 120;
+int g_runningXsiServers = 0;
+
+}  // namespace
+
 XsiServer::~XsiServer()
 {
     Stop();
@@ -681,15 +694,29 @@ StartResult XsiServer::Start(std::string& why)
         return kMissing;
     }
     m_root = MakeTempDir("xsi-server");
-    if (!m_process.Start({python, DataFile("calllog_xsi_server.py"), "--root", m_root}, true)) {
+    if (!m_process.Start({python, DataFile("calllog_xsi_server.py"), "--root", m_root, "--hold-limit",
+                          std::to_string(kHoldLimitSeconds)},
+                         true)) {
         why = "cannot start python3";
         return kFailed;
+    }
+    if (!m_holdsWait) {
+        m_holdsWait = true;
+        if (g_runningXsiServers++ == 0) {
+            dl_sim_least_timeout(kHoldLimitSeconds);
+        }
     }
     return ReadPortLine(m_process, m_port, why) ? kStarted : kFailed;
 }
 
 void XsiServer::Stop()
 {
+    if (m_holdsWait) {
+        m_holdsWait = false;
+        if (--g_runningXsiServers == 0) {
+            dl_sim_least_timeout(0);
+        }
+    }
     m_process.Stop();
     if (!m_root.empty()) {
         RemoveTree(m_root);

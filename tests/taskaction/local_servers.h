@@ -132,7 +132,9 @@ private:
 // The XSI server of tests/data/calllog_xsi_server.py (its docstring has the
 // routes): one folder per XSI user id holds the documents it answers and the
 // files that steer it (auth, status, hold, ...); every request is logged with
-// its body before the answer goes out.
+// its body before the answer goes out. While it runs, a held request waits
+// for its release however slow the machine is: the client gives a transfer
+// without progress as long as the server may hold it.
 struct XsiRequest {
     std::string method;
     std::string path;
@@ -162,6 +164,7 @@ private:
     ChildProcess m_process;
     std::string m_root;
     int m_port = 0;
+    bool m_holdsWait = false;  // counted among the servers whose holds the client waits for
 };
 
 struct LdapEntry {
