@@ -667,19 +667,27 @@ void LdapServer::Stop()
     m_dir.clear();
 }
 
-// ---------------------------------------------------------------- XSI
+// ---------------------------------------------------------------- held answers
 
 namespace {
-
-// Seconds at most that the server keeps a held answer back. While a server
-// runs, transfers wait that long for progress too: the download library's
-// own time-out (5 s without progress) would otherwise end a held request on a
-// busy machine, and the test would see a failed download, and the retry that
-// follows it, instead of a request in flight.
-const int kHoldLimitSeconds = 120;
-int g_runningXsiServers = 0;
-
+int g_heldAnswersWaits = 0;  // the guards alive
 }  // namespace
+
+HeldAnswersWait::HeldAnswersWait()
+{
+    if (g_heldAnswersWaits++ == 0) {
+        dl_sim_least_timeout(kHoldLimitSeconds);
+    }
+}
+
+HeldAnswersWait::~HeldAnswersWait()
+{
+    if (--g_heldAnswersWaits == 0) {
+        dl_sim_least_timeout(0);
+    }
+}
+
+// ---------------------------------------------------------------- XSI
 
 XsiServer::~XsiServer()
 {
@@ -701,22 +709,14 @@ StartResult XsiServer::Start(std::string& why)
         return kFailed;
     }
     if (!m_holdsWait) {
-        m_holdsWait = true;
-        if (g_runningXsiServers++ == 0) {
-            dl_sim_least_timeout(kHoldLimitSeconds);
-        }
+        m_holdsWait.reset(new HeldAnswersWait);
     }
     return ReadPortLine(m_process, m_port, why) ? kStarted : kFailed;
 }
 
 void XsiServer::Stop()
 {
-    if (m_holdsWait) {
-        m_holdsWait = false;
-        if (--g_runningXsiServers == 0) {
-            dl_sim_least_timeout(0);
-        }
-    }
+    m_holdsWait.reset();
     m_process.Stop();
     if (!m_root.empty()) {
         RemoveTree(m_root);
