@@ -25,11 +25,14 @@
 #include "platform/journal.h"
 #include "platform/loop.h"
 #include "screen_test.h"
+#include "xmlbrowserui_fixture.h"
 #include "ui/dialog.h"
 #include "ui/framework.h"
 #include "ui/mainwnd.h"
 
 using ::testing::ElementsAre;
+using xbuitest::Key;
+using xbuitest::Softkeys;
 
 namespace {
 
@@ -106,22 +109,7 @@ protected:
         }
         return out;
     }
-    static std::vector<std::string> Softkeys()
-    {
-        std::vector<std::string> out;
-        for (int i = 0; i < CMainWnd::kSoftkeyCount; ++i) {
-            qSoftButton* b = GetMainWndInstance()->GetSoftButton(i);
-            out.push_back(b != nullptr && b->isVisibleTo(GetMainWndInstance()) ? b->text().toStdString() : "-");
-        }
-        return out;
-    }
     static int Focused() { return MenuRegion() == nullptr ? -1 : MenuRegion()->GetCurrentItem(); }
-    static void Key(int key)
-    {
-        inputHook_SendKey(key, true);
-        inputHook_SendKey(key, false);
-        platform::ui::processScreenEvents();
-    }
 };
 
 TEST(SoftkeyActionText, ConvertsBothWays)
