@@ -43,8 +43,6 @@
 #include <QTimer>
 
 using ::testing::ElementsAre;
-using xbuitest::Key;
-using xbuitest::Softkeys;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
@@ -83,13 +81,11 @@ std::string DirectoryObject(const std::vector<std::pair<std::string, std::string
     return xml + softkeys + "</KorvaneIPPhoneDirectory>";
 }
 
-class DirImageRegions : public phonetest::ScreenTest {
+class DirImageRegions : public xbuitest::BrowserScreenTest {
 protected:
     void SetUp() override
     {
-        xmlbrowser_Init();
-        XmlBrowserUI_Init();
-        platform::journal::clear();
+        BrowserScreenTest::SetUp();
         platform::ui::setMessageBoxResponder([this](const platform::ui::MessageBoxInfo& info) {
             boxes.push_back(info);
             if (onBox) {
@@ -111,21 +107,10 @@ protected:
         }
         Settle();
         calls.stop();
-        platform::ui::releaseScreens();
-        xmlbrowser_testing::Reset();
-        xmlbrowserui_testing::Reset();
-        platform::runUntilIdle();
-        platform::ui::processScreenEvents();
+        BrowserScreenTest::TearDown();
         http.Stop();
     }
 
-    // Pushes the object as the outside receiver does and shows what the
-    // browser shows once every download is done.
-    void Push(const std::string& xml)
-    {
-        PushOnly(xml);
-        Settle();
-    }
     // Pushes the object and waits until it is shown; its picture may still
     // be on its way.
     void PushOnly(const std::string& xml)
@@ -140,6 +125,7 @@ protected:
             },
             20000));
     }
+    // Waits until no load is pending and no download runs.
     static bool Settle()
     {
         const bool idle = platform::pumpUntil([] { return CXMLBrowserLoadMng::GetInstance()->IsIdle(); }, 20000);
@@ -151,16 +137,6 @@ protected:
         ASSERT_TRUE(Picture(size).save(QString::fromStdString(http.Root() + "/" + name), "PNG"));
     }
 
-    static CDlgXMLBrowser* Dialog()
-    {
-        return qobject_cast<CDlgXMLBrowser*>(UIManager_GetPrivateDlg("CDlgXMLBrowser"));
-    }
-    template <class T>
-    static T* Region()
-    {
-        CDlgXMLBrowser* dialog = Dialog();
-        return dialog == nullptr ? nullptr : qobject_cast<T*>(dialog->GetFrame()->GetCurrentRegion());
-    }
     static CUIRegionImageScreen* Image() { return Region<CUIRegionImageScreen>(); }
     static CUIRegionDirectory* Directory() { return Region<CUIRegionDirectory>(); }
     // The picture the image label shows (null when it shows none).
