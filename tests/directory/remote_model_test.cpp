@@ -189,6 +189,23 @@ TEST_F(RemoteModelTest, AReloadDropsTheAnswersOfEarlierDownloads)
     EXPECT_TRUE(platform::pumpUntil([&] { return PageFiles().empty(); }, kWaitMs));
 }
 
+// The model goes (as at exit) while a page is still downloading: the page is
+// not parsed, and the job, with its page file, is freed once its worker is
+// done with it.
+TEST_F(RemoteModelTest, APageStillDownloadingWhenTheModelGoesIsFreed)
+{
+    http.AddFile("held.xml", DirectoryPage({{"Ann", {"100"}}}));
+    const std::string held = http.Url("/held/held.xml");
+    WriteList({{"Held", held}});
+    ASSERT_EQ(Status(held), CContactRemoteModel::FILE_DOWNLOADING);
+    ASSERT_TRUE(WaitRequest("/held/held.xml"));
+    CContactRemoteModel::ReleaseInstance();
+    WriteList({});  // the tear-down's model fetches nothing
+    Release("held.xml");
+    ASSERT_TRUE(WaitLog("remote phonebook gone, page not parsed"));
+    EXPECT_TRUE(platform::pumpUntil([&] { return PageFiles().empty(); }, kWaitMs)) << "the job was never freed";
+}
+
 TEST_F(RemoteModelTest, WithoutNetworkNothingChanges)
 {
     http.AddFile("staff.xml", DirectoryPage({{"Ann", {"100"}}}));

@@ -4,6 +4,10 @@
 
 #include <type_traits>
 
+#include <unistd.h>
+
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -326,6 +330,58 @@ TEST_F(LinesTest, LookUpsFollowTheStoreAndReloads)
     EXPECT_EQ(mgr()->GetAccountByAccountId(1), one);
     EXPECT_EQ(mgr()->GetAccountByAccountId(5), nullptr);
     EXPECT_EQ(mgr()->GetAccountByAccountId(-7), nullptr);
+}
+
+// A pointer to a line stays usable whatever becomes of the line: a reload
+// keeps the record; a line that leaves the list leaves its record disabled
+// and out of every look-up; the same record comes back with the line.
+TEST_F(LinesTest, ALineRecordOutlivesReloadsAndRemovals)
+{
+    writeLine(0);
+    writeLine(1);
+    start(false);
+    report(1, 2);
+    CAccount* one = mgr()->GetAccountByAccountId(1);
+    ASSERT_NE(one, nullptr);
+    const std::string file = root.read("/config/user/voip/sipAccount1.cfg");
+    struct Case {
+        const char* what;
+        std::function<void()> remove;
+    };
+    const std::vector<Case> cases = {
+        {"erased", [this] { mgr()->EraseAccountById(1); }},
+        {"damaged file",
+         [this] {
+             root.write("/config/user/voip/sipAccount1.cfg", std::string("[sipserver1]\0\x01\x02", 16));
+             post(CONFIG_MSG_BCAST_CHANGED, 3, 1);
+         }},
+        {"every line loaded again without it",
+         [this] {
+             ::unlink(root.file("/config/user/voip/sipAccount1.cfg").c_str());
+             mgr()->LoadAllLineAccount();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.remove();
+        EXPECT_EQ(mgr()->GetAccountByAccountId(1), nullptr);
+        EXPECT_EQ(mgr()->GetAccountBySIPName("101", nullptr), nullptr);
+        EXPECT_EQ(mgr()->GetAccountNum(false), 1);
+        EXPECT_EQ(one->GetAccountState(), LS_DISABLE);
+        EXPECT_FALSE(mgr()->SetDefaultAccount(one));
+        EXPECT_EQ(one->GetAccountId(), 1);
+        root.write("/config/user/voip/sipAccount1.cfg", file);
+        post(CONFIG_MSG_BCAST_CHANGED, 3, 1);
+        EXPECT_EQ(mgr()->GetAccountByAccountId(1), one);
+        report(1, 2);
+        EXPECT_TRUE(one->IsAccountUsable());
+    }
+    // Reloaded while listed: the same record, the new settings.
+    setLine(1, "AccountLabel", "Desk");
+    post(CONFIG_MSG_BCAST_CHANGED, 3, 1);
+    EXPECT_EQ(mgr()->GetAccountByAccountId(1), one);
+    EXPECT_EQ(one->GetLabel(), "Desk");
+    EXPECT_EQ(one->GetAccountState(), LS_REGISTERING);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,67 @@ protected:
     }
     static bool press(int index) { return dsskey_OnDssKeyClick(DSSKEYINFO(DMT_LINEKEY_MODULE, index, -1)); }
 };
+
+// ---------------------------------------------------------------- its line changes
+
+// The settings of a line change while a call talks on it: the call keeps its
+// line through the reload (its label changed, the line switched off, or its
+// file damaged so that the line leaves the list) and is held, resumed and
+// hung up on it.
+TEST_F(TalkActionsTest, CallGoesOnThroughAReloadOfItsLine)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool listed;  // the line is still found by id afterwards
+    };
+    const std::string goodFile = root.read("/config/user/voip/sipAccount1.cfg");
+    const std::vector<Case> cases = {
+        {"label", [] { configParser_SetConfigString(configParser_GetAccountConfigName("AccountLabel", 1).c_str(), "Desk"); },
+         true},
+        {"switched off", [] { configParser_SetConfigInt(configParser_GetAccountConfigName("AccountEnable", 1).c_str(), 0); },
+         true},
+        {"damaged file",
+         [this] { root.write("/config/user/voip/sipAccount1.cfg", std::string("[sipserver1]\0\x01\x02", 16)); },
+         false},
+    };
+    int callId = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++callId;
+        writeLine(1);
+        root.write("/config/user/voip/sipAccount1.cfg", goodFile);
+        post(0x10007, 3, 1);
+        post(0x10006, 1, LS_REGISTERED);
+        ASSERT_NE(talkingCall(callId, callflow::Caller(), 1), nullptr);
+        CAccount* before = callInfoOf(callId)->m_pSipAccount;
+        ASSERT_EQ(before, line(1));
+        clearSeen();
+
+        c.change();
+        post(0x10007, 3, 1);
+        EXPECT_EQ(line(1) != nullptr, c.listed);
+        ASSERT_NE(callInfoOf(callId), nullptr);
+        EXPECT_EQ(callInfoOf(callId)->m_pSipAccount, before);
+        if (c.listed) {
+            EXPECT_EQ(line(1), before);
+        }
+
+        EXPECT_TRUE(holdCall(callId));
+        EXPECT_TRUE(resumeCall(callId));
+        action(sessionIdOfCall(callId), TALK_ACTION_CANCEL);
+        std::vector<std::pair<unsigned int, long>> sent;
+        for (const platform::RecordedMessage& m : sipClient(1)) {
+            if (static_cast<int>(m.wParam) == callId) {
+                sent.emplace_back(m.id, static_cast<long>(m.lParam));
+            }
+        }
+        EXPECT_EQ(sent, (std::vector<std::pair<unsigned int, long>>{{kSipHold, 1}, {kSipHold, 0}, {kSipHangUp, 0}}));
+        EXPECT_EQ(sessionOfCall(callId), nullptr);
+        platform::advanceClock(2);
+        platform::runUntilIdle();
+    }
+}
 
 // ---------------------------------------------------------------- transfer ends the call
 

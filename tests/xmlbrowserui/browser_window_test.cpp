@@ -25,6 +25,7 @@
 #include "platform/journal.h"
 #include "platform/loop.h"
 #include "screen_test.h"
+#include "xmlbrowserui_fixture.h"
 #include "ui/dialog.h"
 #include "ui/framework.h"
 #include "ui/mainwnd.h"
@@ -53,44 +54,9 @@ std::vector<std::string> Numbers(int count)
     return out;
 }
 
-class BrowserWindow : public phonetest::ScreenTest {
+class BrowserWindow : public xbuitest::BrowserScreenTest {
 protected:
-    void SetUp() override
-    {
-        xmlbrowser_Init();
-        XmlBrowserUI_Init();
-        platform::journal::clear();
-    }
-    void TearDown() override
-    {
-        platform::pumpUntil([] { return CXMLBrowserLoadMng::GetInstance()->IsIdle(); }, 20000);
-        platform::ui::releaseScreens();
-        xmlbrowser_testing::Reset();
-        xmlbrowserui_testing::Reset();
-        platform::useVirtualClock(false);
-        platform::runUntilIdle();
-        platform::ui::processScreenEvents();
-    }
-
-    void Push(const std::string& xml)
-    {
-        root.write("/tmp/XmlBrowserFile.xml", xml);
-        msgPostMsgToThread(platform::mainQueue(), 0x3001A, 0, 0);
-        platform::runUntilIdle();
-        platform::pumpUntil([] { return CXMLBrowserLoadMng::GetInstance()->IsIdle(); }, 20000);
-        platform::ui::processScreenEvents();
-    }
-
-    static CDlgXMLBrowser* Dialog()
-    {
-        return qobject_cast<CDlgXMLBrowser*>(UIManager_GetPrivateDlg("CDlgXMLBrowser"));
-    }
-    static CUIRegionTextMenu* MenuRegion()
-    {
-        CDlgXMLBrowser* dialog = Dialog();
-        return dialog == nullptr ? nullptr
-                                 : qobject_cast<CUIRegionTextMenu*>(dialog->GetFrame()->GetCurrentRegion());
-    }
+    static CUIRegionTextMenu* MenuRegion() { return Region<CUIRegionTextMenu>(); }
     static CFrmTextMenu* Rows()
     {
         CUIRegionTextMenu* region = MenuRegion();
@@ -116,12 +82,6 @@ protected:
         return out;
     }
     static int Focused() { return MenuRegion() == nullptr ? -1 : MenuRegion()->GetCurrentItem(); }
-    static void Key(int key)
-    {
-        inputHook_SendKey(key, true);
-        inputHook_SendKey(key, false);
-        platform::ui::processScreenEvents();
-    }
 };
 
 TEST(SoftkeyActionText, ConvertsBothWays)

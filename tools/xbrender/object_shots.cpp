@@ -16,13 +16,10 @@
 #include <set>
 #include <sstream>
 
-#include "KRList.h"
-#include "XmlBrowser/Elements/CustomNotify.h"
 #include "XmlBrowser/Load/XMLBrowserLoadMng.h"
 #include "XmlBrowser/Parser/XMLParseAction.h"
 #include "XmlBrowser/Records/XmlBrowserRecords.h"
 #include "XmlBrowser/xmlbrowser_api.h"
-#include "XmlBrowserUI/UIRegionTextStatus.h"
 #include "XmlBrowserUI/xmlbrowserui_api.h"
 #include "file_server.h"
 #include "platform/journal.h"
@@ -271,7 +268,6 @@ public:
         : m_kind(kind), m_options(options), m_png(png)
     {
     }
-    ~ObjectRun() { delete m_status; }
 
     // The journal of the phone's outside calls up to the picture.
     const std::vector<std::string>& Calls() const { return m_calls; }
@@ -321,9 +317,7 @@ private:
                 inputHook_SendKey(key, true);
                 inputHook_SendKey(key, false);
             } else {
-                if (m_kind == XET_STATUS) {
-                    ShowStatusLines();
-                }
+                // A Status object's lines are on the idle screen already.
                 m_step = kPicture;
             }
             break;
@@ -340,22 +334,6 @@ private:
         m_inTick = false;
     }
 
-    // The idle screen's status lines in the browser's status region, over the
-    // browser's area of the main window.
-    void ShowStatusLines()
-    {
-        KRList<CustomNotify> lines;
-        for (const CustomNotify& line : platform::ui::xmlBrowserStatusLines()) {
-            lines.push_back(line);
-        }
-        m_status = new CUIRegionTextStatus();
-        m_status->setParent(GetMainWndInstance());
-        m_status->setGeometry(0, 0, CMainWnd::kWidth, CMainWnd::kHeight - CMainWnd::kSoftkeyHeight);
-        m_status->Update(&lines);
-        m_status->show();
-        m_status->raise();
-    }
-
     XML_ELEMENT_TYPE m_kind;
     const ObjectOptions& m_options;
     std::string m_png;
@@ -365,7 +343,6 @@ private:
     bool m_shown = false;
     bool m_written = false;
     std::vector<std::string> m_calls;
-    CUIRegionTextStatus* m_status = nullptr;
 };
 
 // What an object without a screen did: the journal of the phone's outside

@@ -14,6 +14,7 @@
 #include "platform/journal.h"
 #include "screens_internal.h"
 #include "ui/framework.h"
+#include "ui/mainwnd.h"
 
 extern bool g_bAfterInit;
 
@@ -291,7 +292,14 @@ std::vector<CustomNotify>& xmlBrowserLines()
     static std::vector<CustomNotify> lines;
     return lines;
 }
+
+IdleScreenUI_XMLBrowserViewProc g_xmlBrowserView = nullptr;
 }  // namespace
+
+void IdleScreenUI_SetXMLBrowserView(IdleScreenUI_XMLBrowserViewProc proc)
+{
+    g_xmlBrowserView = proc;
+}
 
 void IdleScreenUI_UpdateXMLBrowser(KRList<CustomNotify>& lines)
 {
@@ -303,6 +311,10 @@ void IdleScreenUI_UpdateXMLBrowser(KRList<CustomNotify>& lines)
         texts += (texts.empty() ? "" : " | ") + n->value.text;
     }
     rec("IdleScreenUI_UpdateXMLBrowser(" + texts + ")");
+    CMainWnd* wnd = g_xmlBrowserView != nullptr ? GetMainWndInstance() : nullptr;
+    if (wnd != nullptr) {
+        g_xmlBrowserView(wnd->GetIdleScreen(), lines);
+    }
 }
 
 void IdleScreenUI_AddShownHook(IdleScreenUI_ShownHook hook)

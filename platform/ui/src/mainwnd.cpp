@@ -59,6 +59,10 @@ CMainWnd::CMainWnd() : QWidget(nullptr)
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
 
+    m_idle = new QWidget(this);
+    m_idle->setObjectName("IdleScreen");
+    m_idle->setGeometry(0, 0, kWidth, kHeight - kSoftkeyHeight);
+
     m_bar = new QWidget(this);
     m_bar->setObjectName("SoftkeyBar");
     m_bar->setGeometry(0, kHeight - kSoftkeyHeight, kWidth, kSoftkeyHeight);
@@ -179,6 +183,7 @@ void CMainWnd::ShowDialog(CBaseDialog* dialog)
     dialog->setGeometry(0, 0, kWidth, bar ? kHeight - kSoftkeyHeight : kHeight);
     dialog->show();
     dialog->raise();
+    UpdateIdleScreen();
     m_bar->raise();
     platform::ui::detail::raiseBoxes();
     if (!isVisible()) {
@@ -195,6 +200,19 @@ void CMainWnd::RemoveDialog(CBaseDialog* dialog)
     if (m_softkeyDialog == dialog) {
         m_softkeyDialog = nullptr;
     }
+    UpdateIdleScreen();
+}
+
+void CMainWnd::UpdateIdleScreen()
+{
+    bool dialogShown = false;
+    for (QObject* child : children()) {
+        CBaseDialog* dialog = qobject_cast<CBaseDialog*>(child);
+        if (dialog != nullptr && dialog->isVisibleTo(this)) {
+            dialogShown = true;
+        }
+    }
+    m_idle->setVisible(!dialogShown);
 }
 
 void CMainWnd::keyPressEvent(QKeyEvent* event)

@@ -7,7 +7,7 @@
 // configuration store has changed since. Every other per-line setting is
 // read from the configuration store on each call, so a getter always gives
 // the current setting. Records live by value in the account manager's list; pointers into
-// that list stay valid until the line is reloaded or erased. Main thread only.
+// that list stay valid while the process lives (see AccountManager.h). Main thread only.
 #pragma once
 
 #include <string>

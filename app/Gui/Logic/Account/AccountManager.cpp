@@ -186,10 +186,12 @@ void CAccountManager::AutoSetAccount()
 void CAccountManager::LoadAllLineAccount()
 {
     app_log(kLog, APP_LOG_INFO, "CAccountManager::LoadAllLineAccount\n");
-    // Every record is about to go: the default line must not point at one.
+    // Every record leaves the list: the default line must not point at one.
     const bool hadDefault = m_pDefaultAccount != nullptr;
     m_pDefaultAccount = nullptr;
-    m_listAccount.clear();
+    while (!m_listAccount.empty()) {
+        RetireAccount(m_listAccount.begin());
+    }
     IndexLines();
     m_iUsableAccountCount = -1;
 
@@ -221,10 +223,9 @@ void CAccountManager::LoadAllLineAccount()
         if (account.IsDirectIPAccount() && !IsAllowIPCall()) {
             continue;
         }
-        m_listAccount.push_back(account);
+        CAccount& stored = PlaceAccount(account);
         IndexLines();
         ++added;
-        CAccount& stored = m_listAccount.back();
         stored.NotifyAccountStatusChanged(stored.GetAccountState());
     }
     SortList();
@@ -245,17 +246,31 @@ void CAccountManager::LoadLineAccountById(int id)
     }
     backlight_RegisterEvent(BACK_LIGHT_ACCOUNT, true);
 
-    // The default line's reference is cleared when its record leaves the list.
-    RemoveAccount(id, nullptr);
     m_iUsableAccountCount = -1;
-
+    auto listed = std::find_if(m_listAccount.begin(), m_listAccount.end(),
+                               [id](const CAccount& line) { return line.GetAccountId() == id; });
+    // A reloaded default line is the default again only as the remembered
+    // one (below).
+    if (listed != m_listAccount.end() && &*listed == m_pDefaultAccount) {
+        m_pDefaultAccount = nullptr;
+    }
     CAccount account;
     if (account.LoadAccountFromConfig(lineFilePath(id).c_str(), id)) {
-        m_listAccount.push_back(account);
-        CAccount& stored = m_listAccount.back();
-        SortList();  // indexes the list again
-        stored.PrintAccoutInfo();
-        stored.NotifyAccountStatusChanged(stored.GetAccountState());
+        CAccount* stored = nullptr;
+        if (listed != m_listAccount.end()) {
+            // Into the line's own record: the calls on the line keep it.
+            *listed = account;
+            stored = &*listed;
+            IndexLines();
+        } else {
+            stored = &PlaceAccount(account);
+            SortList();  // indexes the list again
+        }
+        stored->PrintAccoutInfo();
+        stored->NotifyAccountStatusChanged(stored->GetAccountState());
+    } else if (listed != m_listAccount.end()) {
+        RetireAccount(listed);
+        IndexLines();
     }
     // The line remembered as the default is the default again: its new
     // record, or none when it did not load. The next line-state report
@@ -304,12 +319,34 @@ bool CAccountManager::RemoveAccount(int id, bool* wasDefault)
                 *wasDefault = true;
             }
         }
-        m_listAccount.erase(it);
+        RetireAccount(it);
         IndexLines();
         m_iUsableAccountCount = -1;
         return true;
     }
     return false;
+}
+
+void CAccountManager::RetireAccount(std::list<CAccount>::iterator it)
+{
+    // No line of this id is listed any more, so nothing is announced: the
+    // record only stops looking usable to the calls that still hold it.
+    it->m_eState = LS_DISABLE;
+    m_listRetired.splice(m_listRetired.end(), m_listAccount, it);
+}
+
+CAccount& CAccountManager::PlaceAccount(const CAccount& loaded)
+{
+    const int id = loaded.GetAccountId();
+    for (auto it = m_listRetired.begin(); it != m_listRetired.end(); ++it) {
+        if (it->GetAccountId() == id) {
+            *it = loaded;
+            m_listAccount.splice(m_listAccount.end(), m_listRetired, it);
+            return m_listAccount.back();
+        }
+    }
+    m_listAccount.push_back(loaded);
+    return m_listAccount.back();
 }
 
 // ------------------------------------------------------------ lookups

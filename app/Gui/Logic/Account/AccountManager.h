@@ -7,8 +7,12 @@
 // answers line-state queries of other processes and empties or removes lines
 // for hot desking. Main thread only ("app_phoneCore"); no locks.
 //
-// Pointers handed out point into the list and stay valid until that line is
-// reloaded or erased, or every line is loaded again.
+// Pointers handed out point into the list and stay valid for the life of the
+// process: calls keep the line they were made on. A line reloaded while it
+// is listed is reloaded into its own record; a line that leaves the list
+// (erased, or its file no longer loads) keeps its record aside, disabled and
+// out of every look-up, and the same record comes back when the line loads
+// again.
 #pragma once
 
 #include <list>
@@ -102,8 +106,6 @@ private:
     int OnServerChange(QEL_MsgQueueHelper::msgObject& msg);
     void WriteAllLineStateFile();
     void SortList();
-    // The default line's record is about to leave the list.
-    void ForgetDefaultAccount();
     // The default line by the rule of every report: the configured line when
     // usable, else the current default when usable, else the first usable
     // normal line; announces when no line is left.
@@ -111,11 +113,19 @@ private:
     // Removes the first line with that id; *wasDefault set when it was the
     // default line (the reference is cleared first).
     bool RemoveAccount(int id, bool* wasDefault);
+    // Moves a record out of the list into the records kept aside, disabled.
+    void RetireAccount(std::list<CAccount>::iterator it);
+    // Appends a loaded line to the list: into the record kept aside for its
+    // id when there is one, else as a new record. The list is not sorted.
+    CAccount& PlaceAccount(const CAccount& loaded);
     // Points the id index at the first record of each id; run after every
     // change of the list.
     void IndexLines();
 
     std::list<CAccount> m_listAccount;
+    // Records of lines that left the list, at most one per line id: calls may
+    // still point at them.
+    std::list<CAccount> m_listRetired;
     // The first record of each line id from -2 (PSTN) to 6, null for none.
     enum { kIndexFirstId = -2, kIndexSize = 9 };
     CAccount* m_apLineById[kIndexSize] = {};

@@ -15,6 +15,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 #include <string>
 #include <vector>
@@ -266,6 +267,8 @@ private:
     void MyReleaseChildren(RemoteNode* node);
     std::string RepalceUrl(const std::string& url) const;
     void MyClearPagingList();
+    // Drops the job from the running ones; false when it was not there.
+    bool MyForgetJob(NS_TA::CTaskAction* job);
     void OnPageDownloaded(CContactRemoteAction* action);
     void OnPagingDownloaded(NS_TA::CNetworkFileAction* action);
     const RemoteConfigItem* Slot(int index) const;
@@ -313,6 +316,10 @@ private:
         unsigned long serial;
     };
     std::map<CContactRemoteSearchAction*, SearchReceiver> m_mapCallBack;
+    // Page and paging jobs started on a worker whose completion has not been
+    // handled yet (under the model lock): the model holds their creator's
+    // reference, dropped at the completion or when the model goes.
+    std::set<NS_TA::CTaskAction*> m_setRunningJobs;
     // Changes at every initialisation: a job of an earlier one is neither
     // parsed nor taken as the answer of a node of the same key now.
     std::atomic<unsigned long> m_nGeneration;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "XmlBrowserUI/XBUIHelper.h"
+#include "qel/paths.h"
 #include "qel/trace.h"
 
 namespace {
@@ -54,7 +55,7 @@ void AutoResizeLab::SetMinimumHeight(int height)
 void AutoResizeLab::SetIconPath(const std::string& path)
 {
     m_pixIcon = QPixmap();
-    m_pixIcon.load(QString::fromLatin1(path.c_str()));
+    m_pixIcon.load(QString::fromLatin1(platform::devicePath(path).c_str()));
 }
 
 int AutoResizeLab::CountTextHeight(const QString& text)

@@ -12,6 +12,7 @@
 #include "XmlBrowserUI/XMLWidgetPool.h"
 #include "qel/trace.h"
 #include "ui/framework.h"
+#include "ui/scrollpage.h"
 
 namespace {
 const int kDssFunctionLine = 15;
@@ -150,4 +151,31 @@ bool CUIRegionBase::RegionBaseKeypadHook(int key, bool pressed)
         return ProcessKey(key);
     }
     return false;
+}
+
+bool CUIRegionBase::FilterScrollPageKey(QObject* object, QEvent* event, CP5XScrollPage* page)
+{
+    if (event == nullptr || event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    if (OnKeyPress(object, event)) {
+        return true;
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    switch (key) {
+    case Qt::Key_Return:
+        emit RegionAction(REGION_ACTION_CLICK_ITEM);
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (page == nullptr) {
+            return false;
+        }
+        page->ProcessPhonekey(key);
+        return true;
+    default:
+        return false;
+    }
 }

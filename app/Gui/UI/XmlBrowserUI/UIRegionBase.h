@@ -10,6 +10,8 @@
 
 #include "XmlBrowser/Records/XmlBrowserRecords.h"
 
+class CP5XScrollPage;
+
 // What a region reports to the frame.
 enum REGION_ACTION_TYPE : int {
     REGION_ACTION_CURRENT_ITEM_CHANGE = 0,  // focus moved
@@ -46,8 +48,8 @@ public:
 
     // Shows the object's record (the record of the region's object type).
     virtual void Update(void* record) = 0;
-    // The focus index the logic reads (0 where a region has no items).
-    virtual int GetCurrentItem() { return 0; }
+    // The focus index the logic reads (-1 where a region has no items).
+    virtual int GetCurrentItem() { return -1; }
     // Fills the page's input values; false when the region has none.
     virtual bool GetPageData(std::map<int, std::string>&) { return false; }
     // The keypad hook, reached before normal key delivery.
@@ -78,6 +80,11 @@ public slots:
     void OnXMLUIAction(REGION_ACTION_TYPE action) { emit RegionAction(action); }
 
 protected:
+    // The key handling of the read-only text regions: the common keys first,
+    // then Return activates (region action 1) and the arrows go to the page.
+    // Only key presses are looked at.
+    bool FilterScrollPageKey(QObject* object, QEvent* event, CP5XScrollPage* page);
+
     bool bLockIn = false;
     int nTimeout = 0;
 

@@ -51,7 +51,9 @@ void CXMLBrowserUIFrame::UpdateUI(const XMLLogicToUIData& data)
         region->setGeometry(0, 0, width(), height());
         connect(region, &CUIRegionBase::RegionAction, this, &CXMLBrowserUIFrame::OnRegionAction);
         region->SetElementID(data.nElementID);
-        region->Update(data.pData);
+        // The status region shows the idle screen's lines, never a parsed
+        // Status record: it is given none.
+        region->Update(data.eType == XET_STATUS ? nullptr : data.pData);
         region->show();
         m_vecRegion.push_back(region);
     }

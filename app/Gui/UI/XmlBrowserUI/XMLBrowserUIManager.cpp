@@ -5,6 +5,7 @@
 #include "XmlBrowser/Elements/ElementDefine.h"
 #include "XmlBrowser/xmlbrowser_api.h"
 #include "XmlBrowserUI/DlgXMLBrowser.h"
+#include "XmlBrowserUI/UIRegionTextStatus.h"
 #include "XmlBrowserUI/XBMessageManager.h"
 #include "XmlBrowserUI/xmlbrowserui_api.h"
 #include "platform/journal.h"
@@ -66,6 +67,8 @@ void CXMLBrowserUIManager::ExitXMLBrowserDlg()
 void XmlBrowserUI_Init()
 {
     CDialogFactory::RegisterDialog(kDialogClass, CDlgXMLBrowser::CreateInstance);
+    // The idle screen shows the lines of Status objects with the status region.
+    IdleScreenUI_SetXMLBrowserView(&CUIRegionTextStatus::ShowOnIdleScreen);
 }
 
 // The entry points the logic calls are journaled with their arguments, so

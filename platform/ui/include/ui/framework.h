@@ -20,6 +20,7 @@
 // that draw are in ui/dialog.h.
 class CBaseDialog;
 class QString;
+class QWidget;
 
 class CMainWnd;
 CMainWnd* GetMainWndInstance();
@@ -131,6 +132,12 @@ void IdleScreenUI_PopupRemoteControlMessage();
 // list clears them). The journal has the texts: "IdleScreenUI_UpdateXMLBrowser(
 // A1 | A2)".
 void IdleScreenUI_UpdateXMLBrowser(KRList<CustomNotify>& lines);
+// The view the idle screen draws those lines with, given by the browser's
+// screens at start (null: none). IdleScreenUI_UpdateXMLBrowser calls it with
+// the idle screen's widget (CMainWnd::GetIdleScreen) and the lines, once a
+// main window exists.
+typedef void (*IdleScreenUI_XMLBrowserViewProc)(QWidget* idleScreen, KRList<CustomNotify>& lines);
+void IdleScreenUI_SetXMLBrowserView(IdleScreenUI_XMLBrowserViewProc proc);
 
 // Hooks the idle screen calls, on the main thread, each time it becomes the
 // top screen again (after UIManager_ReturnToIdle, or when the screen in front

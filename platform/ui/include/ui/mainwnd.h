@@ -80,6 +80,11 @@ public:
     void ShowDialog(CBaseDialog* dialog);
     void RemoveDialog(CBaseDialog* dialog);
 
+    // The idle screen: the area above the bar (480 x 232), shown while no
+    // dialog is. It draws nothing of its own but the XML browser's status
+    // lines (IdleScreenUI_UpdateXMLBrowser).
+    QWidget* GetIdleScreen() const { return m_idle; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -87,11 +92,14 @@ private:
     void OnButtonClicked(qSoftButton* button);
     // The IME soft key shows the name (journaled as the call).
     void ShowImeName(const char* call, const QString& name);
+    // The idle screen is shown while no dialog is.
+    void UpdateIdleScreen();
 
     std::vector<qSoftButton*> m_buttons;
     std::vector<CSoftKeyBarData> m_entries;
     QPointer<CBaseDialog> m_softkeyDialog;
     QWidget* m_bar = nullptr;
+    QWidget* m_idle = nullptr;
     bool m_bTimerLock = false;
     bool m_bCheckTimerActive = true;
 };

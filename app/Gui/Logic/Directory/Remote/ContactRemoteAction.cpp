@@ -1,5 +1,9 @@
 #include "Directory/Remote/ContactRemoteAction.h"
 
+#include <unistd.h>
+
+#include "qel/paths.h"
+
 #include "Directory/ContactRemoteModel.h"
 
 namespace NS_DIRECTORY {
@@ -10,7 +14,14 @@ CContactRemoteAction::CContactRemoteAction(const std::string& localPath, const s
     SetRequestType(NS_TA::TA_REQUEST_REMOTE_PHONEBOOK_PAGE);
 }
 
-CContactRemoteAction::~CContactRemoteAction() = default;
+// The page file goes with the job, also when no completion took it (the
+// model was gone by then).
+CContactRemoteAction::~CContactRemoteAction()
+{
+    if (!GetFilePath().empty()) {
+        unlink(platform::devicePath(GetFilePath()).c_str());
+    }
+}
 
 bool CContactRemoteAction::Exec()
 {

@@ -144,7 +144,20 @@ CContactRemoteModel::~CContactRemoteModel()
     }
     m_mapCallBack.clear();
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    // Jobs still on their way: their completion will not reach this model.
+    // A job still running is deleted by its worker when it is done.
+    std::set<NS_TA::CTaskAction*> running;
+    running.swap(m_setRunningJobs);
+    for (NS_TA::CTaskAction* job : running) {
+        job->Release();
+    }
     MyClearPagingList();
+}
+
+bool CContactRemoteModel::MyForgetJob(NS_TA::CTaskAction* job)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_setRunningJobs.erase(job) != 0;
 }
 
 void CContactRemoteModel::MyResetSearches()
@@ -394,6 +407,7 @@ void CContactRemoteModel::OnTaskActionCallback(NS_TA::CTaskAction* action)
 
 void CContactRemoteModel::OnPageDownloaded(CContactRemoteAction* action)
 {
+    MyForgetJob(action);
     if (action->GetModelGeneration() != m_nGeneration) {
         // Started before the phonebooks were loaded again: not this tree's.
         unlink(platform::devicePath(action->GetFilePath()).c_str());
@@ -424,6 +438,7 @@ void CContactRemoteModel::OnPageDownloaded(CContactRemoteAction* action)
 
 void CContactRemoteModel::OnPagingDownloaded(NS_TA::CNetworkFileAction* action)
 {
+    MyForgetJob(action);
     if (m_ePageStatus != FILE_DOWNLOADING) {
         TaskAction_DestroyNetworkFileAction(action);
         return;
@@ -477,7 +492,12 @@ CContactRemoteModel::FileDownloadStatus CContactRemoteModel::MyExecLoadPaging(co
     action->SetRead(true);
     action->SetSync(sync);
     action->SetCallback(this);
+    if (!sync) {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        m_setRunningJobs.insert(action);
+    }
     if (!TaskAction_ExecAction(action)) {
+        MyForgetJob(action);
         TaskAction_DestroyNetworkFileAction(action);
         return FILE_DOWNLOAD_FAIL;
     }

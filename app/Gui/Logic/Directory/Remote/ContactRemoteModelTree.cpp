@@ -275,10 +275,13 @@ CContactRemoteModel::FileDownloadStatus CContactRemoteModel::MyExecDownload(cons
             action->SetModelGeneration(m_nGeneration);
             if (!sync) {
                 // The job is only queued here: its completion comes later on
-                // the main thread.
+                // the main thread. Kept before it is queued (the lock is
+                // held), so that its completion always finds it.
+                m_setRunningJobs.insert(action);
                 data.m_eStatus = TaskAction_ExecAction(action) ? FILE_DOWNLOADING : FILE_DOWNLOAD_FAIL;
                 status = data.m_eStatus;
                 if (status != FILE_DOWNLOADING) {
+                    m_setRunningJobs.erase(action);
                     Directory_DestroyContactRemoteAction(action);
                 }
                 return status;
