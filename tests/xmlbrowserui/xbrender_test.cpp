@@ -123,6 +123,13 @@ TEST_F(Xbrender, TheMenuPictureShowsTheFocusWhereTheKeysMovedIt)
     ASSERT_FALSE(before.empty()) << "the focused row is drawn";
     ASSERT_FALSE(after.empty());
     EXPECT_GT(*after.begin(), *before.rbegin()) << "two rows further down";
+
+    // OK follows the focused item's link (nothing answers on port 1): the
+    // error box is up over the menu when the picture is taken.
+    ASSERT_EQ(Run({"--keys", "ok", "--out", Out() + "/chosen", menu}).status, 0);
+    QImage chosen(QString::fromStdString(Out() + "/chosen/textmenu.png"));
+    EXPECT_EQ(chosen.pixelColor(240, 100), QColor(0xf4, 0xf6, 0xf8)) << "the box's face";
+    EXPECT_NE(plain.pixelColor(240, 100), QColor(0xf4, 0xf6, 0xf8));
 }
 
 TEST_F(Xbrender, AFileThatDoesNotShowIsNamedAndTheOthersAreStillDrawn)
