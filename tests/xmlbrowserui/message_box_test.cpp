@@ -12,6 +12,7 @@
 #include "platform/log_capture.h"
 #include "platform/loop.h"
 #include "screen_test.h"
+#include "ui/dialog.h"
 #include "ui/framework.h"
 #include "ui/msgbox.h"
 
@@ -122,22 +123,34 @@ TEST_F(MessageBoxes, DestroyMessageRemovesTheBoxAndTheTimeClosesIt)
     EXPECT_TRUE(platform::journal::entriesStartingWith("MsgBox_Remove").empty());
 }
 
-TEST_F(MessageBoxes, ABoxDestroyedBeforeItIsUpIsNeverShown)
+TEST_F(MessageBoxes, ABoxDestroyedBeforeItIsShownNeverShows)
 {
+    // The page arrived (the window refresh destroys the box) before the
+    // event loop ran: the loading box, time 0, would stay up for good.
+    platform::ui::setMessageBoxResponder([&](const platform::ui::MessageBoxInfo&) {
+        ++boxes;
+        return static_cast<int>(MSGBOX_RESULT_REMOVED);
+    });
+    boxes = 0;
+    GetXBMessageManager().ShowMessage(XB_TIP_LOADING, 0);
+    GetXBMessageManager().DestroyMessage();
+    QTest::qWait(20);
+    platform::ui::processScreenEvents();
+    EXPECT_EQ(boxes, 0);
+    EXPECT_FALSE(GetXBMessageManager().IsXmlMsgBoxPopuping());
+
+    // Two asked for in a row: the last one shows, once.
     std::vector<std::string> texts;
     platform::ui::setMessageBoxResponder([&](const platform::ui::MessageBoxInfo& info) {
         ++boxes;
         texts.push_back(info.text);
-        return static_cast<int>(MSGBOX_RESULT_CANCEL);
+        return static_cast<int>(MSGBOX_RESULT_REMOVED);
     });
-    // The page came before the loading box was up.
     GetXBMessageManager().ShowMessage(XB_TIP_LOADING, 0);
-    GetXBMessageManager().DestroyMessage();
-    GetXBMessageManager().ShowMessage(XB_TIP_INVALID_URI, 0);
+    GetXBMessageManager().ShowMessage(XB_TIP_LOAD_ERROR, 3000);
     ASSERT_TRUE(RunShownBox());
-    EXPECT_FALSE(QTest::qWaitFor([&] { return boxes >= 2; }, 50)) << "no second box from the first deferral";
-    EXPECT_THAT(texts, testing::ElementsAre("Invalid URI !")) << "one box, the one not destroyed";
-    EXPECT_FALSE(GetXBMessageManager().IsXmlMsgBoxPopuping());
+    QTest::qWait(20);
+    EXPECT_THAT(texts, testing::ElementsAre("Loading error !"));
 }
 
 TEST_F(MessageBoxes, ASecondMessageReplacesTheBoxUp)

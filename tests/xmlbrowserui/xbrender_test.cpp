@@ -91,6 +91,14 @@ TEST_F(Xbrender, DrawsEveryShowObjectAsAScreenPicture)
         EXPECT_EQ(image.size(), QSize(480, 272)) << name;
         EXPECT_NE(run.out.find(Shot(name + ".png")), std::string::npos) << name;
     }
+    // The pictures the objects name came from the tool's server of their
+    // folder: the logo (200 x 100) centred, the landscape over the whole
+    // screen, where the soft keys would be too.
+    const QImage regular(QString::fromStdString(Shot("imagescreen.png")));
+    EXPECT_EQ(regular.pixelColor(190, 116), QColor(230, 120, 30)) << "the disc of the logo";
+    const QImage full(QString::fromStdString(Shot("imagescreen_fullscreen.png")));
+    const QColor hill = full.pixelColor(10, 260);
+    EXPECT_GT(hill.green(), hill.red() + 40) << "the landscape's hill";
     // What the objects without a screen did.
     const std::string execute = ReadText(Shot("execute.txt"));
     EXPECT_NE(execute.find("(Execute)"), std::string::npos) << execute;
@@ -115,18 +123,28 @@ TEST_F(Xbrender, TheMenuPictureShowsTheFocusWhereTheKeysMovedIt)
     ASSERT_FALSE(before.empty()) << "the focused row is drawn";
     ASSERT_FALSE(after.empty());
     EXPECT_GT(*after.begin(), *before.rbegin()) << "two rows further down";
+
+    // OK follows the focused item's link (nothing answers on port 1): the
+    // error box is up over the menu when the picture is taken.
+    ASSERT_EQ(Run({"--keys", "ok", "--out", Out() + "/chosen", menu}).status, 0);
+    QImage chosen(QString::fromStdString(Out() + "/chosen/textmenu.png"));
+    EXPECT_EQ(chosen.pixelColor(240, 100), QColor(0xf4, 0xf6, 0xf8)) << "the box's face";
+    EXPECT_NE(plain.pixelColor(240, 100), QColor(0xf4, 0xf6, 0xf8));
 }
 
 TEST_F(Xbrender, AFileThatDoesNotShowIsNamedAndTheOthersAreStillDrawn)
 {
     root.write("/objects/broken.xml", "<KorvaneIPPhoneTextMenu><Title>no items</Title>");
+    root.write("/objects/textscreen.xml", ReadText(ShowDir() + "/textscreen.xml"));
     const std::string broken = root.file("/objects/broken.xml");
-    const phonetest::ToolRun run = Run({"--out", Out(), broken, ShowDir() + "/textscreen.xml", "/nonexistent.xml"});
+    const phonetest::ToolRun run = Run(
+        {"--out", Out(), broken, ShowDir() + "/textscreen.xml", "/nonexistent.xml", root.file("/objects/textscreen.xml")});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(broken), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("/nonexistent.xml"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(Shot("broken.png")));
     EXPECT_TRUE(fs::exists(Shot("textscreen.png")));
+    EXPECT_TRUE(fs::exists(Shot("textscreen-2.png"))) << "the second file of the name replaces no picture";
 }
 
 TEST_F(Xbrender, UsageErrorsAndHelp)

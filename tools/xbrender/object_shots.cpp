@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 #include "XmlBrowser/Load/XMLBrowserLoadMng.h"
@@ -308,6 +309,12 @@ private:
             if (!hasScreen(m_kind) || browserShown()) {
                 m_shown = true;
                 m_step = kKeys;
+                // The phone's screen is the active window, as the keys expect
+                // (offscreen no window becomes active by itself).
+                CMainWnd* wnd = GetMainWndInstance();
+                if (wnd != nullptr && wnd->isVisible() && QApplication::activeWindow() != wnd) {
+                    QApplication::setActiveWindow(wnd);
+                }
             }
             break;
         case kKeys:
@@ -439,6 +446,7 @@ int DrawObjects(const std::vector<std::string>& files, const ObjectOptions& opti
     std::error_code ignored;
     std::filesystem::create_directories(options.outDir, ignored);
     int status = 0;
+    std::set<std::string> names;
     for (const std::string& file : files) {
         bool ok = false;
         const std::string xml = readFile(file, ok);
@@ -458,7 +466,14 @@ int DrawObjects(const std::vector<std::string>& files, const ObjectOptions& opti
         const std::filesystem::path source(file);
         std::string folder = source.parent_path().string();
         phone.Server().SetFolder(folder.empty() ? "." : folder);
-        const std::string base = options.outDir + "/" + PictureName(source.stem().string());
+        // A name met before in this run gets a number, so no picture of the
+        // run replaces another.
+        const std::string stem = PictureName(source.stem().string());
+        std::string name = stem;
+        for (int n = 2; !names.insert(name).second; ++n) {
+            name = stem + "-" + std::to_string(n);
+        }
+        const std::string base = options.outDir + "/" + name;
         phone.Reset();
         if (!Phone::Push(replaceAll(xml, kFilesToken, phone.Server().BaseUrl()))) {
             std::fprintf(stderr, "xbrender: cannot push %s\n", file.c_str());

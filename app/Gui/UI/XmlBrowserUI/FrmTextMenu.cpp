@@ -145,15 +145,20 @@ int CFrmTextMenu::GetPageItemData(int page, std::vector<TextMenuItemData>& items
 
 void CFrmTextMenu::UpdatePageData(int page)
 {
-    ClearTextMenuItem();
+    m_bLayingOutPage = true;
     std::vector<TextMenuItemData> items;
     std::vector<int> heights;
     GetPageItemData(page, items, heights);
     const int count = static_cast<int>(items.size());
-    if (count >= 1 && count <= kRowCount) {
+    if (count < 1 || count > kRowCount) {
+        ClearTextMenuItem();
+    } else {
         int y = 0;
         for (int j = 0; j < count; ++j) {
+            // Back to the label defaults, then the item: what clearing every
+            // row first gives, with one layout of the row instead of two.
             CTextMenuItem* row = m_vecRows[j];
+            row->Init();
             row->SetTextContent(items[j].strText);
             row->SetTextWrap(items[j].bWrap);
             row->SetItemIndex(items[j].nItemIndex);
@@ -162,9 +167,11 @@ void CFrmTextMenu::UpdatePageData(int page)
             y += heights[j];
         }
         for (int j = count; j < kRowCount; ++j) {
+            m_vecRows[j]->ClearDisplay();
             m_vecRows[j]->hide();
         }
     }
+    m_bLayingOutPage = false;
     emit PageChanged(m_nCurrentPage, m_nPageCount);
 }
 
@@ -265,10 +272,14 @@ bool CFrmTextMenu::eventFilter(QObject* object, QEvent* event)
         return false;
     }
     if (event->type() == QEvent::Show) {
-        SetFocusItem(m_nFocusRow);
+        if (!m_bLayingOutPage) {
+            SetFocusItem(m_nFocusRow);
+        }
         return true;
     }
-    if (event->type() != QEvent::KeyPress) {
+    // A key reaches the menu at the focused row; the same key passed on to
+    // the menu itself is not a second press.
+    if (event->type() != QEvent::KeyPress || object == this) {
         return false;
     }
     const int key = static_cast<QKeyEvent*>(event)->key();

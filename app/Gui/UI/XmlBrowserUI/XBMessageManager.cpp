@@ -38,7 +38,9 @@ void Reset()
 }
 }  // namespace xmlbrowserui_testing
 
-XBMessageManager::XBMessageManager() : m_eTipType(XB_TIP_NONE), m_uTime(0), m_bPopuping(false) {}
+XBMessageManager::XBMessageManager() : m_eTipType(XB_TIP_NONE), m_uTime(0), m_bPopuping(false), m_bPending(false)
+{
+}
 
 XBMessageManager::~XBMessageManager() = default;
 
@@ -47,16 +49,16 @@ void XBMessageManager::ShowMessage(XB_TIP_TYPE kind, unsigned int ms)
     DestroyMessage();
     m_eTipType = kind;
     m_uTime = ms;
-    m_bShowPending = true;
+    m_bPending = true;
     QTimer::singleShot(1, this, &XBMessageManager::OnShowMessageTimeOut);
 }
 
 void XBMessageManager::DestroyMessage()
 {
     app_log(XB_UI_LOG_MODULE, APP_LOG_INFO, "XMLBrowserMessageBox::DestroyMessage\n");
-    // A box not shown yet is not shown at all: a page that arrives within
-    // the millisecond leaves no "Loading" box over it.
-    m_bShowPending = false;
+    // A box asked for and not shown yet is not shown any more: the page it
+    // announced may have arrived already.
+    m_bPending = false;
     if (m_bPopuping) {
         // The flag is cleared by the box as it returns.
         MsgBox_RemoveTopPopupBox(MSGBOX_RESULT_REMOVED);
@@ -121,12 +123,11 @@ void XBMessageManager::ClickCancelActionByType(XB_TIP_TYPE kind)
 
 void XBMessageManager::OnShowMessageTimeOut()
 {
-    // Destroyed before it came up, or a later ShowMessage's box already shown.
-    if (!m_bShowPending) {
+    app_log(XB_UI_LOG_MODULE, APP_LOG_INFO, "XBMessageManager::OnShowMessageTimeOut()\n");
+    if (!m_bPending) {
         return;
     }
-    m_bShowPending = false;
-    app_log(XB_UI_LOG_MODULE, APP_LOG_INFO, "XBMessageManager::OnShowMessageTimeOut()\n");
+    m_bPending = false;
     m_bPopuping = true;
     MsgBox_RemoveTopPopupBox(MSGBOX_RESULT_REMOVED);
     // Members are read before the modal call: a box shown meanwhile may
