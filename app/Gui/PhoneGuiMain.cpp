@@ -36,6 +36,7 @@
 #include "StartupFlag.h"
 #include "Talk/CSTA/CSTAProcesser.h"
 #include "Talk/Manager/TalklogicManager.h"
+#include "TaskAction/TaskActionThreadManager.h"
 #include "VoiceChannel/voicechannel_api.h"
 #include "XmlBrowser/xmlbrowser_api.h"
 #include "XmlBrowserUI/xmlbrowserui_api.h"
@@ -339,6 +340,12 @@ int PhoneGuiMain(int argc, char** argv)
     PHONEGUI_STEP(64, configParser_Uninit());
     // 65: backlight.
     PHONEGUI_STEP(65, backlight_UnInit());
+    // The task-action workers stop before the process ends: a job still
+    // running (a download, a page parse) is finished first and queued ones
+    // are dropped, so no worker is left touching the libraries' objects
+    // while they are destroyed at exit.
+    app_log(1, APP_LOG_INFO, "phonegui: stopping the task-action workers");
+    NS_TA::CTaskActionThreadManager::RemoveInstance();
     platform::ipc::stop();
     app_log(1, kAnnounceLevel, "phonegui: teardown finished");
     return 0;

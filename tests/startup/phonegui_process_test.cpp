@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include "config/configParser.h"
+#include "local_servers.h"
 #include "startup_expected.h"
 #include "test_root.h"
 
@@ -189,6 +192,86 @@ TEST_F(PhoneguiProcessTest, AFreshDefaultRootStartsWithoutWarningsAboutItsOwnFil
         all += line + "\n";
     }
     EXPECT_NE(std::string::npos, all.find("eDKType:15")) << all.substr(0, 2000);
+}
+
+// A download still running when the loop ends: the teardown waits for the
+// worker that runs it before the process ends, so no worker is left running
+// while the libraries' objects are destroyed at exit.
+TEST_F(PhoneguiProcessTest, TheTeardownWaitsForADownloadStillRunning)
+{
+    ASSERT_FALSE(PhoneguiProgram().empty()) << "PHONEGUI names the built program";
+    tatest::HttpServer http;
+    std::string why;
+    const tatest::StartResult started = http.Start(why);
+    if (started == tatest::kMissing) {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_EQ(started, tatest::kStarted) << why;
+    root.write("/config/system/device.ini",
+               "[net]\nmac = 001565A1B2C3\nwan_ip = 10.0.0.7\nnetwork_ready = 1\ncable = 1\n");
+    // The phone information goes to the server ten seconds after start-up;
+    // the server holds the request until the test lets it go (then 404).
+    configParser_SetConfigString("AUUCServer", http.Url("/held/").c_str());
+    const std::string journal = root.file("/journal.txt");
+    const std::string output = root.file("/phonegui.log");
+    const pid_t pid = StartPhonegui(root, journal, "ANY=6", output);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(AwaitLoop(pid, journal)) << "phonegui did not reach its event loop";
+    auto requested = [&] {
+        for (const std::string& line : http.Requests()) {
+            if (line.find("/held/KorvaneIPDeskPal.do") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!requested() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!requested()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        FAIL() << "the phone information was not sent";
+    }
+
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    // Until the teardown waits for the workers, or the process has ended.
+    int status = 0;
+    bool ended = false;
+    const auto stopDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < stopDeadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+        const std::vector<std::string> lines = ReadLines(output);
+        if (std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+                return l.find("phonegui: stopping the task-action workers") != std::string::npos;
+            })) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    http.AddFile("release-KorvaneIPDeskPal.do", "");
+    if (!ended) {
+        status = WaitForExit(pid, std::chrono::seconds(60));
+        ASSERT_NE(status, -1) << "phonegui did not stop on SIGTERM";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // The held download ended on its worker before the teardown did.
+    const std::vector<std::string> lines = ReadLines(output);
+    auto at = [&](const char* text) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [text](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    const auto answered = at("ret_response = 404");
+    const auto finished = at("phonegui: teardown finished");
+    ASSERT_NE(finished, lines.end());
+    EXPECT_NE(answered, lines.end()) << "the held download never ended";
+    EXPECT_LT(answered - lines.begin(), finished - lines.begin());
 }
 
 }  // namespace

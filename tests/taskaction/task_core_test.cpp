@@ -316,6 +316,71 @@ TEST_F(TaskCoreTest, AsynchronousJobWithoutAWorkerIsRefusedAndNotRun)
     EXPECT_EQ(CTaskActionThreadManager::GetInstance()->GetIdleTaskThread(13), nullptr);
 }
 
+// A job that, once let through, starts another job from its worker (as a
+// page that links to pages does).
+class StarterJob : public ProbeJob {
+public:
+    StarterJob(unsigned int type, Gate* gate, ProbeJob* child) : ProbeJob(type, gate), m_child(child) {}
+    bool Exec() override
+    {
+        const bool result = ProbeJob::Exec();
+        m_child->SetSync(false);
+        TaskAction_ExecAction(m_child);
+        return result;
+    }
+
+private:
+    ProbeJob* m_child;
+};
+
+// The teardown stops the workers: it waits for the job in hand, which may
+// start another job meanwhile without a deadlock; every reference the
+// workers took is dropped, and the next use makes new workers.
+TEST_F(TaskCoreTest, StoppingTheWorkersWaitsForTheJobInHand)
+{
+    Gate gate;
+    ProbeJob* child = NewProbe(TA_REQUEST_NETWORK_FILE);
+    // On the second worker: the first one is stopped before it.
+    StarterJob* inHand = CreateObject<StarterJob>(TA_REQUEST_LOCAL_CONTACT_SEARCH, &gate, child);
+    ProbeJob* queued = NewProbe(TA_REQUEST_LOCAL_CONTACT_SEARCH);
+    inHand->SetSync(false);
+    queued->SetSync(false);
+    ASSERT_TRUE(TaskAction_ExecAction(inHand));
+    ASSERT_TRUE(tatest::WaitFor([&] { return inHand->started.load(); }));
+    ASSERT_TRUE(TaskAction_ExecAction(queued));
+
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        CTaskActionThreadManager::RemoveInstance();
+        stopped = true;
+    });
+    // The stop is under way once the first worker takes no message.
+    ASSERT_TRUE(tatest::WaitFor(
+        [] { return msgPostMsgToThread(msgGetThreadByName("ThreadPostLDAP"), TM_IDLE_QUERY, 0, 0) == 0; }));
+    EXPECT_FALSE(stopped.load()) << "the job in hand was not waited for";
+    gate.Open();
+    if (!tatest::WaitFor([&] { return stopped.load(); }, 20000)) {
+        stopper.detach();  // deadlocked: the program cannot go on
+        FAIL() << "stopping the workers did not end";
+    }
+    stopper.join();
+    EXPECT_TRUE(inHand->finished.load());
+    // Only the creators' references are left.
+    EXPECT_EQ(inHand->GetReferCount(), 1);
+    EXPECT_EQ(queued->GetReferCount(), 1);
+    EXPECT_EQ(child->GetReferCount(), 1);
+    inHand->Release();
+    queued->Release();
+    child->Release();
+
+    ASSERT_EQ(CTaskActionThreadManager::GetInstance()->GetThreadList().size(), 7u);
+    ProbeJob* again = NewProbe(TA_REQUEST_LOCAL_CONTACT_SEARCH);
+    again->SetSync(false);
+    ASSERT_TRUE(TaskAction_ExecAction(again));
+    EXPECT_TRUE(tatest::WaitFor([&] { return again->finished.load() && again->GetReferCount() == 1; }));
+    again->Release();
+}
+
 // ---------------------------------------------------------------- local file action
 
 class LocalFileTest : public TaskCoreTest {};

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <map>
@@ -220,11 +219,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        const std::string tool = phonetest::builtProgram("PHONE_IMAGESCALE", "imagescale");
-        setenv("PHONE_IMAGESCALE", tool.c_str(), 1);
-        root.write("/phone/scripts/imageScale.sh",
-                   tatest::ReadFile(phonetest::sourceDir() + "/rootfs/phone/scripts/imageScale.sh"));
-        chmod(root.file("/phone/scripts/imageScale.sh").c_str(), 0755);
+        xbtest::useImageScaler(root);
     }
     void TearDown() override
     {

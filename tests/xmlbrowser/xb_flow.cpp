@@ -1,5 +1,9 @@
 #include "xb_flow.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+
 #include "XmlBrowser/Elements/ElementManager.h"
 #include "XmlBrowser/Records/XmlBrowserRecords.h"
 #include "TaskAction/TaskActionThreadManager.h"
@@ -34,6 +38,15 @@ void startWebServer(tatest::HttpServer& http)
     const tatest::StartResult started = http.Start(why);
     PHONE_REQUIRE_PROGRAM(started != tatest::kMissing, why);
     ASSERT_EQ(started, tatest::kStarted) << why;
+}
+
+void useImageScaler(const phonetest::TestRoot& root)
+{
+    const std::string tool = phonetest::builtProgram("PHONE_IMAGESCALE", "imagescale");
+    setenv("PHONE_IMAGESCALE", tool.c_str(), 1);
+    root.write("/phone/scripts/imageScale.sh",
+               tatest::ReadFile(phonetest::sourceDir() + "/rootfs/phone/scripts/imageScale.sh"));
+    chmod(root.file("/phone/scripts/imageScale.sh").c_str(), 0755);
 }
 
 std::vector<std::string> screenCalls()

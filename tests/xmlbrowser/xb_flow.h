@@ -34,6 +34,10 @@ int topId();
 // (or is skipped where the server's program is missing) when it does not
 // start, and the caller's set-up stops there.
 void startWebServer(tatest::HttpServer& http);
+// The browser scales the pictures it fetched with the built scaler through
+// the phone's script, as on the phone: the script in the root, the scaler
+// beside the test program.
+void useImageScaler(const phonetest::TestRoot& root);
 
 class BrowserTest : public phonetest::RootedTest {
 protected:

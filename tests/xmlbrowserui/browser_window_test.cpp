@@ -72,15 +72,6 @@ protected:
         }
         return out;
     }
-    static std::vector<std::string> Softkeys()
-    {
-        std::vector<std::string> out;
-        for (int i = 0; i < CMainWnd::kSoftkeyCount; ++i) {
-            qSoftButton* b = GetMainWndInstance()->GetSoftButton(i);
-            out.push_back(b != nullptr && b->isVisibleTo(GetMainWndInstance()) ? b->text().toStdString() : "-");
-        }
-        return out;
-    }
     static int Focused() { return MenuRegion() == nullptr ? -1 : MenuRegion()->GetCurrentItem(); }
 };
 

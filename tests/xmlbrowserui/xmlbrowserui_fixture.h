@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "XmlBrowser/Load/XMLBrowserLoadMng.h"
 #include "XmlBrowser/xmlbrowser_api.h"
@@ -75,6 +76,16 @@ protected:
         return wnd == nullptr ? nullptr
                               : wnd->GetIdleScreen()->findChild<CUIRegionTextStatus*>(QString(),
                                                                                       Qt::FindDirectChildrenOnly);
+    }
+    // The labels of the four soft keys ("-" for a key not shown).
+    static std::vector<std::string> Softkeys()
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < CMainWnd::kSoftkeyCount; ++i) {
+            qSoftButton* b = GetMainWndInstance()->GetSoftButton(i);
+            out.push_back(b != nullptr && b->isVisibleTo(GetMainWndInstance()) ? b->text().toStdString() : "-");
+        }
+        return out;
     }
     static void Key(int key)
     {

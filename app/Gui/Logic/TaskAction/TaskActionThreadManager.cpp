@@ -163,12 +163,25 @@ CTaskActionThreadManager* CTaskActionThreadManager::GetInstance()
 
 void CTaskActionThreadManager::RemoveInstance()
 {
-    std::lock_guard<std::recursive_mutex> lock(InstanceLock());
-    if (m_pTaskActionThreadManager != nullptr) {
-        m_pTaskActionThreadManager->ClearThreadList();
-        delete m_pTaskActionThreadManager;
+    CTaskActionThreadManager* manager = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(InstanceLock());
+        manager = m_pTaskActionThreadManager;
+    }
+    if (manager == nullptr) {
+        return;
+    }
+    // The workers are waited for without the lock and while the manager is
+    // still published: a job in hand may start another job (a page that
+    // links to pages), which then finds the manager and is dropped by the
+    // stopped worker it is posted to.
+    manager->StopThreadList();
+    {
+        std::lock_guard<std::recursive_mutex> lock(InstanceLock());
         m_pTaskActionThreadManager = nullptr;
     }
+    manager->ClearThreadList();
+    delete manager;
 }
 
 bool CTaskActionThreadManager::LaunchThread(CTaskActionThread* pThread)
@@ -200,10 +213,17 @@ bool CTaskActionThreadManager::InitThreadList()
     return ok;
 }
 
-void CTaskActionThreadManager::ClearThreadList()
+void CTaskActionThreadManager::StopThreadList()
 {
     for (CTaskActionThread* thread : m_listThread) {
         uCSystemShareHelpergetGlobalObject()->ShutdownLocalThread(thread);
+    }
+}
+
+void CTaskActionThreadManager::ClearThreadList()
+{
+    StopThreadList();
+    for (CTaskActionThread* thread : m_listThread) {
         delete thread;
     }
     m_listThread.clear();

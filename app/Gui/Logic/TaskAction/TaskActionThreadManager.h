@@ -44,8 +44,11 @@ public:
     // The manager, created (with its workers and the download library's
     // set-up) on the first call.
     static CTaskActionThreadManager* GetInstance();
-    // Shuts every worker down and deletes the manager. Jobs still queued are
-    // released without running.
+    // Shuts every worker down and deletes the manager (the phone's teardown
+    // does it last, so that no worker runs while the process exits). A job
+    // in hand is finished first (a transfer ends at its time-out at the
+    // latest); jobs still queued, and jobs the finishing ones start, are
+    // released without running. The next use makes a new manager.
     static void RemoveInstance();
 
     // Runs a synchronous job on the calling thread, else posts it to the
@@ -68,6 +71,8 @@ private:
 
     void CreateSpecialThread();
     bool InitThreadList();
+    // Stops and waits for every worker; the thread objects stay.
+    void StopThreadList();
     void ClearThreadList();
     bool LaunchThread(CTaskActionThread* pThread);
 
