@@ -56,8 +56,9 @@ Files of the user folder for every request:
   auth      "user:password": requests without that basic authentication get 401
   status    a status code answered instead of the document (with a short body)
   slow      seconds to wait before answering
-  hold      while it exists the answer waits (the request is already logged):
-            a test holds requests in flight without timing anything
+  hold      while it exists the answer waits (the request is already logged),
+            at most --hold-limit seconds (120 by default): a test holds
+            requests in flight without timing anything
 Every request is appended to requests.log in the root folder as one JSON line
 before its answer is sent, so a client that has the answer always finds the
 request in the log: method, path (with its query), authorization,
@@ -121,7 +122,7 @@ class Handler(BaseHTTPRequestHandler):
     def answer(self, code, body, folder=None, extra=None, resource=None):
         self.record(code)
         if folder is not None:
-            deadline = time.time() + 120
+            deadline = time.time() + HOLD_LIMIT
             holds = [os.path.join(folder, "hold")] + ([resource + ".hold"] if resource else [])
             while any(os.path.exists(h) for h in holds) and time.time() < deadline:
                 time.sleep(0.01)
@@ -439,11 +440,14 @@ def watch_stdin():
 
 
 def main():
-    global ROOT
+    global ROOT, HOLD_LIMIT
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
+    parser.add_argument("--hold-limit", type=float, default=HOLD_LIMIT,
+                        help="seconds at most that a hold keeps an answer back")
     args = parser.parse_args()
     ROOT = args.root
+    HOLD_LIMIT = args.hold_limit
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     threading.Thread(target=watch_stdin, daemon=True).start()
@@ -452,6 +456,7 @@ def main():
 
 
 ROOT = "."
+HOLD_LIMIT = 120
 SEQUENCE = 0
 LOCK = threading.Lock()
 

@@ -155,6 +155,9 @@ protected:
         }
         return out;
     }
+
+    // Pages held on the server (/held/<name>) stay in flight until released.
+    tatest::HeldAnswersWait heldAnswersWait_;
 };
 
 // Page documents.

@@ -108,6 +108,9 @@ TEST_F(RemoteModelTest, ACancelledPageIsNeitherParsedNorMarkedDone)
     ASSERT_EQ(Status(Page("top.xml")), CContactRemoteModel::FILE_DOWNLOADING);
     const std::string slow = http.Url("/held/slow.xml");
     ASSERT_TRUE(WaitRequest("/held/slow.xml"));
+    // The menu's links are fetched while it is parsed on the worker; its own
+    // result reaches the main thread after that.
+    ASSERT_TRUE(WaitStatus(Page("top.xml"), CContactRemoteModel::FILE_DOWNLOADED));
     EXPECT_FALSE(Model()->CancelDownload("http://no-such-node/"));
     EXPECT_TRUE(Model()->CancelDownload(""));
     EXPECT_EQ(Status(slow), CContactRemoteModel::FILE_DOWNLOAD_CANCELED);

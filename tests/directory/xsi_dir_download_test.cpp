@@ -10,6 +10,7 @@
 
 #include "Directory/BroadSoft/ContactBSTSearchHelper.h"
 #include "Directory/directory_testing.h"
+#include "TaskAction/TaskActionThreadManager.h"
 #include "Talk/Manager/TalklogicManager.h"
 #include "config/configParser.h"
 #include "platform/journal.h"
@@ -38,6 +39,16 @@ std::string Describe(const platform::Notification& note)
 {
     return std::to_string(static_cast<int>(note.wParam)) + " " + std::to_string(note.lParam) + " " +
            std::string(reinterpret_cast<const char*>(note.data.data()), note.data.size());
+}
+
+bool WorkersIdle()
+{
+    for (const NS_TA::CTaskActionThread* worker : NS_TA::CTaskActionThreadManager::GetInstance()->GetThreadList()) {
+        if (!worker->IsIdle()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string ManyEntries(int count, const std::string& prefix = "P")
@@ -345,6 +356,9 @@ TEST_F(XsiDirServerTest, SixDownloadsInFlightUseSixFiles)
     configParser_SetConfigString("BsftCustomListAll", "Sales");
     configParser_SetConfigString("BsftCustomListUse", "Sales");
     Load();
+    // A worker takes new jobs once it is done with handing its last result
+    // over, which can be just after the model has the result.
+    ASSERT_TRUE(platform::pumpUntil(WorkersIdle, kServerWaitMs));
     const size_t before = RequestPaths().size();
     const size_t logged = testLog.lines().size();
     server.Hold(kUser);

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "dl/dl_sim.h"
 
 namespace tatest {
 
@@ -666,6 +667,26 @@ void LdapServer::Stop()
     m_dir.clear();
 }
 
+// ---------------------------------------------------------------- held answers
+
+namespace {
+int g_heldAnswersWaits = 0;  // the guards alive
+}  // namespace
+
+HeldAnswersWait::HeldAnswersWait()
+{
+    if (g_heldAnswersWaits++ == 0) {
+        dl_sim_least_timeout(kHoldLimitSeconds);
+    }
+}
+
+HeldAnswersWait::~HeldAnswersWait()
+{
+    if (--g_heldAnswersWaits == 0) {
+        dl_sim_least_timeout(0);
+    }
+}
+
 // ---------------------------------------------------------------- XSI
 
 XsiServer::~XsiServer()
@@ -681,15 +702,21 @@ StartResult XsiServer::Start(std::string& why)
         return kMissing;
     }
     m_root = MakeTempDir("xsi-server");
-    if (!m_process.Start({python, DataFile("calllog_xsi_server.py"), "--root", m_root}, true)) {
+    if (!m_process.Start({python, DataFile("calllog_xsi_server.py"), "--root", m_root, "--hold-limit",
+                          std::to_string(kHoldLimitSeconds)},
+                         true)) {
         why = "cannot start python3";
         return kFailed;
+    }
+    if (!m_holdsWait) {
+        m_holdsWait.reset(new HeldAnswersWait);
     }
     return ReadPortLine(m_process, m_port, why) ? kStarted : kFailed;
 }
 
 void XsiServer::Stop()
 {
+    m_holdsWait.reset();
     m_process.Stop();
     if (!m_root.empty()) {
         RemoveTree(m_root);

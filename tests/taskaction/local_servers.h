@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,10 +130,27 @@ private:
     int m_port = 0;
 };
 
+// Seconds at most that a held answer is kept back (the XSI server's bound).
+const int kHoldLimitSeconds = 120;
+
+// While one lives, every transfer waits that long for progress instead of
+// the download library's own time-out (5 s without progress): a request that
+// a test holds on its server stays in flight until the test lets it go, and
+// a busy machine never turns it into a failed download (and the retry that
+// follows it).
+class HeldAnswersWait {
+public:
+    HeldAnswersWait();
+    ~HeldAnswersWait();
+    HeldAnswersWait(const HeldAnswersWait&) = delete;
+    HeldAnswersWait& operator=(const HeldAnswersWait&) = delete;
+};
+
 // The XSI server of tests/data/calllog_xsi_server.py (its docstring has the
 // routes): one folder per XSI user id holds the documents it answers and the
 // files that steer it (auth, status, hold, ...); every request is logged with
-// its body before the answer goes out.
+// its body before the answer goes out. While it runs, held requests wait
+// for their release (HeldAnswersWait).
 struct XsiRequest {
     std::string method;
     std::string path;
@@ -162,6 +180,7 @@ private:
     ChildProcess m_process;
     std::string m_root;
     int m_port = 0;
+    std::unique_ptr<HeldAnswersWait> m_holdsWait;
 };
 
 struct LdapEntry {

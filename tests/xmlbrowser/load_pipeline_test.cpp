@@ -68,6 +68,8 @@ protected:
     }
 
     tatest::HttpServer http;
+    // Objects held on the server (/held/<name>) stay in flight until released.
+    tatest::HeldAnswersWait heldAnswersWait_;
 };
 
 TEST_F(LoadPipelineTest, ObjectsAndTheirFailures)

@@ -105,6 +105,26 @@ TEST_F(Labels, AOneLineBaseLabelIsElidedAndClickable)
     EXPECT_EQ(label.font().weight(), 75);
 }
 
+TEST_F(Labels, AFocusedBaseLabelKeepsItsFocusAndPolicyWhenItsTextChanges)
+{
+    QWidget window;
+    CBaseLabel* label = new CBaseLabel(&window);
+    label->setFocusPolicy(Qt::StrongFocus);
+    label->SetTextContent("First");
+    label->UpdateDiaplay();
+    window.show();
+    label->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(window.focusWidget(), label);
+    label->SetTextContent("Second");
+    label->UpdateDiaplay();
+    EXPECT_EQ(label->text(), "Second");
+    EXPECT_EQ(label->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(window.focusWidget(), label);
+    label->ClearDisplay();
+    EXPECT_EQ(label->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(window.focusWidget(), label);
+}
+
 TEST_F(Labels, SettersIgnoreTheValuesTheyDoNotTake)
 {
     AutoResizeLab label(200, 30, nullptr);

@@ -12,6 +12,7 @@
 #include "platform/log_capture.h"
 #include "platform/loop.h"
 #include "screen_test.h"
+#include "ui/dialog.h"
 #include "ui/framework.h"
 #include "ui/msgbox.h"
 
@@ -120,6 +121,36 @@ TEST_F(MessageBoxes, DestroyMessageRemovesTheBoxAndTheTimeClosesIt)
     platform::journal::clear();
     GetXBMessageManager().DestroyMessage();
     EXPECT_TRUE(platform::journal::entriesStartingWith("MsgBox_Remove").empty());
+}
+
+TEST_F(MessageBoxes, ABoxDestroyedBeforeItIsShownNeverShows)
+{
+    // The page arrived (the window refresh destroys the box) before the
+    // event loop ran: the loading box, time 0, would stay up for good.
+    platform::ui::setMessageBoxResponder([&](const platform::ui::MessageBoxInfo&) {
+        ++boxes;
+        return static_cast<int>(MSGBOX_RESULT_REMOVED);
+    });
+    boxes = 0;
+    GetXBMessageManager().ShowMessage(XB_TIP_LOADING, 0);
+    GetXBMessageManager().DestroyMessage();
+    QTest::qWait(20);
+    platform::ui::processScreenEvents();
+    EXPECT_EQ(boxes, 0);
+    EXPECT_FALSE(GetXBMessageManager().IsXmlMsgBoxPopuping());
+
+    // Two asked for in a row: the last one shows, once.
+    std::vector<std::string> texts;
+    platform::ui::setMessageBoxResponder([&](const platform::ui::MessageBoxInfo& info) {
+        ++boxes;
+        texts.push_back(info.text);
+        return static_cast<int>(MSGBOX_RESULT_REMOVED);
+    });
+    GetXBMessageManager().ShowMessage(XB_TIP_LOADING, 0);
+    GetXBMessageManager().ShowMessage(XB_TIP_LOAD_ERROR, 3000);
+    ASSERT_TRUE(RunShownBox());
+    QTest::qWait(20);
+    EXPECT_THAT(texts, testing::ElementsAre("Loading error !"));
 }
 
 TEST_F(MessageBoxes, ASecondMessageReplacesTheBoxUp)

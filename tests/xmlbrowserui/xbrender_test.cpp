@@ -120,13 +120,16 @@ TEST_F(Xbrender, TheMenuPictureShowsTheFocusWhereTheKeysMovedIt)
 TEST_F(Xbrender, AFileThatDoesNotShowIsNamedAndTheOthersAreStillDrawn)
 {
     root.write("/objects/broken.xml", "<KorvaneIPPhoneTextMenu><Title>no items</Title>");
+    root.write("/objects/textscreen.xml", ReadText(ShowDir() + "/textscreen.xml"));
     const std::string broken = root.file("/objects/broken.xml");
-    const phonetest::ToolRun run = Run({"--out", Out(), broken, ShowDir() + "/textscreen.xml", "/nonexistent.xml"});
+    const phonetest::ToolRun run = Run(
+        {"--out", Out(), broken, ShowDir() + "/textscreen.xml", "/nonexistent.xml", root.file("/objects/textscreen.xml")});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(broken), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("/nonexistent.xml"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(Shot("broken.png")));
     EXPECT_TRUE(fs::exists(Shot("textscreen.png")));
+    EXPECT_TRUE(fs::exists(Shot("textscreen-2.png"))) << "the second file of the name replaces no picture";
 }
 
 TEST_F(Xbrender, UsageErrorsAndHelp)

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 #include "XmlBrowser/Load/XMLBrowserLoadMng.h"
@@ -439,6 +440,7 @@ int DrawObjects(const std::vector<std::string>& files, const ObjectOptions& opti
     std::error_code ignored;
     std::filesystem::create_directories(options.outDir, ignored);
     int status = 0;
+    std::set<std::string> names;
     for (const std::string& file : files) {
         bool ok = false;
         const std::string xml = readFile(file, ok);
@@ -458,7 +460,14 @@ int DrawObjects(const std::vector<std::string>& files, const ObjectOptions& opti
         const std::filesystem::path source(file);
         std::string folder = source.parent_path().string();
         phone.Server().SetFolder(folder.empty() ? "." : folder);
-        const std::string base = options.outDir + "/" + PictureName(source.stem().string());
+        // A name met before in this run gets a number, so no picture of the
+        // run replaces another.
+        const std::string stem = PictureName(source.stem().string());
+        std::string name = stem;
+        for (int n = 2; !names.insert(name).second; ++n) {
+            name = stem + "-" + std::to_string(n);
+        }
+        const std::string base = options.outDir + "/" + name;
         phone.Reset();
         if (!Phone::Push(replaceAll(xml, kFilesToken, phone.Server().BaseUrl()))) {
             std::fprintf(stderr, "xbrender: cannot push %s\n", file.c_str());

@@ -6,7 +6,8 @@
 // arrives (the file becomes /tmp/XmlBrowserFile.xml and 0x3001A is posted),
 // waits until it shows, presses the keys and writes the main window (the
 // browser, its soft keys and any box) to DIR/<name>.png, <name> being the
-// file's name without its extension. Objects without a screen (Execute,
+// file's name without its extension (numbered "-2", "-3"... when a file of
+// the same name came before in the run). Objects without a screen (Execute,
 // Configuration) give the picture of what the phone shows afterwards and
 // DIR/<name>.txt listing what they did; a Status object is drawn as the
 // browser's status region shows the idle screen's status lines. Pictures the

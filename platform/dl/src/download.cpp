@@ -57,6 +57,7 @@ struct Library {
     int logTarget = 2;
     int logLevel = 6;
     int failingOption = -1;  // dl_sim_fail_option
+    int leastTimeout = 0;    // dl_sim_least_timeout
 };
 
 Library& Lib()
@@ -71,6 +72,13 @@ Options currentOptions()
     Library& lib = Lib();
     std::lock_guard<std::mutex> lock(lib.mutex);
     return lib.options;
+}
+
+int leastTimeout()
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> lock(lib.mutex);
+    return lib.leastTimeout;
 }
 
 // The options that hold a text, and the options that hold a number with the
@@ -598,7 +606,7 @@ Transfer perform(const Request& req, Sink& sink)
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    const long timeout = o.timeout > 0 ? o.timeout : 5;
+    const long timeout = std::max<long>(o.timeout > 0 ? o.timeout : 5, leastTimeout());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
@@ -912,6 +920,13 @@ void dl_sim_fail_option(int option)
     Library& lib = Lib();
     std::lock_guard<std::mutex> lock(lib.mutex);
     lib.failingOption = option;
+}
+
+void dl_sim_least_timeout(int seconds)
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> lock(lib.mutex);
+    lib.leastTimeout = seconds > 0 ? seconds : 0;
 }
 
 int dl_set_option(int option, const void* value)

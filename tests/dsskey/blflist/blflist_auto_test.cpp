@@ -444,28 +444,12 @@ TEST_F(AutoBLFListTest, AnotherProcessHoldingTheLockDelaysTheRewrite)
     ASSERT_EQ(1, parse.Parse(listBody("true", {"201"}).c_str()));
     AutoBLFList_AutoSetBLFList(0, &parse);
     const std::string original = root.read(kLineKeys);
-    const std::string seen = root.file("/tmp/seen_by_child");
-    const std::string keys = root.file(kLineKeys);
-    const pid_t child = blflisttest::holdLockInChild("DsskeyFile", 300, [&]() {
-        // What the key file holds at the end of the hold: still the original.
-        FILE* in = fopen(keys.c_str(), "r");
-        FILE* out = fopen(seen.c_str(), "w");
-        if (in != nullptr && out != nullptr) {
-            int ch;
-            while ((ch = fgetc(in)) != EOF) {
-                fputc(ch, out);
-            }
-        }
-        if (in != nullptr) {
-            fclose(in);
-        }
-        if (out != nullptr) {
-            fclose(out);
-        }
-    });
+    // What the key file holds while the rewrite waits: still the original.
+    const pid_t child = blflisttest::holdLockInChild(root.file("/tmp/DsskeyFile.lock"), root.file(kLineKeys),
+                                                     root.file("/tmp/seen_by_child"));
     ASSERT_GT(child, 0);
     AutoBLFList_UpdateBlfListDsskey(0);
-    blflisttest::awaitChild(child);
+    EXPECT_TRUE(blflisttest::awaitChild(child)) << "the rewrite did not wait for the lock";
     ASSERT_TRUE(root.exists("/tmp/seen_by_child"));
     EXPECT_EQ(original, root.read("/tmp/seen_by_child"));
     EXPECT_NE(original, root.read(kLineKeys));

@@ -2,15 +2,20 @@
 // holding the key files' lock.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <functional>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
-
-#include "qel/thread.h"
 
 namespace blflisttest {
 
@@ -62,41 +67,163 @@ inline std::vector<std::pair<std::string, std::string>> damagedLists()
     };
 }
 
-// Forks a child that takes the named lock, holds it for holdMs, runs
-// atEndOfHold while still holding it, lets go and exits. Returns once the
-// child holds the lock: the child's pid, or -1 when it could not be started.
-inline pid_t holdLockInChild(const char* name, unsigned int holdMs, const std::function<void()>& atEndOfHold)
+namespace detail {
+
+inline bool contains(const char* begin, const char* end, const std::string& needle)
 {
-    int ready[2];
-    if (pipe(ready) != 0) {
-        return -1;
+    for (const char* p = begin; p + needle.size() <= end; ++p) {
+        if (memcmp(p, needle.data(), needle.size()) == 0) {
+            return true;
+        }
     }
-    const pid_t child = fork();
-    if (child == 0) {
-        QEL_BaseHelper::chMutex m(name);
-        m.Lock();
-        const char c = 1;
-        (void)!write(ready[1], &c, 1);
-        usleep(holdMs * 1000);
-        atEndOfHold();
-        m.Unlock();
-        _exit(0);
-    }
-    char c = 0;
-    const bool held = child > 0 && read(ready[0], &c, 1) == 1;
-    close(ready[0]);
-    close(ready[1]);
-    if (child > 0 && !held) {
-        waitpid(child, nullptr, 0);
-    }
-    return held ? child : -1;
+    return false;
 }
 
-// Waits for the child of holdLockInChild to end.
-inline void awaitChild(pid_t child)
+// True when /proc/locks has a line with every needle (read into the buffer).
+inline bool lockTableHas(char* buffer, size_t size, const std::string (&needles)[3])
+{
+    const int fd = open("/proc/locks", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    size_t used = 0;
+    for (;;) {
+        const ssize_t n = read(fd, buffer + used, size - used);
+        if (n > 0 && (used += static_cast<size_t>(n)) < size) {
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        break;
+    }
+    close(fd);
+    const char* end = buffer + used;
+    for (const char* line = buffer; line < end;) {
+        const char* next = static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
+        const char* stop = next != nullptr ? next : end;
+        if (contains(line, stop, needles[0]) && contains(line, stop, needles[1]) && contains(line, stop, needles[2])) {
+            return true;
+        }
+        line = stop + 1;
+    }
+    return false;
+}
+
+inline void copyFile(const char* from, const char* to)
+{
+    const int out = open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int in = from[0] != '\0' ? open(from, O_RDONLY | O_CLOEXEC) : -1;
+    char chunk[4096];
+    ssize_t n = 0;
+    while (in >= 0 && out >= 0 && (n = read(in, chunk, sizeof(chunk))) != 0) {
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        if (write(out, chunk, static_cast<size_t>(n)) != n) {
+            break;
+        }
+    }
+    if (in >= 0) {
+        close(in);
+    }
+    if (out >= 0) {
+        close(out);
+    }
+}
+
+inline long long monotonicMs()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace detail
+
+// Bound of the child's wait for this process to wait for the lock.
+const int kLockWaitMs = 30000;
+
+// Forks a child that holds a lock the way another process does: the advisory
+// lock on the lock file (a named lock "X" is /tmp/X.lock under the device
+// root). The child keeps it until this process waits for it (the kernel's
+// lock table shows the wait), then copies the file `from` to `to` (an empty
+// `to` for an empty `from`) while still holding it, lets go and exits. Only
+// system calls run in the child: the locks, the allocator and the threads of
+// this process are of no use after a fork. Returns once the child holds the
+// lock: its pid, or -1 when it could not be started.
+inline pid_t holdLockInChild(const std::string& lockFile, const std::string& from, const std::string& to)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(lockFile).parent_path(), ignored);
+    // Everything the child needs is made before the fork.
+    const int probe = open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat st;
+    const bool known = probe >= 0 && fstat(probe, &st) == 0;
+    if (probe >= 0) {
+        close(probe);
+    }
+    int ready[2];
+    if (!known || pipe(ready) != 0) {
+        return -1;
+    }
+    // A line of /proc/locks: "1: -> FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF".
+    const std::string waiting[3] = {"-> FLOCK ", " " + std::to_string(getpid()) + " ",
+                                    ":" + std::to_string(st.st_ino) + " "};
+    std::vector<char> table(1 << 20);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        const int fd = open(lockFile.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0) {
+            _exit(3);
+        }
+        const char c = 1;
+        if (write(ready[1], &c, 1) != 1) {
+            _exit(3);
+        }
+        close(ready[1]);
+        const long long deadline = detail::monotonicMs() + kLockWaitMs;
+        bool waited = false;
+        while (!(waited = detail::lockTableHas(table.data(), table.size(), waiting)) &&
+               detail::monotonicMs() < deadline) {
+            const struct timespec step = {0, 1000000};
+            nanosleep(&step, nullptr);
+        }
+        detail::copyFile(from.c_str(), to.c_str());
+        flock(fd, LOCK_UN);
+        close(fd);
+        _exit(waited ? 0 : 2);
+    }
+    // This end closed at once: a child that dies before it holds the lock
+    // ends the read.
+    close(ready[1]);
+    char c = 0;
+    ssize_t got = -1;
+    while (child > 0 && (got = read(ready[0], &c, 1)) < 0 && errno == EINTR) {
+    }
+    close(ready[0]);
+    if (child > 0 && got != 1) {
+        waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return child;
+}
+
+// Waits for the child of holdLockInChild to end: true when it saw this
+// process wait for the lock before it let go.
+inline bool awaitChild(pid_t child)
 {
     int status = 0;
-    waitpid(child, &status, 0);
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace blflisttest

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 #include "blflist_helpers.h"
@@ -19,13 +18,9 @@ class DsskeyFileMutexTest : public phonetest::RootedTest {};
 TEST_F(DsskeyFileMutexTest, AChildHoldingItDelaysTheParent)
 {
     const std::string marker = root.file("/tmp/child_done");
-    // The child holds the lock a while in another process.
-    const pid_t child = blflisttest::holdLockInChild("DsskeyFile", 200, [&]() {
-        FILE* f = fopen(marker.c_str(), "w");
-        if (f != nullptr) {
-            fclose(f);
-        }
-    });
+    // The child holds the lock file of the name in another process until
+    // this one waits for it, and leaves the marker before it lets go.
+    const pid_t child = blflisttest::holdLockInChild(root.file("/tmp/DsskeyFile.lock"), "", marker);
     ASSERT_GT(child, 0);
     QEL_BaseHelper::chMutex m;
     m.OpenMutex("DsskeyFile");
@@ -35,9 +30,9 @@ TEST_F(DsskeyFileMutexTest, AChildHoldingItDelaysTheParent)
     m.Lock();  // re-entrant
     m.Unlock();
     m.Unlock();
-    blflisttest::awaitChild(child);
-    // The lock file is a plain file under the root's /tmp.
-    EXPECT_TRUE(root.exists("/tmp/DsskeyFile.lock"));
+    // The lock is the plain file under the root's /tmp: the child saw this
+    // process wait for that very file.
+    EXPECT_TRUE(blflisttest::awaitChild(child));
 }
 
 TEST_F(DsskeyFileMutexTest, ALinkInPlaceOfTheLockFileIsNotFollowed)

@@ -49,6 +49,12 @@ int CBaseLabel::GetAutoResizeHeight()
 
 void CBaseLabel::UpdateDiaplay()
 {
+    // A label that takes the focus keeps its text in a text document of the
+    // toolkit, made anew for every text and when the label is first shown;
+    // the plain text needs none, so it is set and shown while the label
+    // takes no focus.
+    const Qt::FocusPolicy policy = focusPolicy();
+    setFocusPolicy(Qt::NoFocus);
     setWordWrap(m_bWrap);
     setFont(m_font);
     QPalette palette = this->palette();
@@ -57,6 +63,7 @@ void CBaseLabel::UpdateDiaplay()
     resize(m_nLabLength, GetAutoResizeHeight());
     setText(replaceLabelText(m_strText, this));
     setVisible(true);
+    setFocusPolicy(policy);
 }
 
 void CBaseLabel::ClearDisplay()

@@ -145,15 +145,19 @@ int CFrmTextMenu::GetPageItemData(int page, std::vector<TextMenuItemData>& items
 
 void CFrmTextMenu::UpdatePageData(int page)
 {
-    ClearTextMenuItem();
     std::vector<TextMenuItemData> items;
     std::vector<int> heights;
     GetPageItemData(page, items, heights);
     const int count = static_cast<int>(items.size());
-    if (count >= 1 && count <= kRowCount) {
+    if (count < 1 || count > kRowCount) {
+        ClearTextMenuItem();
+    } else {
         int y = 0;
         for (int j = 0; j < count; ++j) {
+            // Back to the label defaults, then the item: what clearing every
+            // row first gives, with one layout of the row instead of two.
             CTextMenuItem* row = m_vecRows[j];
+            row->Init();
             row->SetTextContent(items[j].strText);
             row->SetTextWrap(items[j].bWrap);
             row->SetItemIndex(items[j].nItemIndex);
@@ -162,6 +166,7 @@ void CFrmTextMenu::UpdatePageData(int page)
             y += heights[j];
         }
         for (int j = count; j < kRowCount; ++j) {
+            m_vecRows[j]->ClearDisplay();
             m_vecRows[j]->hide();
         }
     }

@@ -38,7 +38,9 @@ void Reset()
 }
 }  // namespace xmlbrowserui_testing
 
-XBMessageManager::XBMessageManager() : m_eTipType(XB_TIP_NONE), m_uTime(0), m_bPopuping(false) {}
+XBMessageManager::XBMessageManager() : m_eTipType(XB_TIP_NONE), m_uTime(0), m_bPopuping(false), m_bPending(false)
+{
+}
 
 XBMessageManager::~XBMessageManager() = default;
 
@@ -47,12 +49,16 @@ void XBMessageManager::ShowMessage(XB_TIP_TYPE kind, unsigned int ms)
     DestroyMessage();
     m_eTipType = kind;
     m_uTime = ms;
+    m_bPending = true;
     QTimer::singleShot(1, this, &XBMessageManager::OnShowMessageTimeOut);
 }
 
 void XBMessageManager::DestroyMessage()
 {
     app_log(XB_UI_LOG_MODULE, APP_LOG_INFO, "XMLBrowserMessageBox::DestroyMessage\n");
+    // A box asked for and not shown yet is not shown any more: the page it
+    // announced may have arrived already.
+    m_bPending = false;
     if (m_bPopuping) {
         // The flag is cleared by the box as it returns.
         MsgBox_RemoveTopPopupBox(MSGBOX_RESULT_REMOVED);
@@ -118,6 +124,10 @@ void XBMessageManager::ClickCancelActionByType(XB_TIP_TYPE kind)
 void XBMessageManager::OnShowMessageTimeOut()
 {
     app_log(XB_UI_LOG_MODULE, APP_LOG_INFO, "XBMessageManager::OnShowMessageTimeOut()\n");
+    if (!m_bPending) {
+        return;
+    }
+    m_bPending = false;
     m_bPopuping = true;
     MsgBox_RemoveTopPopupBox(MSGBOX_RESULT_REMOVED);
     // Members are read before the modal call: a box shown meanwhile may

@@ -20,7 +20,8 @@ public:
     // milliseconds (0: until it is closed) once the event loop runs again
     // (1 ms). Returns at once.
     void ShowMessage(XB_TIP_TYPE kind, unsigned int ms);
-    // Closes the top box of the framework while a box of its own is up.
+    // Closes the top box of the framework while a box of its own is up; a
+    // box asked for and not shown yet is dropped.
     void DestroyMessage();
     // True from the moment the box is shown until it is cancelled or removed.
     bool IsXmlMsgBoxPopuping() const { return m_bPopuping; }
@@ -37,6 +38,8 @@ private:
     XB_TIP_TYPE m_eTipType;
     unsigned int m_uTime;
     bool m_bPopuping;
+    // A box was asked for and is not shown yet (at most one: the last kind).
+    bool m_bPending;
 };
 
 // The one message-box manager (made on the first call).
