@@ -23,6 +23,7 @@
 #include "XmlBrowserUI/xmlbrowserui_testing.h"
 #include "local_servers.h"
 #include "platform/journal.h"
+#include "platform/log_capture.h"
 #include "platform/loop.h"
 #include "screen_test.h"
 #include "xmlbrowserui_fixture.h"
@@ -157,6 +158,46 @@ TEST_F(BrowserWindow, ArrowsWrapAroundAcrossPages)
     EXPECT_EQ(Rows()->GetCurrentPage(), 2);
     EXPECT_EQ(Focused(), Rows()->GetItemNumByPage(1));
     EXPECT_EQ(Rows()->GetScrollBar()->value(), Focused());
+}
+
+// The logic hears of every focus move once, with the newly focused item:
+// neither the rows a page change shows again nor the parents a key passes on
+// its way report a focus of their own.
+TEST_F(BrowserWindow, EachFocusMoveIsOneActionWithTheNewItem)
+{
+    struct Case {
+        std::vector<int> before;
+        int key;
+        int focused;
+    } cases[] = {
+        {{}, XB_KEY_DOWN, 1},
+        {{}, '3', 2},
+        {{}, XB_KEY_UP, 19},
+        {{}, XB_KEY_RIGHT, -1},
+        {{XB_KEY_RIGHT}, XB_KEY_LEFT, 0},
+        {{XB_KEY_UP, XB_KEY_UP}, XB_KEY_DOWN, 19},
+        {{XB_KEY_UP}, XB_KEY_DOWN, 0},
+    };
+    for (const Case& c : cases) {
+        Push(Menu(Numbers(20), "wrapList=\"no\""));
+        ASSERT_NE(Rows(), nullptr);
+        ASSERT_GE(Rows()->GetPageCount(), 3);
+        for (int key : c.before) {
+            Key(key);
+        }
+        const int expected = c.focused >= 0 ? c.focused : Rows()->GetItemNumByPage(1);
+        platform::LogCapture log;
+        Key(c.key);
+        EXPECT_EQ(Focused(), expected) << std::hex << c.key;
+        std::vector<std::string> reported;
+        for (const platform::LogCapture::Line& line : log.lines()) {
+            if (line.text.find("iCurrentItem(") != std::string::npos) {
+                reported.push_back(line.text);
+            }
+        }
+        EXPECT_THAT(reported, ElementsAre("iCurrentItem(" + std::to_string(expected) + ")\n"))
+            << std::hex << c.key;
+    }
 }
 
 TEST_F(BrowserWindow, DigitsFocusWithoutChoosing)

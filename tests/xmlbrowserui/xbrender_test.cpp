@@ -91,6 +91,14 @@ TEST_F(Xbrender, DrawsEveryShowObjectAsAScreenPicture)
         EXPECT_EQ(image.size(), QSize(480, 272)) << name;
         EXPECT_NE(run.out.find(Shot(name + ".png")), std::string::npos) << name;
     }
+    // The pictures the objects name came from the tool's server of their
+    // folder: the logo (200 x 100) centred, the landscape over the whole
+    // screen, where the soft keys would be too.
+    const QImage regular(QString::fromStdString(Shot("imagescreen.png")));
+    EXPECT_EQ(regular.pixelColor(190, 116), QColor(230, 120, 30)) << "the disc of the logo";
+    const QImage full(QString::fromStdString(Shot("imagescreen_fullscreen.png")));
+    const QColor hill = full.pixelColor(10, 260);
+    EXPECT_GT(hill.green(), hill.red() + 40) << "the landscape's hill";
     // What the objects without a screen did.
     const std::string execute = ReadText(Shot("execute.txt"));
     EXPECT_NE(execute.find("(Execute)"), std::string::npos) << execute;
@@ -115,6 +123,13 @@ TEST_F(Xbrender, TheMenuPictureShowsTheFocusWhereTheKeysMovedIt)
     ASSERT_FALSE(before.empty()) << "the focused row is drawn";
     ASSERT_FALSE(after.empty());
     EXPECT_GT(*after.begin(), *before.rbegin()) << "two rows further down";
+
+    // OK follows the focused item's link (nothing answers on port 1): the
+    // error box is up over the menu when the picture is taken.
+    ASSERT_EQ(Run({"--keys", "ok", "--out", Out() + "/chosen", menu}).status, 0);
+    QImage chosen(QString::fromStdString(Out() + "/chosen/textmenu.png"));
+    EXPECT_EQ(chosen.pixelColor(240, 100), QColor(0xf4, 0xf6, 0xf8)) << "the box's face";
+    EXPECT_NE(plain.pixelColor(240, 100), QColor(0xf4, 0xf6, 0xf8));
 }
 
 TEST_F(Xbrender, AFileThatDoesNotShowIsNamedAndTheOthersAreStillDrawn)

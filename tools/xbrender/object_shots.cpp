@@ -309,6 +309,12 @@ private:
             if (!hasScreen(m_kind) || browserShown()) {
                 m_shown = true;
                 m_step = kKeys;
+                // The phone's screen is the active window, as the keys expect
+                // (offscreen no window becomes active by itself).
+                CMainWnd* wnd = GetMainWndInstance();
+                if (wnd != nullptr && wnd->isVisible() && QApplication::activeWindow() != wnd) {
+                    QApplication::setActiveWindow(wnd);
+                }
             }
             break;
         case kKeys:

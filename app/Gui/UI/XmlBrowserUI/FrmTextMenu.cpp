@@ -145,6 +145,7 @@ int CFrmTextMenu::GetPageItemData(int page, std::vector<TextMenuItemData>& items
 
 void CFrmTextMenu::UpdatePageData(int page)
 {
+    m_bLayingOutPage = true;
     std::vector<TextMenuItemData> items;
     std::vector<int> heights;
     GetPageItemData(page, items, heights);
@@ -170,6 +171,7 @@ void CFrmTextMenu::UpdatePageData(int page)
             m_vecRows[j]->hide();
         }
     }
+    m_bLayingOutPage = false;
     emit PageChanged(m_nCurrentPage, m_nPageCount);
 }
 
@@ -270,10 +272,14 @@ bool CFrmTextMenu::eventFilter(QObject* object, QEvent* event)
         return false;
     }
     if (event->type() == QEvent::Show) {
-        SetFocusItem(m_nFocusRow);
+        if (!m_bLayingOutPage) {
+            SetFocusItem(m_nFocusRow);
+        }
         return true;
     }
-    if (event->type() != QEvent::KeyPress) {
+    // A key reaches the menu at the focused row; the same key passed on to
+    // the menu itself is not a second press.
+    if (event->type() != QEvent::KeyPress || object == this) {
         return false;
     }
     const int key = static_cast<QKeyEvent*>(event)->key();

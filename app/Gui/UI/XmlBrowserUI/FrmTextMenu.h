@@ -66,5 +66,8 @@ private:
     std::vector<int> m_vecItemHeights;
     int m_nSelectedIndex = 0;
     int m_nFocusRow = 0;
+    // Set while a page is laid out: the rows it shows again are not the
+    // menu being shown, and the key that changed the page focuses afterwards.
+    bool m_bLayingOutPage = false;
     QScrollBar* m_pScrollBar = nullptr;
 };
