@@ -6,6 +6,7 @@
 
 #include "CommonUnits/commonunits_api.h"
 #include "Directory/ContactGeneralModel.h"
+#include "dl/download.h"
 #include "platform/log_capture.h"
 #include "platform/loop.h"
 #include "remote_fixture.h"
@@ -177,17 +178,30 @@ TEST_F(RemoteBrowseTest, AFullBlacklistRefusesTheCopy)
 
 TEST_F(RemoteBrowseTest, PagesNotReadyGiveTheirCodes)
 {
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 2; i <= 5; ++i) {
         http.AddFile("c" + std::to_string(i) + ".xml", MenuPage({{"Next", Page("c" + std::to_string(i + 1) + ".xml")}}));
     }
     http.AddFile("top.xml", MenuPage({{"Held", http.Url("/held/h.xml")},
                                       {"Gone", http.Url("/status/404")},
                                       {"Stop", http.Url("/held/s.xml")},
-                                      {"Deep", Page("c2.xml")}}));
+                                      {"Deep", http.Url("/held/c2.xml")}}));
     http.AddFile("h.xml", DirectoryPage({{"Hal", {"1"}}}));
     http.AddFile("s.xml", DirectoryPage({{"Sid", {"2"}}}));
+    // A held page keeps its worker busy until released. A page asked for
+    // while none of the five workers is idle queues behind one chosen at
+    // random, perhaps a held one, so every page here is asked for while a
+    // worker is idle: the four under top.xml from a start with all five
+    // idle, the chain under Deep (held at first) once top.xml and the 404
+    // have handed their workers back. Nor may a held page give up on the
+    // transfer time-out meanwhile (each test's set-up sets it back).
+    ASSERT_TRUE(WaitIdleWorkers(5));
+    int seconds = 4 * kWaitMs / 1000;
+    ASSERT_EQ(dl_set_option(DL_OPTIONS_TIMEOUT, &seconds), 0);
     WriteList({{"Top", Page("top.xml")}, {"Empty", ""}});
     ASSERT_TRUE(WaitStatus(http.Url("/status/404"), CContactRemoteModel::FILE_DOWNLOAD_FAIL));
+    ASSERT_TRUE(WaitStatus(Page("top.xml"), CContactRemoteModel::FILE_DOWNLOADED));
+    ASSERT_TRUE(WaitIdleWorkers(2));
+    http.AddFile("release-c2.xml", "");
     ASSERT_TRUE(WaitStatus(Page("c5.xml"), CContactRemoteModel::FILE_DOWNLOAD_OVER_LEVEL));
     ContactRemoteListData list = Window(0, 0);
     ASSERT_EQ(Model()->GetContactListByClickAction(&list, "remote_phonebook_1"), REMOTE_LIST_OK);

@@ -123,6 +123,11 @@ protected:
     {
         return platform::pumpUntil([&] { return Status(url) == status; }, timeoutMs);
     }
+    // Until at least n general workers are idle (completions handled meanwhile).
+    static bool WaitIdleWorkers(int n, int timeoutMs = kWaitMs)
+    {
+        return platform::pumpUntil([n] { return tatest::IdleGeneralWorkers() >= n; }, timeoutMs);
+    }
     // Temporary page files left in /tmp.
     std::vector<std::string> PageFiles() const
     {

@@ -122,6 +122,20 @@ inline bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 10000)
     return true;
 }
 
+// General workers ("RandThread_") whose idle flag is set. A worker sets it
+// just after it has handed its last job back; a job posted while none is set
+// goes to a worker chosen at random and waits behind what that one runs.
+inline int IdleGeneralWorkers()
+{
+    const std::vector<NS_TA::CTaskActionThread*>& workers =
+        NS_TA::CTaskActionThreadManager::GetInstance()->GetThreadList();
+    int idle = 0;
+    for (size_t i = 2; i < workers.size(); ++i) {
+        idle += workers[i]->IsIdle() ? 1 : 0;
+    }
+    return idle;
+}
+
 // Runs a job on a worker and waits for its delivery to the receiver on the
 // main thread.
 inline bool RunAsync(NS_TA::CTaskAction* job, RecordingReceiver& receiver, int timeoutMs = 20000)

@@ -256,10 +256,7 @@ TEST_F(TaskCoreTest, JobsPostedWhileEveryGeneralWorkerIsBusyShareOneWorkerInOneS
 {
     // A worker marks itself idle just after it has released its last job:
     // start from five idle general workers.
-    const std::vector<CTaskActionThread*>& workers = CTaskActionThreadManager::GetInstance()->GetThreadList();
-    ASSERT_TRUE(tatest::WaitFor([&] {
-        return std::all_of(workers.begin() + 2, workers.end(), [](CTaskActionThread* w) { return w->IsIdle(); });
-    }));
+    ASSERT_TRUE(tatest::WaitFor([] { return tatest::IdleGeneralWorkers() == 5; }));
     Gate gate;
     std::vector<ProbeJob*> busy;
     for (int i = 0; i < 5; ++i) {
