@@ -181,6 +181,8 @@ int MsgBox_PopupMessageBox(const QString& title, const QString& text, int type, 
     if (!wnd->isVisible()) {
         wnd->show();
     }
+    // The widget the user was on gets the focus back when the box goes.
+    QPointer<QWidget> previous = wnd->focusWidget();
     CMessageBox* box = new CMessageBox(wnd, title, text, type);
     boxes().push_back(box);
     if (responder()) {
@@ -203,8 +205,13 @@ int MsgBox_PopupMessageBox(const QString& title, const QString& text, int type, 
     const int result = box->run(ms);
     auto& list = boxes();
     list.erase(std::remove(list.begin(), list.end(), QPointer<CMessageBox>(box)), list.end());
+    QWidget* focus = wnd->focusWidget();
+    const bool boxHadFocus = focus != nullptr && (focus == box || box->isAncestorOf(focus));
     // Deleted here, outside its own loop and handlers.
     delete box;
+    if (boxHadFocus && !previous.isNull() && wnd->isAncestorOf(previous) && previous->isVisible()) {
+        previous->setFocus(Qt::OtherFocusReason);
+    }
     return result;
 }
 

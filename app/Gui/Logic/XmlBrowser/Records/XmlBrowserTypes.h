@@ -146,6 +146,12 @@ enum XB_TIP_TYPE : int {
     XB_TIP_NO_SUBMIT_URL = 13,
     XB_TIP_RESETTING = 15,
     XB_TIP_REBOOT = 16,
+    // The input screen's entry checks.
+    XB_TIP_INVALID_IP = 17,
+    XB_TIP_INVALID_DATE = 18,
+    XB_TIP_INVALID_US_DATE = 19,
+    XB_TIP_INVALID_US_TIME = 20,
+    XB_TIP_INVALID_TIME = 21,
 };
 
 // Log module of the XML browser logic.
