@@ -208,7 +208,7 @@ TEST_F(BrowserWindow, ALongTitleLeavesRoomForTheItems)
     while (title.size() < 256) {
         title += "ab ";
     }
-    for (const std::string& wrap : {"yes", "no"}) {
+    for (const std::string& wrap : std::vector<std::string>{"yes", "no"}) {
         Push("<KorvaneIPPhoneTextMenu Beep=\"no\"><Title wrap=\"" + wrap + "\">" + title +
              "</Title><MenuItem><Prompt>First</Prompt><URI></URI></MenuItem>"
              "<MenuItem><Prompt>Second</Prompt><URI></URI></MenuItem></KorvaneIPPhoneTextMenu>");
