@@ -348,6 +348,20 @@ TEST_F(InputScreen, NormalAndCondensedLayouts)
     EXPECT_EQ(QImage(QString::fromStdString(normal)).size(), QSize(480, 272));
 }
 
+TEST_F(InputScreen, AWrappedTitleKeepsToItsLineAboveTheForm)
+{
+    std::string xml = FormXml({{"string", "A", "a", "", ""}});
+    const std::string title = "Conference room booking for the second floor east wing, afternoon slots";
+    xml.replace(xml.find("Sign in"), 7, title);
+    Push(xml);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_LE(Region()->GetTitle()->height(), CUIRegionInput::kTitleHeight);
+    EXPECT_EQ(Region()->GetInputPage()->y(), CUIRegionInput::kTitleHeight);
+    const QString shown = Region()->GetTitle()->text().trimmed();
+    EXPECT_TRUE(QString::fromStdString(title).startsWith(shown.left(10))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("slots")) << "the words beyond the line are not drawn under the form";
+}
+
 TEST_F(InputScreen, LockInKeepsTheUserOnTheFormButTypingWorks)
 {
     Push(FormXml({{"number", "Code", "c", "", ""}, {"string", "Name", "n", "", ""}}, "LockIn=\"yes\""));

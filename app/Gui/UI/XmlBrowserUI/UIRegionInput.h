@@ -13,7 +13,7 @@ class CUIRegionInput : public CUIRegionBase {
 
 public:
     // Height of the title line.
-    static const int kTitleHeight = 34;
+    static constexpr int kTitleHeight = 34;
 
     explicit CUIRegionInput(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~CUIRegionInput() override;

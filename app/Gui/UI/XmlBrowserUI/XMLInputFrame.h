@@ -25,11 +25,11 @@ class CXMLInputFrame : public QFrame {
 
 public:
     // Height of one block of the form: a field in normal mode, two in condensed.
-    static const int kBlockHeight = 144;
+    static constexpr int kBlockHeight = 144;
     // Height of a prompt or an edit line.
-    static const int kLineHeight = 32;
+    static constexpr int kLineHeight = 32;
     // The longest entry a field takes (characters).
-    static const int kMaxLength = 128;
+    static constexpr int kMaxLength = 128;
 
     explicit CXMLInputFrame(QWidget* parent = nullptr);
     ~CXMLInputFrame() override;
