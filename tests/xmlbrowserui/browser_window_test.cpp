@@ -200,6 +200,30 @@ TEST_F(BrowserWindow, EachFocusMoveIsOneActionWithTheNewItem)
     }
 }
 
+// However long a wrapped title is (the longest the browser takes), the menu
+// keeps room below it for a row.
+TEST_F(BrowserWindow, ALongTitleLeavesRoomForTheItems)
+{
+    std::string title;
+    while (title.size() < 256) {
+        title += "ab ";
+    }
+    for (const std::string& wrap : std::vector<std::string>{"yes", "no"}) {
+        Push("<KorvaneIPPhoneTextMenu Beep=\"no\"><Title wrap=\"" + wrap + "\">" + title +
+             "</Title><MenuItem><Prompt>First</Prompt><URI></URI></MenuItem>"
+             "<MenuItem><Prompt>Second</Prompt><URI></URI></MenuItem></KorvaneIPPhoneTextMenu>");
+        ASSERT_NE(Rows(), nullptr);
+        CUIRegionTextMenu* region = MenuRegion();
+        EXPECT_LE(region->GetTitle()->height(), region->height() - 60) << wrap;
+        EXPECT_EQ(Rows()->geometry().top(), region->GetTitle()->height()) << wrap;
+        EXPECT_EQ(Rows()->geometry().bottom(), region->height() - 1) << wrap;
+        const QRect first = Rows()->GetRow(0)->geometry().translated(Rows()->pos());
+        EXPECT_TRUE(Rows()->GetRow(0)->isVisibleTo(region)) << wrap;
+        EXPECT_LE(first.bottom(), region->height() - 1) << "the first row is inside the region";
+        EXPECT_THAT(Shown(), ::testing::Contains("1.First")) << wrap;
+    }
+}
+
 TEST_F(BrowserWindow, DigitsFocusWithoutChoosing)
 {
     Push(Menu({"A", "B", "C"}));

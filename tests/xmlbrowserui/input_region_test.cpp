@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <map>
@@ -29,6 +30,7 @@
 #include "ui/ime.h"
 #include "ui/mainwnd.h"
 #include "ui/msgbox.h"
+#include "ui/scrollpage.h"
 #include "xb_flow.h"
 #include "xmlbrowserui_fixture.h"
 
@@ -155,6 +157,27 @@ TEST_F(InputScreen, DownAndUpWrapRoundTheForm)
     EXPECT_EQ(Focused(), 2) << "Up on the first field: the last";
     Key(XB_KEY_UP);
     EXPECT_EQ(Focused(), 1);
+}
+
+TEST_F(InputScreen, TheScrollPageFollowsTheFocusedField)
+{
+    // Four fields in normal mode: the last field's edit lies below the 198 pixels shown.
+    Push(FormXml({{"string", "A", "a", "", ""}, {"string", "B", "b", "", ""}, {"string", "C", "c", "", ""},
+                  {"string", "D", "d", "", ""}}));
+    ASSERT_NE(Frame(), nullptr);
+    CScrollPage* page = Region()->GetInputPage()->GetScrollPage();
+    const auto shown = [page](int field) {
+        const QRect edit = Edit(field)->geometry();
+        const int top = edit.top() - page->verticalScrollBar()->value();
+        return top >= 0 && top + edit.height() <= page->viewport()->height();
+    };
+    EXPECT_TRUE(shown(0));
+    EXPECT_FALSE(shown(3));
+    Key(XB_KEY_UP);
+    ASSERT_EQ(Focused(), 3);
+    EXPECT_TRUE(shown(3)) << "scrolled to the focused field";
+    Key(XB_KEY_DOWN);
+    EXPECT_TRUE(shown(0)) << "and back to the first";
 }
 
 TEST_F(InputScreen, TheDefaultIndexIsFocusedAndItsTypeChoosesTheSoftkeys)

@@ -107,7 +107,15 @@ void CScrollPage::OnChildPageFocusWgtChange(QRect rect)
     if (widget() == nullptr || !rect.isValid()) {
         return;
     }
-    ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2, rect.height() / 2);
+    // The whole rectangle comes into view (its top first when it is higher than the view).
+    QScrollBar* bar = verticalScrollBar();
+    const int view = viewport()->height();
+    if (rect.bottom() + 1 > bar->value() + view) {
+        bar->setValue(rect.bottom() + 1 - view);
+    }
+    if (rect.top() < bar->value()) {
+        bar->setValue(rect.top());
+    }
 }
 
 qScrollTextLabel::qScrollTextLabel(QWidget* parent) : QLabel(parent), m_timer(new platform::ui::CUiTimer(this))

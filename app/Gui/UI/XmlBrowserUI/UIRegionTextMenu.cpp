@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 #include "XmlBrowserUI/FrmTextMenu.h"
 #include "XmlBrowserUI/TextMenuItem.h"
 #include "XmlBrowserUI/XBUIHelper.h"
@@ -27,6 +29,14 @@ void CUIRegionTextMenu::Update(void* record)
     m_pTitle->SetTextWrap(data->stAttr.bTitleWrap);
     m_pTitle->SetTextContent(QString::fromUtf8(data->stAttr.strTitle.c_str()));
     m_pTitle->UpdateDiaplay();
+    // A title wrapped to more rows than the region holds would push the items
+    // out of sight: it keeps its first rows and leaves the items room for a
+    // wrapped row.
+    const int maxTitleHeight = std::max(0, height() - 2 * CFrmTextMenu::kRowStep);
+    if (m_pTitle->height() > maxTitleHeight) {
+        m_pTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        m_pTitle->resize(m_pTitle->width(), maxTitleHeight);
+    }
     const int titleHeight = m_pTitle->height();
     m_pMenu->setGeometry(QRect(QPoint(0, titleHeight), QPoint(width() - 1, height() - 1)));
     m_pMenu->SetData(data);
