@@ -36,11 +36,14 @@
 
 #include "phonectl.h"
 #include "qel/paths.h"
+#include "socket_io.h"
 
 namespace phonectl {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using toolio::Clock;
+using toolio::receiveMore;
+using toolio::sendAll;
 
 constexpr size_t kMaxHead = 8 * 1024;
 constexpr size_t kMaxBody = 1024 * 1024;
@@ -81,58 +84,6 @@ const char* reason(int status)
     case 413: return "Content Too Large";
     case 500: return "Internal Server Error";
     default: return "Service Unavailable";
-    }
-}
-
-bool sendAll(int fd, const std::string& data)
-{
-    size_t sent = 0;
-    while (sent < data.size()) {
-        const ssize_t n = send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-int remainingMs(Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
-// Appends what arrives before the deadline; false on the end of the
-// connection or the deadline.
-bool receiveMore(int fd, std::string& buffer, Clock::time_point deadline)
-{
-    for (;;) {
-        const int wait = remainingMs(deadline);
-        if (wait == 0) {
-            return false;
-        }
-        pollfd p = {fd, POLLIN, 0};
-        const int r = poll(&p, 1, wait);
-        if (r < 0 && errno == EINTR) {
-            continue;
-        }
-        if (r <= 0) {
-            return false;
-        }
-        char chunk[16384];
-        const ssize_t n = recv(fd, chunk, sizeof(chunk), 0);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        buffer.append(chunk, static_cast<size_t>(n));
-        return true;
     }
 }
 

@@ -38,6 +38,7 @@
 #include "platform/ipc_frame.h"
 #include "qel/msgqueue.h"
 #include "qel/paths.h"
+#include "socket_io.h"
 
 // The feature libraries read the start-up flag of the program that runs them.
 bool g_bAfterInit = true;
@@ -110,23 +111,6 @@ int connectToPhone()
     }
     return fd;
 }
-
-bool writeAll(int fd, const std::string& data)
-{
-    size_t sent = 0;
-    while (sent < data.size()) {
-        ssize_t n = send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 
 // Reads one frame's body; false when the connection ended or the time ran out
 // (timeoutMs < 0: no limit).
@@ -281,7 +265,7 @@ int request(bool synchronous, const std::string& queue, uint32_t id, int64_t wPa
                                   .frame();
     std::string buffer;
     std::string answer;
-    if (!writeAll(fd, frame) || !readFrame(fd, answer, 40000, buffer)) {
+    if (!toolio::sendAll(fd, frame) || !readFrame(fd, answer, 40000, buffer)) {
         fprintf(stderr, "phonectl: the phone did not answer\n");
         close(fd);
         return 2;
@@ -349,7 +333,7 @@ int watch(int argc, char** argv)
     for (const std::string& q : queues) {
         subscribe.text(q);
     }
-    if (!writeAll(fd, subscribe.frame())) {
+    if (!toolio::sendAll(fd, subscribe.frame())) {
         close(fd);
         return 2;
     }

@@ -1,5 +1,7 @@
 #include "file_server.h"
 
+#include "socket_io.h"
+
 #include <arpa/inet.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -16,29 +18,14 @@
 namespace xbrender {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using toolio::Clock;
+using toolio::sendAll;
 
 const size_t kMaxHead = 8 * 1024;
 const int kClientTimeMs = 2000;
 // Larger files are refused: the phone takes objects and pictures of at most
 // 1 MiB anyway.
 const off_t kMaxFile = 16 * 1024 * 1024;
-
-bool sendAll(int fd, const char* data, size_t size)
-{
-    size_t sent = 0;
-    while (sent < size) {
-        const ssize_t n = send(fd, data + sent, size - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 void answerStatus(int fd, int status, const char* reason)
 {
@@ -85,30 +72,9 @@ bool readHead(int fd, std::string& head)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(kClientTimeMs);
     while (head.find("\r\n\r\n") == std::string::npos) {
-        if (head.size() > kMaxHead) {
+        if (head.size() > kMaxHead || !toolio::receiveMore(fd, head, deadline)) {
             return false;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) {
-            return false;
-        }
-        pollfd p = {fd, POLLIN, 0};
-        const int r = poll(&p, 1, static_cast<int>(left));
-        if (r < 0 && errno == EINTR) {
-            continue;
-        }
-        if (r <= 0) {
-            return false;
-        }
-        char chunk[2048];
-        const ssize_t n = recv(fd, chunk, sizeof(chunk), 0);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        head.append(chunk, static_cast<size_t>(n));
     }
     return true;
 }
