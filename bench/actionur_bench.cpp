@@ -13,7 +13,6 @@
 
 #include "ActionUR/ActionUrl/ActionUrl.h"
 #include "ActionUR/actionur_api.h"
-#include "TaskAction/TaskActionThreadManager.h"
 #include "config/configParser.h"
 #include "local_servers.h"
 #include "platform/journal.h"
@@ -67,8 +66,7 @@ void SetUp()
         fputs("[net]\nmac = 001565A1B2C3\nnetwork_ready = 1\ncable = 1\nwan_ip = 192.168.0.10\n", device);
         fclose(device);
     }
-    NS_TA::CTaskActionThreadManager::GetInstance()->InitDownloadLib("/config/certs/",
-                                                                   "/config/certs/server/WebServer.pem");
+    tatest::initDownloadLib();
     configParser_SetConfigString("AUEstablished", g_server.Url(kTemplate).c_str());
 }
 

@@ -15,7 +15,6 @@
 #include "FWD_DND/DNDMng.h"
 #include "FWD_DND/FWDMng.h"
 #include "FWD_DND/fwd_dnd_api.h"
-#include "TaskAction/TaskActionThreadManager.h"
 #include "config/configParser.h"
 #include "local_servers.h"
 #include "platform/log_capture.h"
@@ -347,8 +346,7 @@ TEST_F(ActionUriTest, IpNamesTheCallControlServerAndAcknowledgesIt)
 {
     tatest::HttpServer server;
     CALLFLOW_START_SERVER(server.Start(why_));
-    NS_TA::CTaskActionThreadManager::GetInstance()->InitDownloadLib("/config/certs/",
-                                                                   "/config/certs/server/WebServer.pem");
+    tatest::initDownloadLib();
     request("key=IP:127.0.0.1:" + std::to_string(server.Port()));
     EXPECT_EQ(configParser_GetConfigString("AURemoteIP"), "http://127.0.0.1:" + std::to_string(server.Port()) + "/");
     ASSERT_TRUE(platform::pumpUntil([&] { return !server.Requests().empty(); }, 20000));

@@ -16,7 +16,6 @@
 #include "ActionUR/actionur_api.h"
 #include "ActionUR/actionur_testing.h"
 #include "StartupFlag.h"
-#include "TaskAction/TaskActionThreadManager.h"
 #include "config/configParser.h"
 #include "local_servers.h"
 #include "platform/journal.h"
@@ -49,8 +48,7 @@ protected:
         setDevice("192.168.0.10");
         configParser_SetConfigString("ProductName", "P70 Desk");
         configParser_SetConfigString("PhoneFirmware", "1.0.0.1");
-        NS_TA::CTaskActionThreadManager::GetInstance()->InitDownloadLib("/config/certs/",
-                                                                       "/config/certs/server/WebServer.pem");
+        tatest::initDownloadLib();
         std::string why;
         const tatest::StartResult started = server.Start(why);
         PHONE_REQUIRE_PROGRAM(started != tatest::kMissing, why);

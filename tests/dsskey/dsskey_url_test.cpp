@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "TaskAction/TaskActionThreadManager.h"
 #include "funckey_fixture.h"
 #include "local_servers.h"
 #include "platform/log_capture.h"
@@ -54,8 +53,7 @@ protected:
     void SetUp() override
     {
         FuncKeyTest::SetUp();
-        NS_TA::CTaskActionThreadManager::GetInstance()->InitDownloadLib("/config/certs/",
-                                                                       "/config/certs/server/WebServer.pem");
+        tatest::initDownloadLib();
         std::string why;
         const tatest::StartResult started = http.Start(why);
         PHONE_REQUIRE_PROGRAM(started != tatest::kMissing, why);

@@ -18,9 +18,15 @@
 #include <sstream>
 #include <thread>
 
+#include "TaskAction/TaskActionThreadManager.h"
 #include "dl/dl_sim.h"
 
 namespace tatest {
+
+void initDownloadLib()
+{
+    NS_TA::CTaskActionThreadManager::GetInstance()->InitDownloadLib("/config/certs/", "/config/certs/server/WebServer.pem");
+}
 
 namespace {
 

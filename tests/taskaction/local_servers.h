@@ -16,6 +16,10 @@ namespace tatest {
 // that goes wrong is a failure.
 enum StartResult { kStarted, kMissing, kFailed };
 
+// Points the download library at the test root's certificates, as the phone
+// does at start-up; the local servers are reached through it.
+void initDownloadLib();
+
 // A child process that dies with the test; its standard output is read
 // line by line.
 class ChildProcess {

@@ -154,8 +154,7 @@ class TaskActionTest : public phonetest::RootedTest {
 protected:
     void SetUp() override
     {
-        NS_TA::CTaskActionThreadManager::GetInstance()->InitDownloadLib("/config/certs/",
-                                                                       "/config/certs/server/WebServer.pem");
+        tatest::initDownloadLib();
     }
 };
 

@@ -6,7 +6,6 @@
 
 #include "XmlBrowser/Elements/ElementManager.h"
 #include "XmlBrowser/Records/XmlBrowserRecords.h"
-#include "TaskAction/TaskActionThreadManager.h"
 #include "qel/msgqueue.h"
 
 namespace xbtest {
@@ -32,8 +31,7 @@ std::string statusObject(const std::string& session, int timeout, const std::vec
 
 void startWebServer(tatest::HttpServer& http)
 {
-    NS_TA::CTaskActionThreadManager::GetInstance()->InitDownloadLib("/config/certs/",
-                                                                   "/config/certs/server/WebServer.pem");
+    tatest::initDownloadLib();
     std::string why;
     const tatest::StartResult started = http.Start(why);
     PHONE_REQUIRE_PROGRAM(started != tatest::kMissing, why);

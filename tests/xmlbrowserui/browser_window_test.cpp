@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "TaskAction/TaskActionThreadManager.h"
 #include "XmlBrowser/Load/XMLBrowserLoadMng.h"
 #include "XmlBrowser/Records/XmlBrowserRecords.h"
 #include "XmlBrowser/xmlbrowser_api.h"
@@ -26,6 +25,7 @@
 #include "platform/log_capture.h"
 #include "platform/loop.h"
 #include "screen_test.h"
+#include "xb_flow.h"
 #include "xmlbrowserui_fixture.h"
 #include "ui/dialog.h"
 #include "ui/framework.h"
@@ -237,13 +237,8 @@ TEST_F(BrowserWindow, DigitsFocusWithoutChoosing)
 
 TEST_F(BrowserWindow, OkFollowsTheFocusedItemsUrl)
 {
-    NS_TA::CTaskActionThreadManager::GetInstance()->InitDownloadLib("/config/certs/",
-                                                                   "/config/certs/server/WebServer.pem");
     tatest::HttpServer http;
-    std::string why;
-    const tatest::StartResult started = http.Start(why);
-    PHONE_REQUIRE_PROGRAM(started != tatest::kMissing, why);
-    ASSERT_EQ(started, tatest::kStarted) << why;
+    xbtest::startWebServer(http);
     http.AddFile("second.xml", Menu({"Second page"}, "style=\"none\""));
     Push(Menu({"First", http.Url("/files/second.xml")}, "style=\"none\""));
     ASSERT_NE(Rows(), nullptr);
