@@ -33,6 +33,9 @@ enum class Durability {
 // The file gets the permission bits of mode (0644 unless given).
 bool writeFileAtomic(const std::string& path, const std::string& content,
                      Durability durability = Durability::kSynced, unsigned int mode = 0644);
+// Removes the temporary files that writes of the path (mapped) left behind
+// when their process was killed; the next write of the path does it as well.
+void removeStaleTempFiles(const std::string& path);
 // Reads a whole file (path mapped). False when it cannot be opened.
 bool readFile(const std::string& path, std::string& content);
 
