@@ -10,6 +10,9 @@
 
 #include <sys/stat.h>
 
+#include "config/configMapper.h"
+#include "qel/paths.h"
+
 namespace platform {
 namespace ini {
 
@@ -159,6 +162,12 @@ int toInt(const std::string& v, int def)
         return def;
     }
     return static_cast<int>(n);
+}
+
+bool writeIniFile(const std::string& path, const std::string& text)
+{
+    return writeFileAtomic(path, text, Durability::kSynced,
+                           iniFileHoldsSecrets(path) ? kSecretFileMode : kPublicFileMode);
 }
 
 }  // namespace ini
