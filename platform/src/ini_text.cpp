@@ -6,6 +6,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include "config/configMapper.h"
+#include "qel/paths.h"
+
 namespace platform {
 namespace ini {
 
@@ -109,6 +112,12 @@ int toInt(const std::string& v, int def)
         return def;
     }
     return static_cast<int>(n);
+}
+
+bool writeIniFile(const std::string& path, const std::string& text)
+{
+    return writeFileAtomic(path, text, Durability::kSynced,
+                           iniFileHoldsSecrets(path) ? kSecretFileMode : kPublicFileMode);
 }
 
 }  // namespace ini

@@ -37,6 +37,9 @@ bool validName(const char* text, bool isSection);
 std::string keyLine(const std::string& key, const std::string& value);
 // Decimal, or hexadecimal with "0x"; def for anything else.
 int toInt(const std::string& v, int def);
+// Whole-file write of an ini file (path mapped or not): atomic, keeping the
+// file's mode; a new file that holds passwords is readable by its owner alone.
+bool writeIniFile(const std::string& path, const std::string& text);
 
 }  // namespace ini
 }  // namespace platform

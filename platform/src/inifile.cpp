@@ -100,7 +100,7 @@ bool iniFile::Save(const std::string& path) const
             text += '\n';
         }
     }
-    return platform::writeFileAtomic(path, text);
+    return platform::ini::writeIniFile(path, text);
 }
 
 const iniSection* iniFile::FindSection(const std::string& name) const
@@ -183,13 +183,13 @@ int iniDocument::GetIntValue(const std::string& section, const std::string& key,
     return k != nullptr ? platform::ini::toInt(k->GetValue(), defaultValue) : defaultValue;
 }
 
-bool qelWriteBinFile(const std::string& path, const void* data, size_t size, unsigned int mode)
+bool qelWriteBinFile(const std::string& path, const void* data, size_t size, unsigned int newFileMode)
 {
     if (data == nullptr && size != 0) {
         return false;
     }
     const std::string content(static_cast<const char*>(data), size);
-    return platform::writeFileAtomic(path, content, platform::Durability::kSynced, mode);
+    return platform::writeFileAtomic(path, content, platform::Durability::kSynced, newFileMode);
 }
 
 }  // namespace QEL_FileHelper

@@ -216,7 +216,7 @@ bool setValue(const char* file, const char* section, const char* key, const std:
         for (const auto& l : ini.lines) {
             text += l.raw + "\n";
         }
-        if (!platform::writeFileAtomic(mapped, text)) {
+        if (!platform::ini::writeIniFile(mapped, text)) {
             return false;
         }
     }

@@ -341,6 +341,8 @@ TEST_F(ListenPushTest, AnObjectPushedWithCurlReplacesThePushFileAndIsAnnounced)
     PHONE_REQUIRE_PROGRAM(haveCurl(), "curl");
     Receiver receiver(root.path());
     root.write("/tmp/XmlBrowserFile.xml", "old");
+    // As an earlier push left it (a replaced file keeps its mode).
+    chmod(root.file("/tmp/XmlBrowserFile.xml").c_str(), 0600);
     // Larger than curl sends without asking first (Expect: 100-continue).
     std::string object = "<KorvaneIPPhoneTextScreen><Text>";
     object += std::string(4000, 'x') + "</Text></KorvaneIPPhoneTextScreen>\n";
