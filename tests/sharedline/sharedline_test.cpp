@@ -350,6 +350,58 @@ TEST_F(SharedLineTest, ALineThatLosesItsRegistrationForgetsItsAppearances)
     EXPECT_EQ(-1, CSCAManager::OnAccountChange(far));
 }
 
+TEST_F(SharedLineTest, ALineThatAppearsAfterStartUpGetsAppearanceStates)
+{
+    struct Case {
+        const char* what;
+        int line;
+        bool lineEventSeen;  // else its first status text makes the states
+    };
+    const Case cases[] = {
+        {"on its line event", 2, true},
+        {"on its first status text", 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(nullptr, CAccountManager::GetInstance()->GetAccountByAccountId(c.line));
+        writeLine(c.line);
+        setType(c.line, 1);
+        if (!c.lineEventSeen) {
+            QelMsgHandler_UnregisterMsgHandle(2121, 2121, CSCAManager::OnAccountChange);
+        }
+        CAccountManager::GetInstance()->LoadLineAccountById(c.line);
+        platform::runUntilIdle();
+        callflow::registerLine(c.line);
+        if (!c.lineEventSeen) {
+            QelMsgHandler_RegisterMsgHandle(2121, 2121, CSCAManager::OnAccountChange);
+        }
+        EXPECT_EQ(c.lineEventSeen, states(c.line) != nullptr);
+        feed(c.line, statusText({{1, "active"}}));
+        ASSERT_NE(nullptr, states(c.line));
+        EXPECT_THAT(listed(c.line), ElementsAre(1));
+        EXPECT_EQ(2, bsSCA_GetFirstFreeIndex(c.line));
+
+        // Its outgoing calls seize a free appearance.
+        clearSeen();
+        ASSERT_TRUE(talkLogic_CallOut("2002", "", c.line, nullptr));
+        std::vector<std::string> sent;
+        for (const platform::RecordedMessage& m : sipClient(c.line)) {
+            if (m.id == SIP_REQ_SCA_SEIZE) {
+                sent.push_back(std::to_string(m.lParam) + " " + std::string(m.data.begin(), m.data.end()));
+            }
+        }
+        EXPECT_THAT(sent, ElementsAre(std::string("1 appearance-index=2") + '\0'));
+        sessions().ExitAllSession(nullptr);
+        platform::advanceClock(2);
+        platform::runUntilIdle();
+    }
+    // A line of start-up keeps its states through an event of its usable line.
+    feed(0, statusText({{1, "active"}, {2, "held"}}));
+    QEL_MsgQueueHelper::msgObject change(2121, 0, LS_REGISTERED);
+    EXPECT_EQ(0, CSCAManager::OnAccountChange(change));
+    EXPECT_EQ(3, bsSCA_GetFirstFreeIndex(0));
+}
+
 TEST_F(SharedLineTest, ParkNotificationsLightTheLineKeys)
 {
     callflow::LineKeys keys{root};

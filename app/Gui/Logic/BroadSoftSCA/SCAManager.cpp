@@ -59,16 +59,30 @@ void CSCAManager::ReleaseScaMap()
     m_mapStatus.clear();
 }
 
+CSCAStatusManager* CSCAManager::AddManager(int line)
+{
+    CSCAStatusManager* status = new CSCAStatusManager();
+    status->InitBSSCAManager(line);
+    m_mapStatus[line] = status;
+    return status;
+}
+
+void CSCAManager::AddManagerForNewLine(int line)
+{
+    if (line < 0 || line >= kLineCount || m_mapStatus.count(line) != 0 || LineById(line) == nullptr) {
+        return;
+    }
+    SCA_INFO("[SCA] New line [%d]: SCA Manager made.\n", line);
+    AddManager(line);
+}
+
 void CSCAManager::Init()
 {
     ReleaseScaMap();
     for (int line = 0; line < kLineCount; ++line) {
-        if (LineById(line) == nullptr) {
-            continue;
+        if (LineById(line) != nullptr) {
+            AddManager(line);
         }
-        CSCAStatusManager* status = new CSCAStatusManager();
-        status->InitBSSCAManager(line);
-        m_mapStatus[line] = status;
     }
     if (!s_registered) {
         QelMsgHandler_RegisterMsgHandle(SCA_MSG_ACCOUNT_STATUS_CHANGED, SCA_MSG_ACCOUNT_STATUS_CHANGED,
@@ -178,6 +192,7 @@ int CSCAManager::GetFirstIndexByStatus(int state, int line)
 
 void CSCAManager::ParseSCANotify(const std::string& text, int line)
 {
+    AddManagerForNewLine(line);
     if (CSCAStatusManager* status = GetManagerByAccount(line)) {
         status->ParseSCANotify(text);
     }
@@ -245,7 +260,11 @@ int CSCAManager::OnAccountChange(QEL_MsgQueueHelper::msgObject& msg)
         return -1;
     }
     CAccount* account = LineById(static_cast<int>(line));
-    if (account == nullptr || account->IsAccountUsable()) {
+    if (account == nullptr) {
+        return 0;
+    }
+    GetInstance().AddManagerForNewLine(static_cast<int>(line));
+    if (account->IsAccountUsable()) {
         return 0;
     }
     CSCAStatusManager* status = GetInstance().GetManagerByAccount(static_cast<int>(line));
