@@ -21,11 +21,17 @@ enum XmlLoad { kXmlLoaded, kXmlMissing, kXmlUnreadable, kXmlDamaged };
 // Files larger than this are not taken as data files of the phone.
 const size_t kMaxXmlFileSize = 16 * 1024 * 1024;
 
+// The checks of ParseXmlText before its parse: text is set to what the
+// parser reads (content, or its conversion from ISO-8859-1 in converted).
+XmlLoad CheckXmlText(const std::string& content, std::string& converted, const std::string*& text, std::string& error);
 // Parses a document read as UTF-8: one that declares ISO-8859-1 (or an alias
 // of it) is converted to UTF-8 first; one that declares another encoding, or
 // whose bytes are not valid UTF-8, is refused (kXmlDamaged). error gets the
 // reason of a failure.
 XmlLoad ParseXmlText(const std::string& content, TiXmlDocument& doc, std::string& error);
+// Reads a device path whole (kXmlLoaded), or says why it cannot (kXmlMissing,
+// kXmlUnreadable, with the reason in error).
+XmlLoad ReadXmlFile(const std::string& path, std::string& content, std::string& error);
 // Loads a device path into doc (ParseXmlText); error gets the reason of a failure.
 XmlLoad LoadXmlFile(const std::string& path, TiXmlDocument& doc, std::string& error);
 // Loads an old data file of the migrations and finds its root element

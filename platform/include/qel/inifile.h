@@ -5,15 +5,18 @@
 // the file on every call). Paths are device paths, placed under the root.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace QEL_FileHelper {
 
 class iniKey {
 public:
-    iniKey(const std::string& name, const std::string& value) : m_strName(name), m_strValue(value) {}
+    iniKey(std::string name, std::string value) : m_strName(std::move(name)), m_strValue(std::move(value)) {}
     const std::string& GetName() const { return m_strName; }
     // The value; defaultValue when it is empty.
     std::string GetValue(const std::string& defaultValue = std::string()) const
@@ -23,8 +26,10 @@ public:
 
 private:
     friend class iniFile;
+    friend class iniSection;
     std::string m_strName;
     std::string m_strValue;
+    size_t m_hash = 0;  // of the name
     size_t m_block = 0;  // where the key's line is
     size_t m_line = 0;
 };
@@ -39,9 +44,17 @@ public:
 
 private:
     friend class iniFile;
+    // The index of the key of that name and hash; npos when there is none.
+    size_t find(std::string_view name, size_t hash) const;
+    // Appends a key whose name is not there yet.
+    iniKey& add(std::string name, std::string value, size_t hash);
+    void rehash(size_t slots);
+
     std::string m_strName;
     std::vector<iniKey> m_keys;
-    std::unordered_map<std::string, size_t> m_index;
+    // The keys by name, open addressing: a slot holds a key's index + 1, or
+    // 0 when it is free; never more than half of them are taken.
+    std::vector<uint32_t> m_slots;
     size_t m_lastBlock = 0;  // new keys go to the end of the section's last block
 };
 
@@ -70,12 +83,24 @@ public:
                   bool* changed = nullptr);
 
 private:
+    // A line of the file: as it was read (a part of m_text), or made from
+    // what it stands for when it was changed or added.
+    struct Line {
+        enum Kind : unsigned char { kRead, kKey, kHeader, kBlank };
+        Kind kind = kRead;
+        uint32_t offset = 0;  // kRead: where it is in m_text
+        uint32_t size = 0;
+        uint32_t section = 0;  // kKey, kHeader: the section, kKey: and its key
+        uint32_t key = 0;
+    };
     struct Block {
-        std::vector<std::string> lines;
+        std::vector<Line> lines;
         size_t insertAt = 0;  // after the header and the last key line
     };
-    iniSection& sectionFor(const std::string& name, bool& made);
+    iniSection& sectionFor(const std::string& name, bool& made, size_t& index);
+    bool lineBlank(const Line& line) const;
 
+    std::string m_text;  // the file as it was read
     std::vector<Block> m_blocks;
     std::vector<iniSection> m_sections;
     std::unordered_map<std::string, size_t> m_sectionIndex;
