@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -30,19 +31,19 @@ namespace {
 //   root     = "<" name attrs blank* ("/>" | ">" (misc | record)* "</" name blank* ">")
 //   record   = "<" name attrs blank* ("/>" | ">" blank* "</" name blank* ">")
 //   attrs    = (blank+ name blank* "=" blank* quoted)*, no name twice
-//   quoted   = '"' characters but '"', '&', '<' and control characters '"', or the same in "'"
+//   quoted   = '"' characters but '"' and '&' '"', or the same in "'"
 //   declaration = "<?xml" (blank+ letters blank* "=" blank* quoted of letters, digits and ".-_")* blank* "?>"
 // Blanks are space, tab, CR and LF; names are ASCII letters, digits and
-// "_-.:", starting with a letter or "_".
-// Classes of characters for the scan.
+// "_-.:", starting with a letter or "_". TinyXML keeps the characters of a
+// quoted value as they stand, but for references ("&...;"), which it
+// replaces. The scan's loops stop at a character outside their class; the
+// text's closing NUL is in none, so none runs past the end.
 enum CharClass : unsigned char {
     kBlank = 1,
     kNameStart = 2,
     kNameChar = 4,
     kLetter = 8,
     kDeclarationChar = 16,  // may stand in a quoted value of the declaration
-    kEndsDoubleQuoted = 32,  // ends a value in '"': the quote, or what may not stand in it
-    kEndsSingleQuoted = 64,
 };
 
 struct CharClasses {
@@ -55,15 +56,12 @@ constexpr CharClasses MakeCharClasses()
     for (int c = 0; c < 256; ++c) {
         const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         const bool digit = c >= '0' && c <= '9';
-        const bool valueChar = c >= 0x20 && c != '&' && c != '<';
         unsigned char k = 0;
         k |= (c == ' ' || c == '\t' || c == '\n' || c == '\r') ? kBlank : 0;
         k |= (letter || c == '_') ? kNameStart : 0;
         k |= (letter || digit || c == '_' || c == '-' || c == '.' || c == ':') ? kNameChar : 0;
         k |= letter ? kLetter : 0;
         k |= (letter || digit || c == '.' || c == '-' || c == '_') ? kDeclarationChar : 0;
-        k |= (!valueChar || c == '"') ? kEndsDoubleQuoted : 0;
-        k |= (!valueChar || c == '\'') ? kEndsSingleQuoted : 0;
         t.of[c] = k;
     }
     return t;
@@ -76,119 +74,175 @@ inline bool Is(char c, unsigned char kind)
     return (kCharClasses.of[static_cast<unsigned char>(c)] & kind) != 0;
 }
 
-// The loops run up to a character outside their class; the text's closing
-// NUL is in none, so none runs past the end.
+template <size_t N>
+bool Ahead(const char* p, const char* end, const char (&s)[N])
+{
+    return static_cast<size_t>(end - p) >= N - 1 && memcmp(p, s, N - 1) == 0;
+}
+
+// Passes blanks; true when there was one.
+inline bool SkipBlanks(const char*& p)
+{
+    const char* from = p;
+    while (Is(*p, kBlank)) {
+        ++p;
+    }
+    return p != from;
+}
+
+inline bool ReadName(const char*& p, std::string_view& name)
+{
+    const char* from = p;
+    if (!Is(*p, kNameStart)) {
+        return false;
+    }
+    ++p;
+    while (Is(*p, kNameChar)) {
+        ++p;
+    }
+    name = std::string_view(from, static_cast<size_t>(p - from));
+    return true;
+}
+
+// The field an attribute name stands for; kFieldCount for another name.
+inline int FieldOf(std::string_view name)
+{
+    static constexpr std::string_view kNames[TableRecord::kFieldCount] = {"srcFile", "srcSec", "srcKey",
+                                                                          "dstFile", "dstSec", "dstKey"};
+    if ((name.size() == 6 || name.size() == 7) && (name[0] == 's' || name[0] == 'd')) {
+        for (int f = 0; f < TableRecord::kFieldCount; ++f) {
+            if (name.size() == kNames[f].size() && memcmp(name.data(), kNames[f].data(), name.size()) == 0) {
+                return f;
+            }
+        }
+    }
+    return TableRecord::kFieldCount;
+}
+
 class TableScan {
 public:
     TableScan(const std::string& text, std::vector<TableRecord>& records)
-        : m_p(text.c_str()), m_end(text.c_str() + text.size()), m_records(records)
+        : m_begin(text.c_str()),
+          m_end(text.c_str() + text.size()),
+          m_anyReference(memchr(m_begin, '&', text.size()) != nullptr),
+          m_records(records)
     {
     }
 
     bool Run()
     {
         m_records.clear();
-        if (Ahead("\xEF\xBB\xBF")) {
-            m_p += 3;
+        const char* p = m_begin;
+        if (Ahead(p, m_end, "\xEF\xBB\xBF")) {
+            p += 3;
         }
-        Blanks();
-        if (Ahead("<?") && !Declaration()) {
+        SkipBlanks(p);
+        if (Ahead(p, m_end, "<?") && !Declaration(p)) {
             return false;
         }
-        if (!Misc() || !Element(true)) {
-            return false;
-        }
-        return Misc() && m_p == m_end;
+        return Misc(p) && Root(p) && Misc(p) && p == m_end;
     }
 
 private:
-    template <size_t N>
-    bool Ahead(const char (&s)[N]) const
+    // The field whose name and "=" (and for a name of six letters, a double
+    // quote) the eight bytes at p are, as ReadName and the "=" after it
+    // read them; kFieldCount for any other bytes.
+    int FieldAhead(const char* p) const
     {
-        return static_cast<size_t>(m_end - m_p) >= N - 1 && memcmp(m_p, s, N - 1) == 0;
-    }
-
-    bool Ahead(char c) const { return m_p < m_end && *m_p == c; }
-
-    // True when it passed at least one blank.
-    bool Blanks()
-    {
-        const char* p = m_p;
-        while (Is(*p, kBlank)) {
-            ++p;
+        static constexpr char kAhead[TableRecord::kFieldCount][9] = {"srcFile=", "srcSec=\"", "srcKey=\"",
+                                                                     "dstFile=", "dstSec=\"", "dstKey=\""};
+        if (m_end - p < 8 || (p[0] != 's' && p[0] != 'd')) {
+            return TableRecord::kFieldCount;
         }
-        const bool passed = p != m_p;
-        m_p = p;
-        return passed;
+        for (int f = 0; f < TableRecord::kFieldCount; ++f) {
+            if (memcmp(p, kAhead[f], 8) == 0) {
+                return f;
+            }
+        }
+        return TableRecord::kFieldCount;
     }
 
-    bool Name(std::string_view& name)
+    // The closing quote of a value that starts at from, or nullptr when
+    // there is none or a reference comes first. Eight bytes at a time: a
+    // byte equal to c in the word w shows as the high bit of its byte in
+    // Match(w, c), and the lowest such bit is the first such byte.
+    const char* CloseQuote(const char* from, char quote) const
     {
-        const char* p = m_p;
-        if (!Is(*p, kNameStart)) {
+        const char* q = from;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        while (m_end - q >= 8) {
+            uint64_t w;
+            memcpy(&w, q, 8);
+            uint64_t hit = Match(w, quote) | (m_anyReference ? Match(w, '&') : 0);
+            if (hit != 0) {
+                q += __builtin_ctzll(hit) >> 3;
+                return *q == quote ? q : nullptr;
+            }
+            q += 8;
+        }
+#endif
+        for (; q < m_end; ++q) {
+            if (*q == quote) {
+                return q;
+            }
+            if (*q == '&') {
+                return nullptr;
+            }
+        }
+        return nullptr;
+    }
+
+    static uint64_t Match(uint64_t w, char c)
+    {
+        const uint64_t ones = 0x0101010101010101ull;
+        const uint64_t x = w ^ (ones * static_cast<unsigned char>(c));
+        return (x - ones) & ~x & (ones << 7);
+    }
+
+    // name blank* "=" blank* and the quoted value.
+    bool Attribute(const char*& p, std::string_view& name, std::string_view& value) const
+    {
+        if (!ReadName(p, name)) {
+            return false;
+        }
+        SkipBlanks(p);
+        if (*p != '=') {
             return false;
         }
         ++p;
-        while (Is(*p, kNameChar)) {
-            ++p;
-        }
-        name = std::string_view(m_p, static_cast<size_t>(p - m_p));
-        m_p = p;
-        return true;
+        SkipBlanks(p);
+        return QuotedValue(p, value);
     }
 
-    // name blank* "=" blank* and the quoted value: a declaration's holds
-    // kDeclarationChar characters alone.
-    bool Attribute(std::string_view& name, std::string_view& value, bool declaration)
+    bool QuotedValue(const char*& p, std::string_view& value) const
     {
-        if (!Name(name)) {
-            return false;
-        }
-        Blanks();
-        if (*m_p != '=') {
-            return false;
-        }
-        ++m_p;
-        Blanks();
-        const char quote = *m_p;
+        const char quote = *p;
         if (quote != '"' && quote != '\'') {
             return false;
         }
-        const char* const from = m_p + 1;
-        const char* p = from;
-        if (declaration) {
-            while (Is(*p, kDeclarationChar)) {
-                ++p;
-            }
-        } else {
-            const unsigned char ends = quote == '"' ? kEndsDoubleQuoted : kEndsSingleQuoted;
-            while (!Is(*p, ends)) {
-                ++p;
-            }
-        }
-        if (p == m_end || *p != quote) {
+        const char* close = CloseQuote(p + 1, quote);
+        if (close == nullptr) {
             return false;
         }
-        value = std::string_view(from, static_cast<size_t>(p - from));
-        m_p = p + 1;
+        value = std::string_view(p + 1, static_cast<size_t>(close - p - 1));
+        p = close + 1;
         return true;
     }
 
-    bool Declaration()
+    bool Declaration(const char*& p) const
     {
-        if (!Ahead("<?xml")) {
+        if (!Ahead(p, m_end, "<?xml")) {
             return false;
         }
-        m_p += 5;
+        p += 5;
         for (;;) {
-            const bool blank = Blanks();
-            if (Ahead("?>")) {
-                m_p += 2;
+            const bool blank = SkipBlanks(p);
+            if (Ahead(p, m_end, "?>")) {
+                p += 2;
                 return true;
             }
             std::string_view name;
-            std::string_view value;
-            if (!blank || !Attribute(name, value, true)) {
+            if (!blank || !ReadName(p, name)) {
                 return false;
             }
             for (const char c : name) {
@@ -196,149 +250,186 @@ private:
                     return false;
                 }
             }
+            SkipBlanks(p);
+            if (*p != '=') {
+                return false;
+            }
+            ++p;
+            SkipBlanks(p);
+            const char quote = *p;
+            if (quote != '"' && quote != '\'') {
+                return false;
+            }
+            ++p;
+            while (Is(*p, kDeclarationChar)) {
+                ++p;
+            }
+            if (*p != quote) {
+                return false;
+            }
+            ++p;
         }
     }
 
-    bool Comment()
+    bool Comment(const char*& p) const
     {
-        m_p += 4;  // "<!--"
-        for (const char* c = m_p; m_end - c >= 3; ++c) {
+        for (const char* c = p + 4; m_end - c >= 3; ++c) {  // after "<!--"
             if (c[0] == '-' && c[1] == '-' && c[2] == '>') {
-                m_p = c + 3;
+                p = c + 3;
                 return true;
             }
         }
         return false;
     }
 
-    bool Misc()
+    bool Misc(const char*& p) const
     {
         for (;;) {
-            Blanks();
-            if (!Ahead("<!--")) {
+            SkipBlanks(p);
+            if (!Ahead(p, m_end, "<!--")) {
                 return true;
             }
-            if (!Comment()) {
+            if (!Comment(p)) {
                 return false;
             }
         }
     }
 
-    // The field an attribute name stands for; kFieldCount for another name.
-    static int FieldOf(std::string_view name)
+    // After "<" and the name: the attributes to "/>" or ">". record (when
+    // given) gets the six fields; empty tells which of the two it was.
+    bool Attributes(const char*& p, TableRecord* record, bool& empty) const
     {
-        static constexpr std::string_view kNames[TableRecord::kFieldCount] = {"srcFile", "srcSec", "srcKey",
-                                                                              "dstFile", "dstSec", "dstKey"};
-        if ((name.size() == 6 || name.size() == 7) && (name[0] == 's' || name[0] == 'd')) {
-            for (int f = 0; f < TableRecord::kFieldCount; ++f) {
-                if (name.size() == kNames[f].size() && memcmp(name.data(), kNames[f].data(), name.size()) == 0) {
-                    return f;
-                }
-            }
-        }
-        return TableRecord::kFieldCount;
-    }
-
-    // At "<"; the root holds records and comments, a record nothing but
-    // blanks.
-    bool Element(bool root)
-    {
-        if (!Ahead('<')) {
-            return false;
-        }
-        ++m_p;
-        std::string_view name;
-        if (!Name(name)) {
-            return false;
-        }
-        TableRecord record;
-        // Names of other attributes, to find one named twice (an error to
-        // TinyXML).
-        std::string_view others[kMaxOthers];
-        size_t otherCount = 0;
+        // Other attribute names, to find one named twice (an error to
+        // TinyXML); left unset beyond others.
+        const char* otherName[kMaxOthers];
+        size_t otherSize[kMaxOthers];
+        size_t others = 0;
+        bool fields[TableRecord::kFieldCount] = {};
         for (;;) {
-            const bool blank = Blanks();
-            if (Ahead("/>")) {
-                m_p += 2;
-                break;
+            const bool blank = SkipBlanks(p);
+            if (*p == '/' && p[1] == '>') {
+                p += 2;
+                empty = true;
+                return true;
             }
-            if (Ahead('>')) {
-                ++m_p;
-                if (!Content(root) || !EndTag(name)) {
-                    return false;
-                }
-                break;
+            if (*p == '>') {
+                ++p;
+                empty = false;
+                return true;
             }
-            std::string_view attribute;
+            if (!blank) {
+                return false;
+            }
+            std::string_view name;
             std::string_view value;
-            if (!blank || !Attribute(attribute, value, false)) {
-                return false;
-            }
-            const int f = FieldOf(attribute);
+            int f = FieldAhead(p);
             if (f < TableRecord::kFieldCount) {
-                if (record.present[f]) {
+                // The common case: one of the six names, "=" and no blank.
+                p += kTableFieldNames[f][6] == '\0' ? 7 : 8;
+                if (!QuotedValue(p, value)) {
                     return false;
                 }
-                record.value[f] = value;
-                record.present[f] = true;
-                continue;
-            }
-            if (otherCount == kMaxOthers) {
+            } else if (Attribute(p, name, value)) {
+                f = FieldOf(name);
+            } else {
                 return false;
             }
-            for (size_t i = 0; i < otherCount; ++i) {
-                if (others[i] == attribute) {
+            if (f < TableRecord::kFieldCount) {
+                if (fields[f]) {
                     return false;
                 }
-            }
-            others[otherCount++] = attribute;
-        }
-        if (!root) {
-            m_records.push_back(record);
-        }
-        return true;
-    }
-
-    bool Content(bool root)
-    {
-        for (;;) {
-            Blanks();
-            if (Ahead("</")) {
-                return true;
-            }
-            if (!root) {
-                return false;
-            }
-            if (Ahead("<!--")) {
-                if (!Comment()) {
-                    return false;
+                fields[f] = true;
+                if (record != nullptr) {
+                    record->offset[f] = static_cast<uint32_t>(value.data() - m_begin);
+                    record->size[f] = static_cast<uint32_t>(value.size());
+                    record->present |= static_cast<uint8_t>(1u << f);
                 }
                 continue;
             }
-            if (m_p[0] != '<' || !Is(m_p[1], kNameStart) || !Element(false)) {
+            if (others == kMaxOthers) {
                 return false;
             }
+            for (size_t i = 0; i < others; ++i) {
+                if (std::string_view(otherName[i], otherSize[i]) == name) {
+                    return false;
+                }
+            }
+            otherName[others] = name.data();
+            otherSize[others++] = name.size();
         }
     }
 
-    bool EndTag(std::string_view name)
+    // "</" name blank* ">", the name the start tag had.
+    bool EndTag(const char*& p, std::string_view name) const
     {
-        m_p += 2;  // "</"
+        if (!(p[0] == '<' && p[1] == '/')) {
+            return false;
+        }
+        p += 2;
         std::string_view end;
-        if (!Name(end) || end != name) {
+        if (!ReadName(p, end) || end != name) {
             return false;
         }
-        Blanks();
-        if (!Ahead('>')) {
+        SkipBlanks(p);
+        if (*p != '>') {
             return false;
         }
-        ++m_p;
+        ++p;
         return true;
+    }
+
+    // At "<" and a name start.
+    bool Record(const char*& p)
+    {
+        ++p;
+        std::string_view name;
+        ReadName(p, name);
+        m_records.emplace_back();
+        bool empty = false;
+        if (!Attributes(p, &m_records.back(), empty)) {
+            return false;
+        }
+        if (empty) {
+            return true;
+        }
+        SkipBlanks(p);
+        return EndTag(p, name);
+    }
+
+    bool Root(const char*& p)
+    {
+        std::string_view name;
+        if (*p != '<') {
+            return false;
+        }
+        ++p;
+        bool empty = false;
+        if (!ReadName(p, name) || !Attributes(p, nullptr, empty)) {
+            return false;
+        }
+        if (empty) {
+            return true;
+        }
+        for (;;) {
+            SkipBlanks(p);
+            if (p[0] == '<' && Is(p[1], kNameStart)) {
+                if (!Record(p)) {
+                    return false;
+                }
+            } else if (Ahead(p, m_end, "<!--")) {
+                if (!Comment(p)) {
+                    return false;
+                }
+            } else {
+                return EndTag(p, name);
+            }
+        }
     }
 
     static const size_t kMaxOthers = 32;
-    const char* m_p;
+    const char* const m_begin;
     const char* const m_end;
+    const bool m_anyReference;  // whether the text holds an "&" at all
     std::vector<TableRecord>& m_records;
 };
 
@@ -365,27 +456,38 @@ XmlLoad TranslateTable::Parse(std::string content, std::string& error, bool scan
 {
     m_records.clear();
     m_scanned = false;
-    m_doc.Clear();
     m_converted.clear();
+    m_parsed.clear();
     m_content = std::move(content);
     const std::string* text = nullptr;
-    if (scan && CheckXmlText(m_content, m_converted, text, error) == kXmlLoaded && ScanPlainTable(*text, m_records)) {
-        m_scanned = true;
-        return kXmlLoaded;
+    if (scan && CheckXmlText(m_content, m_converted, text, error) == kXmlLoaded) {
+        // A record takes a hundred bytes or more of the text.
+        m_records.reserve(text->size() / 100 + 1);
+        if (ScanPlainTable(*text, m_records)) {
+            m_base = text->data();
+            m_scanned = true;
+            return kXmlLoaded;
+        }
     }
     m_records.clear();
-    const XmlLoad loaded = ParseXmlText(m_content, m_doc, error);
-    const TiXmlElement* root = loaded == kXmlLoaded ? m_doc.RootElement() : nullptr;
+    TiXmlDocument doc;
+    const XmlLoad loaded = ParseXmlText(m_content, doc, error);
+    const TiXmlElement* root = loaded == kXmlLoaded ? doc.RootElement() : nullptr;
     for (const TiXmlElement* e = root != nullptr ? root->FirstChildElement() : nullptr; e != nullptr;
          e = e->NextSiblingElement()) {
         TableRecord record;
         for (int f = 0; f < TableRecord::kFieldCount; ++f) {
             const char* value = e->Attribute(kTableFieldNames[f]);
-            record.present[f] = value != nullptr;
-            record.value[f] = value != nullptr ? std::string_view(value) : std::string_view();
+            if (value != nullptr) {
+                record.offset[f] = static_cast<uint32_t>(m_parsed.size());
+                record.size[f] = static_cast<uint32_t>(strlen(value));
+                record.present |= static_cast<uint8_t>(1u << f);
+                m_parsed.append(value, record.size[f]);
+            }
         }
         m_records.push_back(record);
     }
+    m_base = m_parsed.data();
     return loaded;
 }
 
@@ -411,16 +513,14 @@ public:
     // missing file or key reads as the empty text.
     bool Read(std::string_view path, std::string_view section, std::string_view key, std::string& value)
     {
-        const Entry& e = get(path);
+        const Entry& e = get(path, m_lastSource);
         if (!e.readable) {
             app_log(kLogModule, APP_LOG_WARNING, "%.*s: exists but cannot be read, [%.*s] %.*s not copied\n",
                     logLength(path), path.data(), logLength(section), section.data(), logLength(key), key.data());
             NoteFault(kExitInputMissing);
             return false;
         }
-        m_section.assign(section);
-        m_key.assign(key);
-        value = e.doc.GetTextValue(m_section, m_key, m_none);
+        value = e.doc.GetTextValue(section, key, m_none);
         return true;
     }
 
@@ -428,7 +528,7 @@ public:
     // file that exists but cannot be read (writing would replace it).
     bool Write(std::string_view path, std::string_view section, std::string_view key, const std::string& value)
     {
-        Entry& e = get(path);
+        Entry& e = get(path, m_lastTarget);
         if (!e.readable) {
             app_log(kLogModule, APP_LOG_WARNING, "%.*s: exists but cannot be read, [%.*s] %.*s not written\n",
                     logLength(path), path.data(), logLength(section), section.data(), logLength(key), key.data());
@@ -436,9 +536,7 @@ public:
             return false;
         }
         bool changed = false;
-        m_section.assign(section);
-        m_key.assign(key);
-        if (!e.doc.SetTextValue(m_section, m_key, value, &changed)) {
+        if (!e.doc.SetTextValue(section, key, value, &changed)) {
             app_log(kLogModule, APP_LOG_WARNING,
                     "%.*s: [%.*s] %.*s refused (malformed name or a line break in the value)\n", logLength(path),
                     path.data(), logLength(section), section.data(), logLength(key), key.data());
@@ -460,7 +558,8 @@ public:
             }
         }
         m_files.clear();
-        m_last = nullptr;
+        m_lastSource = nullptr;
+        m_lastTarget = nullptr;
         return ok;
     }
 
@@ -471,10 +570,14 @@ private:
         bool dirty = false;
     };
 
-    Entry& get(std::string_view path)
+    using File = std::pair<const std::string, Entry>;
+
+    // last: the file the same side of the record before named, which this
+    // one names most often.
+    Entry& get(std::string_view path, File*& last)
     {
-        if (m_last != nullptr && m_last->first == path) {
-            return m_last->second;
+        if (last != nullptr && last->first == path) {
+            return last->second;
         }
         auto it = m_files.find(path);
         if (it == m_files.end()) {
@@ -484,17 +587,14 @@ private:
                 e.readable = false;
             }
         }
-        m_last = &*it;
+        last = &*it;
         return it->second;
     }
 
     // Written in path order.
     std::map<std::string, Entry, std::less<>> m_files;
-    // The file used last, which the next record names most often.
-    std::pair<const std::string, Entry>* m_last = nullptr;
-    // The names of the record at hand (their buffers kept from record to record).
-    std::string m_section;
-    std::string m_key;
+    File* m_lastSource = nullptr;
+    File* m_lastTarget = nullptr;
     const std::string m_none;
 };
 
@@ -536,28 +636,30 @@ bool usableNames(std::string_view path, std::string_view section, std::string_vi
 // (the record then fails and writes nothing). A record without srcFile,
 // srcSec or srcKey copies the empty text, as does one whose source file or
 // key is missing.
-bool ReadTranslateSource(TableFiles& files, const TableRecord& record, std::string& value)
+bool ReadTranslateSource(TableFiles& files, const TranslateTable& table, const TableRecord& record,
+                         std::string& value)
 {
     value.clear();
-    if (!record.present[TableRecord::kSrcFile] || !record.present[TableRecord::kSrcSec] ||
-        !record.present[TableRecord::kSrcKey]) {
+    if (!table.Has(record, TableRecord::kSrcFile) || !table.Has(record, TableRecord::kSrcSec) ||
+        !table.Has(record, TableRecord::kSrcKey)) {
         return true;
     }
-    const std::string_view file = record.value[TableRecord::kSrcFile];
-    const std::string_view section = record.value[TableRecord::kSrcSec];
-    const std::string_view key = record.value[TableRecord::kSrcKey];
+    const std::string_view file = table.Value(record, TableRecord::kSrcFile);
+    const std::string_view section = table.Value(record, TableRecord::kSrcSec);
+    const std::string_view key = table.Value(record, TableRecord::kSrcKey);
     return usableNames(file, section, key, false) && files.Read(file, section, key, value);
 }
 
-bool WriteTranslateTarget(TableFiles& files, const TableRecord& record, const std::string& value)
+bool WriteTranslateTarget(TableFiles& files, const TranslateTable& table, const TableRecord& record,
+                          const std::string& value)
 {
-    if (!record.present[TableRecord::kDstFile] || !record.present[TableRecord::kDstSec] ||
-        !record.present[TableRecord::kDstKey]) {
+    if (!table.Has(record, TableRecord::kDstFile) || !table.Has(record, TableRecord::kDstSec) ||
+        !table.Has(record, TableRecord::kDstKey)) {
         return false;
     }
-    const std::string_view file = record.value[TableRecord::kDstFile];
-    const std::string_view section = record.value[TableRecord::kDstSec];
-    const std::string_view key = record.value[TableRecord::kDstKey];
+    const std::string_view file = table.Value(record, TableRecord::kDstFile);
+    const std::string_view section = table.Value(record, TableRecord::kDstSec);
+    const std::string_view key = table.Value(record, TableRecord::kDstKey);
     return usableNames(file, section, key, true) && files.Write(file, section, key, value);
 }
 
@@ -591,7 +693,7 @@ bool TranslateConfigByTable()
     std::string value;
     for (const TableRecord& record : table.Records()) {
         ++number;
-        if (!ReadTranslateSource(files, record, value) || !WriteTranslateTarget(files, record, value)) {
+        if (!ReadTranslateSource(files, table, record, value) || !WriteTranslateTarget(files, table, record, value)) {
             app_log(kLogModule, APP_LOG_WARNING, "Sync config fail!\n");
             app_log(kLogModule, APP_LOG_WARNING, "%s: record %d not copied\n", kTableFile, number);
         }

@@ -152,15 +152,20 @@ std::string Latin1ToUtf8(const std::string& text)
 
 // Offset of the first byte that is no part of a valid UTF-8 character;
 // npos when there is none (the text holds no NUL). Runs of ASCII are passed
-// eight bytes at a time.
+// eight or thirty-two bytes at a time.
 size_t FirstInvalidUtf8(const std::string& text)
 {
     const char* const begin = text.c_str();
     const char* const end = begin + text.size();
     const char* p = begin;
+    const uint64_t high = 0x8080808080808080ull;
     while (p < end) {
-        uint64_t word;
-        if (end - p >= 8 && (memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
+        uint64_t w[4];
+        if (end - p >= 32 && (memcpy(w, p, 32), ((w[0] | w[1] | w[2] | w[3]) & high) == 0)) {
+            p += 32;
+            continue;
+        }
+        if (end - p >= 8 && (memcpy(w, p, 8), (w[0] & high) == 0)) {
             p += 8;
             continue;
         }

@@ -46,8 +46,10 @@ bool readText(const std::string& mappedPath, std::string& text)
     } else if (static_cast<unsigned long long>(st.st_size) > kMaxFileSize) {
         error = EFBIG;
     }
-    if (error == 0) {
-        text.reserve(static_cast<size_t>(st.st_size));
+    // The size it had straight into the text, then what it grew by.
+    if (error == 0 && st.st_size > 0) {
+        text.resize(static_cast<size_t>(st.st_size));
+        text.resize(fread(&text[0], 1, text.size(), f));
     }
     char buf[8192];
     while (error == 0) {
@@ -104,8 +106,7 @@ bool needsQuotes(const std::string& v)
     if (v.empty()) {
         return false;
     }
-    return isspace(static_cast<unsigned char>(v.front())) || isspace(static_cast<unsigned char>(v.back())) ||
-           (v.size() >= 2 && v.front() == '"' && v.back() == '"');
+    return isBlank(v.front()) || isBlank(v.back()) || (v.size() >= 2 && v.front() == '"' && v.back() == '"');
 }
 
 bool validName(const char* text, bool isSection)
@@ -123,28 +124,7 @@ bool validName(const char* text, bool isSection)
 
 std::string keyLine(const std::string& key, const std::string& value)
 {
-    std::string line;
-    appendKeyLine(line, key, value);
-    return line;
-}
-
-void appendKeyLine(std::string& text, const std::string& key, const std::string& value)
-{
-    const bool quoted = needsQuotes(value);
-    const size_t at = text.size();
-    text.resize(at + key.size() + 3 + value.size() + (quoted ? 2 : 0));
-    char* p = &text[at];
-    memcpy(p, key.data(), key.size());
-    p += key.size();
-    memcpy(p, " = ", 3);
-    p += 3;
-    if (quoted) {
-        *p++ = '"';
-    }
-    memcpy(p, value.data(), value.size());
-    if (quoted) {
-        p[value.size()] = '"';
-    }
+    return key + " = " + (needsQuotes(value) ? "\"" + value + "\"" : value);
 }
 
 int toInt(const std::string& v, int def)

@@ -66,8 +66,6 @@ bool needsQuotes(const std::string& v);
 bool validName(const char* text, bool isSection);
 // The line written for a key and its value.
 std::string keyLine(const std::string& key, const std::string& value);
-// The same line, appended to text.
-void appendKeyLine(std::string& text, const std::string& key, const std::string& value);
 // Decimal, or hexadecimal with "0x"; def for anything else.
 int toInt(const std::string& v, int def);
 // Whole-file write of an ini file (path mapped or not): atomic, keeping the
@@ -75,9 +73,15 @@ int toInt(const std::string& v, int def);
 bool writeIniFile(const std::string& path, const std::string& text);
 
 
+// isspace: the same six characters of ASCII in every locale; the C
+// library is asked about the others.
 inline bool isBlank(char c)
 {
-    return isspace(static_cast<unsigned char>(c)) != 0;
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x80) {
+        return u == ' ' || (u >= '\t' && u <= '\r');
+    }
+    return isspace(u) != 0;
 }
 
 // Narrows [b, e) of s to its part without blanks at either end (trim).

@@ -1,8 +1,10 @@
 // Whole ini files in memory, over the registry's dialect.
 #include "qel/inifile.h"
 
+#include <cassert>
 #include <cerrno>
-#include <functional>
+#include <cstdint>
+#include <cstring>
 
 #include "ini_text.h"
 #include "qel/paths.h"
@@ -12,61 +14,95 @@ namespace QEL_FileHelper {
 
 namespace {
 
+// The name's bytes eight at a time, each word multiplied in, then mixed
+// down to the low bits (the index takes the low bits).
 size_t hashOf(std::string_view name)
 {
-    return std::hash<std::string_view>()(name);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(name.data());
+    size_t n = name.size();
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    while (n >= 8) {
+        uint64_t w;
+        memcpy(&w, p, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+        p += 8;
+        n -= 8;
+    }
+    uint64_t w = 0;
+    for (size_t i = 0; i < n; ++i) {
+        w |= static_cast<uint64_t>(p[i]) << (8 * i);
+    }
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 29;
+    h *= 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
+    return static_cast<size_t>(h);
 }
 
 }  // namespace
 
-size_t iniSection::find(std::string_view name, size_t hash) const
+template <class Item>
+size_t iniNameIndex::Find(const std::vector<Item>& items, std::string_view name, size_t hash) const
 {
     if (m_slots.empty()) {
         return std::string::npos;
     }
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask; m_slots[i] != 0; i = (i + 1) & mask) {
-        const iniKey& k = m_keys[m_slots[i] - 1];
-        if (k.m_hash == hash && k.m_strName == name) {
+        const Item& item = items[m_slots[i] - 1];
+        if (item.m_hash == hash && item.m_strName == name) {
             return m_slots[i] - 1;
         }
     }
     return std::string::npos;
 }
 
-void iniSection::rehash(size_t slots)
+template <class Item>
+void iniNameIndex::place(const std::vector<Item>& items, size_t index)
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t i = items[index].m_hash & mask;
+    while (m_slots[i] != 0) {
+        i = (i + 1) & mask;
+    }
+    m_slots[i] = static_cast<uint32_t>(index + 1);
+}
+
+template <class Item>
+void iniNameIndex::rehash(const std::vector<Item>& items, size_t slots)
 {
     m_slots.assign(slots, 0);
-    const size_t mask = slots - 1;
-    for (size_t k = 0; k < m_keys.size(); ++k) {
-        size_t i = m_keys[k].m_hash & mask;
-        while (m_slots[i] != 0) {
-            i = (i + 1) & mask;
-        }
-        m_slots[i] = static_cast<uint32_t>(k + 1);
+    for (size_t k = 0; k < items.size(); ++k) {
+        place(items, k);
     }
 }
 
-iniKey& iniSection::add(std::string name, std::string value, size_t hash)
+template <class Item>
+void iniNameIndex::Added(const std::vector<Item>& items)
 {
-    m_keys.emplace_back(std::move(name), std::move(value));
-    m_keys.back().m_hash = hash;
-    if (m_keys.size() * 2 > m_slots.size()) {
-        rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
-    } else {
-        const size_t mask = m_slots.size() - 1;
-        size_t i = hash & mask;
-        while (m_slots[i] != 0) {
-            i = (i + 1) & mask;
-        }
-        m_slots[i] = static_cast<uint32_t>(m_keys.size());
+    if (items.size() * 2 <= m_slots.size()) {
+        place(items, items.size() - 1);
+        return;
     }
-    return m_keys.back();
+    rehash(items, m_slots.empty() ? 16 : m_slots.size() * 2);
 }
 
-const iniKey* iniSection::FindKey(const std::string& name) const
+template <class Item>
+void iniNameIndex::Reserve(const std::vector<Item>& items, size_t count)
 {
-    const size_t at = find(name, hashOf(name));
+    size_t slots = m_slots.empty() ? 16 : m_slots.size();
+    while (slots < count * 2) {
+        slots *= 2;
+    }
+    if (slots != m_slots.size()) {
+        rehash(items, slots);
+    }
+}
+
+const iniKey* iniSection::FindKey(std::string_view name) const
+{
+    const size_t at = m_index.Find(m_keys, name, hashOf(name));
     return at == std::string::npos ? nullptr : &m_keys[at];
 }
 
@@ -75,22 +111,21 @@ void iniFile::Clear()
     m_text.clear();
     m_blocks.clear();
     m_sections.clear();
-    m_sectionIndex.clear();
+    m_sectionIndex = iniNameIndex();
     m_bMissing = false;
 }
 
-iniSection& iniFile::sectionFor(const std::string& name, bool& made, size_t& index)
+size_t iniFile::sectionFor(std::string_view name, size_t hash, bool& made)
 {
-    auto it = m_sectionIndex.find(name);
-    made = it == m_sectionIndex.end();
+    const size_t at = m_sectionIndex.Find(m_sections, name, hash);
+    made = at == std::string::npos;
     if (!made) {
-        index = it->second;
-        return m_sections[index];
+        return at;
     }
-    index = m_sections.size();
-    m_sectionIndex.emplace(name, index);
-    m_sections.emplace_back(name);
-    return m_sections.back();
+    m_sections.emplace_back(std::string(name));
+    m_sections.back().m_hash = hash;
+    m_sectionIndex.Added(m_sections);
+    return m_sections.size() - 1;
 }
 
 bool iniFile::Load(const std::string& path)
@@ -110,8 +145,8 @@ bool iniFile::Load(const std::string& path)
     // The section of the key lines read last (keys come in runs of a section).
     iniSection* section = nullptr;
     std::string_view sectionName;
-    std::string name;
     const char* const text = m_text.data();
+    const char* const end = text + m_text.size();
     int firstBad = 0;
     const int bad = platform::ini::forEachLine(
         m_text,
@@ -120,13 +155,25 @@ bool iniFile::Load(const std::string& path)
             read.offset = static_cast<uint32_t>(line.raw.data() - text);
             read.size = static_cast<uint32_t>(line.raw.size());
             if (line.isSection) {
+                // Room for the lines up to the next header (as far as a
+                // header starts its line), as keys may fill them.
+                size_t lines = 1;  // a last one may have no line feed
+                for (const char* p = line.raw.data() + line.raw.size(); p < end && p[1] != '[';) {
+                    p = static_cast<const char*>(memchr(p + 1, '\n', static_cast<size_t>(end - p - 1)));
+                    if (p == nullptr) {
+                        break;
+                    }
+                    ++lines;
+                }
                 m_blocks.emplace_back();
+                m_blocks.back().lines.reserve(lines + 1);  // and the header
                 m_blocks.back().lines.push_back(read);
                 m_blocks.back().insertAt = 1;
                 bool made = false;
-                size_t index = 0;
-                name.assign(line.section);
-                sectionFor(name, made, index).m_lastBlock = m_blocks.size() - 1;
+                iniSection& s = m_sections[sectionFor(line.section, hashOf(line.section), made)];
+                s.m_lastBlock = m_blocks.size() - 1;
+                s.m_keys.reserve(s.m_keys.size() + lines);
+                s.m_index.Reserve(s.m_keys, s.m_keys.size() + lines);
                 section = nullptr;  // sectionFor may have moved the sections
                 return;
             }
@@ -139,9 +186,7 @@ bool iniFile::Load(const std::string& path)
             if (section == nullptr || sectionName.data() != line.section.data() ||
                 sectionName.size() != line.section.size()) {
                 bool made = false;
-                size_t index = 0;
-                name.assign(line.section);
-                section = &sectionFor(name, made, index);
+                section = &m_sections[sectionFor(line.section, hashOf(line.section), made)];
                 sectionName = line.section;
                 if (made) {
                     // Keys before any header belong to the nameless section.
@@ -149,12 +194,15 @@ bool iniFile::Load(const std::string& path)
                 }
             }
             const size_t hash = hashOf(line.key);
-            if (section->find(line.key, hash) != std::string::npos) {
+            if (section->m_index.Find(section->m_keys, line.key, hash) != std::string::npos) {
                 return;  // the first of a key named twice counts
             }
-            iniKey& k = section->add(std::string(line.key), std::string(line.value), hash);
+            section->m_keys.emplace_back(line.key, line.value);
+            iniKey& k = section->m_keys.back();
+            k.m_hash = hash;
             k.m_block = m_blocks.size() - 1;
             k.m_line = block.lines.size() - 1;
+            section->m_index.Added(section->m_keys);
         },
         &firstBad);
     if (bad > 0) {
@@ -166,37 +214,61 @@ bool iniFile::Load(const std::string& path)
 
 bool iniFile::Save(const std::string& path) const
 {
+    // The text is measured first and then written into place.
     size_t size = 0;
     for (const Block& block : m_blocks) {
         size += block.lines.size();
         for (const Line& line : block.lines) {
-            size += line.kind == Line::kRead ? line.size : 0;
+            if (line.kind == Line::kRead) {
+                size += line.size;
+            } else if (line.kind == Line::kKey) {
+                const iniKey& k = m_sections[line.section].m_keys[line.key];
+                size += k.m_strName.size() + 3 + k.m_strValue.size() +
+                        (platform::ini::needsQuotes(k.m_strValue) ? 2 : 0);
+            } else if (line.kind == Line::kHeader) {
+                size += m_sections[line.section].m_strName.size() + 2;
+            }
         }
     }
-    std::string text;
-    text.reserve(size + size / 4);
+    std::string text(size, '\0');
+    char* p = &text[0];
+    const auto put = [&p](const char* data, size_t n) {
+        memcpy(p, data, n);
+        p += n;
+    };
     for (const Block& block : m_blocks) {
         for (const Line& line : block.lines) {
             switch (line.kind) {
             case Line::kRead:
-                text.append(m_text, line.offset, line.size);
+                put(m_text.data() + line.offset, line.size);
                 break;
             case Line::kKey: {
+                // The line keyLine makes.
                 const iniKey& k = m_sections[line.section].m_keys[line.key];
-                platform::ini::appendKeyLine(text, k.m_strName, k.m_strValue);
+                const bool quoted = platform::ini::needsQuotes(k.m_strValue);
+                put(k.m_strName.data(), k.m_strName.size());
+                put(" = ", 3);
+                if (quoted) {
+                    *p++ = '"';
+                }
+                put(k.m_strValue.data(), k.m_strValue.size());
+                if (quoted) {
+                    *p++ = '"';
+                }
                 break;
             }
             case Line::kHeader:
-                text += '[';
-                text += m_sections[line.section].m_strName;
-                text += ']';
+                *p++ = '[';
+                put(m_sections[line.section].m_strName.data(), m_sections[line.section].m_strName.size());
+                *p++ = ']';
                 break;
             case Line::kBlank:
                 break;
             }
-            text += '\n';
+            *p++ = '\n';
         }
     }
+    assert(p == text.data() + text.size());
     return platform::ini::writeIniFile(path, text);
 }
 
@@ -211,13 +283,13 @@ bool iniFile::lineBlank(const Line& line) const
     return b == e;
 }
 
-const iniSection* iniFile::FindSection(const std::string& name) const
+const iniSection* iniFile::FindSection(std::string_view name) const
 {
-    auto it = m_sectionIndex.find(name);
-    return it == m_sectionIndex.end() ? nullptr : &m_sections[it->second];
+    const size_t at = m_sectionIndex.Find(m_sections, name, hashOf(name));
+    return at == std::string::npos ? nullptr : &m_sections[at];
 }
 
-bool iniFile::SetValue(const std::string& section, const std::string& key, const std::string& value, bool* changed)
+bool iniFile::SetValue(std::string_view section, std::string_view key, std::string_view value, bool* changed)
 {
     if (changed != nullptr) {
         *changed = false;
@@ -227,20 +299,21 @@ bool iniFile::SetValue(const std::string& section, const std::string& key, const
             return false;
         }
     }
-    // Names read from the file are valid; only new ones are checked.
-    auto sectionAt = m_sectionIndex.find(section);
-    size_t sectionIndex = sectionAt == m_sectionIndex.end() ? std::string::npos : sectionAt->second;
-    if (sectionIndex == std::string::npos && !platform::ini::validName(section.c_str(), true)) {
+    // Names read from the file are valid; only new ones are checked (up to a
+    // NUL, as the registry functions see them).
+    const size_t sectionHash = hashOf(section);
+    size_t sectionIndex = m_sectionIndex.Find(m_sections, section, sectionHash);
+    if (sectionIndex == std::string::npos && !platform::ini::validName(std::string(section).c_str(), true)) {
         return false;
     }
     const size_t hash = hashOf(key);
     if (sectionIndex != std::string::npos) {
         iniSection& s = m_sections[sectionIndex];
-        const size_t keyIndex = s.find(key, hash);
+        const size_t keyIndex = s.m_index.Find(s.m_keys, key, hash);
         if (keyIndex != std::string::npos) {
             iniKey& k = s.m_keys[keyIndex];
             if (k.m_strValue != value) {
-                k.m_strValue = value;
+                k.m_strValue.assign(value);
                 Line& line = m_blocks[k.m_block].lines[k.m_line];
                 line.kind = Line::kKey;
                 line.section = static_cast<uint32_t>(sectionIndex);
@@ -252,12 +325,12 @@ bool iniFile::SetValue(const std::string& section, const std::string& key, const
             return true;
         }
     }
-    if (key.empty() || !platform::ini::validName(key.c_str(), false)) {
+    if (key.empty() || !platform::ini::validName(std::string(key).c_str(), false)) {
         return false;
     }
     if (sectionIndex == std::string::npos) {
         bool made = false;
-        iniSection& s = sectionFor(section, made, sectionIndex);
+        sectionIndex = sectionFor(section, sectionHash, made);
         // A new section goes to the end of the file, after a blank line.
         if (m_blocks.empty()) {
             m_blocks.emplace_back();
@@ -274,7 +347,7 @@ bool iniFile::SetValue(const std::string& section, const std::string& key, const
         header.section = static_cast<uint32_t>(sectionIndex);
         m_blocks.back().lines.push_back(header);
         m_blocks.back().insertAt = 1;
-        s.m_lastBlock = m_blocks.size() - 1;
+        m_sections[sectionIndex].m_lastBlock = m_blocks.size() - 1;
     }
     if (changed != nullptr) {
         *changed = true;
@@ -286,14 +359,17 @@ bool iniFile::SetValue(const std::string& section, const std::string& key, const
     line.section = static_cast<uint32_t>(sectionIndex);
     line.key = static_cast<uint32_t>(s.m_keys.size());
     block.lines.insert(block.lines.begin() + static_cast<std::ptrdiff_t>(block.insertAt), line);
-    iniKey& k = s.add(key, value, hash);
+    s.m_keys.emplace_back(key, value);
+    iniKey& k = s.m_keys.back();
+    k.m_hash = hash;
     k.m_block = s.m_lastBlock;
     k.m_line = block.insertAt;
+    s.m_index.Added(s.m_keys);
     ++block.insertAt;
     return true;
 }
 
-std::string iniDocument::GetTextValue(const std::string& section, const std::string& key,
+std::string iniDocument::GetTextValue(std::string_view section, std::string_view key,
                                       const std::string& defaultValue) const
 {
     const iniSection* s = FindSection(section);
@@ -301,7 +377,7 @@ std::string iniDocument::GetTextValue(const std::string& section, const std::str
     return k != nullptr ? k->GetValue() : defaultValue;
 }
 
-int iniDocument::GetIntValue(const std::string& section, const std::string& key, int defaultValue) const
+int iniDocument::GetIntValue(std::string_view section, std::string_view key, int defaultValue) const
 {
     const iniSection* s = FindSection(section);
     const iniKey* k = s != nullptr ? s->FindKey(key) : nullptr;

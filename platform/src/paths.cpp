@@ -241,9 +241,11 @@ bool readFile(const std::string& path, std::string& content)
         return false;
     }
     content.clear();
+    // The size it had straight into the content, then what it grew by.
     struct stat st;
     if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        content.reserve(static_cast<size_t>(st.st_size));
+        content.resize(static_cast<size_t>(st.st_size));
+        content.resize(fread(&content[0], 1, content.size(), f));
     }
     char buf[8192];
     size_t n;

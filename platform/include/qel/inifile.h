@@ -8,15 +8,40 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace QEL_FileHelper {
 
+class iniKey;
+class iniSection;
+
+// Keys or sections by name, for the classes below: open addressing over the
+// vector that holds them (a slot holds an index + 1, or 0 when it is free;
+// never more than half of the slots are taken).
+class iniNameIndex {
+public:
+    // The index of the item of that name and hash; npos when there is none.
+    template <class Item>
+    size_t Find(const std::vector<Item>& items, std::string_view name, size_t hash) const;
+    // Takes in the item just appended to items.
+    template <class Item>
+    void Added(const std::vector<Item>& items);
+    // Makes room for count items in all without growing again.
+    template <class Item>
+    void Reserve(const std::vector<Item>& items, size_t count);
+
+private:
+    template <class Item>
+    void place(const std::vector<Item>& items, size_t index);
+    template <class Item>
+    void rehash(const std::vector<Item>& items, size_t slots);
+    std::vector<uint32_t> m_slots;
+};
+
 class iniKey {
 public:
-    iniKey(std::string name, std::string value) : m_strName(std::move(name)), m_strValue(std::move(value)) {}
+    iniKey(std::string_view name, std::string_view value) : m_strName(name), m_strValue(value) {}
     const std::string& GetName() const { return m_strName; }
     // The value; defaultValue when it is empty.
     std::string GetValue(const std::string& defaultValue = std::string()) const
@@ -26,7 +51,7 @@ public:
 
 private:
     friend class iniFile;
-    friend class iniSection;
+    friend class iniNameIndex;
     std::string m_strName;
     std::string m_strValue;
     size_t m_hash = 0;  // of the name
@@ -36,25 +61,19 @@ private:
 
 class iniSection {
 public:
-    explicit iniSection(const std::string& name) : m_strName(name) {}
+    explicit iniSection(std::string name) : m_strName(std::move(name)) {}
     const std::string& GetName() const { return m_strName; }
     // The keys in file order; a key named twice counts once (the first one).
     const std::vector<iniKey>& GetKeys() const { return m_keys; }
-    const iniKey* FindKey(const std::string& name) const;
+    const iniKey* FindKey(std::string_view name) const;
 
 private:
     friend class iniFile;
-    // The index of the key of that name and hash; npos when there is none.
-    size_t find(std::string_view name, size_t hash) const;
-    // Appends a key whose name is not there yet.
-    iniKey& add(std::string name, std::string value, size_t hash);
-    void rehash(size_t slots);
-
+    friend class iniNameIndex;
     std::string m_strName;
+    size_t m_hash = 0;  // of the name
     std::vector<iniKey> m_keys;
-    // The keys by name, open addressing: a slot holds a key's index + 1, or
-    // 0 when it is free; never more than half of them are taken.
-    std::vector<uint32_t> m_slots;
+    iniNameIndex m_index;
     size_t m_lastBlock = 0;  // new keys go to the end of the section's last block
 };
 
@@ -74,13 +93,12 @@ public:
 
     // The sections in file order; a section named twice counts once.
     const std::vector<iniSection>& GetSections() const { return m_sections; }
-    const iniSection* FindSection(const std::string& name) const;
+    const iniSection* FindSection(std::string_view name) const;
 
     // Sets a key (the section and key made when missing). False, and nothing
     // changed, for a malformed section or key name or a value that holds a
     // line break. changed (when given) tells whether the value was new.
-    bool SetValue(const std::string& section, const std::string& key, const std::string& value,
-                  bool* changed = nullptr);
+    bool SetValue(std::string_view section, std::string_view key, std::string_view value, bool* changed = nullptr);
 
 private:
     // A line of the file: as it was read (a part of m_text), or made from
@@ -97,13 +115,14 @@ private:
         std::vector<Line> lines;
         size_t insertAt = 0;  // after the header and the last key line
     };
-    iniSection& sectionFor(const std::string& name, bool& made, size_t& index);
+    // The index of the section of that name, made when missing (made tells).
+    size_t sectionFor(std::string_view name, size_t hash, bool& made);
     bool lineBlank(const Line& line) const;
 
     std::string m_text;  // the file as it was read
     std::vector<Block> m_blocks;
     std::vector<iniSection> m_sections;
-    std::unordered_map<std::string, size_t> m_sectionIndex;
+    iniNameIndex m_sectionIndex;
     bool m_bMissing = false;
 };
 
@@ -111,11 +130,10 @@ private:
 class iniDocument : public iniFile {
 public:
     // The key's value; defaultValue when the key is absent.
-    std::string GetTextValue(const std::string& section, const std::string& key,
-                             const std::string& defaultValue) const;
+    std::string GetTextValue(std::string_view section, std::string_view key, const std::string& defaultValue) const;
     // Decimal or "0x" hexadecimal; defaultValue when absent or no number.
-    int GetIntValue(const std::string& section, const std::string& key, int defaultValue) const;
-    bool SetTextValue(const std::string& section, const std::string& key, const std::string& value,
+    int GetIntValue(std::string_view section, std::string_view key, int defaultValue) const;
+    bool SetTextValue(std::string_view section, std::string_view key, std::string_view value,
                       bool* changed = nullptr)
     {
         return SetValue(section, key, value, changed);
