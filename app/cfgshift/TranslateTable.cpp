@@ -107,13 +107,9 @@ inline bool ReadName(const char*& p, std::string_view& name)
 // The field an attribute name stands for; kFieldCount for another name.
 inline int FieldOf(std::string_view name)
 {
-    static constexpr std::string_view kNames[TableRecord::kFieldCount] = {"srcFile", "srcSec", "srcKey",
-                                                                          "dstFile", "dstSec", "dstKey"};
-    if ((name.size() == 6 || name.size() == 7) && (name[0] == 's' || name[0] == 'd')) {
-        for (int f = 0; f < TableRecord::kFieldCount; ++f) {
-            if (name.size() == kNames[f].size() && memcmp(name.data(), kNames[f].data(), name.size()) == 0) {
-                return f;
-            }
+    for (int f = 0; f < TableRecord::kFieldCount; ++f) {
+        if (name == kTableFieldNames[f]) {
+            return f;
         }
     }
     return TableRecord::kFieldCount;
