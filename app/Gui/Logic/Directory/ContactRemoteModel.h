@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
@@ -62,7 +63,7 @@ public:
     // The value of a tree node.
     struct ItemData {
         std::string m_strTitle;
-        std::string m_strUrl;  // the node's key
+        std::string m_strUrl;  // the node's key: never changed while the node is in the tree
         FileDownloadStatus m_eStatus;
         ContactRemoteItemBase* m_pItem;  // owned by the model; none for the root and the phonebooks
         int m_nLevel;
@@ -101,7 +102,11 @@ public:
         }
     };
 
-    typedef TinyTree<ItemData, std::string> RemoteTree;
+    // The tree keeps each node's key in its value only (m_strUrl).
+    struct ItemDataKey {
+        static const std::string& Get(const ItemData& data) { return data.m_strUrl; }
+    };
+    typedef TinyTree<ItemData, std::string, ItemDataKey> RemoteTree;
     typedef RemoteTree::TinyNode RemoteNode;
 
     // A copy of one node for readers outside the lock.
@@ -267,11 +272,11 @@ private:
     void MyInitTopChildren();
     void StartUpdateTimer();
     void OnTimeout(QEL_WPARAM id);
-    // Adds a node under parentUrl (under the lock); the new node or none.
-    // data is moved into the node only when it is added.
+    // Adds a node under parentUrl; the new node or none. data is moved into
+    // the node only when it is added. The caller holds the lock.
     RemoteNode* MyAddNodeByUrl(ItemData&& data, const std::string& parentUrl);
     // Adds a node holding item (owned from now: deleted when not added); 0
-    // added, -1 not.
+    // added, -1 not. The caller holds the lock.
     int MyAddItemNode(ContactRemoteItemBase* item, std::string key, FileDownloadStatus status,
                       const std::string& pageUrl);
     bool MyExecDownloadTopChildren();
@@ -287,12 +292,18 @@ private:
         unsigned long serial;  // the node download it is the answer of; 0: not a job's
         int entries;           // entries it added
         bool overtaken;
+        bool searchPage;       // url holds "search.php"
+        // The page's node as last found, and the tree's revision then.
+        RemoteNode* node;
+        uint64_t nodeRevision;
         PageParse* outer;
     };
     // The innermost page parse of this thread.
     static thread_local PageParse* s_pParse;
     // The page parse running on this thread for this model, or none.
     PageParse* MyCurrentParse() const;
+    // The node of the parse's page, or none; under the lock.
+    RemoteNode* MyParseNode(PageParse* parse) const;
     // Whether the page job parsing on this thread was overtaken by another
     // download of its node (logged once); under the lock.
     bool MyParseOvertaken() const;

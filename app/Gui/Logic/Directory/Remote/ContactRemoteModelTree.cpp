@@ -64,7 +64,15 @@ thread_local CContactRemoteModel::PageParse* CContactRemoteModel::s_pParse = nul
 
 CContactRemoteModel::PageParse::PageParse(const CContactRemoteModel* owner, const std::string& pageUrl,
                                           unsigned long downloadSerial)
-    : model(owner), url(pageUrl), serial(downloadSerial), entries(0), overtaken(false), outer(s_pParse)
+    : model(owner),
+      url(pageUrl),
+      serial(downloadSerial),
+      entries(0),
+      overtaken(false),
+      searchPage(pageUrl.find(kSearchMark) != std::string::npos),
+      node(nullptr),
+      nodeRevision(0),
+      outer(s_pParse)
 {
     s_pParse = this;
 }
@@ -86,7 +94,7 @@ bool CContactRemoteModel::MyParseOvertaken() const
         return false;
     }
     if (!parse->overtaken) {
-        const RemoteNode* node = m_tree.Find(parse->url);
+        const RemoteNode* node = MyParseNode(parse);
         if (node != nullptr && node->GetData().m_nDownloadSerial == parse->serial) {
             return false;
         }
@@ -96,43 +104,67 @@ bool CContactRemoteModel::MyParseOvertaken() const
     return true;
 }
 
+CContactRemoteModel::RemoteNode* CContactRemoteModel::MyParseNode(PageParse* parse) const
+{
+    if (parse->node == nullptr || parse->nodeRevision != m_tree.revision()) {
+        // Nodes leave the tree only through its index: while the index is as
+        // it was, the node found last is still there.
+        parse->node = m_tree.Find(parse->url);
+        parse->nodeRevision = m_tree.revision();
+    }
+    return parse->node;
+}
+
 CContactRemoteModel::RemoteNode* CContactRemoteModel::MyAddNodeByUrl(ItemData&& data, const std::string& parentUrl)
 {
     if (parentUrl.empty()) {
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: no parent for [%s]\n", data.m_strUrl.c_str());
         return nullptr;
     }
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (MyParseOvertaken()) {
         return nullptr;
     }
-    const size_t mark = parentUrl.find(kSearchMark);
-    RemoteNode* parent = mark == std::string::npos ? m_tree.Find(parentUrl)
-                                                   : m_tree.Find(parentUrl.substr(0, mark + strlen(kSearchMark)));
+    PageParse* parse = MyCurrentParse();
+    const bool onPage = parse != nullptr && !parse->searchPage && parentUrl == parse->url;
+    RemoteNode* parent = nullptr;
+    if (onPage) {
+        parent = MyParseNode(parse);
+    } else {
+        const size_t mark = parentUrl.find(kSearchMark);
+        parent = mark == std::string::npos ? m_tree.Find(parentUrl)
+                                           : m_tree.Find(parentUrl.substr(0, mark + strlen(kSearchMark)));
+    }
     if (parent == nullptr) {
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: parent [%s] not found\n", parentUrl.c_str());
         return nullptr;
     }
-    if (m_tree.Find(data.m_strUrl) != nullptr) {
+    data.m_nLevel = parent->GetData().m_nLevel + 1;
+    data.m_nAddOrder = m_nLastAddOrder + 1;
+    data.m_nDownloadSerial = 0;
+    const bool emptyKey = data.m_strUrl.empty();
+    RemoteNode* node = parent->AddUniqueChild(std::move(data), data.m_strUrl);
+    if (node == nullptr) {
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: duplicate [%s]\n", data.m_strUrl.c_str());
         return nullptr;
     }
-    if (data.m_strUrl.empty()) {
+    ++m_nLastAddOrder;
+    if (onPage && parse->node == parent) {
+        // The only change to the index is this node's.
+        parse->nodeRevision = m_tree.revision();
+    }
+    if (emptyKey) {
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: empty key\n");
-        if (data.m_eStatus != FILE_DOWNLOADED && data.m_eStatus != FILE_DOWNLOAD_NO_NEED) {
-            data.m_eStatus = FILE_DOWNLOAD_NO_NEED;
+        FileDownloadStatus& status = node->GetData().m_eStatus;
+        if (status != FILE_DOWNLOADED && status != FILE_DOWNLOAD_NO_NEED) {
+            status = FILE_DOWNLOAD_NO_NEED;
         }
     }
-    data.m_nLevel = parent->GetData().m_nLevel + 1;
-    data.m_nAddOrder = ++m_nLastAddOrder;
-    data.m_nDownloadSerial = 0;
-    return parent->AddChild(std::move(data), data.m_strUrl);
+    return node;
 }
 
 int CContactRemoteModel::MyAddItemNode(ContactRemoteItemBase* item, std::string key, FileDownloadStatus status,
                                        const std::string& pageUrl)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (MyParseOvertaken()) {
         delete item;
         return -1;
@@ -251,18 +283,21 @@ void CContactRemoteModel::MyKeepEntryLimit()
 int CContactRemoteModel::MyAddMenuContact(ContactRemoteMenu& menu, FileDownloadStatus status,
                                           const std::string& pageUrl)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     return MyAddItemNode(CloneRemoteItem(&menu), menu.m_strUrl, status, pageUrl);
 }
 
 int CContactRemoteModel::MyAddHotKeyContact(ContactRemoteHotKey& hotKey, FileDownloadStatus status,
                                             const std::string& pageUrl)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     return MyAddItemNode(CloneRemoteItem(&hotKey), hotKey.m_strUrl, status, pageUrl);
 }
 
 int CContactRemoteModel::MyAddPageKeyContact(const ContactRemotePageKey& pageKey, FileDownloadStatus status,
                                              const std::string& pageUrl)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     return MyAddItemNode(CloneRemoteItem(&pageKey), pageKey.m_strUrl, status, pageUrl);
 }
 
