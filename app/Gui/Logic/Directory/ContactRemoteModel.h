@@ -47,6 +47,16 @@ enum { DIR_REMOTE_NO_NETWORK = -14 };
 class CContactRemoteSearchHelper;
 class CContactRemoteSearchAction;
 
+}  // namespace NS_DIRECTORY
+
+namespace directory_testing {
+// The remote phonebook's caller name of number found by walking the whole
+// tree (what the number index must answer alike); empty without a model.
+std::string RemoteNameByNumberWalk(const std::string& number);
+}  // namespace directory_testing
+
+namespace NS_DIRECTORY {
+
 class CContactRemoteModel : public NS_TA::CTaskActionCallbackBase {
 public:
     enum FileDownloadStatus {
@@ -307,6 +317,14 @@ private:
     // Whether the page job parsing on this thread was overtaken by another
     // download of its node (logged once); under the lock.
     bool MyParseOvertaken() const;
+    // The same for parse (none: false).
+    bool MyParseOvertaken(PageParse* parse) const;
+    // MyAddNodeByUrl and MyAddItemNode for the page parse running on this
+    // thread (none outside a parse); MyAddNode after the check that parse
+    // is not overtaken.
+    RemoteNode* MyAddNode(ItemData&& data, const std::string& parentUrl, PageParse* parse);
+    int MyAddItemNode(ContactRemoteItemBase* item, std::string key, FileDownloadStatus status,
+                      const std::string& pageUrl, PageParse* parse);
     // Keeps the first entries of the tree up to the limit and removes the
     // rest: the phonebooks in slot order, each page's entries before those
     // of the pages it links to, pages and entries in document order. So a
@@ -348,6 +366,12 @@ private:
     int MyCopyEntryToLocal(int index, bool black);
     // Number searches: one or all numbers per hit.
     bool MySearchNumbers(RemoteSearchListData* data, bool allNumbers);
+    // Caller names, under the lock: the walk of the tree in index order, the
+    // number index (built for the tree as it is now) and its look-up.
+    const ContactRemoteUnit* MyWalkForNumber(const std::string& number) const;
+    void MyBuildNumberIndex() const;
+    const ContactRemoteUnit* MyIndexedForNumber(const std::string& number) const;
+    void MyDropNumberIndex();
 
     static CContactRemoteModel* m_pInst;
 
@@ -387,6 +411,19 @@ private:
     // generation changes (so no parse of an earlier one goes on meanwhile).
     std::shared_timed_mutex m_parseGate;
     int m_nUpdateMs;  // the refresh period now running
+    // The caller-name index (under the model lock): every entry's numbers,
+    // by hash, each hash's in the order the walk meets them. Valid for the
+    // tree revision it was built for. The first look-up after the tree
+    // changed walks the tree; the next one builds the index.
+    struct NumberIndexEntry {
+        size_t hash;
+        const RemoteNode* node;
+    };
+    mutable std::vector<NumberIndexEntry> m_vecNumberIndex;
+    mutable uint64_t m_nNumberIndexRevision;
+    mutable bool m_bNumberIndexValid;
+    mutable uint64_t m_nNumberWalkRevision;  // of the last look-up that walked
+    mutable bool m_bNumberWalked;
 
 public:
     int GetUpdatePeriodMs() const { return m_nUpdateMs; }
@@ -394,6 +431,7 @@ public:
 private:
 
     friend class CContactRemoteAction;
+    friend std::string directory_testing::RemoteNameByNumberWalk(const std::string& number);
     // For a page job on its worker: ParseDownloadedFile of the model of that
     // generation while it lives (ReleaseInstance waits for it), when the
     // job's download is still the one its node waits for; false when that

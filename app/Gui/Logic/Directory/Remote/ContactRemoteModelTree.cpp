@@ -3,6 +3,7 @@
 // release of subtrees.
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -89,7 +90,11 @@ CContactRemoteModel::PageParse* CContactRemoteModel::MyCurrentParse() const
 
 bool CContactRemoteModel::MyParseOvertaken() const
 {
-    PageParse* parse = MyCurrentParse();
+    return MyParseOvertaken(MyCurrentParse());
+}
+
+bool CContactRemoteModel::MyParseOvertaken(PageParse* parse) const
+{
     if (parse == nullptr || parse->serial == 0) {
         return false;
     }
@@ -117,14 +122,24 @@ CContactRemoteModel::RemoteNode* CContactRemoteModel::MyParseNode(PageParse* par
 
 CContactRemoteModel::RemoteNode* CContactRemoteModel::MyAddNodeByUrl(ItemData&& data, const std::string& parentUrl)
 {
+    PageParse* parse = MyCurrentParse();
     if (parentUrl.empty()) {
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: no parent for [%s]\n", data.m_strUrl.c_str());
         return nullptr;
     }
-    if (MyParseOvertaken()) {
+    if (MyParseOvertaken(parse)) {
         return nullptr;
     }
-    PageParse* parse = MyCurrentParse();
+    return MyAddNode(std::move(data), parentUrl, parse);
+}
+
+CContactRemoteModel::RemoteNode* CContactRemoteModel::MyAddNode(ItemData&& data, const std::string& parentUrl,
+                                                                PageParse* parse)
+{
+    if (parentUrl.empty()) {
+        app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: no parent for [%s]\n", data.m_strUrl.c_str());
+        return nullptr;
+    }
     const bool onPage = parse != nullptr && !parse->searchPage && parentUrl == parse->url;
     RemoteNode* parent = nullptr;
     if (onPage) {
@@ -165,7 +180,13 @@ CContactRemoteModel::RemoteNode* CContactRemoteModel::MyAddNodeByUrl(ItemData&& 
 int CContactRemoteModel::MyAddItemNode(ContactRemoteItemBase* item, std::string key, FileDownloadStatus status,
                                        const std::string& pageUrl)
 {
-    if (MyParseOvertaken()) {
+    return MyAddItemNode(item, std::move(key), status, pageUrl, MyCurrentParse());
+}
+
+int CContactRemoteModel::MyAddItemNode(ContactRemoteItemBase* item, std::string key, FileDownloadStatus status,
+                                       const std::string& pageUrl, PageParse* parse)
+{
+    if (MyParseOvertaken(parse)) {
         delete item;
         return -1;
     }
@@ -182,7 +203,8 @@ int CContactRemoteModel::MyAddItemNode(ContactRemoteItemBase* item, std::string 
     data.m_strUrl = std::move(key);
     data.m_eStatus = status;
     data.m_pItem = item;
-    if (item == nullptr || MyAddNodeByUrl(std::move(data), pageUrl) == nullptr) {
+    // Not overtaken since the check above: the lock has been held since.
+    if (item == nullptr || MyAddNode(std::move(data), pageUrl, parse) == nullptr) {
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: [%s] not added\n", data.m_strUrl.c_str());
         delete item;
         return -1;
@@ -204,13 +226,13 @@ int CContactRemoteModel::MyAddUnitContact(ContactRemoteUnit& unit, const std::st
         MyNoteEntryLimit();
         return -1;
     }
+    char digits[16];
+    const size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof(digits), index).ptr - digits);
     std::string key;
-    key.reserve(pageUrl.size() + 20);
-    key += pageUrl;
-    key += "<Index>";
-    key += std::to_string(index);
-    if (MyAddItemNode(new (std::nothrow) ContactRemoteUnit(std::move(unit)), std::move(key), FILE_DOWNLOADED,
-                      pageUrl) != 0) {
+    key.reserve(pageUrl.size() + 7 + count);
+    key.append(pageUrl).append("<Index>", 7).append(digits, count);
+    if (MyAddItemNode(new (std::nothrow) ContactRemoteUnit(std::move(unit)), std::move(key), FILE_DOWNLOADED, pageUrl,
+                      parse) != 0) {
         return -1;
     }
     ++m_nEntryCount;
@@ -277,6 +299,7 @@ void CContactRemoteModel::MyKeepEntryLimit()
         std::sort(links.begin(), links.end(), added);
         pending.insert(pending.end(), links.rbegin(), links.rend());
     }
+    MyDropNumberIndex();
     MyNoteEntryLimit();
 }
 
@@ -532,6 +555,8 @@ void CContactRemoteModel::MyReleaseChildren(RemoteNode* node)
         pending.insert(pending.end(), n->GetChildren().begin(), n->GetChildren().end());
     }
     node->RemoveChildren();
+    // What the caller-name index holds is gone with them.
+    MyDropNumberIndex();
 }
 
 }  // namespace NS_DIRECTORY
