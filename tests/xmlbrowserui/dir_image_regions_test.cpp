@@ -337,6 +337,55 @@ TEST_F(DirImageRegions, ALoadingPictureShowsTheNoteUntilThePictureIsThere)
     EXPECT_EQ(boxes.size(), 1u) << "no note over the picture";
 }
 
+// A picture that cannot be fetched ends the loading state and leaves no
+// note: refused at once (the failure is in before the note's delay runs
+// out), or failing while the note is up.
+TEST_F(DirImageRegions, AFailedPictureTakesTheLoadingNoteDown)
+{
+    const auto state = [] {
+        XMLLogicToUIData data;
+        if (!xmlbrowser_GetData(data) || data.pData == nullptr) {
+            return -1;
+        }
+        KRList<ImageItem*>& items = static_cast<XBImageScreenData*>(data.pData)->listImageItem;
+        return items.size() == 0 ? -1 : items.begin()->value->nLoadState;
+    };
+    boxResult = -1;
+    // A note that comes up is counted and closed again.
+    onBox = [] { QTimer::singleShot(0, [] { MsgBox_RemoveAllPopupBox(MSGBOX_RESULT_CANCEL); }); };
+    // The failure's refresh replaces the downloading region while the
+    // event loop does not run: its deletion waits, its note's delay runs out.
+    root.write("/tmp/XmlBrowserFile.xml", ImageObject("gopher://127.0.0.1:1/x.png", "mode=\"regular\"", ""));
+    msgPostMsgToThread(platform::mainQueue(), 0x3001A, 0, 0);
+    ASSERT_TRUE(platform::pumpUntil([] { return CXMLBrowserLoadMng::GetInstance()->IsIdle() && Image() != nullptr; },
+                                    20000));
+    EXPECT_EQ(state(), IMAGE_LOAD_DOWNLOAD_FAILED);
+    platform::advanceClock(10);
+    platform::ui::processScreenEvents();
+    EXPECT_THAT(boxes, IsEmpty()) << "no note comes up after the failure";
+    EXPECT_EQ(MsgBox_GetPopupBoxCount(), 0);
+
+    xmlbrowser_Exit();
+    held.push_back("gone.png");
+    // Should the browser never take the note down, the test ends.
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { MsgBox_RemoveAllPopupBox(MSGBOX_RESULT_CANCEL); });
+    onBox = [this, &safety] {
+        safety.start(20000);
+        // Released without the file: the server answers 404.
+        http.AddFile("release-gone.png", "");
+    };
+    PushOnly(ImageObject(http.Url("/held/gone.png"), "mode=\"regular\"", ""));
+    platform::advanceClock(1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(MsgBox_GetPopupBoxCount(), 0) << "taken down by the failure";
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(state(), IMAGE_LOAD_DOWNLOAD_FAILED);
+    platform::advanceClock(10);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 TEST_F(DirImageRegions, AFailedFetchIsOnlyLogged)
 {
     platform::LogCapture log;
