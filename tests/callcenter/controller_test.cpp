@@ -63,6 +63,19 @@ protected:
     {
         post(0xa0043, state, 0, name);
     }
+    // A logout of the logged-on agent of line 0 with its guest: the log-off
+    // goes first, the guest's logout once the server reports the agent off.
+    void expectLogoutWaitsForTheAgent()
+    {
+        clearSeen();
+        EXPECT_TRUE(CallCenter_Logout());
+        std::vector<Sent> requests = sent(0);
+        ASSERT_EQ(1u, requests.size());
+        EXPECT_TRUE(isLoggedOffRequest(requests[0]));
+        clearSeen();
+        agentEvent(0, 0);
+        EXPECT_THAT(sent(0), ElementsAre(Sent{0x40029, 0, 0, record("guest", "pw")}));
+    }
     int loggedOnRequests() const
     {
         int n = 0;
@@ -187,14 +200,7 @@ TEST_F(ControllerTest, LogoutWaitsForTheAgentBeforeTheGuest)
     EXPECT_TRUE(login(false));
     hotelingState(1, "G");
     agentEvent(0, 1);
-    clearSeen();
-    EXPECT_TRUE(CallCenter_Logout());
-    std::vector<Sent> requests = sent(0);
-    ASSERT_EQ(1u, requests.size());
-    EXPECT_TRUE(isLoggedOffRequest(requests[0]));
-    clearSeen();
-    agentEvent(0, 0);
-    EXPECT_THAT(sent(0), ElementsAre(Sent{0x40029, 0, 0, record("guest", "pw")}));
+    expectLogoutWaitsForTheAgent();
     EXPECT_THAT(notes(), ElementsAre(Note{2535, 0, 0, ""}));
 }
 
@@ -238,14 +244,7 @@ TEST_F(ControllerTest, GuestIsLoggedOutAtOnceWhenTheAgentLogOffCannotGo)
     agentEvent(0, 0);
     EXPECT_THAT(sent(0), IsEmpty());
     agentEvent(0, 1);
-    clearSeen();
-    EXPECT_TRUE(CallCenter_Logout());
-    std::vector<Sent> requests = sent(0);
-    ASSERT_EQ(1u, requests.size());
-    EXPECT_TRUE(isLoggedOffRequest(requests[0]));
-    clearSeen();
-    agentEvent(0, 0);
-    EXPECT_THAT(sent(0), ElementsAre(Sent{0x40029, 0, 0, record("guest", "pw")}));
+    expectLogoutWaitsForTheAgent();
 }
 
 TEST_F(ControllerTest, LogoutWithNothingToLogOutIsFalse)

@@ -447,7 +447,7 @@ bool filePassword::SaveToFile(const std::string& path) const
         text += line;
         text += '\n';
     }
-    const bool saved = platform::writeFileAtomic(path, text);
+    const bool saved = platform::writeFileAtomic(path, text, platform::Durability::kSynced, platform::kSecretFileMode);
     wipe(text);
     if (!saved) {
         app_log(kLogModule, APP_LOG_ERR, "filePassword: %s could not be written\n", path.c_str());
