@@ -12,6 +12,7 @@
 #include "XmlBrowser/Elements/ElementImageScreen.h"
 #include "XmlBrowser/Elements/ElementManager.h"
 #include "XmlBrowser/Parser/XMLParseAction.h"
+#include "common/commonapi.h"
 #include "local_servers.h"
 #include "platform/log_capture.h"
 #include "platform/sleep.h"
@@ -326,21 +327,6 @@ TEST_F(ImageElementTest, ARepushedScreenGetsItsPictureWhileTheFirstFetchRuns)
     EXPECT_TRUE(root.exists(image(second)->strLocalPath));
 }
 
-// "%XX" escapes decoded, nothing else ('+' stays '+').
-std::string percentDecoded(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // Forms submitted to the same local web server.
 using FormSubmitTest = ImageElementTest;
 
@@ -396,7 +382,7 @@ TEST_F(FormSubmitTest, TypedFormValuesReachTheServerAsTyped)
         SCOPED_TRACE(cases[i].typed);
         EXPECT_EQ(received[i + 1].first, "p" + std::to_string(i));
         EXPECT_EQ(received[i + 1].second, cases[i].sent);
-        EXPECT_EQ(percentDecoded(received[i + 1].second), cases[i].typed);
+        EXPECT_EQ(CommonAPI_PercentDecode(received[i + 1].second), cases[i].typed);
     }
 }
 
