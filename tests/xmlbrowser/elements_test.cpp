@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -288,6 +290,34 @@ TEST_F(ImageElementTest, EachScreenStoresItsPictureUnderItsOwnName)
     EXPECT_EQ(image(lower)->nLoadState, IMAGE_LOAD_READY);
     EXPECT_EQ(QImage(QString::fromStdString(root.file(lowerFile))).size(), QSize(100, 50))
         << "the lower screen's picture is still there";
+}
+
+// A screen closed while its picture is being scaled leaves no picture behind.
+TEST_F(ImageElementTest, APictureScaledForAClosedScreenIsDeleted)
+{
+    QImage picture(100, 50, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    picture.save(QString::fromStdString(http.Root() + "/late.png"), "PNG");
+    // The scaler writes its picture once the test lets it go (at most 20 s).
+    const std::string release = root.file("/tmp/scaler.release");
+    root.write("/heldscale", "#!/bin/sh\nfor i in $(seq 400); do [ -e '" + release +
+                                 "' ] && break; sleep 0.05; done\nprintf scaled > \"$4\"\n");
+    ASSERT_EQ(chmod(root.file("/heldscale").c_str(), 0755), 0);
+    // The built scaler again after the test, whatever happens in it.
+    struct Scaler {
+        ~Scaler() { setenv("PHONE_IMAGESCALE", built.c_str(), 1); }
+        std::string built = phonetest::builtProgram("PHONE_IMAGESCALE", "imagescale");
+    } restore;
+    setenv("PHONE_IMAGESCALE", root.file("/heldscale").c_str(), 1);
+    const int id = stack("<KorvaneIPPhoneImageScreen Beep=\"no\"><Image>" + http.Url("/files/late.png") +
+                         "</Image></KorvaneIPPhoneImageScreen>");
+    ASSERT_TRUE(platform::pumpUntil([&] { return image(id) != nullptr && image(id)->nLoadState == IMAGE_LOAD_SCALING; },
+                                    20000));
+    const std::string local = image(id)->strLocalPath;
+    EXPECT_TRUE(act(id, XB_ACTION_EXIT));
+    root.write("/tmp/scaler.release", "");
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(root.exists(local)) << "the closed screen's picture is gone";
 }
 
 // A server pushes a refreshed image screen while the first one's picture is
