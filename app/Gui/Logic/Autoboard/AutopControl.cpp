@@ -12,6 +12,7 @@
 #include "AutoboardUI/autoboardui_api.h"
 #include "TaskAction/taskaction_api.h"
 #include "Talk/talk_api.h"
+#include "XmlBrowser/xmlbrowser_api.h"
 #include "config/configParser.h"
 #include "config/pw_data.h"
 #include "platform/device.h"
@@ -628,6 +629,9 @@ int CAutopControl::OnRedirectMsg(QEL_MsgQueueHelper::msgObject& msg)
                 app_log(kLogModule, APP_LOG_INFO, "redirect not started: a call is in progress\n");
                 return 0;
             }
+            // The wizard takes the screen: an open browser object goes first,
+            // so none of its keys acts under the wizard.
+            xmlbrowser_Exit();
             CZeroController::GetInstance()->SetZeroLaunched(true);
             Init();
             ReadyRedirect();
