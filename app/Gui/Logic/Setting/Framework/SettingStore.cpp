@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 
 #include "Setting/Framework/SettingFramework.h"
@@ -50,10 +52,27 @@ bool StoreSwitchAndNotify(const char* key, bool on, unsigned int notification)
     return true;
 }
 
-const std::string& Secret(const std::string& value)
+const std::string& Secret(const std::string& holder, const std::string& value)
 {
-    platform::addLogSecret(value);
+    // Never destroyed: other libraries may log during the teardown.
+    static std::mutex* mutex = new std::mutex;
+    static auto* held = new std::map<std::string, platform::ScopedLogSecret>;
+    std::lock_guard<std::mutex> lock(*mutex);
+    (*held)[holder].set(value);
     return value;
+}
+
+std::string StoredSecret(const std::string& key)
+{
+    return Secret(key, StoredText(key.c_str()));
+}
+
+bool StoreSecret(const std::string& key, const std::string& value)
+{
+    Secret(key, value);
+    const bool changed = StoreText(key.c_str(), value);
+    StoredSecret(key);
+    return changed;
 }
 
 namespace {

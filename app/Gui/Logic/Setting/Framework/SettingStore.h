@@ -18,9 +18,15 @@ bool StoreSwitch(const char* key, bool on);
 // and notified to the local handlers (id, wParam 0, lParam the new value).
 // True when it differed.
 bool StoreSwitchAndNotify(const char* key, bool on, unsigned int notification);
-// Text that never reaches a log line (passwords, PINs, keys), as read or
-// written; returned unchanged.
-const std::string& Secret(const std::string& value);
+// Text that never reaches a log line (passwords, PINs, keys), as `holder`
+// (a configuration key, or the name of another place that keeps it) reads or
+// writes it; returned unchanged. Each holder masks the one value it holds
+// now: a value it no longer holds is shown again unless another holder has it.
+const std::string& Secret(const std::string& holder, const std::string& value);
+// A secret key of the store read, or written (then what the key holds
+// afterwards, also when the write failed, is the one masked).
+std::string StoredSecret(const std::string& key);
+bool StoreSecret(const std::string& key, const std::string& value);
 
 // ---- per-line values
 // The lines the line settings edit: ids 0 to 5.
