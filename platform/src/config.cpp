@@ -182,7 +182,8 @@ void loadValues(Store& s)
     }
     if (damaged > 0) {
         // Keep the damaged original beside the store for inspection.
-        platform::writeFileAtomic(std::string(kStorePath) + ".damaged", text);
+        platform::writeFileAtomic(std::string(kStorePath) + ".damaged", text, platform::Durability::kSynced,
+                                  platform::kSecretFileMode);
         app_log(kLog, APP_LOG_ERR, "config: %d damaged line(s) in %s; readable values kept, copy in %s.damaged",
                 damaged, kStorePath, kStorePath);
     }
@@ -225,7 +226,8 @@ bool save(Store& s)
     for (const auto& kv : s.values) {
         text += kv.first + "=" + escape(kv.second) + "\n";
     }
-    return platform::writeFileAtomic(kStorePath, text);
+    // The store holds passwords and keys in the clear.
+    return platform::writeFileAtomic(kStorePath, text, platform::Durability::kSynced, platform::kSecretFileMode);
 }
 
 bool lookupDefault(Store& s, const std::string& key, std::string& value)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ini_text.h"
+#include "qel/paths.h"
 #include "qel/trace.h"
 
 // Generated from platform/data/config_mapper.cfg at build time.
@@ -71,3 +72,39 @@ bool CConfigMapper::GetAllEncryptConfig(std::list<CIniConfigInfo*>& items)
     }
     return !m_items.empty();
 }
+
+namespace platform {
+
+namespace {
+
+// /config/user/voip/sipAccount<N>.cfg (mapped).
+bool isLineFile(const std::string& mapped)
+{
+    static const std::string kName = "sipAccount";
+    static const std::string kSuffix = ".cfg";
+    const std::string folder = devicePath("/config/user/voip/");
+    if (mapped.compare(0, folder.size(), folder) != 0) {
+        return false;
+    }
+    const std::string name = mapped.substr(folder.size());
+    return name.size() > kName.size() + kSuffix.size() && name.compare(0, kName.size(), kName) == 0 &&
+           name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0 &&
+           name.find_first_not_of("0123456789", kName.size()) == name.size() - kSuffix.size();
+}
+
+}  // namespace
+
+bool iniFileHoldsSecrets(const std::string& path)
+{
+    const std::string mapped = devicePath(path);
+    std::list<CIniConfigInfo*> items;
+    CConfigMapper::GetInstance().GetAllEncryptConfig(items);
+    for (const CIniConfigInfo* item : items) {
+        if (item->m_bEncrypt && (item->m_bAccount ? isLineFile(mapped) : devicePath(item->m_strIniPath) == mapped)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace platform

@@ -201,6 +201,13 @@ bool handleFrame(unsigned long serial, const unsigned char* p, size_t n)
         if (!r.done() || extra.size() > static_cast<size_t>(kMaxExtraDataSize)) {
             return false;
         }
+        if (ownThreadsOnly(id)) {
+            app_log(kLog, APP_LOG_WARNING,
+                    "ipc: connection %lu %s 0x%x to \"%s\": only the phone's own threads post it, refused", serial,
+                    kind == kPost ? "posted" : "sent", id, queue.c_str());
+            reply(serial, kind == kPost ? kPosted : kReplied, 0);
+            return true;
+        }
         QEL_THREAD_HANDLE thread = msgGetThreadByName(queue.c_str());
         if (kind == kPost) {
             const int result = msgPostMsgToThreadEx(thread, id, static_cast<QEL_WPARAM>(wParam),
@@ -468,6 +475,11 @@ int bindSocket(const std::string& path)
 }
 
 }  // namespace
+
+bool ownThreadsOnly(uint32_t id)
+{
+    return id == TM_TASK_ACTION || id == TM_TIMER;
+}
 
 bool start()
 {

@@ -142,7 +142,7 @@ bool makeParentDirs(const std::string& mappedPath)
 }
 
 bool writeFileAtomic(const std::string& path, const std::string& content, Durability durability,
-                     unsigned int mode)
+                     unsigned int newFileMode)
 {
     const std::string target = devicePath(path);
     if (!makeParentDirs(target)) {
@@ -170,10 +170,24 @@ bool writeFileAtomic(const std::string& path, const std::string& content, Durabi
         app_log(1, APP_LOG_ERR, "file: cannot write %s: %s", target.c_str(), strerror(errno));
         return false;
     }
+    // The replacement takes over the mode and owner of the file it replaces
+    // (a symbolic link or other non-file is replaced like a missing file).
+    // The owner is set first, as changing it may clear set-id bits.
+    struct stat old;
+    mode_t mode = static_cast<mode_t>(newFileMode & 07777);
+    if (lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        mode = old.st_mode & 07777;
+        if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+            // Allowed only where the process may give the file away; else
+            // the replacement stays ours.
+            const int given = fchown(fd, old.st_uid, old.st_gid);
+            static_cast<void>(given);
+        }
+    }
+    bool ok = fchmod(fd, mode) == 0;
     const char* p = content.data();
     size_t left = content.size();
-    bool ok = true;
-    while (left > 0) {
+    while (ok && left > 0) {
         ssize_t n = write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) {
@@ -193,7 +207,6 @@ bool writeFileAtomic(const std::string& path, const std::string& content, Durabi
         ok = false;
     }
     if (ok) {
-        fchmodat(AT_FDCWD, name.data(), static_cast<mode_t>(mode & 07777), 0);
         if (rename(name.data(), target.c_str()) != 0) {
             savedErrno = errno;
             ok = false;
@@ -213,6 +226,11 @@ bool writeFileAtomic(const std::string& path, const std::string& content, Durabi
         app_log(1, APP_LOG_ERR, "file: writing %s failed (%s), old file kept", target.c_str(), strerror(savedErrno));
     }
     return ok;
+}
+
+void removeStaleTempFiles(const std::string& path)
+{
+    removeStaleTemps(devicePath(path));
 }
 
 bool readFile(const std::string& path, std::string& content)

@@ -341,6 +341,8 @@ TEST_F(ListenPushTest, AnObjectPushedWithCurlReplacesThePushFileAndIsAnnounced)
     PHONE_REQUIRE_PROGRAM(haveCurl(), "curl");
     Receiver receiver(root.path());
     root.write("/tmp/XmlBrowserFile.xml", "old");
+    // As an earlier push left it (a replaced file keeps its mode).
+    chmod(root.file("/tmp/XmlBrowserFile.xml").c_str(), 0600);
     // Larger than curl sends without asking first (Expect: 100-continue).
     std::string object = "<KorvaneIPPhoneTextScreen><Text>";
     object += std::string(4000, 'x') + "</Text></KorvaneIPPhoneTextScreen>\n";
@@ -405,6 +407,37 @@ TEST_F(ListenPushTest, BadRequestsAreRefusedAndNothingReachesThePhone)
     ASSERT_TRUE(phone.waitFor(1));
     EXPECT_EQ(phone.posts().size(), 1u);
     EXPECT_FALSE(root.exists("/tmp/XmlBrowserFile.xml"));
+}
+
+// The phone takes 260 bytes with "&RIP=" and the sender (here
+// "&RIP=127.0.0.1", 14 bytes) and refuses a longer request whole: the
+// receiver says so and posts nothing. The limit counts the decoded text.
+TEST_F(ListenPushTest, ARemoteRequestLongerThanThePhoneTakesIsRefusedAsTooLong)
+{
+    Receiver receiver(root.path());
+    const std::string fits = "key=" + std::string(242, '1');
+    const struct {
+        std::string query;
+        int status;
+    } cases[] = {
+        {fits, 200},
+        {fits + "2", 414},
+        {"key=" + std::string(238, '1') + "%20%20%20%20", 200},
+        {"key=" + std::string(238, '1') + "%20%20%20%20%20", 414},
+        {"key=" + std::string(4000, '1'), 414},
+    };
+    size_t taken = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(exchange(receiver.port(), "GET /servlet?" + c.query + " HTTP/1.1\r\n\r\n"), c.status)
+            << c.query.size();
+        EXPECT_EQ(receiver.line(), "GET /servlet " + std::to_string(c.status));
+        taken += c.status == 200 ? 1 : 0;
+    }
+    ASSERT_TRUE(phone.waitFor(taken));
+    const std::vector<Posted> posts = phone.posts();
+    ASSERT_EQ(posts.size(), taken);
+    EXPECT_EQ(posts[0].extra, fits + "&RIP=127.0.0.1" + '\0');
+    EXPECT_EQ(posts[0].extra.size(), 261u);
 }
 
 TEST_F(ListenPushTest, APushOfOneMebibyteIsTakenWholeAndOneByteMoreIsNot)

@@ -63,6 +63,19 @@ protected:
     {
         post(0xa0043, state, 0, name);
     }
+    // A logout of the logged-on agent of line 0 with its guest: the log-off
+    // goes first, the guest's logout once the server reports the agent off.
+    void expectLogoutWaitsForTheAgent()
+    {
+        clearSeen();
+        EXPECT_TRUE(CallCenter_Logout());
+        std::vector<Sent> requests = sent(0);
+        ASSERT_EQ(1u, requests.size());
+        EXPECT_TRUE(isLoggedOffRequest(requests[0]));
+        clearSeen();
+        agentEvent(0, 0);
+        EXPECT_THAT(sent(0), ElementsAre(Sent{0x40029, 0, 0, record("guest", "pw")}));
+    }
     int loggedOnRequests() const
     {
         int n = 0;
@@ -187,15 +200,51 @@ TEST_F(ControllerTest, LogoutWaitsForTheAgentBeforeTheGuest)
     EXPECT_TRUE(login(false));
     hotelingState(1, "G");
     agentEvent(0, 1);
+    expectLogoutWaitsForTheAgent();
+    EXPECT_THAT(notes(), ElementsAre(Note{2535, 0, 0, ""}));
+}
+
+TEST_F(ControllerTest, GuestIsLoggedOutAtOnceWhenTheAgentLogOffCannotGo)
+{
+    // The guest on line 0, the agent on line 1, whose SIP client takes
+    // nothing: no logged-off state can come, so the guest goes at once.
+    setLine(0, "AccountEnableHoteling", 1);
+    setLine(1, "AccountEnableACD", 1);
+    setLine(1, "AccountSIPServerType", 2);
+    start();
+    ASSERT_EQ(1, ACD_GetAccountId());
+    ASSERT_EQ(0, Hoteling_GetAccountId());
+    EXPECT_TRUE(login(false));
+    hotelingState(1, "G");
+    agentEvent(1, 1);
+    platform::setRemoteRunning("app_sipClient1", false);
     clearSeen();
     EXPECT_TRUE(CallCenter_Logout());
-    std::vector<Sent> requests = sent(0);
-    ASSERT_EQ(1u, requests.size());
-    EXPECT_TRUE(isLoggedOffRequest(requests[0]));
-    clearSeen();
-    agentEvent(0, 0);
     EXPECT_THAT(sent(0), ElementsAre(Sent{0x40029, 0, 0, record("guest", "pw")}));
-    EXPECT_THAT(notes(), ElementsAre(Note{2535, 0, 0, ""}));
+    // A logged-off state reported later sends no second logout.
+    platform::setRemoteRunning("app_sipClient1", true);
+    clearSeen();
+    agentEvent(1, 0);
+    EXPECT_THAT(sent(0), IsEmpty());
+
+    // Agent and guest on one line whose client takes nothing: nothing left
+    // the phone, and the next logout, once the client takes requests, waits
+    // for the agent as usual.
+    callcenter_testing::Reset();
+    CAccountManager::GetInstance()->UninitializeObject();
+    setLine(1, "AccountEnableACD", 0);
+    startHotelingAgent();
+    EXPECT_TRUE(login(false));
+    hotelingState(1, "G");
+    agentEvent(0, 1);
+    platform::setRemoteRunning("app_sipClient0", false);
+    clearSeen();
+    EXPECT_FALSE(CallCenter_Logout());
+    platform::setRemoteRunning("app_sipClient0", true);
+    agentEvent(0, 0);
+    EXPECT_THAT(sent(0), IsEmpty());
+    agentEvent(0, 1);
+    expectLogoutWaitsForTheAgent();
 }
 
 TEST_F(ControllerTest, LogoutWithNothingToLogOutIsFalse)

@@ -321,6 +321,55 @@ TEST_F(ParkRequestTest, TheParkKeyOfATalkingCallParksAtTheTypedNumber)
     EXPECT_EQ(std::vector<std::string>({"GET calls", "PUT calls/c1/Park?address=4711"}), Requests());
 }
 
+TEST_F(ParkRequestTest, PasswordDialExtensionsReachTheServerButNoLogLine)
+{
+    configParser_SetConfigInt("EnablePSWDial", 1);
+    configParser_SetConfigString("PSWDialPrefix", "*99");
+    configParser_SetConfigInt("PSWDialLength", 4);
+    ServeCalls({"c1"});
+    ASSERT_NE(nullptr, talkingCall(10));
+    struct Row {
+        const char* what;
+        std::function<bool()> request;
+        std::string sent;
+    };
+    const Row rows[] = {
+        {"park", [] { return callPark_CallPark(10, "*991234", "200", 0); }, "PUT calls/c1/Park?address=%2A991234"},
+        {"group park", [] { return callPark_GroupCallPark(10, "*991234", 0); }, "PUT calls/c1/GroupCallPark"},
+        {"retrieve", [] { return callPark_RetrieveCallPark("*991234", 0); },
+         "POST calls/parkretrieve?address=%2A991234"},
+    };
+    for (const Row& row : rows) {
+        const size_t before = Requests().size();
+        const size_t linesBefore = testLog.lines().size();
+        EXPECT_TRUE(row.request()) << row.what;
+        EXPECT_TRUE(finished()) << row.what;
+        ASSERT_TRUE(WaitIdle());
+        ASSERT_FALSE(Requests(before).empty()) << row.what;
+        EXPECT_EQ(row.sent, Requests(before).back()) << row.what;
+        const std::vector<platform::LogCapture::Line> lines = testLog.lines();
+        for (size_t i = linesBefore; i < lines.size(); ++i) {
+            EXPECT_EQ(std::string::npos, lines[i].text.find("991234")) << row.what << ": " << lines[i].text;
+        }
+    }
+    EXPECT_TRUE(testLog.contains("CRetrieveParkCmdHelper Do Retrieve Park Extension=***, AccountID=0"));
+    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<CallStartInfo xmlns=\"http://schema.broadsoft.com/xsi\">\n"
+              "\t<callid>*991234</callid>\n"
+              "\t<externalTrackingId />\n"
+              "</CallStartInfo>\n",
+              BodyOf("POST calls/parkretrieve?address=%2A991234"));
+
+    // Password dial off: an extension is an ordinary number, and the secrets
+    // went with the requests that held them.
+    configParser_SetConfigInt("EnablePSWDial", 0);
+    EXPECT_TRUE(callPark_RetrieveCallPark("*991234", 0));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(testLog.contains("CRetrieveParkCmdHelper Do Retrieve Park Extension=*991234, AccountID=0"));
+    configParser_SetConfigString("PSWDialPrefix", "");
+    configParser_SetConfigInt("PSWDialLength", 0);
+}
+
 TEST(ParkLookup, TheServersPartyIsThePhonesCallWhateverItsForm)
 {
     struct Row {

@@ -272,14 +272,6 @@ TEST_F(CampOnTest, OffersAndCallBacksOnlyInTheirStatus)
     CallCompletion_UnsubscribeAll();
     endAllCalls();
 
-    // Busy before the server accepted: no camp-on for that call.
-    const int early = campOn(0);
-    callFails(early, 486);
-    EXPECT_EQ(0, status());
-    EXPECT_FALSE(CallCompletion_Wait(early));
-    CallCompletion_UnsubscribeAll();
-    endAllCalls();
-
     // Wait only in status 2, call back only in status 4; nothing changes
     // otherwise.
     for (int reach : {0, 1, 3, 4}) {
@@ -307,6 +299,25 @@ TEST_F(CampOnTest, OffersAndCallBacksOnlyInTheirStatus)
     EXPECT_FALSE(CallCompletion_UnsubscribeByCallId(999));
     EXPECT_EQ(2, status());
     EXPECT_FALSE(CallCompletion_GetSubscribeData(nullptr));
+}
+
+TEST_F(CampOnTest, BusyBeforeAcceptanceLeavesTheNextCallFreeToSubscribe)
+{
+    // No camp-on can follow for the busy call: its subscription ends, and the
+    // server's late acceptance finds nothing.
+    const int early = campOn(0);
+    callFails(early, 486);
+    EXPECT_THAT(completion(), ElementsAre("unsubscribe(" + std::to_string(early) + ", 2002, 2002, pbx.example.net)"));
+    EXPECT_EQ(-1, status());
+    EXPECT_FALSE(CallCompletion_Wait(early));
+    subscribeResult(0, 1, callee());
+    EXPECT_EQ(-1, status());
+    endAllCalls();
+
+    const int next = callOut("2003");
+    ASSERT_NE(-1, next);
+    EXPECT_THAT(completion(), ElementsAre("subscribe(" + std::to_string(next) + ", 2003, 2003, pbx.example.net)"));
+    EXPECT_EQ(0, status());
 }
 
 TEST_F(CampOnTest, WhatEndsASubscription)
@@ -337,6 +348,14 @@ TEST_F(CampOnTest, WhatEndsASubscription)
         {"call failure other than busy ends it", 1, [this](int callId) { callFails(callId, 404); }, true,
          {}},
         {"refused subscription ends it", 0, [this](int) { subscribeResult(0, 0, callee()); }, true, {}},
+        {"call failure before acceptance ends it", 0, [this](int callId) { callFails(callId, 404); }, true,
+         {}},
+        {"acceptance after the call is gone ends it", 0,
+         [this](int) {
+             endAllCalls();
+             subscribeResult(0, 1, callee());
+         },
+         true, {}},
         {"unknown subscription result keeps it", 0, [this](int) { subscribeResult(0, 2, callee()); },
          false, {}},
         {"unsubscribe by the callee's texts", 2,
@@ -419,6 +438,9 @@ TEST_F(CampOnTest, RequestRecordAndServerTexts)
         {"host:", "host:"},
         {"pbx.example.net", "pbx.example.net"},
     };
+    // The call the subscriptions are for (an acceptance for a call that is
+    // gone ends the subscription).
+    ASSERT_EQ(1, incomingCall(0, 42));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.server);
         clearSeen();
@@ -454,6 +476,7 @@ TEST_F(CampOnTest, DirectIPLineIsTheWanAddress)
     root.write("/config/system/device.ini",
                "[net]\nmac = 00:15:65:A1:B2:C3\nnetwork_ready = 1\ncable = 1\nwan_ip = 10.0.0.5\n");
     configParser_SetConfigInt(configParser_GetAccountConfigName("AccountDirectIP", 1).c_str(), 1);
+    ASSERT_EQ(1, incomingCall(1, 61));
     ASSERT_TRUE(CallCompletion_Subscibe(1, 61, "B", "2002", "10.0.0.9"));
     subscribeResult(1, 1, party("B", "2002", "10.0.0.9"));
     post(PHONE_MSG_CALL_FAIL, 61, 486);

@@ -4,6 +4,7 @@
 // program runs on a fresh root, and phonectl is run as a user would.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -215,12 +216,18 @@ protected:
         root.write("/config/system/device.ini", "[net]\nmac = 001565A1B2C3\nnetwork_ready = 1\ncable = 1\n");
         root.write("/config/user/voip/sipAccount0.cfg", "[sipserver1]\nserver = sip.example.net\nport = 5060\n");
         m_socket = root.file(ipc::kSocketPath);
+        root.write("/tmp/phonegui.log", "");
     }
     void TearDown() override
     {
         if (m_pid > 0) {
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
+        }
+        if (HasFailure()) {
+            const std::string log = phoneLog();
+            std::fprintf(stderr, "phonegui's log, its end:\n%s\n",
+                         log.substr(log.size() > 20000 ? log.size() - 20000 : 0).c_str());
         }
     }
 
@@ -233,7 +240,13 @@ protected:
         std::string logOption = "--log";
         std::string levels = "ANY=4";
         char* argv[] = {&arg0[0], &logOption[0], &levels[0], nullptr};
-        ASSERT_EQ(posix_spawn(&m_pid, arg0.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+        // Its log (and a sanitizer's report) goes to a file the tests read.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, logPath().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const int spawned = posix_spawn(&m_pid, arg0.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(spawned, 0);
         const auto deadline = Clock::now() + std::chrono::seconds(120);
         while (Clock::now() < deadline) {
             if (Connection(m_socket).connected()) {
@@ -244,6 +257,10 @@ protected:
         }
         FAIL() << "phonegui opened no endpoint";
     }
+
+    std::string logPath() { return root.file("/tmp/phonegui.log"); }
+    std::string phoneLog() { return root.read("/tmp/phonegui.log"); }
+    bool phoneRuns() { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
 
     // Runs phonectl with the arguments; its exit code, and its output.
     int phonectl(const std::vector<std::string>& args, std::string* out = nullptr)
@@ -438,6 +455,65 @@ TEST_F(IpcTest, PhonectlPostsSendsAndWatchesWithItsExitCodes)
     EXPECT_EQ(phonectl({"post", "vaServer"}), 1) << "an incomplete command line";
     EXPECT_EQ(phonectl({"watch", "vaServer", "--history", "--count", "1000", "--for", "1500"}, &out), 0);
     EXPECT_NE(out.find(" vaServer 0x70003 w=1 l=2 extra=686900 |hi.|\n"), std::string::npos) << out;
+}
+
+TEST_F(IpcTest, NoMessageFromOutsideHasTheAddressesInItFollowed)
+{
+    root.write("/config/system/config_store.cfg", "CallParkVisualNotifySwitch=1\nBSFTActive=1\n");
+    startPhone();
+    Connection screens(m_socket);
+    ASSERT_EQ(screens.subscribe({ipc::kScreens}, false), 1);
+    // The park notice's record is two string handles of the phone: another
+    // process's bytes in their place are ignored, whether they announce a
+    // park or its end.
+    const std::string handles = std::string(8, 'A') + std::string(8, 'B');
+    const std::string hex = "41414141414141414242424242424242";
+    EXPECT_EQ(phonectl({"post", "app_phoneCore", "2557", "0", "1", "--extra", hex}), 0);
+    Connection tool(m_socket);
+    EXPECT_EQ(tool.post("app_phoneCore", 2557, 0, 0, handles), 1);
+    EXPECT_EQ(tool.post("app_phoneCore", 2557, 1, 1, handles.substr(0, 8)), 1);
+    // The job of a task action and the id of a thread timer (addresses in
+    // lParam and wParam) are refused at the endpoint, posted or sent.
+    const int64_t address = 0x4141414141414141;
+    EXPECT_EQ(tool.post("app_phoneCore", 0x8000, 0, address), 0);
+    EXPECT_EQ(tool.post("RandThread_1", 0x8000, 0, address), 0);
+    EXPECT_EQ(tool.request(ipc::kSend, "ThreadPostLDAP", 0x8000, 0, address), 0);
+    EXPECT_EQ(tool.post("app_phoneCore", 0x8113, address, 0), 0);
+    EXPECT_EQ(phonectl({"post", "app_phoneCore", "0x8113", "1"}), 1);
+    // Everything before it is dispatched once this send is answered.
+    EXPECT_EQ(tool.request(ipc::kSend, "app_phoneCore", 0x30006, 9), -1);
+    EXPECT_TRUE(phoneRuns());
+    const std::string log = phoneLog();
+    size_t ignored = 0;
+    for (size_t at = log.find("whose record is none the park manager keeps"); at != std::string::npos;
+         at = log.find("whose record is none the park manager keeps", at + 1)) {
+        ++ignored;
+    }
+    EXPECT_EQ(ignored, 2u) << "two notices of 16 bytes";
+    EXPECT_NE(log.find("Call park notice with a short record (8)"), std::string::npos);
+    EXPECT_NE(log.find("posted 0x8000 to \"RandThread_1\": only the phone's own threads post it, refused"),
+              std::string::npos);
+    EXPECT_NE(log.find("sent 0x8000 to \"ThreadPostLDAP\""), std::string::npos);
+    EXPECT_NE(log.find("posted 0x8113 to \"app_phoneCore\""), std::string::npos);
+
+    // The server's own park notification still opens the park screen, the
+    // first one to open since the foreign notices.
+    const std::string body = "<?xml version=\"1.0\"?><ParkInfo><callpark><parked><identity display=\"Carol\">"
+                             "sip:300@pbx.example.net</identity></parked></callpark></ParkInfo>";
+    EXPECT_EQ(tool.post("app_phoneCore", 0xa0044, 0, 0, std::string(body.c_str(), body.size() + 1)), 1);
+    std::string frame;
+    std::string firstPark;
+    while (firstPark.empty() && screens.read(frame)) {
+        ipc::FrameReader r(frame);
+        if (r.u8() == ipc::kJournal) {
+            const std::string entry = r.bytes();
+            if (entry.find("dlg=CDlgParkNotifyUI") != std::string::npos) {
+                firstPark = entry;
+            }
+        }
+    }
+    EXPECT_NE(firstPark.find("number=300, name=Carol"), std::string::npos) << firstPark;
+    EXPECT_TRUE(phoneRuns());
 }
 
 TEST_F(IpcTest, TheTeardownRemovesTheSocket)

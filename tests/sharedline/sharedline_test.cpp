@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "Account/SipClientRequest.h"
 #include "BroadSoftSCA/SCAManager.h"
 #include "BroadSoftSCA/bssca_api.h"
@@ -314,6 +316,14 @@ TEST_F(SharedLineTest, TheMenuFollowsItsLine)
     ASSERT_TRUE(bsSCA_ShowSCAStatus(1));
     EXPECT_THAT(screens(), ElementsAre("talkUI_EnterSCAMenu(1 8 Unknown Unknown, 2 10 Unknown Unknown)"));
     EXPECT_EQ(7000, CSCAManager::GetInstance().GetMenuData().iShowTime);
+    // The seconds scaled in 64 bits and clamped: huge ones wait INT_MAX ms.
+    const std::pair<int, int> showTimes[] = {{2147484, INT_MAX}, {INT_MAX, INT_MAX}, {-5, 0}, {0, 0}};
+    for (const auto& row : showTimes) {
+        configParser_SetConfigInt(configParser_GetAccountConfigName("AccountSCAShowTime", 1).c_str(), row.first);
+        ASSERT_TRUE(bsSCA_ShowSCAStatus(1));
+        EXPECT_EQ(row.second, CSCAManager::GetInstance().GetMenuData().iShowTime) << row.first;
+    }
+    configParser_SetConfigInt(configParser_GetAccountConfigName("AccountSCAShowTime", 1).c_str(), 7);
     // A text of the line refreshes it, read through the list.
     clearSeen();
     feed(1, statusText({{3, "alerting"}}));
@@ -348,6 +358,58 @@ TEST_F(SharedLineTest, ALineThatLosesItsRegistrationForgetsItsAppearances)
     EXPECT_EQ(-1, CSCAManager::OnAccountChange(bad));
     QEL_MsgQueueHelper::msgObject far(2121, 40, 0);
     EXPECT_EQ(-1, CSCAManager::OnAccountChange(far));
+}
+
+TEST_F(SharedLineTest, ALineThatAppearsAfterStartUpGetsAppearanceStates)
+{
+    struct Case {
+        const char* what;
+        int line;
+        bool lineEventSeen;  // else its first status text makes the states
+    };
+    const Case cases[] = {
+        {"on its line event", 2, true},
+        {"on its first status text", 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(nullptr, CAccountManager::GetInstance()->GetAccountByAccountId(c.line));
+        writeLine(c.line);
+        setType(c.line, 1);
+        if (!c.lineEventSeen) {
+            QelMsgHandler_UnregisterMsgHandle(2121, 2121, CSCAManager::OnAccountChange);
+        }
+        CAccountManager::GetInstance()->LoadLineAccountById(c.line);
+        platform::runUntilIdle();
+        callflow::registerLine(c.line);
+        if (!c.lineEventSeen) {
+            QelMsgHandler_RegisterMsgHandle(2121, 2121, CSCAManager::OnAccountChange);
+        }
+        EXPECT_EQ(c.lineEventSeen, states(c.line) != nullptr);
+        feed(c.line, statusText({{1, "active"}}));
+        ASSERT_NE(nullptr, states(c.line));
+        EXPECT_THAT(listed(c.line), ElementsAre(1));
+        EXPECT_EQ(2, bsSCA_GetFirstFreeIndex(c.line));
+
+        // Its outgoing calls seize a free appearance.
+        clearSeen();
+        ASSERT_TRUE(talkLogic_CallOut("2002", "", c.line, nullptr));
+        std::vector<std::string> sent;
+        for (const platform::RecordedMessage& m : sipClient(c.line)) {
+            if (m.id == SIP_REQ_SCA_SEIZE) {
+                sent.push_back(std::to_string(m.lParam) + " " + std::string(m.data.begin(), m.data.end()));
+            }
+        }
+        EXPECT_THAT(sent, ElementsAre(std::string("1 appearance-index=2") + '\0'));
+        sessions().ExitAllSession(nullptr);
+        platform::advanceClock(2);
+        platform::runUntilIdle();
+    }
+    // A line of start-up keeps its states through an event of its usable line.
+    feed(0, statusText({{1, "active"}, {2, "held"}}));
+    QEL_MsgQueueHelper::msgObject change(2121, 0, LS_REGISTERED);
+    EXPECT_EQ(0, CSCAManager::OnAccountChange(change));
+    EXPECT_EQ(3, bsSCA_GetFirstFreeIndex(0));
 }
 
 TEST_F(SharedLineTest, ParkNotificationsLightTheLineKeys)

@@ -246,6 +246,13 @@ TEST_F(IncomingCallTest, AutoRefuseTimeZeroNeverRefusesAndTwentyRefusesAfter2000
     EXPECT_EQ(603, sipClient(0).back().lParam);
     EXPECT_EQ(0, sessions().GetSessionListSize(false));
     EXPECT_TRUE(callLog().empty());  // the automatic refusal leaves no entry
+
+    // A huge time is no short one (it wrapped to 0.7 s).
+    configParser_SetConfigInt("AutoRefuseTime", 4294968);
+    ASSERT_EQ(1, incomingCall(0, 12));
+    platform::advanceClock(3600 * 1000);
+    EXPECT_EQ(1u, countOf(sipClient(0), 0x40008));
+    EXPECT_EQ(1, sessions().GetSessionListSize(false));
 }
 
 TEST_F(IncomingCallTest, AnswerTwiceSendsOneAcceptAndTheTimerEntersTheTalk)

@@ -1,8 +1,12 @@
-// Park notification: a call parked against the line is announced (0x9fd),
-// reminded every 15 s while focused, retrieved by code or through the park
-// service, and ended by the notice that the park is gone.
+// Park notification: a call parked against the line is announced (0x9fd, as
+// the park manager posts it from the server's NOTIFY), reminded every 15 s
+// while focused, retrieved by code or through the park service, and ended by
+// the notice that the park is gone. A notice whose record is not one the park
+// manager keeps is never read.
 #include <gmock/gmock.h>
 
+#include "CallPark/callpark_api.h"
+#include "CallPark/callpark_testing.h"
 #include "Talk/Routine/FinishedRoutine.h"
 #include "Talk/Routine/ParkNotifyRoutine.h"
 #include "call_flow.h"
@@ -17,17 +21,26 @@ protected:
     void SetUp() override
     {
         CallFlowTest::SetUp();
-        parked.strNumber = "300";
-        parked.strDisplayName = "Carol";
         configParser_SetConfigInt("CallParkRingNotifyType", 1);
         configParser_SetConfigInt("BSFTActive", 1);
+        configParser_SetConfigInt("CallParkVisualNotifySwitch", 1);
         configParser_SetConfigString(configParser_GetAccountConfigName("AccountRegisterName", 0).c_str(), "100");
+        callPark_Init();
+    }
+    void TearDown() override
+    {
+        CallFlowTest::TearDown();
+        callpark_testing::Reset();
     }
 
-    // The parking library's notice: its record stays alive with the library.
+    // The server's park NOTIFY, which the park manager turns into the notice
+    // (0x9fd, its record kept by the manager): Carol at 300 parked, or none.
     void notice(int lineId, int parkedFlag)
     {
-        post(0x9fd, static_cast<QEL_WPARAM>(lineId), parkedFlag, &parked, static_cast<int>(sizeof(parked)));
+        const std::string identity =
+            parkedFlag == 1 ? "<identity display=\"Carol\">sip:300@pbx.example.net</identity>" : "";
+        post(0xa0044, static_cast<QEL_WPARAM>(lineId), 0,
+             "<?xml version=\"1.0\"?><ParkInfo><callpark><parked>" + identity + "</parked></callpark></ParkInfo>");
     }
     CSingleSession* parkSession() { return sessionInRoutine(ROUTINE_PARK_NOTIFY); }
     // Park reminder tones sent to the voice engine.
@@ -59,8 +72,6 @@ protected:
         }
         return sessionWithNumber(number) != nullptr;
     }
-
-    DataParkNotify parked;
 };
 
 TEST_F(ParkNotifyTest, TheNoticeShowsTheParkedPartyAndRemindsOnlyWhileFocused)
@@ -74,8 +85,10 @@ TEST_F(ParkNotifyTest, TheNoticeShowsTheParkedPartyAndRemindsOnlyWhileFocused)
     EXPECT_EQ(park->GetDlgName(), "CDlgParkNotifyUI");
     const DataParkNotify* first = static_cast<const DataParkNotify*>(park->GetRoutine()->GetDataToUI());
     EXPECT_STREQ(static_cast<const char*>(first->strNumber), "300");
-    // The routine keeps its own copies of the strings.
-    parked.strDisplayName = "Changed";
+    // The routine keeps the texts after the manager let its record go.
+    notice(1, 0);
+    notice(1, 0);
+    EXPECT_EQ(callpark_testing::InFlightNotifies(), 1);
     const DataParkNotify* shown = static_cast<const DataParkNotify*>(park->GetRoutine()->GetDataToUI());
     EXPECT_STREQ(static_cast<const char*>(shown->strDisplayName), "Carol");
 
@@ -100,9 +113,9 @@ TEST_F(ParkNotifyTest, TheNoticeShowsTheParkedPartyAndRemindsOnlyWhileFocused)
     EXPECT_EQ(reminders(), unfocused);
 }
 
-TEST_F(ParkNotifyTest, WithoutTheSettingsNoReminderPlays)
+TEST_F(ParkNotifyTest, WithoutTheSettingNoReminderPlays)
 {
-    configParser_SetConfigInt("BSFTActive", 0);
+    configParser_SetConfigInt("CallParkRingNotifyType", 0);
     notice(0, 1);
     ASSERT_NE(parkSession(), nullptr);
     platform::advanceClock(45000);
@@ -191,12 +204,44 @@ TEST_F(ParkNotifyTest, TheNoticeThatTheParkIsGoneEndsItAndBadNoticesAreRefused)
 
     QEL_MsgQueueHelper::msgObject none(0x9fd, 0, 1);
     EXPECT_EQ(manager().EnterCallParkNotify(none), 0);
-    QEL_MsgQueueHelper::msgObject shortBlock(0x9fd, 0, 1);
-    shortBlock.SetExtraData(&parked, static_cast<int>(sizeof(void*)));
-    EXPECT_EQ(manager().EnterCallParkNotify(shortBlock), 0);
-    QEL_MsgQueueHelper::msgObject badLine(0x9fd, 9, 1);
-    badLine.SetExtraData(&parked, static_cast<int>(sizeof(parked)));
-    EXPECT_EQ(manager().EnterCallParkNotify(badLine), 404);
+    notice(9, 1);  // no line 9
+    EXPECT_EQ(parkSession(), nullptr);
+}
+
+TEST_F(ParkNotifyTest, ANoticeWhoseRecordTheParkManagerDoesNotKeepIsNeverRead)
+{
+    // A record of this process that the manager never posted, the bytes of
+    // another process, a block shorter than a record: none is followed,
+    // neither to open a session nor to end one.
+    DataParkNotify notTheManagers;
+    notTheManagers.strNumber = "300";
+    const std::string foreign = std::string(sizeof(void*), 'A') + std::string(sizeof(void*), 'B');
+    struct Block {
+        const void* data;
+        int size;
+    };
+    const Block blocks[] = {
+        {&notTheManagers, static_cast<int>(sizeof(notTheManagers))},
+        {foreign.data(), static_cast<int>(foreign.size())},
+        {foreign.data(), static_cast<int>(sizeof(void*))},
+    };
+    for (const Block& b : blocks) {
+        platform::LogCapture log;
+        post(0x9fd, 0, 1, b.data, b.size);
+        EXPECT_EQ(parkSession(), nullptr);
+        EXPECT_TRUE(log.contains("Ignor")) << b.size;
+        QEL_MsgQueueHelper::msgObject direct(0x9fd, 0, 1);
+        direct.SetExtraData(b.data, b.size);
+        EXPECT_EQ(manager().EnterCallParkNotify(direct), 0);
+    }
+    notice(0, 1);
+    ASSERT_NE(parkSession(), nullptr);
+    for (const Block& b : blocks) {
+        post(0x9fd, 0, 0, b.data, b.size);
+        EXPECT_NE(parkSession(), nullptr) << b.size;
+    }
+    // The manager's own notice that the park is gone ends it.
+    notice(0, 0);
     EXPECT_EQ(parkSession(), nullptr);
 }
 

@@ -249,6 +249,40 @@ TEST_F(BrowserFlowTest, PushedInputThatIsNotAPlainObjectFileIsRefused)
     EXPECT_FALSE(root.exists("/tmp/XmlBrowserFile1.xml"));
 }
 
+// A push whose file is not there, or a NOTIFY body that cannot be written,
+// loads nothing: the object an earlier push left under the same name is
+// not run again.
+TEST_F(BrowserFlowTest, APushWithoutItsFileLoadsNothing)
+{
+    configParser_SetConfigInt("EnableSIPNotifyPushXML", 1);
+    const std::string execute = "<KorvaneIPPhoneExecute Beep=\"no\"><ExecuteItem URI=\"Led:MUTE=on\"/>"
+                                "</KorvaneIPPhoneExecute>";
+    push(execute);
+    ASSERT_EQ(platform::journal::entriesStartingWith("ledlamp::ledlamp_PostCustomEvent").size(), 1u);
+    ASSERT_EQ(root.read("/tmp/XmlBrowserFile1.xml"), execute) << "the pushed object stays under its name";
+
+    platform::journal::clear();
+    xmlbrowser_testing::ResetLoadNames();
+    platform::LogCapture log;
+    QEL_MsgQueueHelper::msgObject pushed(0x3001A, 0, 0);
+    EXPECT_EQ(CXMLBrowserManager::ProcessMSG(pushed), -1);
+    settle();
+    EXPECT_TRUE(log.contains("cannot rename the pushed file"));
+    EXPECT_THAT(platform::journal::entriesStartingWith("ledlamp::ledlamp_PostCustomEvent"), IsEmpty())
+        << "the old Execute object is not run again";
+    EXPECT_THAT(xbtest::screenCalls(), IsEmpty());
+
+    // The NOTIFY's name is taken by something that cannot be replaced.
+    xmlbrowser_testing::ResetLoadNames();
+    ASSERT_EQ(remove(root.file("/tmp/XmlBrowserFile1.xml").c_str()), 0);
+    ASSERT_EQ(mkdir(root.file("/tmp/XmlBrowserFile1.xml").c_str(), 0700), 0);
+    root.write("/tmp/XmlBrowserFile1.xml/keep", "");
+    notify(execute);
+    EXPECT_TRUE(log.contains("cannot write (/tmp/XmlBrowserFile1.xml), nothing loaded"));
+    EXPECT_THAT(xbtest::screenCalls(), IsEmpty()) << "nothing parsed, no layout error";
+    EXPECT_FALSE(log.contains("Parse XML Error"));
+}
+
 TEST_F(BrowserFlowTest, ABadObjectShowsTheLayoutError)
 {
     platform::LogCapture log;

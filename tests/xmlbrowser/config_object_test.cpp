@@ -85,6 +85,23 @@ TEST_F(ConfigObjectTest, SectionsGetOneHeadAndPathEach)
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "the file may hold passwords";
 }
 
+// A section holding a bracket or a parameter holding '=' would bend the
+// file's "[ section ]" and "name = value" lines: such items are left out.
+TEST_F(ConfigObjectTest, ItemsThatWouldBendTheFileAreLeftOut)
+{
+    const auto item = [](const char* section, const char* param, const char* value) {
+        return std::string("<ConfigurationItem><Path>/config/user/user.ini</Path><Session>") + section +
+               "</Session><Parameter>" + param + "</Parameter><Value>" + value + "</Value></ConfigurationItem>";
+    };
+    platform::LogCapture log;
+    push("<KorvaneIPPhoneConfiguration Beep=\"no\">" + item("C ] [ D", "x", "1") + item("[E", "y", "2") +
+         item("F]", "z", "3") + item("A", "k = injected", "v") + item("A", "kept", "4") +
+         "</KorvaneIPPhoneConfiguration>");
+    ASSERT_THAT(posted(), ElementsAre("/tmp/xml_browser_config1.cfg"));
+    EXPECT_EQ(root.read("/tmp/xml_browser_config1.cfg"), "[ A ]\npath = /config/user/user.ini\nkept = 4\n");
+    EXPECT_TRUE(log.contains("Configuration item dropped: '[' or ']' in its section or '=' in its parameter"));
+}
+
 TEST_F(ConfigObjectTest, KeySettingsThatChangeNothingAreLeftOut)
 {
     platform::LogCapture log;

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -12,9 +14,11 @@
 #include "XmlBrowser/Elements/ElementImageScreen.h"
 #include "XmlBrowser/Elements/ElementManager.h"
 #include "XmlBrowser/Parser/XMLParseAction.h"
+#include "common/commonapi.h"
 #include "local_servers.h"
 #include "platform/log_capture.h"
 #include "platform/sleep.h"
+#include "qel/msgqueue.h"
 #include "talk/call_flow.h"
 #include "xb_flow.h"
 
@@ -248,7 +252,7 @@ TEST_F(ImageElementTest, TheImageIsFetchedCopiedScaledAndDeletedWithItsScreen)
     ASSERT_TRUE(settle());
     ASSERT_EQ(image(id)->nLoadState, IMAGE_LOAD_READY);
     const std::string local = image(id)->strLocalPath;
-    EXPECT_EQ(local, "/tmp/photo.png");
+    EXPECT_EQ(local, "/tmp/xb" + std::to_string(id) + "_photo.png") << "the element's own name for the picture";
     EXPECT_EQ(QImage(QString::fromStdString(root.file(local))).size(), QSize(480, 272)) << "scaled to the screen";
 
     platform::LogCapture log;
@@ -258,6 +262,158 @@ TEST_F(ImageElementTest, TheImageIsFetchedCopiedScaledAndDeletedWithItsScreen)
     EXPECT_THAT(followed(log), ElementsAre("http://127.0.0.1:1/keys/five.xml", "http://127.0.0.1:1/pound"));
     EXPECT_TRUE(act(id, XB_ACTION_EXIT));
     EXPECT_FALSE(root.exists(local)) << "the stored image goes with its screen";
+}
+
+// Two screens showing pictures of one name: each keeps its own file, and
+// closing the top one leaves the picture of the one below.
+TEST_F(ImageElementTest, EachScreenStoresItsPictureUnderItsOwnName)
+{
+    QImage picture(100, 50, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    picture.save(QString::fromStdString(http.Root() + "/logo.png"), "PNG");
+    const std::string xml = "<KorvaneIPPhoneImageScreen Beep=\"no\"><Image>" + http.Url("/files/logo.png") +
+                            "</Image></KorvaneIPPhoneImageScreen>";
+    const int lower = stack(xml);
+    const int upper = stack(xml);
+    ASSERT_TRUE(settle());
+    ASSERT_NE(image(lower), nullptr);
+    ASSERT_NE(image(upper), nullptr);
+    EXPECT_EQ(image(lower)->nLoadState, IMAGE_LOAD_READY);
+    EXPECT_EQ(image(upper)->nLoadState, IMAGE_LOAD_READY);
+    const std::string lowerFile = image(lower)->strLocalPath;
+    const std::string upperFile = image(upper)->strLocalPath;
+    EXPECT_NE(lowerFile, upperFile);
+
+    EXPECT_TRUE(act(upper, XB_ACTION_EXIT));
+    EXPECT_FALSE(root.exists(upperFile));
+    ASSERT_TRUE(open(lower));
+    EXPECT_EQ(image(lower)->nLoadState, IMAGE_LOAD_READY);
+    EXPECT_EQ(QImage(QString::fromStdString(root.file(lowerFile))).size(), QSize(100, 50))
+        << "the lower screen's picture is still there";
+}
+
+// A screen closed while its picture is being scaled leaves no picture behind.
+TEST_F(ImageElementTest, APictureScaledForAClosedScreenIsDeleted)
+{
+    QImage picture(100, 50, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    picture.save(QString::fromStdString(http.Root() + "/late.png"), "PNG");
+    // The scaler writes its picture once the test lets it go (at most 20 s).
+    const std::string release = root.file("/tmp/scaler.release");
+    root.write("/heldscale", "#!/bin/sh\nfor i in $(seq 400); do [ -e '" + release +
+                                 "' ] && break; sleep 0.05; done\nprintf scaled > \"$4\"\n");
+    ASSERT_EQ(chmod(root.file("/heldscale").c_str(), 0755), 0);
+    // The built scaler again after the test, whatever happens in it.
+    struct Scaler {
+        ~Scaler() { setenv("PHONE_IMAGESCALE", built.c_str(), 1); }
+        std::string built = phonetest::builtProgram("PHONE_IMAGESCALE", "imagescale");
+    } restore;
+    setenv("PHONE_IMAGESCALE", root.file("/heldscale").c_str(), 1);
+    const int id = stack("<KorvaneIPPhoneImageScreen Beep=\"no\"><Image>" + http.Url("/files/late.png") +
+                         "</Image></KorvaneIPPhoneImageScreen>");
+    ASSERT_TRUE(platform::pumpUntil([&] { return image(id) != nullptr && image(id)->nLoadState == IMAGE_LOAD_SCALING; },
+                                    20000));
+    const std::string local = image(id)->strLocalPath;
+    EXPECT_TRUE(act(id, XB_ACTION_EXIT));
+    root.write("/tmp/scaler.release", "");
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(root.exists(local)) << "the closed screen's picture is gone";
+}
+
+// A server pushes a refreshed image screen while the first one's picture is
+// still on its way: the new screen gets its picture from a fetch of its own;
+// the closed screen's result is dropped.
+TEST_F(ImageElementTest, ARepushedScreenGetsItsPictureWhileTheFirstFetchRuns)
+{
+    tatest::HeldAnswersWait held;
+    QImage picture(100, 50, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    picture.save(QString::fromStdString(http.Root() + "/cam.png"), "PNG");
+    const std::string xml = "<KorvaneIPPhoneImageScreen Beep=\"no\"><Image>" + http.Url("/held/cam.png") +
+                            "</Image></KorvaneIPPhoneImageScreen>";
+    // Pushed as the receiver pushes it; waits until a screen other than
+    // the one before is on top, its picture still on its way.
+    const auto pushNoWait = [&](int before) {
+        root.write("/tmp/XmlBrowserFile.xml", xml);
+        msgPostMsgToThread(platform::mainQueue(), 0x3001A, 0, 0);
+        return platform::pumpUntil([before] { return xbtest::topId() != -1 && xbtest::topId() != before; }, 20000);
+    };
+    const auto asked = [this](size_t n) {
+        return platform::pumpUntil([this, n] { return http.Requests().size() == n; }, 20000);
+    };
+    ASSERT_TRUE(pushNoWait(-1));
+    const int first = xbtest::topId();
+    ASSERT_TRUE(asked(1));
+    ASSERT_TRUE(pushNoWait(first));
+    const int second = xbtest::topId();
+    ASSERT_TRUE(asked(2)) << "the new screen fetches its picture itself";
+    EXPECT_FALSE(open(first)) << "replaced by the re-push";
+    ASSERT_NE(image(second), nullptr);
+    EXPECT_EQ(image(second)->nLoadState, IMAGE_LOAD_DOWNLOADING);
+
+    http.AddFile("release-cam.png", "");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(image(second)->nLoadState, IMAGE_LOAD_READY) << "no screen stays downloading";
+    EXPECT_TRUE(root.exists(image(second)->strLocalPath));
+}
+
+// Forms submitted to the same local web server.
+using FormSubmitTest = ImageElementTest;
+
+// What a user types into a form reaches the server as typed, each value in
+// its own parameter; plain values travel as they always did.
+TEST_F(FormSubmitTest, TypedFormValuesReachTheServerAsTyped)
+{
+    struct Case {
+        const char* typed;
+        const char* sent;  // "": only the decoded value is compared
+    };
+    const Case cases[] = {
+        {"12#34", "12%2334"},
+        {"Smith & Sons", "Smith%20%26%20Sons"},
+        {"%41", "%2541"},
+        {"a=b", "a%3Db"},
+        {"1+1", "1%2B1"},
+        {"why?", "why%3F"},
+        {"100%", "100%25"},
+        {"plain text", "plain%20text"},
+        {"ann@example.com/x:y,z;(1)!*'$", "ann@example.com/x:y,z;(1)!*'$"},
+        {"M\xc3\xbcller", "M%C3%BCller"},
+    };
+    std::string form = "<KorvaneIPPhoneInputScreen Beep=\"no\"><Title>F</Title><URL>" +
+                       http.Url("/files/answer.xml?form=1") + "</URL>";
+    std::map<int, std::string> values;
+    int index = 0;
+    for (const Case& c : cases) {
+        form += "<InputField><Prompt>f</Prompt><Parameter>p" + std::to_string(index) + "</Parameter></InputField>";
+        values[index++] = c.typed;
+    }
+    const int id = stack(form + "</KorvaneIPPhoneInputScreen>");
+    act(id, XB_ACTION_CONFIRM, &values);
+    ASSERT_TRUE(platform::pumpUntil([this] { return !http.Requests().empty(); }, 20000));
+    settle();
+
+    const std::string line = http.Requests().front();
+    const std::string mark = "\"path\": \"/files/answer.xml?";
+    const size_t at = line.find(mark);
+    ASSERT_NE(at, std::string::npos) << line;
+    const std::string query = line.substr(at + mark.size(), line.find('"', at + mark.size()) - at - mark.size());
+    std::vector<std::pair<std::string, std::string>> received;
+    for (size_t start = 0; start <= query.size();) {
+        const size_t end = std::min(query.find('&', start), query.size());
+        const std::string pair = query.substr(start, end - start);
+        const size_t eq = pair.find('=');
+        received.emplace_back(pair.substr(0, eq), eq == std::string::npos ? "" : pair.substr(eq + 1));
+        start = end + 1;
+    }
+    ASSERT_EQ(received.size(), 1 + sizeof(cases) / sizeof(cases[0])) << query;
+    EXPECT_EQ(received[0], std::make_pair(std::string("form"), std::string("1"))) << "the object's own URL as it was";
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        SCOPED_TRACE(cases[i].typed);
+        EXPECT_EQ(received[i + 1].first, "p" + std::to_string(i));
+        EXPECT_EQ(received[i + 1].second, cases[i].sent);
+        EXPECT_EQ(CommonAPI_PercentDecode(received[i + 1].second), cases[i].typed);
+    }
 }
 
 TEST_F(ImageElementTest, ServerNamesThatAreNoPlainFileNameGetTheBrowsersOwn)

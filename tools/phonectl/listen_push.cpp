@@ -11,8 +11,9 @@
 //
 // Answers: 200 handed to the phone; 400 a malformed request, a query with a
 // bad escape or a control character, or one that names a sender itself
-// ("&RIP=": the sender is the peer, never what the client claims); 404 any
-// other path; 405 another method; 408 a client that takes over 5 s; 411 a
+// ("&RIP=": the sender is the peer, never what the client claims); 414 a
+// remote request longer than the phone takes (260 bytes with "&RIP=" and the
+// sender: the phone refuses a longer one whole); 404 any other path; 405 another method; 408 a client that takes over 5 s; 411 a
 // push without a Content-Length; 413 a head over 8 KiB or a body over 1 MiB;
 // 500 the file could not be written; 503 the phone did not take the post.
 //
@@ -48,6 +49,9 @@ using toolio::sendAll;
 constexpr size_t kMaxHead = 8 * 1024;
 constexpr size_t kMaxBody = 1024 * 1024;
 constexpr int kClientTimeMs = 5000;
+// The longest remote request the phone takes, "&RIP=" and the sender included
+// (the NUL not counted); it refuses a longer one whole.
+constexpr size_t kMaxRemoteRequest = 260;
 constexpr uint32_t kRemoteRequest = 0x30017;
 constexpr uint32_t kPushedObject = 0x3001A;
 constexpr const char* kPushFile = "/tmp/XmlBrowserFile.xml";
@@ -82,6 +86,7 @@ const char* reason(int status)
     case 408: return "Request Timeout";
     case 411: return "Length Required";
     case 413: return "Content Too Large";
+    case 414: return "URI Too Long";
     case 500: return "Internal Server Error";
     default: return "Service Unavailable";
     }
@@ -264,6 +269,10 @@ void serve(int fd, const std::string& peer)
             answer(fd, 400, request);
         } else {
             text += "&RIP=" + peer;
+            if (text.size() > kMaxRemoteRequest) {
+                answer(fd, 414, request);
+                return;
+            }
             text += '\0';
             answer(fd, postToPhone(kRemoteRequest, text), request);
         }

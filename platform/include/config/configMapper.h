@@ -31,3 +31,12 @@ private:
     CConfigMapper();
     std::list<CIniConfigInfo> m_items;
 };
+
+namespace platform {
+// True when the ini file (a device path, mapped or not) holds items that the
+// mapper marks as encrypted (password-like): every line file
+// /config/user/voip/sipAccount<N>.cfg when such an item is per-account, and
+// each file that such an item names. The ini writers make such a file, when
+// it does not exist yet, readable by its owner alone.
+bool iniFileHoldsSecrets(const std::string& path);
+}  // namespace platform

@@ -24,6 +24,9 @@
 // A frame longer than kIpcMaxFrame, of an unknown kind, or whose fields do not
 // fill it exactly is dropped with a log line and its connection closed. A
 // subscriber that lets more than kIpcMaxBacklog bytes pile up is dropped.
+// A post or send of an id that only the phone's own threads post (its
+// parameters hold an address of this process: see ownThreadsOnly) is refused
+// with a log line and answered 0; nothing reaches a queue.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +54,13 @@ constexpr size_t kIpcMaxFrame = 64 * 1024 + 512;
 constexpr size_t kIpcMaxBacklog = 4 * 1024 * 1024;
 constexpr const char* kSocketPath = "/tmp/phone-ipc.sock";
 constexpr const char* kScreens = "*screens";
+
+// True for the ids whose wParam, lParam or extra data holds an address image
+// of this process: the task-action job message 0x8000 (lParam a job) and the
+// thread-timer expiry 0x8113 (wParam a timer id, mostly the address of its
+// owner's member). The phone posts them to its own queues directly, never
+// through the endpoint, so they are refused when they come from outside.
+bool ownThreadsOnly(uint32_t id);
 
 // Opens the endpoint and serves it on a thread of its own. An existing socket
 // file is replaced only when nothing answers on it (a phonegui that is gone);

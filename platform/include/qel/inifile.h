@@ -48,9 +48,12 @@ private:
 class iniFile {
 public:
     // Replaces what the object holds with the file. False when the file is
-    // missing (IsMissing) or cannot be read; the object is then empty.
+    // missing (IsMissing) or cannot be read (also a file over 16 MiB); the
+    // object is then empty.
     bool Load(const std::string& path);
-    // Replaces the file (temporary file renamed over it). False when that fails.
+    // Replaces the file (temporary file renamed over it; the file keeps its
+    // mode, and a new one is readable by its owner alone when it holds
+    // passwords, platform::iniFileHoldsSecrets). False when that fails.
     bool Save(const std::string& path) const;
     // Empties the object.
     void Clear();
@@ -95,7 +98,8 @@ public:
 };
 
 // Replaces the file at the device path with the bytes (temporary file renamed
-// over it; mode 0644, or the mode given). False when that fails.
-bool qelWriteBinFile(const std::string& path, const void* data, size_t size, unsigned int mode = 0644);
+// over it; the file keeps its mode, a new one gets newFileMode). False when
+// that fails.
+bool qelWriteBinFile(const std::string& path, const void* data, size_t size, unsigned int newFileMode = 0644);
 
 }  // namespace QEL_FileHelper

@@ -27,12 +27,21 @@ enum class Durability {
     kUnsynced,
 };
 
+// Permission bits of a file that writeFileAtomic makes: readable by all, or,
+// for a file that holds secrets (passwords, PINs, keys), by its owner alone.
+const unsigned int kPublicFileMode = 0644;
+const unsigned int kSecretFileMode = 0600;
+
 // Writes a whole file through a temporary file in the same folder that is
 // renamed over the target: a crash or a full disk never leaves a half-written
 // file. The path is mapped. False (old file kept) when any step fails.
-// The file gets the permission bits of mode (0644 unless given).
+// A file that is replaced keeps its permission bits, and its owner and group
+// where the process may set them; a new file gets newFileMode.
 bool writeFileAtomic(const std::string& path, const std::string& content,
-                     Durability durability = Durability::kSynced, unsigned int mode = 0644);
+                     Durability durability = Durability::kSynced, unsigned int newFileMode = kPublicFileMode);
+// Removes the temporary files that writes of the path (mapped) left behind
+// when their process was killed; the next write of the path does it as well.
+void removeStaleTempFiles(const std::string& path);
 // Reads a whole file (path mapped). False when it cannot be opened.
 bool readFile(const std::string& path, std::string& content);
 

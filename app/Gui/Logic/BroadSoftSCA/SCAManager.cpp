@@ -9,6 +9,7 @@
 #include "BroadSoftSCA/sca_testing.h"
 #include "Talk/Common/CallInfo.h"
 #include "config/configParser.h"
+#include "platform/period.h"
 #include "ui/talkui.h"
 
 namespace {
@@ -59,16 +60,30 @@ void CSCAManager::ReleaseScaMap()
     m_mapStatus.clear();
 }
 
+CSCAStatusManager* CSCAManager::AddManager(int line)
+{
+    CSCAStatusManager* status = new CSCAStatusManager();
+    status->InitBSSCAManager(line);
+    m_mapStatus[line] = status;
+    return status;
+}
+
+void CSCAManager::AddManagerForNewLine(int line)
+{
+    if (line < 0 || line >= kLineCount || m_mapStatus.count(line) != 0 || LineById(line) == nullptr) {
+        return;
+    }
+    SCA_INFO("[SCA] New line [%d]: SCA Manager made.\n", line);
+    AddManager(line);
+}
+
 void CSCAManager::Init()
 {
     ReleaseScaMap();
     for (int line = 0; line < kLineCount; ++line) {
-        if (LineById(line) == nullptr) {
-            continue;
+        if (LineById(line) != nullptr) {
+            AddManager(line);
         }
-        CSCAStatusManager* status = new CSCAStatusManager();
-        status->InitBSSCAManager(line);
-        m_mapStatus[line] = status;
     }
     if (!s_registered) {
         QelMsgHandler_RegisterMsgHandle(SCA_MSG_ACCOUNT_STATUS_CHANGED, SCA_MSG_ACCOUNT_STATUS_CHANGED,
@@ -115,8 +130,10 @@ bool CSCAManager::ShowSCAStatus(int line)
     }
     m_menuData.pAccount = account;
     m_menuData.pListInfo = status->GetList();
-    m_menuData.iShowTime =
-        configParser_GetConfigInt(configParser_GetAccountConfigName("AccountSCAShowTime", line).c_str()) * 1000;
+    // Seconds from the settings: a huge value shows the menu as long as a
+    // timer can, a negative one not at all.
+    m_menuData.iShowTime = platform::secondsToMs(
+        configParser_GetConfigInt(configParser_GetAccountConfigName("AccountSCAShowTime", line).c_str()));
     talkUI_EnterSCAMenu(&m_menuData);
     SCA_INFO("[SCA] Enter SCA MenuUI Done.\n");
     return true;
@@ -178,6 +195,7 @@ int CSCAManager::GetFirstIndexByStatus(int state, int line)
 
 void CSCAManager::ParseSCANotify(const std::string& text, int line)
 {
+    AddManagerForNewLine(line);
     if (CSCAStatusManager* status = GetManagerByAccount(line)) {
         status->ParseSCANotify(text);
     }
@@ -245,7 +263,11 @@ int CSCAManager::OnAccountChange(QEL_MsgQueueHelper::msgObject& msg)
         return -1;
     }
     CAccount* account = LineById(static_cast<int>(line));
-    if (account == nullptr || account->IsAccountUsable()) {
+    if (account == nullptr) {
+        return 0;
+    }
+    GetInstance().AddManagerForNewLine(static_cast<int>(line));
+    if (account->IsAccountUsable()) {
         return 0;
     }
     CSCAStatusManager* status = GetInstance().GetManagerByAccount(static_cast<int>(line));

@@ -1,5 +1,6 @@
-// The shared-line manager: one appearance-state object for each line that
-// existed at start-up, the shared-line messages, seizing and releasing a
+// The shared-line manager: one appearance-state object for each line (made
+// at start-up, or at the first line event or status text of a line that
+// appeared later), the shared-line messages, seizing and releasing a
 // call's appearance, and the shared-calls menu.
 #pragma once
 
@@ -59,6 +60,10 @@ public:
 
 private:
     CSCAManager() = default;
+    CSCAStatusManager* AddManager(int line);
+    // A line that appeared after start-up (0 to 5, existing, without status
+    // manager) gets one, made as start-up makes them.
+    void AddManagerForNewLine(int line);
 
     std::map<int, CSCAStatusManager*> m_mapStatus;
     ScaMenuData m_menuData;

@@ -258,24 +258,28 @@ bool CallCenterController::SendHotelingLogout()
 
 bool CallCenterController::Logout()
 {
-    bool done = false;
+    bool agentLogoffPosted = false;
     ACD_STATUS state = AS_IDLE;
     if (m_pAcdModel != nullptr) {
-        done = m_pAcdModel->ReqChangeACDStatus(AA_LOGOUT);
+        agentLogoffPosted = m_pAcdModel->ReqChangeACDStatus(AA_LOGOUT);
         state = m_pAcdModel->GetAcdStatus();
     }
+    bool hotelingPosted = false;
     if (m_pHotelingModel != nullptr) {
-        if (state == AS_IDLE) {
-            done = SendHotelingLogout() || done;
-        } else {
+        if (agentLogoffPosted && state != AS_IDLE) {
+            // Sent once the server reports the agent logged off.
             m_bHotelingLogoutWaits = true;
-            done = done || m_pHotelingModel->GetAccountId() != -1;
+        } else {
+            // No log-off went out, so no logged-off state will come to wait for.
+            m_bHotelingLogoutWaits = false;
+            hotelingPosted = SendHotelingLogout();
         }
     }
-    if (!done) {
+    if (!agentLogoffPosted && !hotelingPosted) {
         app_log(kLog, APP_LOG_INFO, "call center: nothing to log out\n");
+        return false;
     }
-    return done;
+    return true;
 }
 
 // ---------------------------------------------------------------- state and switches

@@ -489,12 +489,18 @@ void CCallCompletion::OnCallEstablished(int callId, int accountId)
 
 void CCallCompletion::OnCallFailed(int callId, int sipStatus)
 {
-    if (sipStatus != kSipStatusBusyHere) {
+    ItemData* item = MyFind(callId, false);
+    if (item == nullptr) {
+        return;
+    }
+    // A call that fails before the server accepted its subscription can never
+    // be offered camp-on: the subscription ends, busy or not, so that it does
+    // not refuse every later call's.
+    if (sipStatus != kSipStatusBusyHere || item->m_iStatus == CC_STATUS_REQUESTED) {
         Unsubscribe(callId);
         return;
     }
-    ItemData* item = MyFind(callId, false);
-    if (item != nullptr && item->m_iStatus == CC_STATUS_ACCEPTED) {
+    if (item->m_iStatus == CC_STATUS_ACCEPTED) {
         item->m_iStatus = CC_STATUS_BUSY;
         app_log(CC_LOG_MODULE, APP_LOG_INFO, "CallCompletion: callid[%d] callee busy, camp-on offered\n", callId);
     }
@@ -506,9 +512,18 @@ void CCallCompletion::OnSubscribeResult(int accountId, int result, const CallCom
     const std::string server = sipua_FieldText(party.server, sizeof(party.server));
     if (result == 1) {
         ItemData* item = MyFind(accountId, user.c_str(), server.c_str(), true, false);
-        if (item != nullptr && item->m_iStatus == CC_STATUS_REQUESTED) {
-            item->m_iStatus = CC_STATUS_ACCEPTED;
+        if (item == nullptr || item->m_iStatus != CC_STATUS_REQUESTED) {
+            return;
         }
+        if (!talkLogic_IsCallIdInUse(item->m_iCallId)) {
+            // Accepted for a call that is gone: nothing can be offered for it.
+            app_log(CC_LOG_MODULE, APP_LOG_INFO, "CallCompletion: callid[%d] is gone, subscription ended\n",
+                    item->m_iCallId);
+            m_listItem.remove(item);
+            EndItem(item);
+            return;
+        }
+        item->m_iStatus = CC_STATUS_ACCEPTED;
     } else if (result == 0) {
         Unsubscribe(accountId, user.c_str(), server.c_str());
     }

@@ -10,6 +10,7 @@
 #include "BWCallControl/XSIServiceCmd.h"
 #include "CallPark/GetCallIDHelper.h"
 #include "CallPark/callpark_log.h"
+#include "Talk/Common/CommonFunctions.h"
 #include "common/commonapi.h"
 #include "qel/msgqueue.h"
 #include "qel/paths.h"
@@ -51,6 +52,18 @@ void NotifyText(unsigned int nId, QEL_WPARAM wParam, const std::string& strText)
 }
 
 }  // namespace
+
+void CParkExtensionSecret::Set(const QEL_StringHelper::chReferenceStringT<char>& strExtension)
+{
+    const std::string extension = static_cast<const char*>(strExtension);
+    if (HidePSW(extension) == extension) {
+        m_plain.reset();
+        m_encoded.reset();
+        return;
+    }
+    m_plain.set(extension);
+    m_encoded.set(UrlValue(extension.c_str()));
+}
 
 void CallPark_NotifyParkFailed(int nLocalCallId, NS_TA::TaskActionErrorType eError)
 {

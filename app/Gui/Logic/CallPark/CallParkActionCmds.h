@@ -10,6 +10,7 @@
 
 #include "_chList.h"
 #include "XSIActionHelper/XSIActionCmdBase.h"
+#include "qel/trace.h"
 
 class GetCallIDHelper;
 struct CallsDetial;
@@ -19,6 +20,19 @@ enum { CALLPARK_MSG_PARK_FAILED = 2560, CALLPARK_MSG_RETRIEVE_FAILED = 2561 };
 void CallPark_NotifyParkFailed(int nLocalCallId, NS_TA::TaskActionErrorType eError);
 // "Retrieve Failed.".
 void CallPark_NotifyRetrieveFailed();
+
+// A park extension that is a password-dial number (password dial on, the
+// extension starting with its prefix) is a log secret while its holder
+// lives: as written and as percent-encoded into the URL. The request sent
+// carries it unchanged.
+class CParkExtensionSecret {
+public:
+    void Set(const QEL_StringHelper::chReferenceStringT<char>& strExtension);
+
+private:
+    platform::ScopedLogSecret m_plain;
+    platform::ScopedLogSecret m_encoded;
+};
 
 // Reads an answer of the call documents: the ids of "Calls/call/callId" in
 // document order (empty ids left out). False when it is not XML (traced).
@@ -77,12 +91,17 @@ public:
 
     void SetCallID(const String& strCallId) { m_strCallID = strCallId; }
     void SetLocalCallID(int nCallId) { m_nLocalCallId = nCallId; }
-    void SetParkExtension(const String& strExtension) { m_strExtension = strExtension; }
+    void SetParkExtension(const String& strExtension)
+    {
+        m_strExtension = strExtension;
+        m_extensionSecret.Set(strExtension);
+    }
 
 private:
     String m_strCallID;
     int m_nLocalCallId;
     String m_strExtension;
+    CParkExtensionSecret m_extensionSecret;
 };
 
 // PUT "calls/<id>/GroupCallPark".
@@ -112,8 +131,13 @@ public:
     void OnRequestError(NS_TA::TaskActionErrorType eError) override;
     void OnXSIActionResponse(const char* lpszPath) override;
 
-    void SetParkExtension(const String& strExtension) { m_strExtension = strExtension; }
+    void SetParkExtension(const String& strExtension)
+    {
+        m_strExtension = strExtension;
+        m_extensionSecret.Set(strExtension);
+    }
 
 private:
     String m_strExtension;
+    CParkExtensionSecret m_extensionSecret;
 };

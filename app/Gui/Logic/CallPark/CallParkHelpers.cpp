@@ -79,6 +79,7 @@ bool CCallParkCmdHelper::DoCallPark(int nLocalCallId, const String& strExtension
 {
     m_nLocalCallId = nLocalCallId;
     m_strExtension = strExtension;
+    m_extensionSecret.Set(strExtension);
     m_nAccountId = nAccountId;
     return StartCallIDLookup(m_pGetCallIDHelper, this, nLocalCallId, strRemoteNumber, nAccountId);
 }
@@ -139,6 +140,7 @@ void CGroupCallParkCmdHelper::ProcessCallIDCallBack(const String& strCallId)
 
 bool CRetrieveParkCmdHelper::DoRetrieveParkPark(const String& strExtension, int nAccountId)
 {
+    m_extensionSecret.Set(strExtension);
     CRetrieveParkActionCmd* pCmd = new CRetrieveParkActionCmd();
     pCmd->SetParkExtension(strExtension);
     const bool bSent = Send(pCmd, nAccountId);

@@ -6,6 +6,7 @@
 // its own callbacks.
 #pragma once
 
+#include "CallPark/CallParkActionCmds.h"
 #include "_chString.h"
 
 class GetCallIDHelper;
@@ -47,6 +48,7 @@ private:
     int m_nAccountId;
     GetCallIDHelper* m_pGetCallIDHelper;
     int m_nLocalCallId;
+    CParkExtensionSecret m_extensionSecret;
 };
 
 class CGroupCallParkCmdHelper : public CCallParkHelperBase {
@@ -65,4 +67,7 @@ private:
 class CRetrieveParkCmdHelper : public CCallParkHelperBase {
 public:
     bool DoRetrieveParkPark(const String& strExtension, int nAccountId);
+
+private:
+    CParkExtensionSecret m_extensionSecret;
 };

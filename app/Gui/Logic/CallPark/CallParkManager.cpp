@@ -194,6 +194,12 @@ bool callPark_RetrieveCallPark(const std::string& number, int accountId)
     return GetCallParkManager()->RetrieveCallPark(number.c_str(), accountId);
 }
 
+bool callPark_IsParkNotifyRecord(const void* data, int size)
+{
+    const std::unique_ptr<CCallParkManager>& manager = ManagerSlot();
+    return manager && manager->GetParkSIPMSGHelper().IsOwnRecord(data, size);
+}
+
 namespace callpark_testing {
 
 void Reset()

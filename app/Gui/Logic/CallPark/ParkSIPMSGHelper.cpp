@@ -107,15 +107,27 @@ void ParkSIPMSGHelper::PostParkNotify(int nLineId, bool bFound)
     }
 }
 
+namespace {
+
+// The handles of a block of at least a record's size; false for a shorter one.
+bool HandlesOf(const void* data, int size, const void* (&handles)[2])
+{
+    static_assert(sizeof(handles) == sizeof(DataParkNotify), "a record is two handles");
+    if (data == nullptr || size < static_cast<int>(sizeof(DataParkNotify))) {
+        return false;
+    }
+    memcpy(handles, data, sizeof(handles));
+    return true;
+}
+
+}  // namespace
+
 void ParkSIPMSGHelper::OnParkNotifyDispatched(const QEL_MsgQueueHelper::msgObject& msg)
 {
-    if (msg.GetExtraData() == nullptr || msg.GetExtraSize() < static_cast<int>(sizeof(DataParkNotify))) {
+    const void* handles[2];
+    if (!HandlesOf(msg.GetExtraData(), msg.GetExtraSize(), handles)) {
         return;
     }
-    // Only the handles are compared; the block is never read as strings here.
-    const void* handles[2];
-    static_assert(sizeof(handles) == sizeof(DataParkNotify), "a record is two handles");
-    memcpy(handles, msg.GetExtraData(), sizeof(handles));
     for (size_t i = 0; i < m_queueInFlight.size(); ++i) {
         const DataParkNotify& record = m_queueInFlight[i];
         // Each kept record owns a buffer for one of its texts at least, so
@@ -125,4 +137,22 @@ void ParkSIPMSGHelper::OnParkNotifyDispatched(const QEL_MsgQueueHelper::msgObjec
             return;
         }
     }
+}
+
+bool ParkSIPMSGHelper::IsOwnRecord(const void* data, int size) const
+{
+    const void* handles[2];
+    if (!HandlesOf(data, size, handles)) {
+        return false;
+    }
+    const DataParkNotify empty;
+    if (memcmp(&empty, handles, sizeof(handles)) == 0) {
+        return true;
+    }
+    for (const DataParkNotify& record : m_queueInFlight) {
+        if (memcmp(&record, handles, sizeof(handles)) == 0) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -10,7 +10,8 @@
 // later record has been dispatched (the manager's own 2557 handler runs after
 // the other handlers of the record it follows), so a record is valid for its
 // whole dispatch whatever the order of the handlers. Records left go with
-// the manager.
+// the manager. A 2557 from anyone else holds handles of no such record: the
+// readers ask IsOwnRecord first and never follow other handles.
 //
 // Trust: the body is read within its size (it need not end with a NUL) and
 // is data only.
@@ -37,6 +38,10 @@ public:
     void ProcessParkSIPMsg(QEL_MsgQueueHelper::msgObject& msg);
     // A 2557 is being dispatched: the records posted before it are done.
     void OnParkNotifyDispatched(const QEL_MsgQueueHelper::msgObject& msg);
+    // True when the block is the image of a record posted here and still
+    // kept, or of the record of two empty texts (which holds no buffer).
+    // Only the handles are compared; nothing is read through them.
+    bool IsOwnRecord(const void* data, int size) const;
 
     // The number of an identity text: without surrounding blanks and "<>";
     // after a leading "sip:" or "sips:" (any case) the user part up to the

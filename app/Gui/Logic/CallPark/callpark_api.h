@@ -16,3 +16,7 @@ bool callPark_GroupCallPark(int callId, const std::string& remoteNumber, int acc
 // Retrieves the call parked against number (the line's registered user name)
 // on the line: by the retrieve code or through the server's park service.
 bool callPark_RetrieveCallPark(const std::string& number, int accountId);
+// True when the extra data of a park notice (2557) is the image of a record
+// the park manager posted and still keeps: only then may it be read. Any
+// other block (another process's bytes, a record of nobody) is not.
+bool callPark_IsParkNotifyRecord(const void* data, int size);

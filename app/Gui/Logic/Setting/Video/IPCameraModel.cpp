@@ -172,7 +172,8 @@ bool CIPCameraModel::MySaveXmlFile()
     }
     std::ostringstream out;
     doc.save(out, "\t", pugi::format_default, pugi::encoding_auto);
-    if (!platform::writeFileAtomic(MyPath(), out.str())) {
+    // The access PINs are held in the clear.
+    if (!platform::writeFileAtomic(MyPath(), out.str(), platform::Durability::kSynced, platform::kSecretFileMode)) {
         app_log(kLogModule, APP_LOG_WARNING, "CIPCameraModel::MySaveXmlFile [%s] not written (%zu entries)\n",
                 m_strFile.c_str(), m_vecData.size());
         return false;

@@ -94,6 +94,9 @@ public:
     void ProcessBeforeAnswerCall(CSingleSession* session);
     bool ProcessCallParkNotifyMsg(QEL_MsgQueueHelper::msgObject& msg);
     int EnterCallParkNotify(QEL_MsgQueueHelper::msgObject& msg);
+    // True when the notice's record is one the park manager posted and keeps
+    // (else logged): only then is the notice taken.
+    static bool IsParkManagersNotice(const QEL_MsgQueueHelper::msgObject& msg);
     void SaveNoTalkingCallLog(CAccount* account, sipua_ext_user_info_t* caller, CALL_TYPE type, int callId,
                               int forwardType);
 

@@ -325,7 +325,9 @@ bool CTalklogicManager::ProcessCallParkNotifyMsg(QEL_MsgQueueHelper::msgObject& 
             handled = true;
         }
     } else if (msg.message == 0x9fd) {
-        if (msg.lParam == 1) {
+        if (!IsParkManagersNotice(msg)) {
+            // Not the park manager's: nothing opens or ends.
+        } else if (msg.lParam == 1) {
             handled = EnterCallParkNotify(msg) == 1;
         } else {
             for (CBaseSession* entry : manager.GetSessionList()) {

@@ -4,6 +4,7 @@
 
 #include "Account/Account.h"
 #include "Account/AccountManager.h"
+#include "CallPark/callpark_api.h"
 #include "Talk/Common/CallInfo.h"
 #include "Talk/Common/CommonFunctions.h"
 #include "Talk/Manager/SessionManager.h"
@@ -15,16 +16,29 @@
 #include "qel/msgqueue.h"
 #include "qel/trace.h"
 
+bool CTalklogicManager::IsParkManagersNotice(const QEL_MsgQueueHelper::msgObject& msg)
+{
+    // The record holds two string handles of this process: only one the park
+    // manager keeps is read. A short block, or one that is no such record (a
+    // notice posted by anyone else), is ignored; its handles are never
+    // followed.
+    if (msg.GetExtraData() == nullptr || msg.GetExtraSize() < static_cast<int>(sizeof(DataParkNotify))) {
+        app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "Call park notice with a short record (%d), Ignor.\n",
+                msg.GetExtraData() == nullptr ? 0 : msg.GetExtraSize());
+        return false;
+    }
+    if (!callPark_IsParkNotifyRecord(msg.GetExtraData(), msg.GetExtraSize())) {
+        app_log(TALK_LOG_MODULE, TALK_LOG_WARN,
+                "Call park notice of line %d whose record is none the park manager keeps, Ignor.\n",
+                static_cast<int>(msg.wParam));
+        return false;
+    }
+    return true;
+}
+
 int CTalklogicManager::EnterCallParkNotify(QEL_MsgQueueHelper::msgObject& msg)
 {
-    if (msg.GetExtraData() == nullptr) {
-        return 0;
-    }
-    // The record holds two string handles of this process; a shorter block
-    // is not read.
-    if (msg.GetExtraSize() < static_cast<int>(sizeof(DataParkNotify))) {
-        app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "Call park notice with a short record (%d), Ignor.\n",
-                msg.GetExtraSize());
+    if (!IsParkManagersNotice(msg)) {
         return 0;
     }
     const int lineId = static_cast<int>(msg.wParam);

@@ -52,6 +52,10 @@ bool CElementImageScreen::DownloadImage()
     if (item == nullptr || !item->bFromURL) {
         return false;
     }
+    // The picture is this element's alone: another screen showing a picture
+    // of the same name keeps its own file when this one closes.
+    const size_t slash = item->strLocalPath.rfind('/');
+    item->strLocalPath.insert(slash == std::string::npos ? 0 : slash + 1, "xb" + std::to_string(GetID()) + "_");
     const bool started = CElementManager::GetInstance()->LoadImage(GetID(), item->strURL.c_str(), LOAD_OPT_DOWNLOAD,
                                                                    nullptr);
     item->nLoadState = started ? IMAGE_LOAD_DOWNLOADING : IMAGE_LOAD_DOWNLOAD_FAILED;

@@ -1,6 +1,7 @@
 // An ImageScreen or ImageMenu object: one image fetched from a server, copied
-// to its local path, scaled to the screen (states 0 downloading, 1 scaling,
-// 2 download failed, 3 scaling failed, 4 ready), and digit-key links.
+// to a local path of the element's own ("/tmp/xb<id>_<name>"), scaled to the
+// screen (states 0 downloading, 1 scaling, 2 download failed, 3 scaling
+// failed, 4 ready), and digit-key links.
 #pragma once
 
 #include "XmlBrowser/Elements/ElementBase.h"

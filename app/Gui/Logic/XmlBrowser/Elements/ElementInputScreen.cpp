@@ -1,14 +1,17 @@
 #include "XmlBrowser/Elements/ElementInputScreen.h"
 
 #include "XmlBrowser/Uri/URIProcesser.h"
+#include "common/commonapi.h"
 
 namespace {
-// A value as it travels in an encoded link.
-std::string EncodedForm(const std::string& value)
+// A typed value as one query value: what would end it or the query ('&',
+// '#'), make it a name ('='), start an escape ('%') or read as a blank or a
+// second query ('+', '?') is percent-encoded; what the link's encoding keeps
+// anyway stays, so a plain value is requested as it always was, and the
+// link's encoding leaves the result as it is.
+std::string QueryValue(const std::string& typed)
 {
-    QEL_StringHelper::chReferenceStringT<char> encoded(value.c_str(), static_cast<int>(value.size()));
-    encodeURI(encoded);
-    return std::string(static_cast<const char*>(encoded));
+    return CommonAPI_PercentEncode(typed, "!*()'@$:/,;");
 }
 }  // namespace
 
@@ -58,15 +61,16 @@ bool CElementInputScreen::Submit(std::map<int, std::string>* values)
             // No such field: no nameless "&=value" is sent.
             continue;
         }
+        const std::string value = QueryValue(entry.second);
         if (field->bPassword || record->stAttr.bPassword) {
             // Neither the value nor its encoded form reaches a log line.
-            for (const std::string& secret : {entry.second, EncodedForm(entry.second)}) {
+            for (const std::string& secret : {entry.second, value}) {
                 m_secrets.emplace_back(new platform::ScopedLogSecret);
                 m_secrets.back()->set(secret);
             }
         }
         url += first ? (url.find('?') != std::string::npos ? "&" : "?") : "&";
-        url += field->strParameter + "=" + entry.second;
+        url += field->strParameter + "=" + value;
         first = false;
     }
     // The first separator of the URL is '?', whatever came before.

@@ -159,13 +159,14 @@ bool CXMLBrowserLoadMng::LoadFile(const char* path, int flags, LOAD_FILE_TYPE ty
         return false;
     }
     std::string key = path;
+    std::string target;
     // A load refused: the reason logged.
     auto refused = [](const char* why) {
         app_log(XB_LOG_MODULE, APP_LOG_WARNING, "%s", why);
         return false;
     };
     if ((flags & LOAD_OPT_DOWNLOAD) != 0) {
-        if (!Download(key)) {
+        if (!Download(key, &target)) {
             return refused("XMLBrowser: download failed !\n");
         }
     } else if ((flags & LOAD_OPT_PARSE) != 0) {
@@ -188,16 +189,19 @@ bool CXMLBrowserLoadMng::LoadFile(const char* path, int flags, LOAD_FILE_TYPE ty
             return refused("XMLBrowser: compress failed to start !\n");
         }
     }
-    if (AddLoadParam(key, flags, type, elementId)) {
-        GetLoadParam(key)->bExitFirst = exitFirst;
-    } else if (LoadParam* pending = GetLoadParam(key)) {
-        // A second load of the same file: its result serves the later call.
+    const bool added = AddLoadParam(key, flags, type, elementId);
+    // A second load of the same object: the first result serves the later
+    // call.
+    if (LoadParam* pending = FindEntry(key, type, elementId)) {
         pending->bExitFirst = exitFirst;
+        if (added) {
+            pending->strTarget = target;
+        }
     }
     return true;
 }
 
-bool CXMLBrowserLoadMng::Download(std::string& url)
+bool CXMLBrowserLoadMng::Download(std::string& url, std::string* target)
 {
     app_log(XB_LOG_MODULE, APP_LOG_INFO, "Download [%s]\n", url.c_str());
     const std::string local = xGetUniqueLoadName();
@@ -220,6 +224,9 @@ bool CXMLBrowserLoadMng::Download(std::string& url)
         return false;
     }
     m_setDownloading.insert(local);
+    if (target != nullptr) {
+        *target = local;
+    }
     return true;
 }
 
@@ -249,7 +256,7 @@ bool CXMLBrowserLoadMng::CompressImage(const std::string& path, const CompressIm
 
 bool CXMLBrowserLoadMng::AddLoadParam(const std::string& key, int flags, LOAD_FILE_TYPE type, int elementId)
 {
-    if (GetLoadParam(key) != nullptr) {
+    if (FindEntry(key, type, elementId) != nullptr) {
         return false;
     }
     LoadParam* pParam = new LoadParam();
@@ -272,6 +279,40 @@ LoadParam* CXMLBrowserLoadMng::GetLoadParam(const std::string& key)
         }
     }
     return nullptr;
+}
+
+LoadParam* CXMLBrowserLoadMng::FindEntry(const std::string& key, LOAD_FILE_TYPE type, int elementId)
+{
+    for (KRList<LoadParam*>::_inner_node* n = m_listLoadParam.begin(); n != m_listLoadParam.end(); n = n->next) {
+        LoadParam* pParam = n->value;
+        if (pParam != nullptr && pParam->strKey == key &&
+            (type != LOAD_FILE_IMAGE || (pParam->eFileType == LOAD_FILE_IMAGE && pParam->nElementID == elementId))) {
+            return pParam;
+        }
+    }
+    return nullptr;
+}
+
+LoadParam* CXMLBrowserLoadMng::FindDownloadEntry(const std::string& url, const std::string& local)
+{
+    for (KRList<LoadParam*>::_inner_node* n = m_listLoadParam.begin(); n != m_listLoadParam.end(); n = n->next) {
+        LoadParam* pParam = n->value;
+        if (pParam != nullptr && pParam->strKey == url &&
+            (pParam->eFileType != LOAD_FILE_IMAGE || pParam->strTarget == local)) {
+            return pParam;
+        }
+    }
+    return nullptr;
+}
+
+void CXMLBrowserLoadMng::Unlink(LoadParam* pParam)
+{
+    for (KRList<LoadParam*>::_inner_node* n = m_listLoadParam.begin(); n != m_listLoadParam.end(); n = n->next) {
+        if (n->value == pParam) {
+            m_listLoadParam.erase(n);
+            return;
+        }
+    }
 }
 
 void CXMLBrowserLoadMng::DeleteLoadParam(const std::string& key)
@@ -357,7 +398,7 @@ void CXMLBrowserLoadMng::OnDownloadDone(NS_TA::CTaskAction* pTaskAction)
     const std::string url = job->GetFilePathRemote();
     const std::string local = job->GetFilePath();
     m_setDownloading.erase(local);
-    LoadParam* pParam = GetLoadParam(url);
+    LoadParam* pParam = FindDownloadEntry(url, local);
     if (pParam == nullptr) {
         app_log(XB_LOG_MODULE, APP_LOG_INFO, "abandon download result [%s]\n", url.c_str());
         RemoveFile(local);
@@ -370,7 +411,8 @@ void CXMLBrowserLoadMng::OnDownloadDone(NS_TA::CTaskAction* pTaskAction)
         manager->ExitMessageBox();
         // The download layer stops a body one byte past the limit.
         manager->ShowMessageBox(job->IsBodyTooLarge() ? XB_TIP_FILE_TOO_LARGE : XB_TIP_LOAD_ERROR, 3000);
-        DeleteLoadParam(url);
+        Unlink(pParam);
+        FreeParam(pParam);
         CElementManager::GetInstance()->OnLoadFile(flags, elementId, nullptr);
         return;
     }
@@ -379,27 +421,33 @@ void CXMLBrowserLoadMng::OnDownloadDone(NS_TA::CTaskAction* pTaskAction)
     case LOAD_FILE_IMAGE: {
         char buffer[512];
         snprintf(buffer, sizeof(buffer), "%s", local.c_str());
+        // Out of the list before the element copies the file: what it starts
+        // meanwhile (or a cancel) meets the list without it.
+        Unlink(pParam);
         CElementManager::GetInstance()->OnLoadFile(flags, elementId, buffer);
-        DeleteLoadParam(url);
+        FreeParam(pParam);
         break;
     }
     case LOAD_FILE_WAV:
         // The wave player owns the file from now on.
         pParam->strLocalFile.clear();
-        DeleteLoadParam(url);
+        Unlink(pParam);
+        FreeParam(pParam);
         manager->PlayWav(local);
         break;
     default:
         if (GetFileSize(local) > XB_MAX_OBJECT_BYTES) {
             manager->ExitMessageBox();
             manager->ShowMessageBox(XB_TIP_FILE_TOO_LARGE, 3000);
-            DeleteLoadParam(url);
+            Unlink(pParam);
+            FreeParam(pParam);
             break;
         }
         if (!ParseXml(local)) {
             manager->ExitMessageBox();
             manager->ShowMessageBox(XB_TIP_LOAD_ERROR, 3000);
-            DeleteLoadParam(url);
+            Unlink(pParam);
+            FreeParam(pParam);
             break;
         }
         pParam->strKey = local;
@@ -448,6 +496,10 @@ void CXMLBrowserLoadMng::OnCompressImageDone(NS_TA::CTaskAction* pTaskAction)
     }
     const int flags = pParam->nLoadFlags;
     const int elementId = pParam->nElementID;
-    CElementManager::GetInstance()->OnLoadFile(flags, elementId, job->GetParam());
+    if (!CElementManager::GetInstance()->OnLoadFile(flags, elementId, job->GetParam())) {
+        // Its screen closed while the scaling ran: the picture, under that
+        // screen's own name, is nobody's.
+        RemoveFile(job->GetParam()->strOutPath);
+    }
     DeleteLoadParam(key);
 }

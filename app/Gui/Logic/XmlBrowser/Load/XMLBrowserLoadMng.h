@@ -22,11 +22,14 @@ enum LOAD_FILE_TYPE : int {
 };
 
 // One pending load. The key is the remote URL while the download runs, then
-// the local file while its parse or scaling runs.
+// the local file while its parse or scaling runs. Objects and wave files have
+// one entry per key; images one per key and element, each element waiting
+// for a download of its own.
 struct LoadParam {
     LoadParam() : nLoadFlags(0), nElementID(-1), eFileType(LOAD_FILE_NONE), bExitFirst(false) {}
     std::string strKey;
     std::string strLocalFile;  // the downloaded file ("" until it arrived)
+    std::string strTarget;     // the file the entry's download writes into
     int nLoadFlags;            // LOAD_OPT_TYPE bits
     int nElementID;            // the element that asked for an image, else -1
     LOAD_FILE_TYPE eFileType;
@@ -81,13 +84,15 @@ public:
     // load replaces the open ones.
     bool LoadFile(const char* path, int flags, LOAD_FILE_TYPE type, int elementId, void* param,
                   bool exitFirst = false);
-    // Downloads the URL into a fresh temporary file, with the browser's
-    // credentials offered only when the server asks for them.
-    bool Download(std::string& url);
+    // Downloads the URL into a fresh temporary file (its name in target when
+    // given), with the browser's credentials offered only when the server
+    // asks for them.
+    bool Download(std::string& url, std::string* target = nullptr);
     bool ParseXml(const std::string& path);
     bool CompressImage(const std::string& path, const CompressImgParam& param);
 
-    // Appends an entry unless one with the key exists.
+    // Appends an entry unless one with the key exists (for an image: one with
+    // the key for the same element).
     bool AddLoadParam(const std::string& key, int flags, LOAD_FILE_TYPE type, int elementId);
     LoadParam* GetLoadParam(const std::string& key);
     // Unlinks and frees the first entry with the key (with its file).
@@ -120,6 +125,14 @@ private:
     // is dropped when the result has been handled); false, the job released,
     // when it could not be queued.
     bool RunOwnJob(CXMLBrowserAction* job);
+    // The entry a new load of the key would share: for an image the one of
+    // the same element, else the first with the key.
+    LoadParam* FindEntry(const std::string& key, LOAD_FILE_TYPE type, int elementId);
+    // The entry a finished download of the URL into the local file serves:
+    // an image's own entry, else the first with the URL.
+    LoadParam* FindDownloadEntry(const std::string& url, const std::string& local);
+    // Takes the entry out of the list; the caller frees it.
+    void Unlink(LoadParam* pParam);
 
     KRList<LoadParam*> m_listLoadParam;
     // Local files of downloads not come back yet.

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Backlight/backlight_api.h"
@@ -13,6 +15,7 @@
 #include "XmlBrowser/Load/XMLBrowserLoadMng.h"
 #include "XmlBrowserUI/xmlbrowserui_api.h"
 #include "config/configParser.h"
+#include "platform/period.h"
 #include "qel/paths.h"
 #include "qel/trace.h"
 
@@ -189,7 +192,7 @@ void CXMLBrowserManager::PlayWav(const std::string& path)
     voice_PlayRing(path);
     m_strWavFile = path;
     // The playing time of 8,000 bytes a second.
-    timerSetThreadTimer(WavTimerId(), static_cast<unsigned int>(size / 8 + 1));
+    timerSetThreadTimer(WavTimerId(), static_cast<unsigned int>(platform::scaledPeriod(size / 8, 1, 1)));
 }
 
 void CXMLBrowserManager::StopWav()
@@ -222,14 +225,18 @@ int CXMLBrowserManager::ProcessMSG(QEL_MsgQueueHelper::msgObject& msg)
     switch (msg.message) {
     case XB_MSG_PUSH_FILE: {
         // The receiver writes a plain file; a link or anything else there
-        // was not written by it. (A missing file fails in the parse.)
+        // was not written by it.
         if (IsSomethingElse(kPushedFile)) {
             app_log(XB_LOG_MODULE, APP_LOG_WARNING, "XMLBrowser: pushed file is not a regular file, refused\n");
             return -1;
         }
         const std::string name = xGetUniqueLoadName();
         if (::rename(platform::devicePath(kPushedFile).c_str(), platform::devicePath(name).c_str()) != 0) {
-            app_log(XB_LOG_MODULE, APP_LOG_WARNING, "XMLBrowser: cannot rename the pushed file\n");
+            // The name may still hold an object of an earlier push: nothing
+            // is loaded, so no old object is shown or run again.
+            app_log(XB_LOG_MODULE, APP_LOG_WARNING, "XMLBrowser: cannot rename the pushed file (%s), nothing loaded\n",
+                    strerror(errno));
+            return -1;
         }
         app_log(XB_LOG_MODULE, APP_LOG_INFO, "Rename file (%s)to(%s)\n", kPushedFile, name.c_str());
         return LoadPushedFile(name);
@@ -251,7 +258,8 @@ int CXMLBrowserManager::ProcessMSG(QEL_MsgQueueHelper::msgObject& msg)
         const std::string name = xGetUniqueLoadName();
         if (!platform::writeFileAtomic(name, std::string(static_cast<const char*>(body), static_cast<size_t>(size)),
                                        platform::Durability::kUnsynced, 0600)) {
-            app_log(XB_LOG_MODULE, APP_LOG_WARNING, "XMLBrowser: cannot write (%s)\n", name.c_str());
+            app_log(XB_LOG_MODULE, APP_LOG_WARNING, "XMLBrowser: cannot write (%s), nothing loaded\n", name.c_str());
+            return -1;
         }
         return LoadPushedFile(name);
     }

@@ -274,6 +274,15 @@ bool CXMLParseAction::ParseConfigV1(XBConfigData* pData, pugi::xml_node root, XB
             delete item;
             continue;
         }
+        // The file gives each item a "[ section ]" line and a "name = value"
+        // line: a bracket in the section or an '=' in the name would bend them.
+        if (item->szSection.find_first_of("[]") != std::string::npos ||
+            item->szParam.find('=') != std::string::npos) {
+            app_log(XB_LOG_MODULE, APP_LOG_INFO,
+                    "Configuration item dropped: '[' or ']' in its section or '=' in its parameter\n");
+            delete item;
+            continue;
+        }
         if (!appendConfigItem(pData, item, __LINE__)) {
             return added;
         }
