@@ -53,6 +53,16 @@ int SortRank(const ContactRemoteItemBase* item)
     return Base2HotKey(item) != nullptr ? 1 : 0;
 }
 
+// Eight bytes as one big-endian number.
+uint64_t BigEndian64(const unsigned char* bytes)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) {
+        value = value << 8 | bytes[i];
+    }
+    return value;
+}
+
 // Menus and soft keys (a paging key has kind 0).
 bool IsPageLink(const ContactRemoteItemBase* item)
 {
@@ -345,8 +355,12 @@ void CContactRemoteModel::MySortChildrenByUrl(const std::string& url)
     if (node == nullptr || MyParseOvertaken()) {
         return;
     }
-    // The sort keys once per child, then a stable sort of them.
+    // The sort keys once per child, then a stable sort of them. The first
+    // 16 bytes of each name, zero-filled, as two big-endian numbers order
+    // the names as std::string does wherever they differ; where they are
+    // equal the whole names decide.
     struct Key {
+        uint64_t head[2];
         int rank;
         const std::string* name;
         RemoteNode* node;
@@ -356,11 +370,20 @@ void CContactRemoteModel::MySortChildrenByUrl(const std::string& url)
     keys.reserve(children.size());
     for (RemoteNode* child : children) {
         const ContactRemoteItemBase* item = child->GetData().m_pItem;
-        keys.push_back(Key{SortRank(item), &SortName(item), child});
+        const std::string& name = SortName(item);
+        unsigned char head[16] = {};
+        memcpy(head, name.data(), std::min<size_t>(name.size(), sizeof(head)));
+        keys.push_back(Key{{BigEndian64(head), BigEndian64(head + 8)}, SortRank(item), &name, child});
     }
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.rank != b.rank) {
             return a.rank < b.rank;
+        }
+        if (a.head[0] != b.head[0]) {
+            return a.head[0] < b.head[0];
+        }
+        if (a.head[1] != b.head[1]) {
+            return a.head[1] < b.head[1];
         }
         return *a.name < *b.name;
     });
