@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "Directory/ContactRemoteModel.h"
 #include "qel/paths.h"
@@ -105,7 +106,7 @@ bool CContactRemoteUnitParser::Parse(const std::string&, const std::string& url,
             for (pugi::xml_node phone = node.child("Telephone"); phone; phone = phone.next_sibling("Telephone")) {
                 std::string number = Trimmed(phone.child_value());
                 if (!number.empty()) {
-                    unit.m_listNumber.push_back(number);
+                    unit.m_listNumber.push_back(std::move(number));
                 }
             }
             if (!unit.m_strName.empty()) {
