@@ -516,7 +516,16 @@ public:
             NoteFault(kExitInputMissing);
             return false;
         }
-        value = e.doc.GetTextValue(section, key, m_none);
+        // GetTextValue, with the section of the record before when it is
+        // the same one (a table reads the keys of a section one after
+        // another).
+        if (&e != m_readEntry || section != m_readName) {
+            m_readEntry = &e;
+            m_readName.assign(section);
+            m_readSection = e.doc.FindSection(section);
+        }
+        const QEL_FileHelper::iniKey* k = m_readSection != nullptr ? m_readSection->FindKey(key) : nullptr;
+        value = k != nullptr ? k->GetValue() : m_none;
         return true;
     }
 
@@ -530,6 +539,9 @@ public:
                     logLength(path), path.data(), logLength(section), section.data(), logLength(key), key.data());
             NoteFault(kExitInputMissing);
             return false;
+        }
+        if (&e == m_readEntry) {
+            m_readEntry = nullptr;  // a write may add sections, which moves them
         }
         bool changed = false;
         if (!e.doc.SetTextValue(section, key, value, &changed)) {
@@ -556,6 +568,7 @@ public:
         m_files.clear();
         m_lastSource = nullptr;
         m_lastTarget = nullptr;
+        m_readEntry = nullptr;
         return ok;
     }
 
@@ -591,6 +604,11 @@ private:
     std::map<std::string, Entry, std::less<>> m_files;
     File* m_lastSource = nullptr;
     File* m_lastTarget = nullptr;
+    // The section read last (nullptr: it is not in the file), its name and
+    // the file's entry (nullptr: none).
+    const Entry* m_readEntry = nullptr;
+    std::string m_readName;
+    const QEL_FileHelper::iniSection* m_readSection = nullptr;
     const std::string m_none;
 };
 

@@ -101,14 +101,6 @@ IniFile parse(const std::string& text)
     return ini;
 }
 
-bool needsQuotes(const std::string& v)
-{
-    if (v.empty()) {
-        return false;
-    }
-    return isBlank(v.front()) || isBlank(v.back()) || (v.size() >= 2 && v.front() == '"' && v.back() == '"');
-}
-
 bool validName(const char* text, bool isSection)
 {
     const std::string s = text;

@@ -61,7 +61,7 @@ int forEachLine(const std::string& text, Visit&& visit, int* firstBadLine);
 IniFile parse(const std::string& text);
 // Values with blanks at either end, or that would lose their own quotes when
 // read back, are written in quotes.
-bool needsQuotes(const std::string& v);
+inline bool needsQuotes(const std::string& v);
 // A key or section that would read back as something else is refused.
 bool validName(const char* text, bool isSection);
 // The line written for a key and its value.
@@ -93,6 +93,14 @@ inline void trimRange(const char* s, size_t& b, size_t& e)
     while (e > b && isBlank(s[e - 1])) {
         --e;
     }
+}
+
+inline bool needsQuotes(const std::string& v)
+{
+    if (v.empty()) {
+        return false;
+    }
+    return isBlank(v.front()) || isBlank(v.back()) || (v.size() >= 2 && v.front() == '"' && v.back() == '"');
 }
 
 template <class Visit>

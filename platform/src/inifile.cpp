@@ -16,7 +16,7 @@ namespace {
 
 // The name's bytes eight at a time, each word multiplied in, then mixed
 // down to the low bits (the index takes the low bits).
-size_t hashOf(std::string_view name)
+uint32_t hashOf(std::string_view name)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(name.data());
     size_t n = name.size();
@@ -37,13 +37,13 @@ size_t hashOf(std::string_view name)
     h ^= h >> 29;
     h *= 0x9E3779B97F4A7C15ull;
     h ^= h >> 32;
-    return static_cast<size_t>(h);
+    return static_cast<uint32_t>(h);
 }
 
 }  // namespace
 
 template <class Item>
-size_t iniNameIndex::Find(const std::vector<Item>& items, std::string_view name, size_t hash) const
+size_t iniNameIndex::Find(const std::vector<Item>& items, std::string_view name, uint32_t hash) const
 {
     if (m_slots.empty()) {
         return std::string::npos;
@@ -115,7 +115,7 @@ void iniFile::Clear()
     m_bMissing = false;
 }
 
-size_t iniFile::sectionFor(std::string_view name, size_t hash, bool& made)
+size_t iniFile::sectionFor(std::string_view name, uint32_t hash, bool& made)
 {
     const size_t at = m_sectionIndex.Find(m_sections, name, hash);
     made = at == std::string::npos;
@@ -152,8 +152,8 @@ bool iniFile::Load(const std::string& path)
         m_text,
         [&](const platform::ini::LineView& line) {
             Line read;
-            read.offset = static_cast<uint32_t>(line.raw.data() - text);
-            read.size = static_cast<uint32_t>(line.raw.size());
+            read.first = static_cast<uint32_t>(line.raw.data() - text);
+            read.second = static_cast<uint32_t>(line.raw.size());
             if (line.isSection) {
                 // Room for the lines up to the next header (as far as a
                 // header starts its line), as keys may fill them.
@@ -193,15 +193,15 @@ bool iniFile::Load(const std::string& path)
                     section->m_lastBlock = m_blocks.size() - 1;
                 }
             }
-            const size_t hash = hashOf(line.key);
+            const uint32_t hash = hashOf(line.key);
             if (section->m_index.Find(section->m_keys, line.key, hash) != std::string::npos) {
                 return;  // the first of a key named twice counts
             }
             section->m_keys.emplace_back(line.key, line.value);
             iniKey& k = section->m_keys.back();
             k.m_hash = hash;
-            k.m_block = m_blocks.size() - 1;
-            k.m_line = block.lines.size() - 1;
+            k.m_block = static_cast<uint32_t>(m_blocks.size() - 1);
+            k.m_line = static_cast<uint32_t>(block.lines.size() - 1);
             section->m_index.Added(section->m_keys);
         },
         &firstBad);
@@ -220,13 +220,13 @@ bool iniFile::Save(const std::string& path) const
         size += block.lines.size();
         for (const Line& line : block.lines) {
             if (line.kind == Line::kRead) {
-                size += line.size;
+                size += line.second;
             } else if (line.kind == Line::kKey) {
-                const iniKey& k = m_sections[line.section].m_keys[line.key];
+                const iniKey& k = m_sections[line.first].m_keys[line.second];
                 size += k.m_strName.size() + 3 + k.m_strValue.size() +
                         (platform::ini::needsQuotes(k.m_strValue) ? 2 : 0);
             } else if (line.kind == Line::kHeader) {
-                size += m_sections[line.section].m_strName.size() + 2;
+                size += m_sections[line.first].m_strName.size() + 2;
             }
         }
     }
@@ -240,11 +240,11 @@ bool iniFile::Save(const std::string& path) const
         for (const Line& line : block.lines) {
             switch (line.kind) {
             case Line::kRead:
-                put(m_text.data() + line.offset, line.size);
+                put(m_text.data() + line.first, line.second);
                 break;
             case Line::kKey: {
                 // The line keyLine makes.
-                const iniKey& k = m_sections[line.section].m_keys[line.key];
+                const iniKey& k = m_sections[line.first].m_keys[line.second];
                 const bool quoted = platform::ini::needsQuotes(k.m_strValue);
                 put(k.m_strName.data(), k.m_strName.size());
                 put(" = ", 3);
@@ -259,7 +259,7 @@ bool iniFile::Save(const std::string& path) const
             }
             case Line::kHeader:
                 *p++ = '[';
-                put(m_sections[line.section].m_strName.data(), m_sections[line.section].m_strName.size());
+                put(m_sections[line.first].m_strName.data(), m_sections[line.first].m_strName.size());
                 *p++ = ']';
                 break;
             case Line::kBlank:
@@ -277,8 +277,8 @@ bool iniFile::lineBlank(const Line& line) const
     if (line.kind != Line::kRead) {
         return line.kind == Line::kBlank;
     }
-    size_t b = line.offset;
-    size_t e = line.offset + line.size;
+    size_t b = line.first;
+    size_t e = static_cast<size_t>(line.first) + line.second;
     platform::ini::trimRange(m_text.data(), b, e);
     return b == e;
 }
@@ -301,12 +301,12 @@ bool iniFile::SetValue(std::string_view section, std::string_view key, std::stri
     }
     // Names read from the file are valid; only new ones are checked (up to a
     // NUL, as the registry functions see them).
-    const size_t sectionHash = hashOf(section);
+    const uint32_t sectionHash = hashOf(section);
     size_t sectionIndex = m_sectionIndex.Find(m_sections, section, sectionHash);
     if (sectionIndex == std::string::npos && !platform::ini::validName(std::string(section).c_str(), true)) {
         return false;
     }
-    const size_t hash = hashOf(key);
+    const uint32_t hash = hashOf(key);
     if (sectionIndex != std::string::npos) {
         iniSection& s = m_sections[sectionIndex];
         const size_t keyIndex = s.m_index.Find(s.m_keys, key, hash);
@@ -316,8 +316,8 @@ bool iniFile::SetValue(std::string_view section, std::string_view key, std::stri
                 k.m_strValue.assign(value);
                 Line& line = m_blocks[k.m_block].lines[k.m_line];
                 line.kind = Line::kKey;
-                line.section = static_cast<uint32_t>(sectionIndex);
-                line.key = static_cast<uint32_t>(keyIndex);
+                line.first = static_cast<uint32_t>(sectionIndex);
+                line.second = static_cast<uint32_t>(keyIndex);
                 if (changed != nullptr) {
                     *changed = true;
                 }
@@ -344,7 +344,7 @@ bool iniFile::SetValue(std::string_view section, std::string_view key, std::stri
         m_blocks.emplace_back();
         Line header;
         header.kind = Line::kHeader;
-        header.section = static_cast<uint32_t>(sectionIndex);
+        header.first = static_cast<uint32_t>(sectionIndex);
         m_blocks.back().lines.push_back(header);
         m_blocks.back().insertAt = 1;
         m_sections[sectionIndex].m_lastBlock = m_blocks.size() - 1;
@@ -356,14 +356,14 @@ bool iniFile::SetValue(std::string_view section, std::string_view key, std::stri
     Block& block = m_blocks[s.m_lastBlock];
     Line line;
     line.kind = Line::kKey;
-    line.section = static_cast<uint32_t>(sectionIndex);
-    line.key = static_cast<uint32_t>(s.m_keys.size());
+    line.first = static_cast<uint32_t>(sectionIndex);
+    line.second = static_cast<uint32_t>(s.m_keys.size());
     block.lines.insert(block.lines.begin() + static_cast<std::ptrdiff_t>(block.insertAt), line);
     s.m_keys.emplace_back(key, value);
     iniKey& k = s.m_keys.back();
     k.m_hash = hash;
-    k.m_block = s.m_lastBlock;
-    k.m_line = block.insertAt;
+    k.m_block = static_cast<uint32_t>(s.m_lastBlock);
+    k.m_line = static_cast<uint32_t>(block.insertAt);
     s.m_index.Added(s.m_keys);
     ++block.insertAt;
     return true;

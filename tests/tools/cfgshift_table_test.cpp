@@ -230,12 +230,17 @@ protected:
 
 TEST_F(CfgshiftTableCopyTest, APlainTableCopiesWhatTinyXmlReadingCopies)
 {
+    // The first record finds a section missing that the second makes (which
+    // moves the sections of the file the third reads again), the fourth
+    // reads what the second wrote.
     const std::string records =
+        "<r srcFile=\"/config/a.ini\" srcSec=\"New\" srcKey=\"k1\" dstFile=\"/config/b.ini\" dstSec=\"T\" "
+        "dstKey=\"before\"/>"
         "<r srcFile=\"/config/a.ini\" srcSec=\"A\" srcKey=\"k1\" dstFile=\"/config/a.ini\" dstSec=\"New\" "
         "dstKey=\"k1\"/>"
+        "<r srcFile=\"/config/a.ini\" srcSec=\"A\" srcKey=\"k2\" dstFile=\"/config/b.ini\" dstSec=\"T\" dstKey=\"old\"/>"
         "<r srcFile=\"/config/a.ini\" srcSec=\"New\" srcKey=\"k1\" dstFile=\"/config/a.ini\" dstSec=\"A\" "
         "dstKey=\"k3\"/>"
-        "<r srcFile=\"/config/a.ini\" srcSec=\"A\" srcKey=\"k2\" dstFile=\"/config/b.ini\" dstSec=\"T\" dstKey=\"old\"/>"
         "<r srcFile=\"/config/a.ini\" srcSec=\"A\" srcKey=\"k2\" dstFile=\"/config/b.ini\" dstSec=\"T\" dstKey=\"new\"/>"
         "<r srcFile=\"/config/a.ini\" srcSec=\"B\" srcKey=\"x\" dstFile=\"/config/a.ini\" dstSec=\"B\" dstKey=\"x\"/>"
         "<r srcFile=\"/config/none.ini\" srcSec=\"A\" srcKey=\"k\" dstFile=\"/config/b.ini\" dstSec=\"U\" "
@@ -252,9 +257,9 @@ TEST_F(CfgshiftTableCopyTest, APlainTableCopiesWhatTinyXmlReadingCopies)
     EXPECT_EQ(scannedLog, parsedLog);
     EXPECT_EQ(scanned,
               "; settings\n[A]\nk1 = one\nk2 = \" two \"\nk3 = one\n\n# end of A\n[B]\nx = 1\n\n[New]\nk1 = one\n"
-              "----\n[T]\nold = \" two \"\nnew = \" two \"\n\n[U]\nempty = \n");
-    EXPECT_THAT(scannedLog, testing::HasSubstr("record 7 not copied"));
-    EXPECT_THAT(scannedLog, testing::HasSubstr("record 9 not copied"));
+              "----\n[T]\nold = \" two \"\nbefore = \nnew = \" two \"\n\n[U]\nempty = \n");
+    EXPECT_THAT(scannedLog, testing::HasSubstr("record 8 not copied"));
+    EXPECT_THAT(scannedLog, testing::HasSubstr("record 10 not copied"));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ class iniNameIndex {
 public:
     // The index of the item of that name and hash; npos when there is none.
     template <class Item>
-    size_t Find(const std::vector<Item>& items, std::string_view name, size_t hash) const;
+    size_t Find(const std::vector<Item>& items, std::string_view name, uint32_t hash) const;
     // Takes in the item just appended to items.
     template <class Item>
     void Added(const std::vector<Item>& items);
@@ -54,9 +54,9 @@ private:
     friend class iniNameIndex;
     std::string m_strName;
     std::string m_strValue;
-    size_t m_hash = 0;  // of the name
-    size_t m_block = 0;  // where the key's line is
-    size_t m_line = 0;
+    uint32_t m_hash = 0;  // of the name
+    uint32_t m_block = 0;  // where the key's line is
+    uint32_t m_line = 0;
 };
 
 class iniSection {
@@ -71,7 +71,7 @@ private:
     friend class iniFile;
     friend class iniNameIndex;
     std::string m_strName;
-    size_t m_hash = 0;  // of the name
+    uint32_t m_hash = 0;  // of the name
     std::vector<iniKey> m_keys;
     iniNameIndex m_index;
     size_t m_lastBlock = 0;  // new keys go to the end of the section's last block
@@ -105,18 +105,18 @@ private:
     // what it stands for when it was changed or added.
     struct Line {
         enum Kind : unsigned char { kRead, kKey, kHeader, kBlank };
+        // kRead: where the line is in m_text; kKey, kHeader: its section.
+        uint32_t first = 0;
+        // kRead: the line's length; kKey: its key in the section.
+        uint32_t second = 0;
         Kind kind = kRead;
-        uint32_t offset = 0;  // kRead: where it is in m_text
-        uint32_t size = 0;
-        uint32_t section = 0;  // kKey, kHeader: the section, kKey: and its key
-        uint32_t key = 0;
     };
     struct Block {
         std::vector<Line> lines;
         size_t insertAt = 0;  // after the header and the last key line
     };
     // The index of the section of that name, made when missing (made tells).
-    size_t sectionFor(std::string_view name, size_t hash, bool& made);
+    size_t sectionFor(std::string_view name, uint32_t hash, bool& made);
     bool lineBlank(const Line& line) const;
 
     std::string m_text;  // the file as it was read
