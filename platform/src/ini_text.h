@@ -47,7 +47,6 @@ struct LineView {
     std::string_view section;  // the section the line belongs to (a header: its own)
     bool isSection = false;
     bool isKey = false;
-    bool isBad = false;  // no section, key, comment or blank line
     std::string_view key;
     std::string_view value;
 };
@@ -71,7 +70,6 @@ int toInt(const std::string& v, int def);
 // Whole-file write of an ini file (path mapped or not): atomic, keeping the
 // file's mode; a new file that holds passwords is readable by its owner alone.
 bool writeIniFile(const std::string& path, const std::string& text);
-
 
 // isspace: the same six characters of ASCII in every locale; the C
 // library is asked about the others.
@@ -157,7 +155,6 @@ int forEachLine(const std::string& text, Visit&& visit, int* firstBadLine)
             }
         }
         if (!line.isSection && !line.isKey && tb < te && !comment) {
-            line.isBad = true;
             ++bad;
             if (*firstBadLine == 0) {
                 *firstBadLine = number;

@@ -1,6 +1,7 @@
 // Whole ini files in memory, over the registry's dialect.
 #include "qel/inifile.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdint>
@@ -172,8 +173,13 @@ bool iniFile::Load(const std::string& path)
                 bool made = false;
                 iniSection& s = m_sections[sectionFor(line.section, hashOf(line.section), made)];
                 s.m_lastBlock = m_blocks.size() - 1;
-                s.m_keys.reserve(s.m_keys.size() + lines);
-                s.m_index.Reserve(s.m_keys, s.m_keys.size() + lines);
+                // Grown by at least half, so that a section named again and
+                // again is not copied for every header.
+                const size_t keys = s.m_keys.size() + lines;
+                if (keys > s.m_keys.capacity()) {
+                    s.m_keys.reserve(std::max(keys, s.m_keys.capacity() + s.m_keys.capacity() / 2));
+                }
+                s.m_index.Reserve(s.m_keys, keys);
                 section = nullptr;  // sectionFor may have moved the sections
                 return;
             }
