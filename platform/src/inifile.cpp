@@ -90,6 +90,26 @@ void iniNameIndex::Added(const std::vector<Item>& items)
 }
 
 template <class Item>
+size_t iniNameIndex::FindOrTake(const std::vector<Item>& items, std::string_view name, uint32_t hash, bool& taken)
+{
+    taken = false;
+    if ((items.size() + 1) * 2 > m_slots.size()) {
+        rehash(items, m_slots.empty() ? 16 : m_slots.size() * 2);
+    }
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    for (; m_slots[i] != 0; i = (i + 1) & mask) {
+        const Item& item = items[m_slots[i] - 1];
+        if (item.m_hash == hash && item.m_strName == name) {
+            return m_slots[i] - 1;
+        }
+    }
+    taken = true;
+    m_slots[i] = static_cast<uint32_t>(items.size() + 1);
+    return items.size();
+}
+
+template <class Item>
 void iniNameIndex::Reserve(const std::vector<Item>& items, size_t count)
 {
     size_t slots = m_slots.empty() ? 16 : m_slots.size();
@@ -200,7 +220,9 @@ bool iniFile::Load(const std::string& path)
                 }
             }
             const uint32_t hash = hashOf(line.key);
-            if (section->m_index.Find(section->m_keys, line.key, hash) != std::string::npos) {
+            bool taken = false;
+            section->m_index.FindOrTake(section->m_keys, line.key, hash, taken);
+            if (!taken) {
                 return;  // the first of a key named twice counts
             }
             section->m_keys.emplace_back(line.key, line.value);
@@ -208,7 +230,6 @@ bool iniFile::Load(const std::string& path)
             k.m_hash = hash;
             k.m_block = static_cast<uint32_t>(m_blocks.size() - 1);
             k.m_line = static_cast<uint32_t>(block.lines.size() - 1);
-            section->m_index.Added(section->m_keys);
         },
         &firstBad);
     if (bad > 0) {

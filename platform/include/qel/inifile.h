@@ -27,6 +27,10 @@ public:
     // Takes in the item just appended to items.
     template <class Item>
     void Added(const std::vector<Item>& items);
+    // The index of the item of that name and hash; when there is none, the
+    // next index is taken for it (the item is then appended to items).
+    template <class Item>
+    size_t FindOrTake(const std::vector<Item>& items, std::string_view name, uint32_t hash, bool& taken);
     // Makes room for count items in all without growing again.
     template <class Item>
     void Reserve(const std::vector<Item>& items, size_t count);
@@ -52,11 +56,12 @@ public:
 private:
     friend class iniFile;
     friend class iniNameIndex;
-    std::string m_strName;
-    std::string m_strValue;
+    // The hash first, beside the name, as a look-up reads both.
     uint32_t m_hash = 0;  // of the name
     uint32_t m_block = 0;  // where the key's line is
     uint32_t m_line = 0;
+    std::string m_strName;
+    std::string m_strValue;
 };
 
 class iniSection {
