@@ -133,6 +133,7 @@ void iniFile::Clear()
     m_blocks.clear();
     m_sections.clear();
     m_sectionIndex = iniNameIndex();
+    m_lastSet = std::string::npos;
     m_bMissing = false;
 }
 
@@ -328,8 +329,10 @@ bool iniFile::SetValue(std::string_view section, std::string_view key, std::stri
     }
     // Names read from the file are valid; only new ones are checked (up to a
     // NUL, as the registry functions see them).
-    const uint32_t sectionHash = hashOf(section);
-    size_t sectionIndex = m_sectionIndex.Find(m_sections, section, sectionHash);
+    size_t sectionIndex = m_lastSet;
+    if (sectionIndex == std::string::npos || m_sections[sectionIndex].m_strName != section) {
+        sectionIndex = m_sectionIndex.Find(m_sections, section, hashOf(section));
+    }
     if (sectionIndex == std::string::npos && !platform::ini::validName(std::string(section).c_str(), true)) {
         return false;
     }
@@ -349,6 +352,7 @@ bool iniFile::SetValue(std::string_view section, std::string_view key, std::stri
                     *changed = true;
                 }
             }
+            m_lastSet = sectionIndex;
             return true;
         }
     }
@@ -357,7 +361,7 @@ bool iniFile::SetValue(std::string_view section, std::string_view key, std::stri
     }
     if (sectionIndex == std::string::npos) {
         bool made = false;
-        sectionIndex = sectionFor(section, sectionHash, made);
+        sectionIndex = sectionFor(section, hashOf(section), made);
         // A new section goes to the end of the file, after a blank line.
         if (m_blocks.empty()) {
             m_blocks.emplace_back();
@@ -393,6 +397,7 @@ bool iniFile::SetValue(std::string_view section, std::string_view key, std::stri
     k.m_line = static_cast<uint32_t>(block.insertAt);
     s.m_index.Added(s.m_keys);
     ++block.insertAt;
+    m_lastSet = sectionIndex;
     return true;
 }
 

@@ -128,6 +128,9 @@ private:
     std::vector<Block> m_blocks;
     std::vector<iniSection> m_sections;
     iniNameIndex m_sectionIndex;
+    // The section SetValue set a key of last, which the next call most often
+    // names again; npos for none.
+    size_t m_lastSet = static_cast<size_t>(-1);
     bool m_bMissing = false;
 };
 
