@@ -142,20 +142,23 @@ public:
 private:
     // The field whose name and "=" (and for a name of six letters, a double
     // quote) the eight bytes at p are, as ReadName and the "=" after it
-    // read them; kFieldCount for any other bytes.
+    // read them; kFieldCount for any other bytes. The first and fourth
+    // letters tell which it can be.
     int FieldAhead(const char* p) const
     {
         static constexpr char kAhead[TableRecord::kFieldCount][9] = {"srcFile=", "srcSec=\"", "srcKey=\"",
                                                                      "dstFile=", "dstSec=\"", "dstKey=\""};
-        if (m_end - p < 8 || (p[0] != 's' && p[0] != 'd')) {
+        if (m_end - p < 8) {
             return TableRecord::kFieldCount;
         }
-        for (int f = 0; f < TableRecord::kFieldCount; ++f) {
-            if (memcmp(p, kAhead[f], 8) == 0) {
-                return f;
-            }
+        int f = 0;
+        if (p[0] == 'd') {
+            f = TableRecord::kDstFile;
+        } else if (p[0] != 's') {
+            return TableRecord::kFieldCount;
         }
-        return TableRecord::kFieldCount;
+        f += p[3] == 'F' ? 0 : p[3] == 'S' ? 1 : p[3] == 'K' ? 2 : TableRecord::kFieldCount;
+        return f < TableRecord::kFieldCount && memcmp(p, kAhead[f], 8) == 0 ? f : TableRecord::kFieldCount;
     }
 
     // The closing quote of a value that starts at from, or nullptr when
