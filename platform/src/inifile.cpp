@@ -173,9 +173,15 @@ bool iniFile::Load(const std::string& path)
     const int bad = platform::ini::forEachLine(
         m_text,
         [&](const platform::ini::LineView& line) {
-            Line read;
-            read.first = static_cast<uint32_t>(line.raw.data() - text);
-            read.second = static_cast<uint32_t>(line.raw.size());
+            const uint32_t offset = static_cast<uint32_t>(line.raw.data() - text);
+            const uint32_t length = static_cast<uint32_t>(line.raw.size());
+            // Made in place: fields stored one by one and copied whole make
+            // the copy wait for them.
+            const auto addRead = [offset, length](Block& block) {
+                Line& read = block.lines.emplace_back();
+                read.first = offset;
+                read.second = length;
+            };
             if (line.isSection) {
                 // Room for the lines up to the next header (as far as a
                 // header starts its line), as keys may fill them.
@@ -189,7 +195,7 @@ bool iniFile::Load(const std::string& path)
                 }
                 m_blocks.emplace_back();
                 m_blocks.back().lines.reserve(lines + 1);  // and the header
-                m_blocks.back().lines.push_back(read);
+                addRead(m_blocks.back());
                 m_blocks.back().insertAt = 1;
                 bool made = false;
                 iniSection& s = m_sections[sectionFor(line.section, hashOf(line.section), made)];
@@ -205,7 +211,7 @@ bool iniFile::Load(const std::string& path)
                 return;
             }
             Block& block = m_blocks.back();
-            block.lines.push_back(read);
+            addRead(block);
             if (!line.isKey) {
                 return;
             }
