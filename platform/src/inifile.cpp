@@ -41,6 +41,45 @@ uint32_t hashOf(std::string_view name)
     return static_cast<uint32_t>(h);
 }
 
+// Whether a and b hold the same n bytes. Names and values are short: up to
+// sixteen bytes are compared as two words that may overlap (both within the
+// bytes), without a call.
+bool sameBytes(const char* a, const char* b, size_t n)
+{
+    if (n >= 8 && n <= 16) {
+        uint64_t x[2];
+        uint64_t y[2];
+        memcpy(&x[0], a, 8);
+        memcpy(&x[1], a + n - 8, 8);
+        memcpy(&y[0], b, 8);
+        memcpy(&y[1], b + n - 8, 8);
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+    }
+    if (n >= 4 && n < 8) {
+        uint32_t x[2];
+        uint32_t y[2];
+        memcpy(&x[0], a, 4);
+        memcpy(&x[1], a + n - 4, 4);
+        memcpy(&y[0], b, 4);
+        memcpy(&y[1], b + n - 4, 4);
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+    }
+    if (n < 4) {
+        for (size_t i = 0; i < n; ++i) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return memcmp(a, b, n) == 0;
+}
+
+bool same(const std::string& a, std::string_view b)
+{
+    return a.size() == b.size() && sameBytes(a.data(), b.data(), b.size());
+}
+
 }  // namespace
 
 template <class Item>
@@ -52,7 +91,7 @@ size_t iniNameIndex::Find(const std::vector<Item>& items, std::string_view name,
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask; m_slots[i] != 0; i = (i + 1) & mask) {
         const Item& item = items[m_slots[i] - 1];
-        if (item.m_hash == hash && item.m_strName == name) {
+        if (item.m_hash == hash && same(item.m_strName, name)) {
             return m_slots[i] - 1;
         }
     }
@@ -100,7 +139,7 @@ size_t iniNameIndex::FindOrTake(const std::vector<Item>& items, std::string_view
     size_t i = hash & mask;
     for (; m_slots[i] != 0; i = (i + 1) & mask) {
         const Item& item = items[m_slots[i] - 1];
-        if (item.m_hash == hash && item.m_strName == name) {
+        if (item.m_hash == hash && same(item.m_strName, name)) {
             return m_slots[i] - 1;
         }
     }
@@ -336,7 +375,7 @@ bool iniFile::SetValue(std::string_view section, std::string_view key, std::stri
     // Names read from the file are valid; only new ones are checked (up to a
     // NUL, as the registry functions see them).
     size_t sectionIndex = m_lastSet;
-    if (sectionIndex == std::string::npos || m_sections[sectionIndex].m_strName != section) {
+    if (sectionIndex == std::string::npos || !same(m_sections[sectionIndex].m_strName, section)) {
         sectionIndex = m_sectionIndex.Find(m_sections, section, hashOf(section));
     }
     if (sectionIndex == std::string::npos && !platform::ini::validName(std::string(section).c_str(), true)) {
@@ -348,7 +387,7 @@ bool iniFile::SetValue(std::string_view section, std::string_view key, std::stri
         const size_t keyIndex = s.m_index.Find(s.m_keys, key, hash);
         if (keyIndex != std::string::npos) {
             iniKey& k = s.m_keys[keyIndex];
-            if (k.m_strValue != value) {
+            if (!same(k.m_strValue, value)) {
                 k.m_strValue.assign(value);
                 Line& line = m_blocks[k.m_block].lines[k.m_line];
                 line.kind = Line::kKey;
