@@ -503,16 +503,46 @@ int logLength(std::string_view text, size_t most = std::string_view::npos)
     return static_cast<int>(std::min(text.size(), std::min(most, static_cast<size_t>(INT_MAX))));
 }
 
+// Paths already judged (a table names the same few files thousands of times).
+bool safePath(std::string_view path, bool target)
+{
+    static const std::vector<std::string> kTargets = {"/config/"};
+    static std::map<std::string, bool, std::less<>> judged[2];
+    auto it = judged[target].find(path);
+    if (it == judged[target].end()) {
+        const std::string name(path);
+        it = judged[target].emplace(name, IsSafeDevicePath(name, target ? kTargets : std::vector<std::string>())).first;
+    }
+    return it->second;
+}
+
 // The ini files the table names, each read once and written once at the end
 // (a table of thousands of records over large files would otherwise replace
 // a file for every record). A record reads what an earlier one wrote.
 class TableFiles {
 public:
-    // False when the file exists but cannot be read (its value is unknown); a
-    // missing file or key reads as the empty text.
-    bool Read(std::string_view path, std::string_view section, std::string_view key, std::string& value)
+    enum Side { kSource, kTarget };
+
+    // Whether the path may be used on that side; remembered with its file
+    // for the records after it that name the same (most of them do).
+    bool Usable(std::string_view path, Side side)
     {
-        const Entry& e = get(path, m_lastSource);
+        Named& named = m_named[side];
+        if (named.path.data() == nullptr || named.path != path) {
+            named.path = path;
+            named.safe = safePath(path, side == kTarget);
+            named.file = nullptr;
+        }
+        return named.safe;
+    }
+
+    // The value of a key of the source file Usable passed last. False when
+    // the file exists but cannot be read (its value is unknown); a missing
+    // file or key reads as the empty text.
+    bool Read(std::string_view section, std::string_view key, std::string& value)
+    {
+        const std::string_view path = m_named[kSource].path;
+        const Entry& e = file(kSource);
         if (!e.readable) {
             app_log(kLogModule, APP_LOG_WARNING, "%.*s: exists but cannot be read, [%.*s] %.*s not copied\n",
                     logLength(path), path.data(), logLength(section), section.data(), logLength(key), key.data());
@@ -532,11 +562,13 @@ public:
         return true;
     }
 
-    // False when the value cannot be written: a malformed name or value, or a
-    // file that exists but cannot be read (writing would replace it).
-    bool Write(std::string_view path, std::string_view section, std::string_view key, const std::string& value)
+    // Sets a key of the target file Usable passed last. False when the value
+    // cannot be written: a malformed name or value, or a file that exists but
+    // cannot be read (writing would replace it).
+    bool Write(std::string_view section, std::string_view key, const std::string& value)
     {
-        Entry& e = get(path, m_lastTarget);
+        const std::string_view path = m_named[kTarget].path;
+        Entry& e = file(kTarget);
         if (!e.readable) {
             app_log(kLogModule, APP_LOG_WARNING, "%.*s: exists but cannot be read, [%.*s] %.*s not written\n",
                     logLength(path), path.data(), logLength(section), section.data(), logLength(key), key.data());
@@ -569,8 +601,8 @@ public:
             }
         }
         m_files.clear();
-        m_lastSource = nullptr;
-        m_lastTarget = nullptr;
+        m_named[kSource] = Named();
+        m_named[kTarget] = Named();
         m_readEntry = nullptr;
         return ok;
     }
@@ -582,31 +614,34 @@ private:
         bool dirty = false;
     };
 
-    using File = std::pair<const std::string, Entry>;
+    // The path a side named last (a part of the table), whether it is safe
+    // and its file once one was used.
+    struct Named {
+        std::string_view path;
+        bool safe = false;
+        Entry* file = nullptr;
+    };
 
-    // last: the file the same side of the record before named, which this
-    // one names most often.
-    Entry& get(std::string_view path, File*& last)
+    Entry& file(Side side)
     {
-        if (last != nullptr && last->first == path) {
-            return last->second;
-        }
-        auto it = m_files.find(path);
-        if (it == m_files.end()) {
-            it = m_files.emplace(std::string(path), Entry()).first;
-            Entry& e = it->second;
-            if (!e.doc.Load(it->first) && !e.doc.IsMissing()) {
-                e.readable = false;
+        Named& named = m_named[side];
+        if (named.file == nullptr) {
+            auto it = m_files.find(named.path);
+            if (it == m_files.end()) {
+                it = m_files.emplace(std::string(named.path), Entry()).first;
+                Entry& e = it->second;
+                if (!e.doc.Load(it->first) && !e.doc.IsMissing()) {
+                    e.readable = false;
+                }
             }
+            named.file = &it->second;
         }
-        last = &*it;
-        return it->second;
+        return *named.file;
     }
 
     // Written in path order.
     std::map<std::string, Entry, std::less<>> m_files;
-    File* m_lastSource = nullptr;
-    File* m_lastTarget = nullptr;
+    Named m_named[2];
     // The section read last (nullptr: it is not in the file), its name and
     // the file's entry (nullptr: none).
     const Entry* m_readEntry = nullptr;
@@ -615,30 +650,13 @@ private:
     const std::string m_none;
 };
 
-// Paths already judged (a table names the same few files thousands of times).
-bool safePath(std::string_view path, bool target)
+bool usableNames(TableFiles& files, std::string_view path, std::string_view section, std::string_view key,
+                 TableFiles::Side side)
 {
-    static const std::vector<std::string> kTargets = {"/config/"};
-    static std::map<std::string, bool, std::less<>> judged[2];
-    // The last one judged, which the next record names most often.
-    static const std::pair<const std::string, bool>* last[2] = {nullptr, nullptr};
-    if (last[target] != nullptr && last[target]->first == path) {
-        return last[target]->second;
-    }
-    auto it = judged[target].find(path);
-    if (it == judged[target].end()) {
-        const std::string name(path);
-        it = judged[target].emplace(name, IsSafeDevicePath(name, target ? kTargets : std::vector<std::string>())).first;
-    }
-    last[target] = &*it;
-    return it->second;
-}
-
-bool usableNames(std::string_view path, std::string_view section, std::string_view key, bool target)
-{
-    if (!safePath(path, target)) {
+    if (!files.Usable(path, side)) {
         app_log(kLogModule, APP_LOG_WARNING, "translate table: path [%.*s] refused (%s)\n", logLength(path, 255),
-                path.data(), target ? "targets must be files under /config/" : "not a plain absolute path");
+                path.data(),
+                side == TableFiles::kTarget ? "targets must be files under /config/" : "not a plain absolute path");
         return false;
     }
     if (section.size() > kMaxName || key.size() > kMaxName) {
@@ -664,7 +682,7 @@ bool ReadTranslateSource(TableFiles& files, const TranslateTable& table, const T
     const std::string_view file = table.Value(record, TableRecord::kSrcFile);
     const std::string_view section = table.Value(record, TableRecord::kSrcSec);
     const std::string_view key = table.Value(record, TableRecord::kSrcKey);
-    return usableNames(file, section, key, false) && files.Read(file, section, key, value);
+    return usableNames(files, file, section, key, TableFiles::kSource) && files.Read(section, key, value);
 }
 
 bool WriteTranslateTarget(TableFiles& files, const TranslateTable& table, const TableRecord& record,
@@ -677,7 +695,7 @@ bool WriteTranslateTarget(TableFiles& files, const TranslateTable& table, const 
     const std::string_view file = table.Value(record, TableRecord::kDstFile);
     const std::string_view section = table.Value(record, TableRecord::kDstSec);
     const std::string_view key = table.Value(record, TableRecord::kDstKey);
-    return usableNames(file, section, key, true) && files.Write(file, section, key, value);
+    return usableNames(files, file, section, key, TableFiles::kTarget) && files.Write(section, key, value);
 }
 
 }  // namespace
