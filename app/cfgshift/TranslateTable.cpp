@@ -198,8 +198,9 @@ private:
         return (x - ones) & ~x & (ones << 7);
     }
 
-    // name blank* "=" blank* and the quoted value.
-    bool Attribute(const char*& p, std::string_view& name, std::string_view& value) const
+    // name blank* "=" blank* and the quoted value; a declaration's holds
+    // kDeclarationChar characters alone.
+    bool Attribute(const char*& p, std::string_view& name, std::string_view& value, bool declaration = false) const
     {
         if (!ReadName(p, name)) {
             return false;
@@ -210,16 +211,24 @@ private:
         }
         ++p;
         SkipBlanks(p);
-        return QuotedValue(p, value);
+        return QuotedValue(p, value, declaration);
     }
 
-    bool QuotedValue(const char*& p, std::string_view& value) const
+    bool QuotedValue(const char*& p, std::string_view& value, bool declaration = false) const
     {
         const char quote = *p;
         if (quote != '"' && quote != '\'') {
             return false;
         }
-        const char* close = CloseQuote(p + 1, quote);
+        const char* close = p + 1;
+        if (declaration) {
+            while (Is(*close, kDeclarationChar)) {
+                ++close;
+            }
+            close = *close == quote ? close : nullptr;
+        } else {
+            close = CloseQuote(close, quote);
+        }
         if (close == nullptr) {
             return false;
         }
@@ -241,7 +250,8 @@ private:
                 return true;
             }
             std::string_view name;
-            if (!blank || !ReadName(p, name)) {
+            std::string_view value;
+            if (!blank || !Attribute(p, name, value, true)) {
                 return false;
             }
             for (const char c : name) {
@@ -249,24 +259,6 @@ private:
                     return false;
                 }
             }
-            SkipBlanks(p);
-            if (*p != '=') {
-                return false;
-            }
-            ++p;
-            SkipBlanks(p);
-            const char quote = *p;
-            if (quote != '"' && quote != '\'') {
-                return false;
-            }
-            ++p;
-            while (Is(*p, kDeclarationChar)) {
-                ++p;
-            }
-            if (*p != quote) {
-                return false;
-            }
-            ++p;
         }
     }
 

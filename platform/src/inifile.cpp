@@ -41,28 +41,29 @@ uint32_t hashOf(std::string_view name)
     return static_cast<uint32_t>(h);
 }
 
+// Whether the first and the last word of n bytes are the same in a and b
+// (together all of them when n is at most twice the word).
+template <class Word>
+bool sameEnds(const char* a, const char* b, size_t n)
+{
+    Word x[2];
+    Word y[2];
+    memcpy(&x[0], a, sizeof(Word));
+    memcpy(&x[1], a + n - sizeof(Word), sizeof(Word));
+    memcpy(&y[0], b, sizeof(Word));
+    memcpy(&y[1], b + n - sizeof(Word), sizeof(Word));
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+}
+
 // Whether a and b hold the same n bytes. Names and values are short: up to
-// sixteen bytes are compared as two words that may overlap (both within the
-// bytes), without a call.
+// sixteen bytes are compared as two words that may overlap, without a call.
 bool sameBytes(const char* a, const char* b, size_t n)
 {
     if (n >= 8 && n <= 16) {
-        uint64_t x[2];
-        uint64_t y[2];
-        memcpy(&x[0], a, 8);
-        memcpy(&x[1], a + n - 8, 8);
-        memcpy(&y[0], b, 8);
-        memcpy(&y[1], b + n - 8, 8);
-        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+        return sameEnds<uint64_t>(a, b, n);
     }
     if (n >= 4 && n < 8) {
-        uint32_t x[2];
-        uint32_t y[2];
-        memcpy(&x[0], a, 4);
-        memcpy(&x[1], a + n - 4, 4);
-        memcpy(&y[0], b, 4);
-        memcpy(&y[1], b + n - 4, 4);
-        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+        return sameEnds<uint32_t>(a, b, n);
     }
     if (n < 4) {
         for (size_t i = 0; i < n; ++i) {
@@ -83,19 +84,27 @@ bool same(const std::string& a, std::string_view b)
 }  // namespace
 
 template <class Item>
+size_t iniNameIndex::probe(const std::vector<Item>& items, std::string_view name, uint32_t hash) const
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    for (; m_slots[i] != 0; i = (i + 1) & mask) {
+        const Item& item = items[m_slots[i] - 1];
+        if (item.m_hash == hash && same(item.m_strName, name)) {
+            break;
+        }
+    }
+    return i;
+}
+
+template <class Item>
 size_t iniNameIndex::Find(const std::vector<Item>& items, std::string_view name, uint32_t hash) const
 {
     if (m_slots.empty()) {
         return std::string::npos;
     }
-    const size_t mask = m_slots.size() - 1;
-    for (size_t i = hash & mask; m_slots[i] != 0; i = (i + 1) & mask) {
-        const Item& item = items[m_slots[i] - 1];
-        if (item.m_hash == hash && same(item.m_strName, name)) {
-            return m_slots[i] - 1;
-        }
-    }
-    return std::string::npos;
+    const uint32_t slot = m_slots[probe(items, name, hash)];
+    return slot != 0 ? slot - 1 : std::string::npos;
 }
 
 template <class Item>
@@ -131,21 +140,15 @@ void iniNameIndex::Added(const std::vector<Item>& items)
 template <class Item>
 size_t iniNameIndex::FindOrTake(const std::vector<Item>& items, std::string_view name, uint32_t hash, bool& taken)
 {
-    taken = false;
     if ((items.size() + 1) * 2 > m_slots.size()) {
         rehash(items, m_slots.empty() ? 16 : m_slots.size() * 2);
     }
-    const size_t mask = m_slots.size() - 1;
-    size_t i = hash & mask;
-    for (; m_slots[i] != 0; i = (i + 1) & mask) {
-        const Item& item = items[m_slots[i] - 1];
-        if (item.m_hash == hash && same(item.m_strName, name)) {
-            return m_slots[i] - 1;
-        }
+    const size_t i = probe(items, name, hash);
+    taken = m_slots[i] == 0;
+    if (taken) {
+        m_slots[i] = static_cast<uint32_t>(items.size() + 1);
     }
-    taken = true;
-    m_slots[i] = static_cast<uint32_t>(items.size() + 1);
-    return items.size();
+    return m_slots[i] - 1;
 }
 
 template <class Item>

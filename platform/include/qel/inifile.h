@@ -36,6 +36,10 @@ public:
     void Reserve(const std::vector<Item>& items, size_t count);
 
 private:
+    // The slot of the item of that name and hash, or the free one where the
+    // search for it ends.
+    template <class Item>
+    size_t probe(const std::vector<Item>& items, std::string_view name, uint32_t hash) const;
     template <class Item>
     void place(const std::vector<Item>& items, size_t index);
     template <class Item>
