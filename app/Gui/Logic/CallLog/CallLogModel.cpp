@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "Account/AccountManager.h"
 #include "CallLog/CallLogSearchHelper.h"
 #include "CallLog/calllog_log.h"
+#include "CallLog/calllog_testing.h"
 #include "CommonUnits/commonunits_media.h"
 #include "Directory/directory_api.h"
 #include "config/configParser.h"
@@ -52,6 +54,22 @@ void SetNumber(pugi::xml_node& node, const char* name, int value)
     char buffer[260];
     std::snprintf(buffer, sizeof(buffer), "%d", value);
     node.append_attribute(name) = buffer;
+}
+
+// Tests: insert by the pass over the whole list.
+bool g_bInsertionPass = false;
+
+// "SaveCallLogSwitch", read again only when the store changed.
+int SaveCallLogSwitch()
+{
+    static unsigned long stamp = 0;
+    static int value = 0;
+    const unsigned long now = platform::configChangeCount();
+    if (now != stamp) {
+        value = configParser_GetConfigInt("SaveCallLogSwitch");
+        stamp = now;
+    }
+    return value;
 }
 
 }  // namespace
@@ -105,7 +123,7 @@ void CCallLogModel::ReleaseInstance()
     }
 }
 
-CCallLogModel::CCallLogModel() : m_nMissedCount(0), m_nForwardedCount(0), m_bDirty(false)
+CCallLogModel::CCallLogModel() : m_aTypeCount(), m_nMissedCount(0), m_nForwardedCount(0), m_bDirty(false)
 {
     MyInit();
     QelMsgHandler_RegisterMsgHandle(TM_TIMER, TM_TIMER, &CCallLogModel::OnMessage);
@@ -130,7 +148,7 @@ bool CCallLogModel::MyFinal()
     if (m_pSearchHelper) {
         m_pSearchHelper->ResetKey();
     }
-    m_listItem.clear();
+    MyClearEntries();
     return true;
 }
 
@@ -149,7 +167,7 @@ int CCallLogModel::HandleTimeoutMessage(QEL_MsgQueueHelper::msgObject& msg)
 
 int CCallLogModel::AddLog(const CallLogAddItemData& data)
 {
-    if (configParser_GetConfigInt("SaveCallLogSwitch") != 1) {
+    if (SaveCallLogSwitch() != 1) {
         return -1;
     }
     if (data.m_nType < CALL_TYPE_PLACED || data.m_nType > CALL_TYPE_FORWARDED) {
@@ -163,7 +181,14 @@ int CCallLogModel::AddLog(const CallLogAddItemData& data)
         }
     }
 
-    ItemData item;
+    // The entry is filled in place. Should no memory be had for it, the call
+    // is filled in all the same (and logged) and refused when it goes in.
+    std::unique_ptr<ItemData> entry(new (std::nothrow) ItemData());
+    std::optional<ItemData> spare;
+    if (!entry) {
+        spare.emplace();
+    }
+    ItemData& item = entry ? *entry : *spare;
     item.m_nType = data.m_nType;
     item.m_nBornTick = data.m_nBornTick;
     item.m_nDuration = data.m_nDuration;
@@ -194,14 +219,15 @@ int CCallLogModel::AddLog(const CallLogAddItemData& data)
     item.m_strNameIndex = CommonUnits_ToKeyString(item.m_strRemoteDisplayName);
     item.m_bNotify = true;
 
-    const int result = MyInsertLog(item, true);
+    const int type = item.m_nType;
+    const int result = entry ? MyInsertEntry(std::move(entry), true) : -1;
     if (result >= 0) {
-        if (item.m_nType == CALL_TYPE_MISSED) {
+        if (type == CALL_TYPE_MISSED) {
             MyAddMissedCall(1);
-        } else if (item.m_nType == CALL_TYPE_FORWARDED) {
+        } else if (type == CALL_TYPE_FORWARDED) {
             MyAddForwardedCall(1);
         }
-        MyCheckStatus(item.m_nType);
+        MyCheckStatus(type);
     }
     return result;
 }
@@ -212,30 +238,79 @@ int CCallLogModel::MyInsertLog(const ItemData& item, bool markDirty)
     if (!copy) {
         return -1;
     }
-    int sameType = 0;
+    return MyInsertEntry(std::move(copy), markDirty);
+}
+
+int CCallLogModel::MyInsertEntry(std::unique_ptr<ItemData> entry, bool markDirty)
+{
+    const int type = entry->m_nType;
+    const int tick = entry->m_nBornTick;
     ItemList::iterator insertAt = m_listItem.end();
-    bool found = false;
-    for (ItemList::iterator it = m_listItem.begin(); it != m_listItem.end();) {
-        ItemData& entry = **it;
-        if (entry.m_nType == item.m_nType) {
-            ++sameType;
-            if (sameType > CALLLOG_MAX_PER_TYPE - 1) {
-                MyForgetNotice(entry);
-                it = m_listItem.erase(it);
-                continue;
+    if (MyCountedType(type) && !g_bInsertionPass) {
+        // The limit takes the entries of the type beyond the 99th: the last
+        // ones of the type, found from the back. The insertion point is the
+        // first entry left that is older, found from the front (a new call
+        // goes in at once).
+        for (ItemList::iterator it = m_listItem.end(); m_aTypeCount[type] > CALLLOG_MAX_PER_TYPE - 1;) {
+            --it;
+            if ((*it)->m_nType == type) {
+                MyForgetNotice(**it);
+                it = MyEraseEntry(it);
             }
         }
-        if (!found && entry.m_nBornTick < item.m_nBornTick) {
-            insertAt = it;
-            found = true;
+        insertAt = std::find_if(m_listItem.begin(), m_listItem.end(),
+                                [tick](const std::unique_ptr<ItemData>& e) { return e->m_nBornTick < tick; });
+    } else {
+        // One pass: the 100th and every later entry of the type goes; the
+        // first older entry that stays is the insertion point.
+        int sameType = 0;
+        bool found = false;
+        for (ItemList::iterator it = m_listItem.begin(); it != m_listItem.end();) {
+            ItemData& old = **it;
+            if (old.m_nType == type) {
+                ++sameType;
+                if (sameType > CALLLOG_MAX_PER_TYPE - 1) {
+                    MyForgetNotice(old);
+                    it = MyEraseEntry(it);
+                    continue;
+                }
+            }
+            if (!found && old.m_nBornTick < tick) {
+                insertAt = it;
+                found = true;
+            }
+            ++it;
         }
-        ++it;
     }
-    m_listItem.insert(insertAt, std::move(copy));
+    MyPlaceEntry(insertAt, std::move(entry));
     if (markDirty) {
         MySetDirty(true);
     }
     return 0;
+}
+
+void CCallLogModel::MyPlaceEntry(ItemList::iterator at, std::unique_ptr<ItemData> entry)
+{
+    if (MyCountedType(entry->m_nType)) {
+        ++m_aTypeCount[entry->m_nType];
+    }
+    m_listItem.insert(at, std::move(entry));
+}
+
+CCallLogModel::ItemList::iterator CCallLogModel::MyEraseEntry(ItemList::iterator it)
+{
+    if (MyCountedType((*it)->m_nType)) {
+        --m_aTypeCount[(*it)->m_nType];
+    }
+    return m_listItem.erase(it);
+}
+
+void CCallLogModel::MyClearEntries()
+{
+    m_listItem.clear();
+    for (int& count : m_aTypeCount) {
+        count = 0;
+    }
 }
 
 void CCallLogModel::MyForgetNotice(const ItemData& item)
@@ -336,7 +411,7 @@ bool CCallLogModel::MyLoadDataFromFile()
         item.m_strRemoteDisplayName = node.attribute("remote_display_name").value();
         item.m_strRemoteSipServer = node.attribute("remote_sip_server").value();
         item.m_strNameIndex = CommonUnits_ToKeyString(item.m_strRemoteDisplayName);
-        items.push_back(item);
+        items.push_back(std::move(item));
     }
     // The newest entries of each type are kept, whatever order the file has:
     // newest first, ties in file order.
@@ -344,7 +419,7 @@ bool CCallLogModel::MyLoadDataFromFile()
                      [](const ItemData& a, const ItemData& b) { return a.m_nBornTick > b.m_nBornTick; });
     std::vector<std::pair<int, int>> perType;  // type, entries kept
     bool ok = true;
-    for (const ItemData& item : items) {
+    for (ItemData& item : items) {
         auto it = std::find_if(perType.begin(), perType.end(),
                                [&](const std::pair<int, int>& p) { return p.first == item.m_nType; });
         if (it == perType.end()) {
@@ -354,13 +429,13 @@ bool CCallLogModel::MyLoadDataFromFile()
         if (it->second >= CALLLOG_MAX_PER_TYPE) {
             continue;
         }
-        std::unique_ptr<ItemData> copy(new (std::nothrow) ItemData(item));
+        std::unique_ptr<ItemData> copy(new (std::nothrow) ItemData(std::move(item)));
         if (!copy) {
             ok = false;
             continue;
         }
         ++it->second;
-        m_listItem.push_back(std::move(copy));
+        MyPlaceEntry(m_listItem.end(), std::move(copy));
     }
     return ok;
 }
@@ -372,7 +447,7 @@ void CCallLogModel::MyClearLogListByType(int type)
     }
     for (ItemList::iterator it = m_listItem.begin(); it != m_listItem.end();) {
         if (MyTypeMatches(type, **it)) {
-            it = m_listItem.erase(it);
+            it = MyEraseEntry(it);
         } else {
             ++it;
         }
@@ -406,3 +481,12 @@ bool CCallLogModel::SearchRecentOutCall(SuperSearchListData* list) const
 }
 
 }  // namespace NS_CALLLOG
+
+namespace calllog_testing {
+
+void SetInsertionPass(bool on)
+{
+    NS_CALLLOG::g_bInsertionPass = on;
+}
+
+}  // namespace calllog_testing
