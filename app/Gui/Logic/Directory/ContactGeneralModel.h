@@ -243,6 +243,9 @@ private:
 
     int MyInsertContact(const ItemData& record, bool save);
     int MyInsertContactNoCheckGroup(const ItemData& record, bool save);
+    // The same, taking the record over.
+    int MyInsertContact(ItemData&& record, bool save);
+    int MyInsertContactNoCheckGroup(ItemData&& record, bool save);
     bool MyUpdateAllContactGroupId(int fromId, int toId);
     int MyAddGroup(const ContactGroupData& group, int id);
     int MyInsertGroup(const GroupData& record, bool save);

@@ -199,7 +199,7 @@ bool CContactGeneralModel::MyLoadContactFromXmlFile(const std::string& name)
     for (pugi::xml_node node = root.child("contact"); node; node = node.next_sibling("contact")) {
         ItemData item;
         contactfiles::ReadContact(node, item);
-        if (MyInsertContact(item, false) < 0) {
+        if (MyInsertContact(std::move(item), false) < 0) {
             result = false;
         }
     }
