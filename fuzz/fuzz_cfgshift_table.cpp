@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         phonefuzz::removeDeviceFile(other.written);
     }
     phonefuzz::removeDeviceFile("/config/data/contact_group_list.xml");
+    phonefuzz::removeDeviceFile("/config/version.ini");  // the migrations' record
     phonefuzz::writeDeviceFile("/config/fuzz_source.ini",
                                reinterpret_cast<const uint8_t*>("[A]\nk = v\n"), 10);
     phonefuzz::writeDeviceFile(input.file, data + 1, size - 1);

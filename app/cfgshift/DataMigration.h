@@ -105,8 +105,9 @@ bool TranslateWith(const char* oldPath, const char* newPath, bool (*read)(const 
     return save(newPath, items);
 }
 
-// True when the new file exists and was written after the old one (it is
-// then taken as already migrated, or edited since).
-bool IsMigratedAlready(const char* oldPath, const char* newPath);
+// Asked by SaveXmlFile before it writes a file: records the start of the
+// migration TranslateDataFiles is running (once); false when that record
+// cannot be written (the file is then not written either).
+bool MayWriteMigratedFile();
 
 }  // namespace cfgshift

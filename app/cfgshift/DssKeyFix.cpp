@@ -1,6 +1,8 @@
 // Key files after an upgrade: BLF, intercom and meet-me keys get their
 // pickup value from the extension, group and history keys their index from
 // the line attribute (the attributes the key logic reads since the upgrade).
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -69,7 +71,13 @@ void FixDssKeyFiles()
 {
     for (const KeyFile& file : kKeyFiles) {
         std::string content;
+        errno = 0;
         if (!platform::readFile(file.path, content)) {
+            if (errno != ENOENT) {
+                app_log(kLogModule, APP_LOG_WARNING, "%s: cannot be read (%s), left as it is\n", file.path,
+                        strerror(errno));
+                NoteFault(kExitInputMissing);
+            }
             continue;
         }
         pugi::xml_document doc;

@@ -24,6 +24,8 @@ const int kAccountFiles = 16;
 // The document ConvertPasswordItem keeps for the whole run, and its path.
 QEL_FileHelper::iniDocument g_document;
 std::string g_documentPath;
+// Whether the run has said that values already in the wanted form stay.
+bool g_formNoted = false;
 
 bool IsEncryptedSide(const QEL_FileHelper::iniDocument& doc)
 {
@@ -41,6 +43,7 @@ void ResetPasswordDocument()
 {
     g_document.Clear();
     g_documentPath.clear();
+    g_formNoted = false;
 }
 
 bool SwitchPasswordEncryption()
@@ -128,6 +131,13 @@ bool ConvertPasswordItem(int direction, const char* path, const char* section, c
         const int result = direction == kEncrypt ? pw_data_encrypt(input, output) : pw_data_decrypt(input, output);
         if (result == PW_DATA_OK) {
             g_document.SetTextValue(section, key, output);
+        } else if (result == PW_DATA_WRONG_FORM) {
+            // Converted by an earlier run (or stored so).
+            if (!g_formNoted) {
+                g_formNoted = true;
+                app_log(kLogModule, APP_LOG_DEBUG, "values already in the %s form are left as they are\n",
+                        direction == kEncrypt ? "encrypted" : "plain");
+            }
         } else {
             app_log(kLogModule, APP_LOG_INFO, "%s: [%s] %s left as it is (%s failed: %d)\n", path, section, key,
                     direction == kEncrypt ? "encrypt" : "decrypt", result);

@@ -25,9 +25,19 @@ const size_t kMaxName = 511;
 // a file for every record). A record reads what an earlier one wrote.
 class TableFiles {
 public:
-    std::string Read(const std::string& path, const std::string& section, const std::string& key)
+    // False when the file exists but cannot be read (its value is unknown); a
+    // missing file or key reads as the empty text.
+    bool Read(const std::string& path, const std::string& section, const std::string& key, std::string& value)
     {
-        return get(path).doc.GetTextValue(section, key, "");
+        const Entry& e = get(path);
+        if (!e.readable) {
+            app_log(kLogModule, APP_LOG_WARNING, "%s: exists but cannot be read, [%s] %s not copied\n", path.c_str(),
+                    section.c_str(), key.c_str());
+            NoteFault(kExitInputMissing);
+            return false;
+        }
+        value = e.doc.GetTextValue(section, key, "");
+        return true;
     }
 
     // False when the value cannot be written: a malformed name or value, or a
@@ -35,10 +45,10 @@ public:
     bool Write(const std::string& path, const std::string& section, const std::string& key, const std::string& value)
     {
         Entry& e = get(path);
-        if (!e.writable) {
+        if (!e.readable) {
             app_log(kLogModule, APP_LOG_WARNING, "%s: exists but cannot be read, [%s] %s not written\n", path.c_str(),
                     section.c_str(), key.c_str());
-            NoteFault(kExitWriteFailed);
+            NoteFault(kExitInputMissing);
             return false;
         }
         bool changed = false;
@@ -69,7 +79,7 @@ public:
 private:
     struct Entry {
         QEL_FileHelper::iniDocument doc;
-        bool writable = true;
+        bool readable = true;
         bool dirty = false;
     };
 
@@ -81,7 +91,7 @@ private:
         }
         Entry& e = m_files[path];
         if (!e.doc.Load(path) && !e.doc.IsMissing()) {
-            e.writable = false;
+            e.readable = false;
         }
         return e;
     }
@@ -116,9 +126,10 @@ bool usableNames(const std::string& path, const std::string& section, const std:
     return true;
 }
 
-// The value a record copies; false when its source cannot be used (the
-// record then fails). A record without srcFile, srcSec or srcKey copies the
-// empty text.
+// The value a record copies; false when its source cannot be used or read
+// (the record then fails and writes nothing). A record without srcFile,
+// srcSec or srcKey copies the empty text, as does one whose source file or
+// key is missing.
 bool ReadTranslateSource(TableFiles& files, const TiXmlElement* record, std::string& value)
 {
     value.clear();
@@ -128,11 +139,7 @@ bool ReadTranslateSource(TableFiles& files, const TiXmlElement* record, std::str
     if (file == nullptr || section == nullptr || key == nullptr) {
         return true;
     }
-    if (!usableNames(file, section, key, false)) {
-        return false;
-    }
-    value = files.Read(file, section, key);
-    return true;
+    return usableNames(file, section, key, false) && files.Read(file, section, key, value);
 }
 
 bool WriteTranslateTarget(TableFiles& files, const TiXmlElement* record, const std::string& value)

@@ -1,7 +1,10 @@
 // Settings carried over a firmware upgrade: mode "1" saves the LED and
 // syslog settings of the old firmware to /tmp/VersionInfo.cfg, mode "2"
 // applies them in the new layout (and the other fixes of the upgrade), then
-// deletes the file so that a second run changes nothing.
+// deletes the file so that a second run changes nothing. The file is kept
+// until every step has succeeded: a rerun redoes them, and each gives the
+// same result when done twice. The backlight time is turned into seconds
+// once: the value is claimed in the file before user.ini is changed.
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
@@ -25,6 +28,9 @@ const char* const kVersionInfo = "/tmp/VersionInfo.cfg";
 const char* const kUserIni = "/config/user/user.ini";
 const char* const kSystemIni = "/config/system/system.ini";
 const int kAccountFiles = 16;
+// Where mode "2" claims the backlight time in seconds.
+const char* const kClaimSection = "Applied";
+const char* const kBacklightKey = "nBacklightTime";
 
 // An open section, closed when the object ends.
 class Section {
@@ -93,12 +99,22 @@ void ApplySavedSettings()
         app_log(kLogModule, APP_LOG_INFO, "%s: missing, nothing to apply\n", kVersionInfo);
         return;
     }
+    // Keys of a file that cannot be read would apply as empty or default.
+    if (!IniReadable(kVersionInfo) || !IniReadable(kUserIni) || !IniReadable(kSystemIni)) {
+        app_log(kLogModule, APP_LOG_WARNING, "nothing applied, %s kept\n", kVersionInfo);
+        return;
+    }
+    const int faults = FaultCount();
     ApplySavedBlfLed();
     ApplySavedPowerLed();
     ApplyBacklightTimeUnit();
     FixDssKeyFiles();
     ApplySavedSyslog();
-    // Applied once: a second run must not multiply the backlight time again.
+    if (FaultCount() != faults) {
+        app_log(kLogModule, APP_LOG_WARNING, "%s kept: the next \"2\" applies it again\n", kVersionInfo);
+        return;
+    }
+    // Applied once: a second run changes nothing.
     if (unlink(platform::devicePath(kVersionInfo).c_str()) != 0 && errno != ENOENT) {
         app_log(kLogModule, APP_LOG_WARNING, "%s: cannot be deleted: %s\n", kVersionInfo, strerror(errno));
         NoteFault(kExitWriteFailed);
@@ -163,14 +179,33 @@ void ApplySavedPowerLed()
 void ApplyBacklightTimeUnit()
 {
     Section backlight(kUserIni, "Backlight");
-    const long minutes = registryGetInt(backlight.handle(), "nBacklightTime", 1);
-    const long long seconds = static_cast<long long>(minutes) * 60;
-    if (seconds > INT32_MAX || seconds < INT32_MIN) {
-        app_log(kLogModule, APP_LOG_WARNING, "%s: nBacklightTime %ld is out of range, left as it is\n", kUserIni,
-                minutes);
+    std::string claimed = QEL_SubClass::qelGetRegistryString(kVersionInfo, kClaimSection, kBacklightKey, "");
+    if (claimed.empty()) {
+        const long minutes = registryGetInt(backlight.handle(), kBacklightKey, 1);
+        const long long seconds = static_cast<long long>(minutes) * 60;
+        if (seconds > INT32_MAX || seconds < INT32_MIN) {
+            app_log(kLogModule, APP_LOG_WARNING, "%s: nBacklightTime %ld is out of range, left as it is\n", kUserIni,
+                    minutes);
+            return;
+        }
+        claimed = std::to_string(seconds);
+        if (!qelSetRegistryString(kVersionInfo, kClaimSection, kBacklightKey, claimed.c_str())) {
+            app_log(kLogModule, APP_LOG_WARNING, "%s: the backlight time cannot be claimed, %s left as it is\n",
+                    kVersionInfo, kUserIni);
+            NoteFault(kExitWriteFailed);
+            return;
+        }
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long long seconds = strtoll(claimed.c_str(), &end, 10);
+    if (end == claimed.c_str() || *end != '\0' || errno == ERANGE || seconds > INT32_MAX || seconds < INT32_MIN) {
+        app_log(kLogModule, APP_LOG_WARNING, "%s: [%s] %s is no number, %s left as it is\n", kVersionInfo,
+                kClaimSection, kBacklightKey, kUserIni);
+        NoteFault(kExitInputMissing);
         return;
     }
-    backlight.SetInt("nBacklightTime", static_cast<int>(seconds));
+    backlight.SetInt(kBacklightKey, static_cast<int>(seconds));
     registryFlush(backlight.handle());
 }
 

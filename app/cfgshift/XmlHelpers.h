@@ -21,7 +21,12 @@ enum XmlLoad { kXmlLoaded, kXmlMissing, kXmlUnreadable, kXmlDamaged };
 // Files larger than this are not taken as data files of the phone.
 const size_t kMaxXmlFileSize = 16 * 1024 * 1024;
 
-// Loads a device path into doc; error gets the reason of a failure.
+// Parses a document read as UTF-8: one that declares ISO-8859-1 (or an alias
+// of it) is converted to UTF-8 first; one that declares another encoding, or
+// whose bytes are not valid UTF-8, is refused (kXmlDamaged). error gets the
+// reason of a failure.
+XmlLoad ParseXmlText(const std::string& content, TiXmlDocument& doc, std::string& error);
+// Loads a device path into doc (ParseXmlText); error gets the reason of a failure.
 XmlLoad LoadXmlFile(const std::string& path, TiXmlDocument& doc, std::string& error);
 // Loads an old data file of the migrations and finds its root element
 // (rootName; any root when nullptr). nullptr when the file is missing
@@ -31,9 +36,10 @@ XmlLoad LoadXmlFile(const std::string& path, TiXmlDocument& doc, std::string& er
 TiXmlElement* LoadOldDataFile(const char* path, TiXmlDocument& doc, const char* rootName, const char* missingTrace,
                               const char* damagedTrace);
 
-// Writes the document (declaration added when it has none) to the device
-// path through a temporary file renamed over it. False when that fails (the
-// old file is kept; the reason is logged).
+// Writes the document as UTF-8 (with a declaration saying so, in place of any
+// it has) to the device path through a temporary file renamed over it, when
+// the text reads back (ParseXmlText; otherwise a missing input is counted).
+// False when it is not written (the old file is kept; the reason is logged).
 bool SaveXmlFile(const TiXmlDocument& doc, const std::string& path);
 
 }  // namespace cfgshift

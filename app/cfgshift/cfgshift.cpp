@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "qel/inifile.h"
 #include "qel/registry.h"
 #include "qel/trace.h"
 
@@ -12,9 +13,11 @@ namespace cfgshift {
 namespace {
 
 ExitStatus g_status = kExitOk;
+int g_faults = 0;
 
 const char* const kFactoryUserIni = "/phone/factory/user/user.ini";
 const char* const kUserIni = "/config/user/user.ini";
+const char* const kSystemIni = "/config/system/system.ini";
 
 void Usage(const std::string& program)
 {
@@ -26,6 +29,7 @@ void Usage(const std::string& program)
 
 void NoteFault(ExitStatus status)
 {
+    ++g_faults;
     if (status > g_status) {
         g_status = status;
     }
@@ -36,10 +40,27 @@ ExitStatus RunStatus()
     return g_status;
 }
 
+int FaultCount()
+{
+    return g_faults;
+}
+
 void ResetRunStatus()
 {
     g_status = kExitOk;
+    g_faults = 0;
     ResetPasswordDocument();
+}
+
+bool IniReadable(const char* path)
+{
+    QEL_FileHelper::iniFile ini;
+    if (ini.Load(path) || ini.IsMissing()) {
+        return true;
+    }
+    app_log(kLogModule, APP_LOG_WARNING, "%s: exists but cannot be read\n", path);
+    NoteFault(kExitInputMissing);
+    return false;
 }
 
 std::string UsageText(const std::string& program)
@@ -52,7 +73,10 @@ std::string UsageText(const std::string& program)
            "  dev  as all, without the password form\n"
            "  pwd  switch the password form when the encryption lock differs from the factory's\n"
            "  1    save the LED and syslog settings to /tmp/VersionInfo.cfg before an upgrade\n"
-           "  2    apply /tmp/VersionInfo.cfg after an upgrade, then delete it\n"
+           "  2    apply /tmp/VersionInfo.cfg after an upgrade, then delete it (kept when a\n"
+           "       step failed: the next 2 applies it again, the backlight time only once)\n"
+           "Device paths (/config/..., /phone/..., /tmp/...) are taken under PHONE_ROOT when\n"
+           "it is set, under / otherwise.\n"
            "Exit status: 0 done, 1 usage, 2 a required input missing or unreadable,\n"
            "3 a write failed. Errors name the file and the reason on standard error.\n";
 }
@@ -79,8 +103,11 @@ int RunMode(const std::string& program, const char* mode)
     } else if (m == "pwd") {
         SwitchPasswordEncryption();
     } else if (m == "1") {
-        if (qelGetProfileInt(kFactoryUserIni, "Sync", "SyncCfgByVersion", 0) == 1 &&
-            qelGetProfileInt(kUserIni, "Sync", "SyncCfgByVersion", 0) == 0) {
+        // Values of a file that cannot be read would be saved as empty.
+        if (!IniReadable(kFactoryUserIni) || !IniReadable(kUserIni) || !IniReadable(kSystemIni)) {
+            app_log(kLogModule, APP_LOG_WARNING, "nothing saved\n");
+        } else if (qelGetProfileInt(kFactoryUserIni, "Sync", "SyncCfgByVersion", 0) == 1 &&
+                   qelGetProfileInt(kUserIni, "Sync", "SyncCfgByVersion", 0) == 0) {
             SaveSettingsForUpgrade();
         } else {
             app_log(kLogModule, APP_LOG_INFO, "no version sync asked: nothing saved\n");

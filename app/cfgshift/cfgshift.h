@@ -8,6 +8,8 @@
 //   1    saves LED and syslog settings to /tmp/VersionInfo.cfg before an
 //        upgrade (when the factory asks for it and the user's files have not)
 //   2    applies /tmp/VersionInfo.cfg after an upgrade, then deletes it
+//        (kept when a step failed; a rerun redoes the steps, the backlight
+//        time with the value claimed the first time)
 // Exit status: 0 done (also nothing to do), 1 usage, 2 a required input
 // missing or unreadable, 3 a write failed.
 #pragma once
@@ -30,7 +32,13 @@ const int kLogModule = 60;
 // missing input); steps go on after a fault.
 void NoteFault(ExitStatus status);
 ExitStatus RunStatus();
+// How many faults were noted in the run so far.
+int FaultCount();
 void ResetRunStatus();
+
+// False (logged, a missing input noted) when an ini file exists but cannot be
+// read, also one over 16 MiB: its keys would read as their defaults.
+bool IniReadable(const char* path);
 
 // Runs one mode; the exit status. program is the name shown in the usage line.
 int RunMode(const std::string& program, const char* mode);

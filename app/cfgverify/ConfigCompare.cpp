@@ -18,6 +18,15 @@ const size_t kMaxPath = 255;
 const int kNameSize = 512;
 const int kMaxDepth = 32;
 bool g_printing = false;
+bool g_whole = true;
+
+// A part of the walk that could not be read: named on standard error, and
+// the walk is not whole.
+void NoteUnread(const std::string& path, const char* reason)
+{
+    fprintf(stderr, "cfgverify: %s: %s\n", path.c_str(), reason);
+    g_whole = false;
+}
 
 std::string FactoryPath(const std::string& folder, const std::string& name)
 {
@@ -52,6 +61,7 @@ int Walk(const std::string& factory, const std::string& config, const std::strin
 {
     std::vector<CommonAPI_DirEntry> entries;
     if (!CommonAPI_ListDirectoryEntries(&entries, factory)) {
+        NoteUnread(factory, "cannot be opened");
         return -1;
     }
     for (const CommonAPI_DirEntry& entry : entries) {
@@ -64,6 +74,7 @@ int Walk(const std::string& factory, const std::string& config, const std::strin
         switch (entry.kind) {
         case CommonAPI_DirEntry::kUnknown:
             printf("error %s\n", factoryPath.c_str());
+            NoteUnread(factoryPath, "cannot be examined");
             return -1;
         case CommonAPI_DirEntry::kFolder:
             if (QEL_MiscHelper::pathFileExist(factoryPath) && QEL_MiscHelper::pathFileExist(configPath) &&
@@ -121,15 +132,24 @@ bool HasMacLocalConfig()
 
 int CompareConfigTree(const std::string& factoryFolder, const std::string& configFolder, const std::string& mark)
 {
+    g_whole = true;
     return Walk(factoryFolder, configFolder, mark, 0);
+}
+
+bool WalkWasWhole()
+{
+    return g_whole;
 }
 
 void CompareIniWithFactory(const std::string& factoryFile, const std::string& configFile, const std::string& mark)
 {
     QEL_FileHelper::iniFile factory;
     QEL_FileHelper::iniFile config;
-    if (!factory.Load(factoryFile) || !config.Load(configFile)) {
+    const bool factoryRead = factory.Load(factoryFile);
+    if (!factoryRead || !config.Load(configFile)) {
         printf("[%s] or [%s] cannot be read, skipped\n", factoryFile.c_str(), configFile.c_str());
+        const QEL_FileHelper::iniFile& failed = factoryRead ? config : factory;
+        NoteUnread(factoryRead ? configFile : factoryFile, failed.IsMissing() ? "missing" : "cannot be read");
         return;
     }
     char name[kNameSize];

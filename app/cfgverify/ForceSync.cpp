@@ -46,7 +46,10 @@ std::string UsageText(const std::string& program)
            "  Writes every setting of /config/ whose value differs from /phone/factory/ as\n"
            "  name=value lines to /config/ForceSync.cfg and /tmp/ForceSync.cfg.\n"
            "  PRINTFLAG: a decimal number other than 0 also prints every named setting.\n"
-           "Exit status: 0 done, 2 a required input missing or unreadable, 3 a write failed.\n";
+           "Device paths (/config/..., /phone/..., /tmp/..., /boot/...) are taken under\n"
+           "PHONE_ROOT when it is set, under / otherwise.\n"
+           "Exit status: 0 done, 2 a required input missing or unreadable (the walk is then\n"
+           "not exported: both ForceSync.cfg files stay as they were), 3 a write failed.\n";
 }
 
 bool WriteForceSyncFile(const std::string& path)
@@ -96,10 +99,15 @@ int Run(const char* printFlag)
     CompareConfigTree("/phone/factory/", "/config/", "?");
     printf("ExportConfig:%s\n", kForceSync);
     fflush(stdout);
-    const bool written = WriteForceSyncFile(kForceSync);
+    // A shorter list would read as settings set back to their factory values.
+    const bool whole = WalkWasWhole();
+    const bool written = whole && WriteForceSyncFile(kForceSync);
+    if (!whole) {
+        fprintf(stderr, "cfgverify: the walk is incomplete: %s and %s left as they were\n", kForceSync, kTmpForceSync);
+    }
     ClearExportList();
     release_trans();
-    return written ? kExitOk : kExitWriteFailed;
+    return !whole ? kExitInputMissing : written ? kExitOk : kExitWriteFailed;
 }
 
 }  // namespace cfgverify

@@ -4,7 +4,9 @@
 // and /tmp/ForceSync.cfg for the provisioning server. Diagnostics go to
 // standard output; faults also to standard error.
 // Exit status: 0 done (also when a per-MAC local file ends the run), 2 a
-// required input missing or unreadable, 3 a write failed.
+// required input missing or unreadable (a walk that could not read a folder
+// or ini file exports nothing: both output files stay as they were), 3 a
+// write failed.
 #pragma once
 
 #include <list>
@@ -35,6 +37,9 @@ bool ReadPrintFlag(const char* text);
 bool HasMacLocalConfig();
 // 0 when the factory folder was walked to its end, -1 otherwise.
 int CompareConfigTree(const std::string& factoryFolder, const std::string& configFolder, const std::string& mark);
+// Whether the last CompareConfigTree read every folder and ini file it met;
+// each one it could not read is named on standard error.
+bool WalkWasWhole();
 void CompareIniWithFactory(const std::string& factoryFile, const std::string& configFile, const std::string& mark);
 bool IsExcludedConfigName(const std::string& name);
 // Writes the list to path (/config/ForceSync.cfg when empty) and to

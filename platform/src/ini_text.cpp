@@ -4,7 +4,11 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include <sys/stat.h>
 
 #include "config/configMapper.h"
 #include "qel/paths.h"
@@ -23,6 +27,52 @@ std::string trim(const std::string& s)
         --e;
     }
     return s.substr(b, e - b);
+}
+
+bool readText(const std::string& mappedPath, std::string& text)
+{
+    text.clear();
+    FILE* f = fopen(mappedPath.c_str(), "rb");
+    if (f == nullptr) {
+        return false;
+    }
+    struct stat st;
+    int error = 0;
+    if (fstat(fileno(f), &st) != 0) {
+        error = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        error = EISDIR;
+    } else if (static_cast<unsigned long long>(st.st_size) > kMaxFileSize) {
+        error = EFBIG;
+    }
+    char buf[8192];
+    while (error == 0) {
+        const size_t n = fread(buf, 1, sizeof(buf), f);
+        if (n == 0) {
+            error = ferror(f) != 0 ? EIO : 0;
+            break;
+        }
+        if (text.size() + n > kMaxFileSize) {
+            error = EFBIG;  // grew while it was read
+            break;
+        }
+        text.append(buf, n);
+    }
+    fclose(f);
+    if (error != 0) {
+        text.clear();
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+std::string readError(int error)
+{
+    if (error == EFBIG) {
+        return "larger than " + std::to_string(kMaxFileSize) + " bytes";
+    }
+    return error == ENOENT ? "missing" : strerror(error);
 }
 
 IniFile parse(const std::string& text)

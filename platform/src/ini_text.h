@@ -26,6 +26,17 @@ struct IniFile {
 };
 
 std::string trim(const std::string& s);
+// Files larger than this are not read as ini files: the parsed lines of a
+// huge file would take many times its size in memory.
+const size_t kMaxFileSize = 16 * 1024 * 1024;
+
+// Reads a whole ini file (mapped path). False with errno set when it cannot
+// be read: EISDIR for anything but a regular file, EFBIG for a file over
+// kMaxFileSize (read no further than that).
+bool readText(const std::string& mappedPath, std::string& text);
+// The reason of a failed readText, for a log line.
+std::string readError(int error);
+
 // Splits a file's text into lines (CR before LF dropped).
 IniFile parse(const std::string& text);
 // Values with blanks at either end, or that would lose their own quotes when

@@ -2,9 +2,6 @@
 #include "qel/inifile.h"
 
 #include <cerrno>
-#include <cstring>
-
-#include <sys/stat.h>
 
 #include "ini_text.h"
 #include "qel/paths.h"
@@ -43,13 +40,11 @@ bool iniFile::Load(const std::string& path)
     Clear();
     std::string text;
     errno = 0;
-    struct stat st;
-    const bool notAFile = stat(platform::devicePath(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-    if (notAFile || !platform::readFile(path, text)) {
-        const int error = notAFile ? EISDIR : errno;
+    if (!platform::ini::readText(platform::devicePath(path), text)) {
+        const int error = errno;
         m_bMissing = error == ENOENT;
-        app_log(1, APP_LOG_INFO, "ini: %s cannot be read (%s)", path.c_str(),
-                m_bMissing ? "missing" : strerror(error));
+        app_log(1, m_bMissing ? APP_LOG_INFO : APP_LOG_WARNING, "ini: %s cannot be read (%s)", path.c_str(),
+                platform::ini::readError(error).c_str());
         return false;
     }
     const platform::ini::IniFile parsed = platform::ini::parse(text);

@@ -228,6 +228,11 @@ bool writeFileAtomic(const std::string& path, const std::string& content, Durabi
     return ok;
 }
 
+void removeStaleTempFiles(const std::string& path)
+{
+    removeStaleTemps(devicePath(path));
+}
+
 bool readFile(const std::string& path, std::string& content)
 {
     const std::string target = devicePath(path);

@@ -89,15 +89,15 @@ bool load(const std::string& file, IniFile& ini, bool* missing = nullptr)
     R().cache.erase(file);
     std::string text;
     errno = 0;
-    if (!platform::readFile(file, text)) {
+    if (!platform::ini::readText(file, text)) {
         const int error = errno;
         ini = IniFile();
         if (missing != nullptr) {
             *missing = error == ENOENT;
         }
         if (R().reported.insert(file + "\n-").second) {
-            app_log(1, APP_LOG_INFO, "ini: %s cannot be read (%s), defaults used", file.c_str(),
-                    error == ENOENT ? "missing" : strerror(error));
+            app_log(1, error == ENOENT ? APP_LOG_INFO : APP_LOG_WARNING, "ini: %s cannot be read (%s), defaults used",
+                    file.c_str(), platform::ini::readError(error).c_str());
         }
         return false;
     }

@@ -200,6 +200,48 @@ TEST_F(RedirectTest, RedirectWithCredentialsProvisionsAndFinishes)
     EXPECT_TRUE(platform::remoteMessages("provAgent").empty());
 }
 
+// Credentials with characters that are escaped in a URL: the plain ones are
+// used and stored, and they go back into the URL escaped, in this run and
+// the next.
+TEST_F(RedirectTest, CredentialsKeepTheirEncoding)
+{
+    const std::string port = std::to_string(server.Port());
+    server.AddFile(kCommonFile, "x");
+    const std::string token = Base64("bob:p@ss", true);
+    AnswerRedirect("http://bob:p%40ss@127.0.0.1:" + port + "/auth/" + token);
+    zero_Enter(true);
+    ASSERT_TRUE(RunUntilSettled());
+    EXPECT_EQ(Screens().back(), Page(zero::kPageUpdating));
+    EXPECT_THAT(Authorized(), ElementsAre(Base64("bob:p@ss")));
+    EXPECT_THAT(AgentStarts(),
+                ElementsAre("1 http://bob:p%40ss@127.0.0.1:" + port + "/auth/" + token + std::string(1, '\0')))
+        << "the location's escape kept";
+    GetAutopController()->Init();
+    EXPECT_EQ(GetAutopController()->PacketRedirectURL(),
+              "http://bob:p%40ss@127.0.0.1:" + port + "/auth/" + token);
+    zero_Exit();
+    autoboard_testing::Reset();
+
+    // A stored password holding "%41" is sent as it is stored.
+    configParser_SetConfigString("RedirectUser", "bob");
+    configParser_SetConfigString("RedirectPassword", "p%41");
+    const std::string stored = Base64("bob:p%41", true);
+    AnswerRedirect(Server("/auth/" + stored));
+    platform::clearRemoteMessages();
+    platform::journal::clear();
+    const size_t asked = Authorized().size();
+    zero_Enter(true);
+    ASSERT_TRUE(RunUntilSettled());
+    EXPECT_EQ(Screens().back(), Page(zero::kPageUpdating)) << "no credentials page";
+    const std::vector<std::string> authorized = Authorized();
+    ASSERT_GT(authorized.size(), asked);
+    EXPECT_EQ(authorized.back(), Base64("bob:p%41"));
+    EXPECT_THAT(AgentStarts(),
+                ElementsAre("1 http://bob:p%2541@127.0.0.1:" + port + "/auth/" + stored + std::string(1, '\0')));
+    EXPECT_FALSE(log.contains("p%41"));
+    EXPECT_FALSE(log.contains("p@ss"));
+}
+
 // A provisioning result is applied while another screen is on top; only the
 // page is left out. The agent this process started is asked to quit.
 TEST_F(RedirectTest, ResultAppliedWhenTheWizardIsNotOnTop)

@@ -185,6 +185,48 @@ TEST_F(RemoteParserTest, HugeAndEmptyPagesStayWithinBounds)
     EXPECT_TRUE(Load("<IPPhoneMenu><Nothing/></IPPhoneMenu>", Url("top2.xml")));
 }
 
+// Pages that come in any order share the 5000 entries as if charged page by
+// page in slot order: each phonebook is whole or cut at its end (document
+// order), whatever came first.
+TEST_F(RemoteParserTest, TheEntryLimitKeepsPhonebooksInSlotOrderWholeOrCutAtTheirEnd)
+{
+    platform::LogCapture log;
+    // count entries named prefix + 4 digits, in descending or ascending order.
+    auto entries = [](const std::string& prefix, int count, bool descending) {
+        std::vector<std::pair<std::string, std::vector<std::string>>> out;
+        char name[16];
+        for (int i = 0; i < count; ++i) {
+            snprintf(name, sizeof(name), "%04d", descending ? count - 1 - i : i);
+            out.push_back({prefix + name, {"1"}});
+        }
+        return DirectoryPage(out);
+    };
+    // The later phonebooks first; in phonebook 0 its second page first.
+    ASSERT_TRUE(Load(entries("C", 100, false), Url("top2.xml")));
+    ASSERT_TRUE(Load(entries("B", 3000, false), Url("top1.xml")));
+    ASSERT_TRUE(Load(MenuPage({{"M1", Url("m1.xml")}, {"M2", Url("m2.xml")}})));
+    ASSERT_TRUE(Load(entries("Y", 3000, true), Url("m2.xml")));
+    EXPECT_EQ(Model()->GetEntryCount(), 5000);
+    EXPECT_EQ(Node(Url("top1.xml")).children.size(), 2000u);
+    EXPECT_THAT(Node(Url("top2.xml")).children, IsEmpty());
+    ASSERT_TRUE(Load(entries("X", 3000, false), Url("m1.xml")));
+
+    EXPECT_EQ(Model()->GetEntryCount(), 5000);
+    EXPECT_EQ(Node(Url("m1.xml")).children.size(), 3000u);
+    // The second page keeps its first 2000 entries (Y2999 down to Y1000),
+    // listed in name order.
+    const std::vector<std::string> kept = Children(Url("m2.xml"));
+    ASSERT_EQ(kept.size(), 2000u);
+    EXPECT_EQ(kept.front(), "Y1000=1");
+    EXPECT_EQ(kept.back(), "Y2999=1");
+    EXPECT_THAT(Node(Url("top1.xml")).children, IsEmpty());
+    size_t lines = 0;
+    for (const platform::LogCapture::Line& line : log.lines()) {
+        lines += line.text.find("entries, the rest dropped") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(lines, 1u) << "one line per refresh";
+}
+
 TEST_F(RemoteParserTest, AtMostTwoThousandPagesAreFetched)
 {
     platform::LogCapture log;

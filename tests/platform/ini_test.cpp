@@ -8,6 +8,7 @@
 
 #include "platform/log_capture.h"
 #include "platform_fixture.h"
+#include "qel/inifile.h"
 #include "qel/paths.h"
 #include "qel/registry.h"
 
@@ -143,6 +144,29 @@ TEST_F(IniTest, DamagedFileIsReadAsFarAsItGoesAndKeptOnWrite)
     EXPECT_TRUE(qelSetRegistryString(kFile, "sipserver1", "server", "sip2.example.net"));
     EXPECT_EQ(root.read(kFile), "[sipserver1]\nserver = sip2.example.net\n\x01\x02garbage without equals\n[broken\n"
                                 "port = 5060\n");
+}
+
+// A file over 16 MiB is not read (its parsed lines would take many times its
+// size): defaults, a log line, never written over; the bound itself is read.
+TEST_F(IniTest, AFileOverTheSizeBoundIsUnreadable)
+{
+    const size_t bound = 16 * 1024 * 1024;
+    const std::string head = "[s]\nk = 1\n";
+    const std::string atBound = head + std::string(bound - head.size(), '#');
+    root.write(kFile, atBound);
+    EXPECT_EQ(qelGetRegistryInt(kFile, "s", "k", -1), 1);
+    QEL_FileHelper::iniFile doc;
+    EXPECT_TRUE(doc.Load(kFile));
+
+    const std::string over = atBound + "#";
+    root.write(kFile, over);
+    platform::LogCapture log;
+    EXPECT_EQ(qelGetRegistryInt(kFile, "s", "k", -1), -1);
+    EXPECT_TRUE(log.contains("cannot be read (larger than 16777216 bytes), defaults used"));
+    EXPECT_FALSE(qelSetRegistryInt(kFile, "s", "k", 2));
+    EXPECT_FALSE(doc.Load(kFile));
+    EXPECT_FALSE(doc.IsMissing());
+    EXPECT_EQ(root.read(kFile), over);
 }
 
 TEST_F(IniTest, NamesThatWouldReadBackAsSomethingElseAreRefused)

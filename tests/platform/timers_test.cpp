@@ -1,7 +1,10 @@
 // Thread timers and timer objects on the virtual clock.
 #include <gmock/gmock.h>
 
+#include <climits>
+
 #include "platform/log_capture.h"
+#include "platform/period.h"
 #include "platform_fixture.h"
 
 using QEL_MsgQueueHelper::msgObject;
@@ -254,6 +257,38 @@ TEST_F(TimerTest, TimerObjectRunsPeriodsBeyondTheIntRange)
     EXPECT_GT(wait, 2000000000);
     owner->timer.KillTimer();
     platform::useVirtualClock(true);
+}
+
+TEST(Period, OutsideCountsAreScaledIn64BitsAndClampedToAnInt)
+{
+    struct Row {
+        long long count;
+        long long unit;
+        long long offset;
+        int ms;
+    };
+    const Row rows[] = {
+        {7, 1000, 0, 7000},
+        {0, 1000, 1, 1},
+        {1, 1000, -499, 501},
+        {0, 1000, -499, 0},
+        {2147483, 1000, 0, 2147483000},
+        {2147484, 1000, 0, INT_MAX},
+        {4294968, 1000, 0, INT_MAX},  // wraps to 704 in 32 bits
+        {INT_MAX, 1000, 1, INT_MAX},
+        {LLONG_MAX, 1000000, 0, INT_MAX},
+        {-1, 1000, 1, 0},
+        {INT_MIN, 1000, 0, 0},
+        {LLONG_MIN, 1000000, 5, 0},
+        {INT_MAX, 1, 0, INT_MAX},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.ms, platform::scaledPeriod(r.count, r.unit, r.offset))
+            << r.count << " x " << r.unit << " + " << r.offset;
+    }
+    EXPECT_EQ(INT_MAX, platform::secondsToMs(4294968));
+    EXPECT_EQ(5001, platform::secondsToMs(5, 1));
+    static_assert(platform::secondsToMs(2) == 2000, "usable in constants");
 }
 
 TEST_F(TimerTest, WorkerTimersExpireOnTheWorkersThread)

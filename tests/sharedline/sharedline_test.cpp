@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "Account/SipClientRequest.h"
 #include "BroadSoftSCA/SCAManager.h"
 #include "BroadSoftSCA/bssca_api.h"
@@ -314,6 +316,14 @@ TEST_F(SharedLineTest, TheMenuFollowsItsLine)
     ASSERT_TRUE(bsSCA_ShowSCAStatus(1));
     EXPECT_THAT(screens(), ElementsAre("talkUI_EnterSCAMenu(1 8 Unknown Unknown, 2 10 Unknown Unknown)"));
     EXPECT_EQ(7000, CSCAManager::GetInstance().GetMenuData().iShowTime);
+    // The seconds scaled in 64 bits and clamped: huge ones wait INT_MAX ms.
+    const std::pair<int, int> showTimes[] = {{2147484, INT_MAX}, {INT_MAX, INT_MAX}, {-5, 0}, {0, 0}};
+    for (const auto& row : showTimes) {
+        configParser_SetConfigInt(configParser_GetAccountConfigName("AccountSCAShowTime", 1).c_str(), row.first);
+        ASSERT_TRUE(bsSCA_ShowSCAStatus(1));
+        EXPECT_EQ(row.second, CSCAManager::GetInstance().GetMenuData().iShowTime) << row.first;
+    }
+    configParser_SetConfigInt(configParser_GetAccountConfigName("AccountSCAShowTime", 1).c_str(), 7);
     // A text of the line refreshes it, read through the list.
     clearSeen();
     feed(1, statusText({{3, "alerting"}}));

@@ -4,6 +4,7 @@
 // URLs and the talk screens.
 #include <gmock/gmock.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -195,7 +196,8 @@ TEST_F(DeflectTest, NoAnswerForwardAfterRingCountTimesSixSecondsAtMost116)
     struct Row {
         int rings;
         unsigned long long ms;
-    } rows[] = {{3, 18000}, {30, 116000}, {0, 6000}, {-2, 6000}};  // below one ring: one ring
+    } rows[] = {{3, 18000}, {30, 116000}, {0, 6000}, {-2, 6000},  // below one ring: one ring
+                {INT_MAX, 116000}, {INT_MIN, 6000}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rings);
         endAllCalls();

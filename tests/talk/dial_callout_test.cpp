@@ -111,6 +111,21 @@ TEST_F(DialCallOutTest, DialScreenSendsTheNumber)
              platform::advanceClock(1);
          },
          {uri("300")}},
+        {"a huge inter-digit time sends nothing within an hour (it wrapped to 0.7 s)",
+         {{"InterDigitTime", "4294968"}},
+         [this] {
+             typeDigits("7");
+             platform::advanceClock(3600 * 1000);
+         },
+         {}},
+        {"a huge dial-now delay sends nothing within an hour",
+         {{"InterDigitTime", "2147483647"}, {"DialNowDelay", "2147483647"}},
+         [this] {
+             writeDialNow("300");
+             changeText("300");
+             platform::advanceClock(3600 * 1000);
+         },
+         {}},
         {"a dial-now number with IsHalden: 1 ms after the check",
          {{"IsHalden", "1"}},
          [this] {
@@ -176,6 +191,7 @@ TEST_F(DialCallOutTest, DialScreenSendsTheNumber)
         configParser_SetConfigInt("KeyAsSendSwitch", 1);
         configParser_SetConfigInt("InterDigitTime", 4);
         configParser_SetConfigInt("IsHalden", 0);
+        configParser_SetConfigInt("DialNowDelay", 1);
     }
 }
 
@@ -196,6 +212,13 @@ TEST_F(DialCallOutTest, HotlineOnlyWhenAloneAndNothingTyped)
     platform::advanceClock(5000);
     EXPECT_TRUE(invites().empty());
     endAllCalls();
+    // A huge delay is no short one (it wrapped to 0.7 s).
+    configParser_SetConfigInt("HotlineDelay", 4294968);
+    dialScreen();
+    platform::advanceClock(10000);
+    EXPECT_TRUE(invites().empty());
+    endAllCalls();
+    configParser_SetConfigInt("HotlineDelay", 2);
     // Not beside another call.
     addFinished("00:00:05", 0, 0, false);
     dialScreen();

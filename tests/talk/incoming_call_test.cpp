@@ -246,13 +246,17 @@ TEST_F(IncomingCallTest, AutoRefuseTimeZeroNeverRefusesAndTwentyRefusesAfter2000
     EXPECT_EQ(603, sipClient(0).back().lParam);
     EXPECT_EQ(0, sessions().GetSessionListSize(false));
     EXPECT_TRUE(callLog().empty());  // the automatic refusal leaves no entry
+
+    // A huge time is no short one (it wrapped to 0.7 s).
+    configParser_SetConfigInt("AutoRefuseTime", 4294968);
+    ASSERT_EQ(1, incomingCall(0, 12));
+    platform::advanceClock(3600 * 1000);
+    EXPECT_EQ(1u, countOf(sipClient(0), 0x40008));
+    EXPECT_EQ(1, sessions().GetSessionListSize(false));
 }
 
 TEST_F(IncomingCallTest, AnswerTwiceSendsOneAcceptAndTheTimerEntersTheTalk)
 {
-    // A stand-in talking routine records that the talk was entered.
-    const RoutineCreator saved = SetRoutineCreator(ROUTINE_TALKING, &talktest::CreateTestRoutine<ROUTINE_TALKING>);
-    talktest::events().clear();
     ASSERT_EQ(1, incomingCall(0, 10));
     ASSERT_TRUE(voice_IsPlayingRing());
     clearSeen();
@@ -262,14 +266,12 @@ TEST_F(IncomingCallTest, AnswerTwiceSendsOneAcceptAndTheTimerEntersTheTalk)
     EXPECT_TRUE(actionUrlWith(11));
     EXPECT_FALSE(voice_IsPlayingRing());
     platform::advanceClock(499);
-    EXPECT_TRUE(talktest::events().empty());
+    ASSERT_NE(nullptr, sessionOfCall(10));
+    EXPECT_EQ(ROUTINE_RINGING, sessionOfCall(10)->GetRoutine()->GetRoutineState());
     platform::advanceClock(1);
-    EXPECT_EQ(std::vector<std::string>({"new 7", "create 7"}),
-              std::vector<std::string>(talktest::events().begin(), talktest::events().begin() + 2));
     ASSERT_NE(nullptr, sessionOfCall(10));
     EXPECT_EQ(ROUTINE_TALKING, sessionOfCall(10)->GetRoutine()->GetRoutineState());
     endAllCalls();
-    SetRoutineCreator(ROUTINE_TALKING, saved);
 }
 
 TEST_F(IncomingCallTest, FarEndCancelsMissedOrUnlogged)

@@ -214,6 +214,17 @@ TEST_F(SessionManagerTest, FinishedScreen)
     EXPECT_EQ(1, sessions().GetSessionListSize(false));
     platform::advanceClock(1);
     EXPECT_EQ(0, sessions().GetSessionListSize(false));
+    // A huge delay keeps the screen an hour and more (it wrapped to 0.7 s);
+    // a negative one is no delay, so the 3 s hold.
+    for (int delay : {4294968, -4}) {
+        configParser_SetConfigInt("BusytoneDelay", delay);
+        addFinished("Busy");
+        platform::advanceClock(3000);
+        EXPECT_EQ(delay > 0 ? 1 : 0, sessions().GetSessionListSize(false)) << delay;
+        platform::advanceClock(3600 * 1000);
+        EXPECT_EQ(delay > 0 ? 1 : 0, sessions().GetSessionListSize(false)) << delay;
+        endAllCalls();
+    }
 }
 
 TEST_F(SessionManagerTest, BusyToneFollowsTheFocus)

@@ -5,6 +5,7 @@
 // screens.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -189,7 +190,10 @@ TEST_F(TalkActionsTest, HoldReminderPeriodsFocusAndEnd)
         int delay;
         int period;  // 0: no reminder
     };
-    const Row rows[] = {{1, 0, 30000}, {1, 5, 5001}, {1, 1, 1001}, {0, 5, 0}};
+    // Seconds past INT_MAX ms wait INT_MAX ms (they wrapped to 705 ms);
+    // a negative delay is a delay of 0.
+    const Row rows[] = {{1, 0, 30000},       {1, 5, 5001}, {1, 1, 1001}, {0, 5, 0}, {1, 4294968, INT_MAX},
+                        {1, INT_MAX, INT_MAX}, {1, -3, 30000}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.toneSwitch) + "/" + std::to_string(row.delay));
         configParser_SetConfigInt("PlayHoldToneSwitch", row.toneSwitch);

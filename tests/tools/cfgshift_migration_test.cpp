@@ -6,6 +6,13 @@
 
 #include <pugixml.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -160,15 +167,150 @@ TEST_F(MigrationFilesTest, NothingIsCreatedWithoutOldFilesOrWithoutNamedContacts
 TEST_F(MigrationFilesTest, ASecondRunKeepsWhatTheUserChangedSince)
 {
     MigrateFixture(root);
-    // The user edits the migrated rules; the door-phone file is in the new form.
+    // The user edits the migrated rules, deletes every contact; the
+    // door-phone file is in the new form.
     root.write("/config/data/DialPlan.xml", "<dialRule><data Prefix=\"7\" Replace=\"8\" LineID=\"\"/></dialRule>");
+    root.write("/config/data/contact_list.xml", "<root_contact/>");
     const std::string doors = root.read("/config/data/doorphonedata.xml");
     const phonetest::ToolRun run = phonetest::RunTool(Cfgshift(), {"dev"}, root.path());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(root.read("/config/data/DialPlan.xml"),
               "<dialRule><data Prefix=\"7\" Replace=\"8\" LineID=\"\"/></dialRule>");
+    EXPECT_EQ(root.read("/config/data/contact_list.xml"), "<root_contact/>");
     EXPECT_EQ(root.read("/config/data/doorphonedata.xml"), doors);
     EXPECT_THAT(run.err, testing::HasSubstr("migrated before, skipped"));
+}
+
+// Sets a file's times an hour back.
+void Age(const std::string& path)
+{
+    struct timespec old[2];
+    clock_gettime(CLOCK_REALTIME, &old[0]);
+    old[0].tv_sec -= 3600;
+    old[1] = old[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0) << path;
+}
+
+// Whether the dial plan was migrated, from what the record and the new file
+// say before the run. The new file is always newer than the old one.
+TEST_F(MigrationFilesTest, TheRecordAndTheEntriesOfTheNewFileDecide)
+{
+    const std::string userRules = "<dialrule><data Prefix=\"7\" Replace=\"8\" LineID=\"\"/></dialrule>";
+    struct Case {
+        const char* name;
+        const char* record;   // [DataMigration] DialPlan; nullptr: none
+        const char* newFile;  // nullptr: none
+        bool migrated;
+    };
+    const Case cases[] = {
+        {"no record, no new file", nullptr, nullptr, true},
+        {"no record, the phone's empty file", nullptr, "<dialrule/>", true},
+        {"no record, the user's rules", nullptr, userRules.c_str(), false},
+        {"started, not done", "started", userRules.c_str(), true},
+        {"done, emptied by the user", "done", "<dialrule/>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        phonetest::TestRoot fresh;
+        phonetest::CopyFixtureTree("migrate", fresh.path());
+        Age(fresh.file("/config/data/dialplan.xml"));
+        if (c.record != nullptr) {
+            fresh.write("/config/version.ini", std::string("[DataMigration]\nDialPlan = ") + c.record + "\n");
+        }
+        if (c.newFile != nullptr) {
+            fresh.write("/config/data/DialPlan.xml", c.newFile);
+        }
+        const phonetest::ToolRun run = phonetest::RunTool(Cfgshift(), {"dev"}, fresh.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        if (c.migrated) {
+            EXPECT_THAT(Elements(fresh.read("/config/data/DialPlan.xml")),
+                        ElementsAre("data Prefix=0xxx Replace=99 LineID=1", "data Prefix=1. Replace=00491 LineID="));
+        } else {
+            EXPECT_EQ(fresh.read("/config/data/DialPlan.xml"), c.newFile);
+        }
+    }
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess()
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return pid;
+}
+
+TEST_F(MigrationFilesTest, ARunStoppedBetweenTheContactFilesIsFinishedByTheNext)
+{
+    phonetest::CopyFixtureTree("migrate", root.path());
+    // The group list cannot be written: the run stops after the contact
+    // list, where a killed run would.
+    const std::string groups = root.file("/config/data/contact_group_list.xml");
+    std::filesystem::create_directories(groups);
+    phonetest::ToolRun run = phonetest::RunTool(Cfgshift(), {"dev"}, root.path());
+    EXPECT_EQ(run.status, 3) << run.err;
+    ASSERT_TRUE(root.exists("/config/data/contact_list.xml"));
+    std::filesystem::remove(groups);
+    // And the temporary file a write killed midway leaves.
+    const std::string stale = "/config/data/contact_group_list.xml.tmp." + std::to_string(EndedProcess()) + ".1";
+    root.write(stale, "<root_gro");
+
+    run = phonetest::RunTool(Cfgshift(), {"dev"}, root.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, testing::HasSubstr("/config/data/contactData.xml: the migration did not finish before"));
+    EXPECT_EQ(Elements(root.read("/config/data/contact_list.xml")).size(), 5u);
+    EXPECT_THAT(Elements(root.read("/config/data/contact_group_list.xml")),
+                ElementsAre("group id_name=0 display_name=All ring= read_only=1",
+                            "group id_name=2 display_name=Friends ring= read_only=0",
+                            "group id_name=3 display_name=Work ring= read_only=0",
+                            "group id_name=1 display_name=Black List ring= read_only=1"));
+    EXPECT_FALSE(root.exists(stale));
+}
+
+// Old files read as UTF-8, ISO-8859-1 converted; what else they declare,
+// or bytes that are no UTF-8, are refused.
+TEST_F(MigrationFilesTest, OldFilesOfOtherEncodingsAreConvertedOrRefused)
+{
+    const std::string body = "<contactData><group sGroupName=\"G\"><contact sLocalRename=\"J\xf6rg\"/></group></contactData>";
+    const std::string utf8 = "<contactData><group sGroupName=\"G\"><contact sLocalRename=\"J\xc3\xb6rg\"/></group></contactData>";
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* refusal;  // nullptr: migrated to "Jörg"
+    };
+    const Case cases[] = {
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + body, nullptr},
+        {"an alias", "<?xml version='1.0' encoding='latin1' ?>" + body, nullptr},
+        {"UTF-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + utf8, nullptr},
+        {"undeclared UTF-8 with a BOM", "\xEF\xBB\xBF" + utf8, nullptr},
+        {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + body,
+         "declares the encoding [windows-1252], which is not read"},
+        {"GB2312", "<?xml version=\"1.0\" encoding=\"GB2312\"?>" + utf8, "declares the encoding [GB2312]"},
+        {"undeclared Latin-1", body, "is not valid UTF-8 (byte 59)"},
+        {"UTF-16", std::string("\xFF\xFE<\0c\0", 6), "is UTF-16, which is not read"},
+        {"a BOM and ISO-8859-1", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + utf8,
+         "declares the encoding [ISO-8859-1]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        phonetest::TestRoot fresh;
+        fresh.write("/phone/resource/cfgshift.xml", "<cfgshift/>");
+        fresh.write("/config/data/contactData.xml", c.file);
+        const phonetest::ToolRun run = phonetest::RunTool(Cfgshift(), {"dev"}, fresh.path());
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_THAT(run.err, testing::HasSubstr(std::string("/config/data/contactData.xml: ") + c.refusal));
+            EXPECT_FALSE(fresh.exists("/config/data/contact_list.xml"));
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string written = fresh.read("/config/data/contact_list.xml");
+        EXPECT_THAT(written, testing::StartsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+        EXPECT_THAT(Elements(written), ElementsAre(testing::StartsWith("contact display_name=J\xc3\xb6rg ")));
+    }
 }
 
 TEST_F(MigrationFilesTest, DamagedOldFilesAreSkippedAndReported)
@@ -210,6 +352,41 @@ TEST_F(MigratedContactsTest, TheDirectoryFindsEveryContactInItsGroup)
     ContactGeneralItemData alice;
     ASSERT_TRUE(Model()->GetContactData(&alice, "Alice"));
     EXPECT_EQ(alice.m_strMobileNumber, "0171 1");
+}
+
+// The seeded root's empty contact list, and the empty rule files and the
+// default groups the phone writes on its first start, are newer than the old
+// files and hold nothing of the user's: the old data is migrated over them.
+TEST_F(MigratedContactsTest, ThePhonesOwnDefaultFilesDoNotStopTheMigration)
+{
+    phonetest::CopyFixtureTree("migrate", root.path());
+    for (const char* old : {"contactData.xml", "dialplan.xml", "dialnow.xml"}) {
+        Age(root.file(std::string("/config/data/") + old));
+    }
+    std::filesystem::copy(phonetest::sourceDir() + "/rootfs", root.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+    ASSERT_TRUE(root.exists("/config/data/contact_list.xml"));
+    Model();
+    ReleaseAll();
+    {
+        CDialRuleController rules;
+        rules.LoadDialRule(DIAL_RULE_ALL);
+        rules.UnLoadDialRule(DIAL_RULE_ALL);
+    }
+    for (const char* made : {"contact_group_list.xml", "DialPlan.xml", "DialNow.xml"}) {
+        ASSERT_TRUE(root.exists(std::string("/config/data/") + made)) << made;
+    }
+
+    const phonetest::ToolRun run = phonetest::RunTool(Cfgshift(), {"dev"}, root.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(Contacts(), testing::UnorderedElementsAre("Alice:2", "Spammer:1", "Bob:3", "Carol:0", "Dave:0"));
+    EXPECT_THAT(Groups(), testing::IsSupersetOf({"2:Friends", "3:Work"}));
+    CDialRuleController rules;
+    rules.LoadDialRule(DIAL_RULE_ALL);
+    std::string out;
+    EXPECT_TRUE(rules.GetReplaceNumber("0123", out, false, 0));
+    EXPECT_TRUE(rules.IsDialNowNumber("110", 1));
+    rules.UnLoadDialRule(DIAL_RULE_ALL);
 }
 
 TEST(MigratedDialRulesTest, RulesAreKeptByTheDialRuleReader)

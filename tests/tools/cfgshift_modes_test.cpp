@@ -16,6 +16,7 @@
 #include "tool_runner.h"
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -110,6 +111,20 @@ std::vector<ModeCase> Cases()
          {"dev"},
          0,
          {{"/config/new.ini", "B", "after", "one"}},
+         {}},
+        {"UnreadableTableSourceWritesNothing",
+         {{kTable,
+           "<t>"
+           "<r srcFile=\"/config/folder.ini\" srcSec=\"A\" srcKey=\"k1\" dstFile=\"/config/new.ini\" dstSec=\"B\" "
+           "dstKey=\"k1\"/>"
+           "<r srcFile=\"/config/none.ini\" srcSec=\"A\" srcKey=\"k1\" dstFile=\"/config/new.ini\" dstSec=\"B\" "
+           "dstKey=\"k2\"/>"
+           "</t>"},
+          {"/config/folder.ini/inside", ""},
+          {"/config/new.ini", "[B]\nk1 = good\nk2 = old\n"}},
+         {"dev"},
+         2,
+         {{"/config/new.ini", "B", "k1", "good"}, {"/config/new.ini", "B", "k2", ""}},
          {}},
         {"SyncFromOldOffSkipsTableAndDataButNotCertsOrPasswords",
          {{"/config/version.ini", "[SyncConfig]\nbEnableFromOld = 0\n"},
@@ -294,6 +309,7 @@ TEST_F(CfgshiftTest, HelpAndUsage)
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.out, HasSubstr("Usage: cfgshift all|dev|pwd|1|2"));
     EXPECT_THAT(help.out, HasSubstr("Exit status"));
+    EXPECT_THAT(help.out, HasSubstr("under PHONE_ROOT when\nit is set, under / otherwise"));
     const phonetest::ToolRun none = phonetest::RunTool(Cfgshift(), {}, root.path());
     EXPECT_EQ(none.status, 1);
     EXPECT_THAT(none.err, HasSubstr("Usage: \n#cfgshift [all|dev|pwd]"));
@@ -307,6 +323,87 @@ TEST_F(CfgshiftTest, ApplyingTwiceChangesNothingMore)
     EXPECT_EQ(phonetest::RunTool(Cfgshift(), {"2"}, root.path()).status, 0);
     EXPECT_EQ(phonetest::RunTool(Cfgshift(), {"2"}, root.path()).status, 0);
     EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kUser, "Backlight", "nBacklightTime", ""), "120");
+}
+
+// A run of "2" stopped after the backlight time was claimed, or one whose
+// write failed, leaves the saved values; the next run applies them again
+// and gives the time claimed the first time, never multiplied twice.
+TEST_F(CfgshiftTest, AnApplyThatDidNotFinishIsRedoneWithoutMultiplyingAgain)
+{
+    const std::string saved = "[Features]\nClosePowerLight = 1\n[Syslog]\neLogType = 3\nstrServerName = 10.0.0.9\n";
+    root.write(kVersionInfo, saved);
+    root.write(kUser, "[Backlight]\nnBacklightTime = 2\n");
+    // A line file that cannot be written.
+    std::filesystem::create_directories(root.file(Account(1)));
+    phonetest::ToolRun run = phonetest::RunTool(Cfgshift(), {"2"}, root.path());
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("/tmp/VersionInfo.cfg kept"));
+    ASSERT_TRUE(root.exists(kVersionInfo));
+    EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kUser, "Backlight", "nBacklightTime", ""), "120");
+    EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kSystem, "Syslog", "LogType", ""), "2");
+
+    // As if the run had been killed before it changed user.ini.
+    root.write(kUser, "[Backlight]\nnBacklightTime = 2\n");
+    std::filesystem::remove(root.file(Account(1)));
+    run = phonetest::RunTool(Cfgshift(), {"2"}, root.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kUser, "Backlight", "nBacklightTime", ""), "120");
+    EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kUser, "PowerLed", "PowerLed_Ring", ""), "1");
+    EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kSystem, "Syslog", "LogType", ""), "2");
+    EXPECT_FALSE(root.exists(kVersionInfo));
+}
+
+// An ini input over 16 MiB is not read: the step that needs it does nothing,
+// the run exits with 2, and the file stays as it is.
+TEST_F(CfgshiftTest, IniInputsOverTheSizeBoundAreRefused)
+{
+    const std::string head = "[PhoneSetting]\nEnLock = 0\n[Sync]\nSyncCfgByVersion = 0\n[Backlight]\nnBacklightTime = 2\n";
+    const std::string huge = head + std::string(16 * 1024 * 1024, '#');
+    struct Case {
+        const char* mode;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* untouched;  // a file the run must not write
+    };
+    const std::string table = "<t><r srcFile=\"/config/user/user.ini\" srcSec=\"Backlight\" srcKey=\"nBacklightTime\" "
+                              "dstFile=\"/config/new.ini\" dstSec=\"B\" dstKey=\"k\"/></t>";
+    const Case cases[] = {
+        {"pwd", {{kFactoryUser, Lock(1)}, {kSystem, "[AutoProvision]\nstrPassword = pw\n"}}, kSystem},
+        {"1", {{kFactoryUser, "[Sync]\nSyncCfgByVersion = 1\n"}}, kVersionInfo},
+        {"2", {{kVersionInfo, "[Features]\nBLFLedOffIdle = 1\nBLfNotifyType = 0\n"}}, kVersionInfo},
+        {"dev", {{kTable, table}, {"/config/new.ini", "[B]\nk = good\n"}}, "/config/new.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        phonetest::TestRoot fresh;
+        fresh.write(kUser, huge);
+        for (const auto& file : c.files) {
+            fresh.write(file.first, file.second);
+        }
+        const bool existed = fresh.exists(c.untouched);
+        const std::string before = existed ? fresh.read(c.untouched) : "";
+        const phonetest::ToolRun run = phonetest::RunTool(Cfgshift(), {c.mode}, fresh.path());
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_THAT(run.err, HasSubstr("/config/user/user.ini"));
+        EXPECT_EQ(fresh.read(kUser), huge);
+        EXPECT_EQ(fresh.exists(c.untouched), existed);
+        if (existed) {
+            EXPECT_EQ(fresh.read(c.untouched), before);
+        }
+    }
+}
+
+TEST_F(CfgshiftTest, ARerunLeavesConvertedPasswordsAsTheyAreWithoutComplaint)
+{
+    root.write(kUser, Lock(0));
+    root.write(kFactoryUser, Lock(1));
+    root.write(kSystem, "[AutoProvision]\nstrPassword = pw\n");
+    root.write(Account(0), "[account]\npassword = line1\n");
+    ASSERT_EQ(phonetest::RunTool(Cfgshift(), {"pwd"}, root.path()).status, 0);
+    const phonetest::ToolRun rerun = phonetest::RunTool(Cfgshift(), {"pwd"}, root.path());
+    EXPECT_EQ(rerun.status, 0) << rerun.err;
+    EXPECT_THAT(rerun.err, Not(HasSubstr("failed")));
+    EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kSystem, "AutoProvision", "strPassword", ""), Encoded("pw"));
+    EXPECT_EQ(QEL_SubClass::qelGetRegistryString(Account(0).c_str(), "account", "password", ""), Encoded("line1"));
 }
 
 TEST_F(CfgshiftTest, MissingCertificatesAreCopiedAndNothingIsReplaced)

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,34 +129,54 @@ TEST_F(CfgverifyTest, OnlyAPerMacLocalFileEndsTheRun)
     }
 }
 
+// A walk that could not read all it met exports nothing: a shorter list
+// would read as settings set back to their factory values.
 TEST_F(CfgverifyTest, MissingInputsAndFailedWrites)
 {
+    enum Change { kRemove, kFolder, kHuge, kBlock };
     struct Fault {
         const char* name;
-        const char* remove;  // a file of the fixture taken away
-        const char* blocker; // a file put where a folder must be
+        Change change;
+        const char* path;
         int status;
         const char* err;
     };
+    const std::string previous = "#!version:1.0.0.1\nfeatures.ring_type=Ring2.wav\n";
     for (const Fault& f :
-         {Fault{"no system.ini", "/config/system/system.ini", nullptr, 2, "/config/system/system.ini: missing"},
-          Fault{"no user.ini", "/config/user/user.ini", nullptr, 2, "/config/user/user.ini: missing"},
-          Fault{"no name table", "/boot/bin/nameBridge.xml", nullptr, 2, "/boot/bin/nameBridge.xml: cannot be loaded"},
-          Fault{"/tmp unwritable", nullptr, "/tmp", 3, "/tmp/ForceSync.cfg: cannot be written"}}) {
+         {Fault{"no system.ini", kRemove, "/config/system/system.ini", 2, "/config/system/system.ini: missing"},
+          Fault{"no user.ini", kRemove, "/config/user/user.ini", 2, "/config/user/user.ini: missing"},
+          Fault{"no name table", kRemove, "/boot/bin/nameBridge.xml", 2, "/boot/bin/nameBridge.xml: cannot be loaded"},
+          Fault{"no factory tree", kRemove, "/phone/factory", 2, "/phone/factory/: cannot be opened"},
+          Fault{"user.ini unreadable", kFolder, "/config/user/user.ini", 2, "/config/user/user.ini: cannot be read"},
+          Fault{"line file over 16 MiB", kHuge, "/config/user/voip/sipAccount1.cfg", 2,
+                "/config/user/voip/sipAccount1.cfg: cannot be read"},
+          Fault{"/tmp unwritable", kBlock, "/tmp", 3, "/tmp/ForceSync.cfg: cannot be written"}}) {
+        SCOPED_TRACE(f.name);
         phonetest::TestRoot fresh;
         phonetest::CopyFixtureTree("verify", fresh.path());
-        if (f.remove != nullptr) {
-            ASSERT_EQ(unlink(fresh.file(f.remove).c_str()), 0) << f.name;
+        fresh.write("/config/ForceSync.cfg", previous);
+        std::filesystem::remove_all(fresh.file(f.path));
+        if (f.change == kFolder) {
+            std::filesystem::create_directories(fresh.file(f.path));
+        } else if (f.change == kHuge) {
+            fresh.write(f.path, "[account]\nUserName = x\n" + std::string(16 * 1024 * 1024, '#'));
+        } else if (f.change == kBlock) {
+            fresh.write(f.path, "a file");
         }
-        if (f.blocker != nullptr) {
-            fresh.write(f.blocker, "a file");
+        if (f.change != kBlock) {
+            fresh.write("/tmp/ForceSync.cfg", previous);
         }
         const phonetest::ToolRun run =
             phonetest::RunTool(phonetest::builtProgram("CFGVERIFY", "cfgverify"), {}, fresh.path());
-        EXPECT_EQ(run.status, f.status) << f.name;
-        EXPECT_THAT(run.err, HasSubstr(f.err)) << f.name;
-        // The file of /config is written whenever the walk ran.
-        EXPECT_EQ(fresh.exists("/config/ForceSync.cfg"), f.status == 3) << f.name;
+        EXPECT_EQ(run.status, f.status);
+        EXPECT_THAT(run.err, HasSubstr(f.err));
+        if (f.status == 3) {
+            // The file of /config is written whenever the walk was whole.
+            EXPECT_EQ(fresh.read("/config/ForceSync.cfg"), kExpectedExport);
+            continue;
+        }
+        EXPECT_EQ(fresh.read("/config/ForceSync.cfg"), previous);
+        EXPECT_EQ(fresh.read("/tmp/ForceSync.cfg"), previous);
     }
 }
 
@@ -164,6 +185,7 @@ TEST_F(CfgverifyTest, Help)
     const phonetest::ToolRun run = Run({"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_THAT(run.out, HasSubstr("Usage: cfgverify [PRINTFLAG]"));
+    EXPECT_THAT(run.out, HasSubstr("are taken under\nPHONE_ROOT when it is set, under / otherwise"));
     EXPECT_FALSE(root.exists("/config/ForceSync.cfg"));
 }
 

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,34 @@ TEST_F(BrowserWindow, TheQuitTimerClosesAfterTheTimeoutAndRestartsOnAKey)
     EXPECT_EQ(Dialog(), nullptr);
     XMLLogicToUIData top;
     EXPECT_FALSE(xmlbrowser_GetData(top)) << "the browser exited";
+}
+
+TEST_F(BrowserWindow, AHugeTimeoutKeepsThePageAsLongAsATimerCan)
+{
+    // 4294968 s as ms passes 2^32 (it wrapped to 0.7 s); INT_MAX s and more
+    // wait INT_MAX ms, the longest a timer takes. The stored value stays.
+    platform::useVirtualClock(true);
+    const std::string kinds[] = {
+        "<KorvaneIPPhoneTextMenu Beep=\"no\" T><MenuItem><Prompt>A</Prompt><URI></URI></MenuItem>"
+        "</KorvaneIPPhoneTextMenu>",
+        "<KorvaneIPPhoneTextScreen Beep=\"no\" T><Title>T</Title><Text>Hello</Text></KorvaneIPPhoneTextScreen>",
+        "<KorvaneIPPhoneFormattedTextScreen Beep=\"no\" T><Line>Hello</Line></KorvaneIPPhoneFormattedTextScreen>",
+        "<KorvaneIPPhoneInputScreen Beep=\"no\" T><Title>In</Title><URL>http://127.0.0.1:9/</URL><InputField>"
+        "<Prompt>N</Prompt><Parameter>n</Parameter></InputField></KorvaneIPPhoneInputScreen>",
+    };
+    for (const char* timeout : {"4294968", "2147483647", "99999999999"}) {
+        for (std::string xml : kinds) {
+            xml.replace(xml.find(" T>"), 3, std::string(" Timeout=\"") + timeout + "\">");
+            Push(xml);
+            ASSERT_NE(Dialog(), nullptr) << xml;
+            platform::advanceClock(3600 * 1000);
+            platform::ui::processScreenEvents();
+            ASSERT_NE(Dialog(), nullptr) << "closed within an hour: " << xml;
+            EXPECT_TRUE(Dialog()->GetFrame()->IsQuitTimerActive()) << xml;
+            EXPECT_EQ(Dialog()->GetFrame()->GetQuitTimerInterval(), INT_MAX) << xml;
+            EXPECT_GT(Dialog()->GetFrame()->GetCurrentRegion()->GetQuitTime(), INT_MAX / 1000) << xml;
+        }
+    }
 }
 
 TEST_F(BrowserWindow, TimeoutZeroStopsTheQuitTimer)

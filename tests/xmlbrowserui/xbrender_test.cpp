@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -145,6 +146,36 @@ TEST_F(Xbrender, AFileThatDoesNotShowIsNamedAndTheOthersAreStillDrawn)
     EXPECT_FALSE(fs::exists(Shot("broken.png")));
     EXPECT_TRUE(fs::exists(Shot("textscreen.png")));
     EXPECT_TRUE(fs::exists(Shot("textscreen-2.png"))) << "the second file of the name replaces no picture";
+}
+
+// A picture whose scaling does not end within the tool's bound of 20 s: the
+// file is named, its picture shows it still loading, the next file is drawn.
+TEST_F(Xbrender, AFileThatDoesNotSettleEndsAtTheBound)
+{
+    root.write("/objects/logo.png", ReadText(ShowDir() + "/logo.png"));
+    root.write("/objects/slow.xml", "<KorvaneIPPhoneImageScreen Beep=\"no\" mode=\"regular\">"
+                                    "<Image>{xbrender-files}/logo.png</Image></KorvaneIPPhoneImageScreen>");
+    // The scaler waits until the test lets it go (at most 60 s).
+    const std::string release = root.file("/scaler.release");
+    root.write("/slowscale", "#!/bin/sh\nexec </dev/null >/dev/null 2>&1\nfor i in $(seq 600); do\n"
+                             "  [ -e '" + release + "' ] && exit 1\n  sleep 0.1\ndone\nexit 1\n");
+    ASSERT_EQ(chmod(root.file("/slowscale").c_str(), 0755), 0);
+    const char* scaler = getenv("PHONE_IMAGESCALE");
+    const std::string before = scaler != nullptr ? scaler : "";
+    setenv("PHONE_IMAGESCALE", root.file("/slowscale").c_str(), 1);
+    const std::string slow = root.file("/objects/slow.xml");
+    const phonetest::ToolRun run = Run({"--out", Out(), slow, ShowDir() + "/textscreen.xml"});
+    root.write("/scaler.release", "");
+    if (scaler != nullptr) {
+        setenv("PHONE_IMAGESCALE", before.c_str(), 1);
+    } else {
+        unsetenv("PHONE_IMAGESCALE");
+    }
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(slow + " did not settle within 20 s"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(Shot("slow.png"))) << "drawn as it stands";
+    EXPECT_TRUE(fs::exists(Shot("textscreen.png")));
+    EXPECT_EQ(run.err.find("textscreen.xml"), std::string::npos) << run.err;
 }
 
 TEST_F(Xbrender, UsageErrorsAndHelp)

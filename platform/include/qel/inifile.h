@@ -48,7 +48,8 @@ private:
 class iniFile {
 public:
     // Replaces what the object holds with the file. False when the file is
-    // missing (IsMissing) or cannot be read; the object is then empty.
+    // missing (IsMissing) or cannot be read (also a file over 16 MiB); the
+    // object is then empty.
     bool Load(const std::string& path);
     // Replaces the file (temporary file renamed over it; the file keeps its
     // mode, and a new one is readable by its owner alone when it holds

@@ -39,6 +39,9 @@ const unsigned int kSecretFileMode = 0600;
 // where the process may set them; a new file gets newFileMode.
 bool writeFileAtomic(const std::string& path, const std::string& content,
                      Durability durability = Durability::kSynced, unsigned int newFileMode = kPublicFileMode);
+// Removes the temporary files that writes of the path (mapped) left behind
+// when their process was killed; the next write of the path does it as well.
+void removeStaleTempFiles(const std::string& path);
 // Reads a whole file (path mapped). False when it cannot be opened.
 bool readFile(const std::string& path, std::string& content);
 

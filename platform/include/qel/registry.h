@@ -3,7 +3,9 @@
 // blanks). Paths are device paths and are placed under the root. Writes keep
 // the file's other lines and comments and replace the file atomically. A
 // missing file reads as empty; a damaged one (lines that are no section, key
-// or comment) keeps every readable value and is logged. Integers are decimal,
+// or comment) keeps every readable value and is logged. A file that exists but
+// cannot be read (also one over 16 MiB) reads as empty, is logged and is
+// never written over. Integers are decimal,
 // or hexadecimal with "0x"; anything else reads as the default.
 #pragma once
 

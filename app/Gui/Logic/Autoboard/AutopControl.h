@@ -47,10 +47,12 @@ public:
     // Puts a file name at the end of a server URL.
     void PacketCfg(std::string& url, const std::string& file);
     // The server URL with the user name and password put in
-    // ("scheme://user:password@rest").
+    // ("scheme://user:password@rest"), each percent-encoded as URL user
+    // information.
     std::string PacketRedirectURL() const;
     // Takes "scheme://user:password@rest" apart into the server URL without
-    // them and the credentials. A URL without credentials changes nothing.
+    // them and the credentials (percent-escapes decoded: the client keeps
+    // them plain). A URL without credentials changes nothing.
     // False for null, for a part longer than 199 characters and for a second
     // '@' before the path (nothing changed).
     bool ParseUserName(const char* url);

@@ -9,6 +9,7 @@
 #include "BroadSoftSCA/sca_testing.h"
 #include "Talk/Common/CallInfo.h"
 #include "config/configParser.h"
+#include "platform/period.h"
 #include "ui/talkui.h"
 
 namespace {
@@ -129,8 +130,10 @@ bool CSCAManager::ShowSCAStatus(int line)
     }
     m_menuData.pAccount = account;
     m_menuData.pListInfo = status->GetList();
-    m_menuData.iShowTime =
-        configParser_GetConfigInt(configParser_GetAccountConfigName("AccountSCAShowTime", line).c_str()) * 1000;
+    // Seconds from the settings: a huge value shows the menu as long as a
+    // timer can, a negative one not at all.
+    m_menuData.iShowTime = platform::secondsToMs(
+        configParser_GetConfigInt(configParser_GetAccountConfigName("AccountSCAShowTime", line).c_str()));
     talkUI_EnterSCAMenu(&m_menuData);
     SCA_INFO("[SCA] Enter SCA MenuUI Done.\n");
     return true;

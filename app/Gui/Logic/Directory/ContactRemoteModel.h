@@ -66,6 +66,12 @@ public:
         FileDownloadStatus m_eStatus;
         ContactRemoteItemBase* m_pItem;  // owned by the model; none for the root and the phonebooks
         int m_nLevel;
+        // The download of the node started last (0: none): only its job's
+        // answer is parsed into the node and taken as its result.
+        unsigned long m_nDownloadSerial;
+        // When the node was added (increasing over the tree): a page's
+        // children in document order, the phonebooks in slot order.
+        unsigned long m_nAddOrder;
         ItemData() { Reset(); }
         void Reset()
         {
@@ -74,6 +80,8 @@ public:
             m_eStatus = FILE_DOWNLOAD_STATUS_NONE;
             m_pItem = nullptr;
             m_nLevel = -1;
+            m_nDownloadSerial = 0;
+            m_nAddOrder = 0;
         }
     };
 
@@ -200,7 +208,11 @@ public:
 
     // ---- tree-building services of the page parsers (any thread; each takes
     // the model lock). An added entry takes the unit's name and numbers (the
-    // unit is left empty); menus and keys are copied.
+    // unit is left empty); menus and keys are copied. While a page job
+    // parses, they refuse everything once another download of its node has
+    // started. Entries of a page are charged to the entry limit when its
+    // parse ends (MyKeepEntryLimit); outside a page parse each is charged as
+    // it comes.
     int MyAddUnitContact(ContactRemoteUnit& unit, const std::string& pageUrl);
     int MyAddMenuContact(ContactRemoteMenu& menu, FileDownloadStatus status, const std::string& pageUrl);
     int MyAddHotKeyContact(ContactRemoteHotKey& hotKey, FileDownloadStatus status, const std::string& pageUrl);
@@ -212,7 +224,8 @@ public:
     int MyFindMixedUrlTimes(const std::string& url) const;
     // False when the node is cancelled; otherwise the parse of the page.
     bool ParseDownloadedFile(const std::string& localPath, const std::string& url, const std::string& content);
-    // Loads a downloaded page and parses it with the parser its root names.
+    // Loads a downloaded page and parses it with the parser its root names,
+    // then keeps the tree within the entry limit.
     bool MyLoadDataFromFile(const std::string& localPath, const std::string& url);
 
     // ---- paging pages
@@ -262,6 +275,39 @@ private:
     int MyAddItemNode(ContactRemoteItemBase* item, std::string key, FileDownloadStatus status,
                       const std::string& pageUrl);
     bool MyExecDownloadTopChildren();
+    // A page parse, from its start to its end on one thread (the innermost
+    // one of the thread is the current one).
+    struct PageParse {
+        PageParse(const CContactRemoteModel* owner, const std::string& pageUrl, unsigned long downloadSerial);
+        ~PageParse();
+        PageParse(const PageParse&) = delete;
+        PageParse& operator=(const PageParse&) = delete;
+        const CContactRemoteModel* model;
+        std::string url;       // the page's node
+        unsigned long serial;  // the node download it is the answer of; 0: not a job's
+        int entries;           // entries it added
+        bool overtaken;
+        PageParse* outer;
+    };
+    // The innermost page parse of this thread.
+    static thread_local PageParse* s_pParse;
+    // The page parse running on this thread for this model, or none.
+    PageParse* MyCurrentParse() const;
+    // Whether the page job parsing on this thread was overtaken by another
+    // download of its node (logged once); under the lock.
+    bool MyParseOvertaken() const;
+    // Keeps the first entries of the tree up to the limit and removes the
+    // rest: the phonebooks in slot order, each page's entries before those
+    // of the pages it links to, pages and entries in document order. So a
+    // phonebook is kept whole or cut at its end.
+    void MyKeepEntryLimit();
+    // The parse of MyLoadDataFromFile, without the entry limit's charge.
+    bool MyParsePage(const std::string& localPath, const std::string& url);
+    // Logs the first entry dropped for the limit in a refresh.
+    void MyNoteEntryLimit();
+    // Whether a page job's answer is the one its node waits for; when it is,
+    // the node takes result (unless cancelled). Under the lock.
+    bool MyTakeJobResult(const CContactRemoteAction* action, FileDownloadStatus result);
     bool MyReleaseTree(const std::string& url);
     // Deletes the items of node's descendants and removes them.
     void MyReleaseChildren(RemoteNode* node);
@@ -305,6 +351,9 @@ private:
     int m_nLevelLimit;
     int m_nPageNodeCount;      // menu and soft-key nodes added for download
     bool m_bPageLimitLogged;   // once per refresh
+    bool m_bEntryLimitLogged;  // once per refresh
+    unsigned long m_nLastDownloadSerial;  // the last one given to a node download
+    unsigned long m_nLastAddOrder;        // the last one given to a node
     FileDownloadStatus m_ePageStatus;
     std::list<ContactRemoteItemBase*> m_listPaging;
     std::string m_strPreviousPageUrl;
@@ -335,10 +384,13 @@ private:
 
     friend class CContactRemoteAction;
     // For a page job on its worker: ParseDownloadedFile of the model of that
-    // generation while it lives (ReleaseInstance waits for it); false when
-    // that model is gone.
-    static bool ParseForJob(unsigned long generation, const std::string& localPath, const std::string& url,
-                            const std::string& content);
+    // generation while it lives (ReleaseInstance waits for it), when the
+    // job's download is still the one its node waits for; false when that
+    // model is gone or the download was overtaken.
+    static bool ParseForJob(unsigned long generation, unsigned long serial, const std::string& localPath,
+                            const std::string& url, const std::string& content);
+    bool MyParseJobPage(unsigned long serial, const std::string& localPath, const std::string& url,
+                        const std::string& content);
 };
 
 }  // namespace NS_DIRECTORY

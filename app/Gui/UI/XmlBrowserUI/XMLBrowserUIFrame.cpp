@@ -15,6 +15,7 @@
 #include "XmlBrowserUI/UIRegionTextScreen.h"
 #include "XmlBrowserUI/UIRegionTextStatus.h"
 #include "XmlBrowserUI/XBUIHelper.h"
+#include "platform/period.h"
 #include "qel/trace.h"
 #include "ui/ime.h"
 #include "ui/mainwnd.h"
@@ -39,6 +40,11 @@ void CXMLBrowserUIFrame::InitData()
 bool CXMLBrowserUIFrame::IsQuitTimerActive() const
 {
     return m_pQuitTimer != nullptr && m_pQuitTimer->isActive();
+}
+
+int CXMLBrowserUIFrame::GetQuitTimerInterval() const
+{
+    return m_pQuitTimer != nullptr ? m_pQuitTimer->interval() : 0;
 }
 
 void CXMLBrowserUIFrame::UpdateUI(const XMLLogicToUIData& data)
@@ -282,7 +288,9 @@ void CXMLBrowserUIFrame::RestartTimer(int seconds)
     if (m_pQuitTimer != nullptr && seconds > 0) {
         StopTimer();
         m_pQuitTimer->setSingleShot(true);
-        m_pQuitTimer->start(seconds * 1000);
+        // The object's Timeout is the server's number: beyond the int range
+        // of a timer it waits as long as one can.
+        m_pQuitTimer->start(platform::secondsToMs(seconds));
     }
 }
 

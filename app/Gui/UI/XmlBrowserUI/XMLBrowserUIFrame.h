@@ -45,6 +45,8 @@ public:
 
     CUIRegionBase* GetCurrentRegion() const { return m_pCurrentRegion; }
     bool IsQuitTimerActive() const;
+    // The quit timer's period in ms (0 before it first ran).
+    int GetQuitTimerInterval() const;
 
 signals:
     void QuitFrame();

@@ -60,6 +60,42 @@ bool IsPageLink(const ContactRemoteItemBase* item)
 
 }  // namespace
 
+thread_local CContactRemoteModel::PageParse* CContactRemoteModel::s_pParse = nullptr;
+
+CContactRemoteModel::PageParse::PageParse(const CContactRemoteModel* owner, const std::string& pageUrl,
+                                          unsigned long downloadSerial)
+    : model(owner), url(pageUrl), serial(downloadSerial), entries(0), overtaken(false), outer(s_pParse)
+{
+    s_pParse = this;
+}
+
+CContactRemoteModel::PageParse::~PageParse()
+{
+    s_pParse = outer;
+}
+
+CContactRemoteModel::PageParse* CContactRemoteModel::MyCurrentParse() const
+{
+    return s_pParse != nullptr && s_pParse->model == this ? s_pParse : nullptr;
+}
+
+bool CContactRemoteModel::MyParseOvertaken() const
+{
+    PageParse* parse = MyCurrentParse();
+    if (parse == nullptr || parse->serial == 0) {
+        return false;
+    }
+    if (!parse->overtaken) {
+        const RemoteNode* node = m_tree.Find(parse->url);
+        if (node != nullptr && node->GetData().m_nDownloadSerial == parse->serial) {
+            return false;
+        }
+        parse->overtaken = true;
+        app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote page overtaken, the rest not parsed: %s\n", parse->url.c_str());
+    }
+    return true;
+}
+
 CContactRemoteModel::RemoteNode* CContactRemoteModel::MyAddNodeByUrl(ItemData&& data, const std::string& parentUrl)
 {
     if (parentUrl.empty()) {
@@ -67,6 +103,9 @@ CContactRemoteModel::RemoteNode* CContactRemoteModel::MyAddNodeByUrl(ItemData&& 
         return nullptr;
     }
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (MyParseOvertaken()) {
+        return nullptr;
+    }
     const size_t mark = parentUrl.find(kSearchMark);
     RemoteNode* parent = mark == std::string::npos ? m_tree.Find(parentUrl)
                                                    : m_tree.Find(parentUrl.substr(0, mark + strlen(kSearchMark)));
@@ -85,6 +124,8 @@ CContactRemoteModel::RemoteNode* CContactRemoteModel::MyAddNodeByUrl(ItemData&& 
         }
     }
     data.m_nLevel = parent->GetData().m_nLevel + 1;
+    data.m_nAddOrder = ++m_nLastAddOrder;
+    data.m_nDownloadSerial = 0;
     return parent->AddChild(std::move(data), data.m_strUrl);
 }
 
@@ -92,6 +133,10 @@ int CContactRemoteModel::MyAddItemNode(ContactRemoteItemBase* item, std::string 
                                        const std::string& pageUrl)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (MyParseOvertaken()) {
+        delete item;
+        return -1;
+    }
     const bool pageLink = IsPageLink(item);
     if (pageLink && status == FILE_DOWNLOAD_READY && m_nPageNodeCount >= DIR_REMOTE_PAGE_NODE_LIMIT) {
         status = FILE_DOWNLOAD_NO_NEED;
@@ -120,7 +165,11 @@ int CContactRemoteModel::MyAddUnitContact(ContactRemoteUnit& unit, const std::st
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     const unsigned int index = g_nEntryCounter.fetch_add(1) + 1;
-    if (m_nEntryCount >= m_nEntryLimit) {
+    // A page parse is charged when it ends; one page alone never keeps more
+    // than the limit, so what it brings beyond that is dropped at once.
+    PageParse* parse = MyCurrentParse();
+    if ((parse != nullptr ? parse->entries : m_nEntryCount) >= m_nEntryLimit) {
+        MyNoteEntryLimit();
         return -1;
     }
     std::string key;
@@ -133,7 +182,70 @@ int CContactRemoteModel::MyAddUnitContact(ContactRemoteUnit& unit, const std::st
         return -1;
     }
     ++m_nEntryCount;
+    if (parse != nullptr) {
+        ++parse->entries;
+    }
     return 0;
+}
+
+void CContactRemoteModel::MyNoteEntryLimit()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!m_bEntryLimitLogged) {
+        m_bEntryLimitLogged = true;
+        app_log(DIR_LOG_MODULE, APP_LOG_WARNING, "remote phonebook: more than %d entries, the rest dropped\n",
+                m_nEntryLimit);
+    }
+}
+
+void CContactRemoteModel::MyKeepEntryLimit()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_nEntryCount <= m_nEntryLimit || m_tree.GetRoot() == nullptr) {
+        return;
+    }
+    auto added = [](const RemoteNode* a, const RemoteNode* b) {
+        return a->GetData().m_nAddOrder < b->GetData().m_nAddOrder;
+    };
+    size_t room = static_cast<size_t>(std::max(m_nEntryLimit, 0));
+    std::vector<RemoteNode*> pending{m_tree.GetRoot()};
+    std::vector<RemoteNode*> links;
+    std::vector<unsigned long> orders;
+    while (!pending.empty()) {
+        RemoteNode* node = pending.back();
+        pending.pop_back();
+        links.clear();
+        orders.clear();
+        for (RemoteNode* child : node->GetChildren()) {
+            if (Base2Unit(child->GetData().m_pItem) != nullptr) {
+                orders.push_back(child->GetData().m_nAddOrder);
+            } else {
+                links.push_back(child);
+            }
+        }
+        if (orders.size() > room) {
+            // The page keeps the first entries it brought.
+            std::nth_element(orders.begin(), orders.begin() + static_cast<long>(room), orders.end());
+            const unsigned long firstDropped = orders[room];
+            node->RemoveChildrenIf([this, firstDropped](RemoteNode* child) {
+                ItemData& data = child->GetData();
+                if (Base2Unit(data.m_pItem) == nullptr || data.m_nAddOrder < firstDropped) {
+                    return false;
+                }
+                delete data.m_pItem;
+                data.m_pItem = nullptr;
+                --m_nEntryCount;
+                return true;
+            });
+            room = 0;
+        } else {
+            room -= orders.size();
+        }
+        // The linked pages next, the first one added on top.
+        std::sort(links.begin(), links.end(), added);
+        pending.insert(pending.end(), links.rbegin(), links.rend());
+    }
+    MyNoteEntryLimit();
 }
 
 int CContactRemoteModel::MyAddMenuContact(ContactRemoteMenu& menu, FileDownloadStatus status,
@@ -161,7 +273,7 @@ int CContactRemoteModel::MySetTitle(const std::string& title, const std::string&
     }
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     RemoteNode* node = m_tree.Find(url);
-    if (node == nullptr) {
+    if (node == nullptr || MyParseOvertaken()) {
         return -1;
     }
     node->GetData().m_strTitle = title;
@@ -172,7 +284,7 @@ void CContactRemoteModel::MySortChildrenByUrl(const std::string& url)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     RemoteNode* node = m_tree.Find(url);
-    if (node == nullptr) {
+    if (node == nullptr || MyParseOvertaken()) {
         return;
     }
     // The sort keys once per child, then a stable sort of them.
@@ -273,6 +385,10 @@ CContactRemoteModel::FileDownloadStatus CContactRemoteModel::MyExecDownload(cons
             action->SetCallback(this);
             action->SetNodeUrl(url);
             action->SetModelGeneration(m_nGeneration);
+            // Whatever an earlier download of the node still brings is not
+            // this one's.
+            data.m_nDownloadSerial = ++m_nLastDownloadSerial;
+            action->SetDownloadSerial(data.m_nDownloadSerial);
             if (!sync) {
                 // The job is only queued here: its completion comes later on
                 // the main thread. Kept before it is queued (the lock is
@@ -298,14 +414,39 @@ CContactRemoteModel::FileDownloadStatus CContactRemoteModel::MyExecDownload(cons
     status = action->IsOperationSucceed() ? FILE_DOWNLOADED : FILE_DOWNLOAD_FAIL;
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
-        RemoteNode* node = m_tree.Find(url);
-        if (node != nullptr && node->GetData().m_eStatus != FILE_DOWNLOAD_CANCELED) {
-            node->GetData().m_eStatus = status;
-        }
+        MyTakeJobResult(action, status);
     }
     unlink(platform::devicePath(action->GetFilePath()).c_str());
     Directory_DestroyContactRemoteAction(action);
     return status;
+}
+
+bool CContactRemoteModel::MyTakeJobResult(const CContactRemoteAction* action, FileDownloadStatus result)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    RemoteNode* node = m_tree.Find(action->GetNodeUrl());
+    if (node == nullptr || node->GetData().m_nDownloadSerial != action->GetDownloadSerial()) {
+        return false;
+    }
+    if (node->GetData().m_eStatus != FILE_DOWNLOAD_CANCELED) {
+        node->GetData().m_eStatus = result;
+    }
+    return true;
+}
+
+bool CContactRemoteModel::MyParseJobPage(unsigned long serial, const std::string& localPath, const std::string& url,
+                                         const std::string& content)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        const RemoteNode* node = m_tree.Find(url);
+        if (node == nullptr || node->GetData().m_nDownloadSerial != serial) {
+            app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote page overtaken, not parsed: %s\n", url.c_str());
+            return false;
+        }
+    }
+    PageParse parse(this, url, serial);
+    return ParseDownloadedFile(localPath, url, content);
 }
 
 bool CContactRemoteModel::ParseDownloadedFile(const std::string& localPath, const std::string& url,

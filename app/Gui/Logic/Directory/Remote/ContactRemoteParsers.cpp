@@ -4,6 +4,7 @@
 #include "Directory/Remote/ContactRemoteParsers.h"
 
 #include <cstring>
+#include <memory>
 
 #include "Directory/ContactRemoteModel.h"
 #include "common/commonapi.h"
@@ -195,6 +196,19 @@ bool CContactRemoteParserDelegator::Parse(const std::string& localPath, const st
 // ---- the model's loaders
 
 bool CContactRemoteModel::MyLoadDataFromFile(const std::string& localPath, const std::string& url)
+{
+    // A page job's parse has begun already; any other starts here.
+    std::unique_ptr<PageParse> own;
+    const PageParse* job = MyCurrentParse();
+    if (job == nullptr || job->url != url) {
+        own.reset(new PageParse(this, url, 0));
+    }
+    const bool parsed = MyParsePage(localPath, url);
+    MyKeepEntryLimit();
+    return parsed;
+}
+
+bool CContactRemoteModel::MyParsePage(const std::string& localPath, const std::string& url)
 {
     pugi::xml_document doc;
     if (!LoadPage(localPath, doc)) {

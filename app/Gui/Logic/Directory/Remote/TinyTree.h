@@ -106,6 +106,25 @@ public:
             }
             m_children.clear();
         }
+        // Takes the children for which remove(child) is true out of the index
+        // and deletes them with their subtrees; the others keep their order.
+        // remove is called once per child, in order.
+        template <class Pred>
+        void RemoveChildrenIf(Pred remove)
+        {
+            size_t kept = 0;
+            for (TinyNode* child : m_children) {
+                if (!remove(child)) {
+                    m_children[kept++] = child;
+                    continue;
+                }
+                if (m_pTree != nullptr) {
+                    m_pTree->IndexErase(child->m_key);
+                }
+                delete child;
+            }
+            m_children.resize(kept);
+        }
 
     private:
         friend class TinyTree;

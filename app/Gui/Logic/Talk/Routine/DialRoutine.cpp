@@ -26,6 +26,7 @@
 #include "VoiceChannel/voicechannel_api.h"
 #include "XmlBrowser/xmlbrowser_api.h"
 #include "config/configParser.h"
+#include "platform/period.h"
 #include "qel/msgqueue.h"
 #include "qel/trace.h"
 #include "ui/framework.h"
@@ -209,7 +210,7 @@ void CDialRoutine::SetHotLine()
         CSessionManager::GetInstance().GetSessionListSize(true) != 1) {
         return;
     }
-    m_iHotlineTimer = configParser_GetConfigInt("HotlineDelay") * 1000 + 1;
+    m_iHotlineTimer = platform::secondsToMs(configParser_GetConfigInt("HotlineDelay"), 1);
     SetTimer(m_iHotlineTimer);
 }
 
@@ -241,9 +242,9 @@ void CDialRoutine::SetAutoDial(bool dialNow)
     if (dialNow) {
         m_iAutoDialTimer = configParser_GetConfigInt("IsHalden") != 0
                                ? 1
-                               : configParser_GetConfigInt("DialNowDelay") * 1000 - 499;
+                               : platform::secondsToMs(configParser_GetConfigInt("DialNowDelay"), -499);
     } else {
-        m_iAutoDialTimer = configParser_GetConfigInt("InterDigitTime") * 1000 + 1;
+        m_iAutoDialTimer = platform::secondsToMs(configParser_GetConfigInt("InterDigitTime"), 1);
     }
     SetTimer(m_iAutoDialTimer);
 }

@@ -18,6 +18,7 @@
 #include "Talk/talk_api.h"
 #include "VoiceChannel/voicechannel_api.h"
 #include "config/configParser.h"
+#include "platform/period.h"
 #include "qel/trace.h"
 
 ROUTINE_FACTORY_ENTRY(ROUTINE_FINISHED, CFinishedRoutine)
@@ -64,7 +65,7 @@ void CFinishedRoutine::AfterRoutineCreate(void* param)
             m_tData.bShowActions = false;
         }
     }
-    const int delay = configParser_GetConfigInt("BusytoneDelay") * 1000;
+    const int delay = platform::secondsToMs(configParser_GetConfigInt("BusytoneDelay"));
     SetToneDelay(delay != 0 ? delay : 3000);
     if (CTalklogicManager::GetInstance().GetMuteStatus() && !sessions.IsSessionExist<CTalkRoutine>(nullptr, false) &&
         m_pCallSession != nullptr) {

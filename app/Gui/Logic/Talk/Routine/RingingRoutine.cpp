@@ -22,6 +22,7 @@
 #include "TaskAction/taskaction_api.h"
 #include "VoiceChannel/voicechannel_api.h"
 #include "config/configParser.h"
+#include "platform/period.h"
 #include "qel/msgqueue.h"
 #include "qel/trace.h"
 
@@ -63,7 +64,7 @@ CRingingRoutine::CRingingRoutine()
     // "AutoRefuseTime" 0 (or missing) switches the automatic refusal off; a
     // positive number of seconds refuses the call 1 ms after that time.
     const int seconds = configParser_GetConfigInt("AutoRefuseTime");
-    m_iAutoRefuseCallTimer = seconds > 0 ? seconds * 1000 + 1 : -1;
+    m_iAutoRefuseCallTimer = seconds > 0 ? platform::secondsToMs(seconds, 1) : -1;
 }
 
 CRingingRoutine::~CRingingRoutine()

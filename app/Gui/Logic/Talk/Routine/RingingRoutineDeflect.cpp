@@ -21,14 +21,15 @@
 #include "Talk/Manager/TalklogicManager.h"
 #include "Talk/Session/SingleSession.h"
 #include "config/configParser.h"
+#include "platform/period.h"
 #include "qel/trace.h"
 #include "ui/talkui.h"
 
 namespace {
 
 // The forward on no answer waits 6 s per ring, 116 s at most.
-const long kMsPerRing = 6000;
-const long kMaxNoAnswerMs = 116000;
+const int kMsPerRing = 6000;
+const int kMaxNoAnswerMs = 116000;
 
 // Parse options of the call-center document: the defaults and attribute
 // white-space normalisation.
@@ -135,7 +136,8 @@ void CRingingRoutine::SetFWDTimer()
     if (elem == nullptr) {
         return;
     }
-    long ms = static_cast<long>(elem->iRingCount) * kMsPerRing;
+    // The stored count scaled in 64 bits (a long is 32 on the phone).
+    int ms = platform::scaledPeriod(elem->iRingCount, kMsPerRing);
     if (ms < kMsPerRing) {
         // A stored count below one ring never arms a 0 or negative timer.
         app_log(TALK_LOG_MODULE, TALK_LOG_WARN, "[TALK] no-answer ring times %d below 1, one ring taken\n",
@@ -145,7 +147,7 @@ void CRingingRoutine::SetFWDTimer()
     if (ms > kMaxNoAnswerMs) {
         ms = kMaxNoAnswerMs;
     }
-    m_iFWDTimer = static_cast<int>(ms);
+    m_iFWDTimer = ms;
     SetTimer(m_iFWDTimer);
     app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[TALK] forward on no answer after %d ms\n", m_iFWDTimer);
 }

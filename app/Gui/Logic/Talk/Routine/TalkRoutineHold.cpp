@@ -21,6 +21,7 @@
 #include "Talk/Session/SingleSession.h"
 #include "VoiceChannel/voicechannel_api.h"
 #include "config/configParser.h"
+#include "platform/period.h"
 #include "platform/sleep.h"
 #include "qel/msgqueue.h"
 #include "qel/trace.h"
@@ -168,8 +169,8 @@ void CTalkRoutine::SetHoldAlertTimer()
     if (configParser_GetConfigInt("PlayHoldToneSwitch") == 0) {
         return;
     }
-    int period = configParser_GetConfigInt("PlayHoldToneDelay") * 1000 + 1;
-    if (period == 1) {
+    int period = platform::secondsToMs(configParser_GetConfigInt("PlayHoldToneDelay"), 1);
+    if (period <= 1) {
         period = 30000;
     }
     ArmTimer(m_iHoldAlertTimer, period);

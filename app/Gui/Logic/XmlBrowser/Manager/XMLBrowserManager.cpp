@@ -15,6 +15,7 @@
 #include "XmlBrowser/Load/XMLBrowserLoadMng.h"
 #include "XmlBrowserUI/xmlbrowserui_api.h"
 #include "config/configParser.h"
+#include "platform/period.h"
 #include "qel/paths.h"
 #include "qel/trace.h"
 
@@ -191,7 +192,7 @@ void CXMLBrowserManager::PlayWav(const std::string& path)
     voice_PlayRing(path);
     m_strWavFile = path;
     // The playing time of 8,000 bytes a second.
-    timerSetThreadTimer(WavTimerId(), static_cast<unsigned int>(size / 8 + 1));
+    timerSetThreadTimer(WavTimerId(), static_cast<unsigned int>(platform::scaledPeriod(size / 8, 1, 1)));
 }
 
 void CXMLBrowserManager::StopWav()
