@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -70,6 +69,42 @@ int SaveCallLogSwitch()
         stamp = now;
     }
     return value;
+}
+
+// Steps 4 to 6 of adding a call: the entry of the call, with the names the
+// directory knows (logged).
+void FillEntry(CCallLogModel::ItemData& item, const CallLogAddItemData& data)
+{
+    item.m_nType = data.m_nType;
+    item.m_nBornTick = data.m_nBornTick;
+    item.m_nDuration = data.m_nDuration;
+    item.m_strLocalSipName = data.m_strLocalSipName;
+    item.m_strLocalSipServer = data.m_strLocalSipServer;
+    item.m_strRemoteSipName = data.m_strRemoteSipName;
+    item.m_strRemoteSipServer = data.m_strRemoteSipServer;
+    item.m_strRemoteDisplayName = Directory_GetContactNameByNumber(data.m_strRemoteSipName.c_str());
+    item.m_bContactName = !item.m_strRemoteDisplayName.empty();
+    item.m_strCarriedName = data.m_strRemoteDisplayName;
+    if (item.m_strRemoteDisplayName.empty()) {
+        item.m_strRemoteDisplayName = data.m_strRemoteDisplayName;
+    }
+    CALLLOG_INFO("Call log, to add log remote name(%s) forward to number(%s), forward to name(%s)\n",
+                 data.m_strRemoteDisplayName.c_str(), data.m_strForwardSipName.c_str(),
+                 data.m_strForwardDisplayName.c_str());
+
+    item.m_strForwardSipName = data.m_strForwardSipName;
+    item.m_strForwardSipServer = data.m_strForwardSipServer;
+    item.m_strForwardDisplayName = Directory_GetContactNameByNumber(data.m_strForwardSipName.c_str());
+    item.m_bForwardContactName = !item.m_strForwardDisplayName.empty();
+    item.m_strForwardCarriedName = data.m_strForwardDisplayName;
+    if (item.m_strForwardDisplayName.empty()) {
+        item.m_strForwardDisplayName = data.m_strForwardDisplayName;
+    }
+    CALLLOG_INFO("Call log: forwarder name is %s\n", item.m_strForwardDisplayName.c_str());
+
+    item.m_strNameIndex = CommonUnits_ToKeyString(item.m_strRemoteDisplayName);
+    item.m_bNotify = true;
+
 }
 
 }  // namespace
@@ -182,45 +217,16 @@ int CCallLogModel::AddLog(const CallLogAddItemData& data)
     }
 
     // The entry is filled in place. Should no memory be had for it, the call
-    // is filled in all the same (and logged) and refused when it goes in.
+    // is filled in (and logged) all the same and refused as it goes in.
     std::unique_ptr<ItemData> entry(new (std::nothrow) ItemData());
-    std::optional<ItemData> spare;
     if (!entry) {
-        spare.emplace();
+        ItemData spare;
+        FillEntry(spare, data);
+        return -1;
     }
-    ItemData& item = entry ? *entry : *spare;
-    item.m_nType = data.m_nType;
-    item.m_nBornTick = data.m_nBornTick;
-    item.m_nDuration = data.m_nDuration;
-    item.m_strLocalSipName = data.m_strLocalSipName;
-    item.m_strLocalSipServer = data.m_strLocalSipServer;
-    item.m_strRemoteSipName = data.m_strRemoteSipName;
-    item.m_strRemoteSipServer = data.m_strRemoteSipServer;
-    item.m_strRemoteDisplayName = Directory_GetContactNameByNumber(data.m_strRemoteSipName.c_str());
-    item.m_bContactName = !item.m_strRemoteDisplayName.empty();
-    item.m_strCarriedName = data.m_strRemoteDisplayName;
-    if (item.m_strRemoteDisplayName.empty()) {
-        item.m_strRemoteDisplayName = data.m_strRemoteDisplayName;
-    }
-    CALLLOG_INFO("Call log, to add log remote name(%s) forward to number(%s), forward to name(%s)\n",
-                 data.m_strRemoteDisplayName.c_str(), data.m_strForwardSipName.c_str(),
-                 data.m_strForwardDisplayName.c_str());
-
-    item.m_strForwardSipName = data.m_strForwardSipName;
-    item.m_strForwardSipServer = data.m_strForwardSipServer;
-    item.m_strForwardDisplayName = Directory_GetContactNameByNumber(data.m_strForwardSipName.c_str());
-    item.m_bForwardContactName = !item.m_strForwardDisplayName.empty();
-    item.m_strForwardCarriedName = data.m_strForwardDisplayName;
-    if (item.m_strForwardDisplayName.empty()) {
-        item.m_strForwardDisplayName = data.m_strForwardDisplayName;
-    }
-    CALLLOG_INFO("Call log: forwarder name is %s\n", item.m_strForwardDisplayName.c_str());
-
-    item.m_strNameIndex = CommonUnits_ToKeyString(item.m_strRemoteDisplayName);
-    item.m_bNotify = true;
-
-    const int type = item.m_nType;
-    const int result = entry ? MyInsertEntry(std::move(entry), true) : -1;
+    FillEntry(*entry, data);
+    const int type = entry->m_nType;
+    const int result = MyInsertEntry(std::move(entry), true);
     if (result >= 0) {
         if (type == CALL_TYPE_MISSED) {
             MyAddMissedCall(1);

@@ -21,10 +21,10 @@ namespace {
 
 std::string RealPath(const char* shown, PHFileType kind)
 {
-    std::string path = shown;
-    if (path.empty()) {
-        return path;  // no path is the same in both forms
+    if (*shown == '\0') {
+        return std::string();  // no path is the same in both forms
     }
+    std::string path = shown;
     return CommonUnits_Hide2Real(path, kind);
 }
 
@@ -70,42 +70,31 @@ enum ContactAttribute {
     CA_FAVOURITE,
 };
 
-// strcmp(name, literal) == 0, written out for the short names here.
-inline bool NameIs(const char* name, const char* literal)
-{
-    for (; *literal != '\0'; ++name, ++literal) {
-        if (*name != *literal) {
-            return false;
-        }
-    }
-    return *name == '\0';
-}
-
 // The attribute by its name: the first letter leaves one or two names to
 // compare.
 ContactAttribute ContactAttributeOf(const char* name)
 {
     switch (name[0]) {
     case 'd':
-        return NameIs(name, "display_name")    ? CA_DISPLAY_NAME
-               : NameIs(name, "default_photo") ? CA_DEFAULT_PHOTO
-                                               : CA_NONE;
+        return strcmp(name, "display_name") == 0    ? CA_DISPLAY_NAME
+               : strcmp(name, "default_photo") == 0 ? CA_DEFAULT_PHOTO
+                                                    : CA_NONE;
     case 'o':
-        return NameIs(name, "office_number")  ? CA_OFFICE_NUMBER
-               : NameIs(name, "other_number") ? CA_OTHER_NUMBER
-                                              : CA_NONE;
+        return strcmp(name, "office_number") == 0  ? CA_OFFICE_NUMBER
+               : strcmp(name, "other_number") == 0 ? CA_OTHER_NUMBER
+                                                   : CA_NONE;
     case 'm':
-        return NameIs(name, "mobile_number") ? CA_MOBILE_NUMBER : CA_NONE;
+        return strcmp(name, "mobile_number") == 0 ? CA_MOBILE_NUMBER : CA_NONE;
     case 'l':
-        return NameIs(name, "line") ? CA_LINE : CA_NONE;
+        return strcmp(name, "line") == 0 ? CA_LINE : CA_NONE;
     case 'r':
-        return NameIs(name, "ring") ? CA_RING : CA_NONE;
+        return strcmp(name, "ring") == 0 ? CA_RING : CA_NONE;
     case 'g':
-        return NameIs(name, "group_id_name") ? CA_GROUP_ID : CA_NONE;
+        return strcmp(name, "group_id_name") == 0 ? CA_GROUP_ID : CA_NONE;
     case 's':
-        return NameIs(name, "selected_photo") ? CA_SELECTED_PHOTO : CA_NONE;
+        return strcmp(name, "selected_photo") == 0 ? CA_SELECTED_PHOTO : CA_NONE;
     case 'i':
-        return NameIs(name, "is_favorate") ? CA_FAVOURITE : CA_NONE;
+        return strcmp(name, "is_favorate") == 0 ? CA_FAVOURITE : CA_NONE;
     default:
         return CA_NONE;  // name_index is derived: recomputed from the name, never read
     }

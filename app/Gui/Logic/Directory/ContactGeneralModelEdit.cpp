@@ -179,6 +179,20 @@ int CContactGeneralModel::MyInsertContactNoCheckGroup(const ItemData& record, bo
 
 int CContactGeneralModel::MyInsertContactNoCheckGroup(ItemData&& record, bool save)
 {
+    return MyPlaceContact(record, nullptr, save);
+}
+
+int CContactGeneralModel::MyInsertContact(std::unique_ptr<ItemData> entry, bool save)
+{
+    if (MyFindGroupById(entry->m_nGroupId) == nullptr) {
+        entry->m_nGroupId = DIR_GROUP_ALL;
+    }
+    ItemData& record = *entry;
+    return MyPlaceContact(record, std::move(entry), save);
+}
+
+int CContactGeneralModel::MyPlaceContact(ItemData& record, std::unique_ptr<ItemData> entry, bool save)
+{
     if (record.m_nGroupId == DIR_GROUP_BLACKLIST) {
         if (m_nCurrentBlackCount >= m_nMaxBlackCount) {
             return Fail(CU_ERR_BLACKLIST_FULL);
@@ -209,11 +223,13 @@ int CContactGeneralModel::MyInsertContactNoCheckGroup(ItemData&& record, bool sa
             break;
         }
     }
-    std::unique_ptr<ItemData> copy(new (std::nothrow) ItemData(std::move(record)));
-    if (!copy) {
-        return Fail(CU_ERR_ALLOC_MEMORY);
+    if (!entry) {
+        entry.reset(new (std::nothrow) ItemData(std::move(record)));
+        if (!entry) {
+            return Fail(CU_ERR_ALLOC_MEMORY);
+        }
     }
-    const ItemData& inserted = **m_listContact.insert(place, std::move(copy));
+    const ItemData& inserted = **m_listContact.insert(place, std::move(entry));
     if (m_bGroupCountValid) {
         ++m_mapGroupCount[inserted.m_nGroupId];
     }

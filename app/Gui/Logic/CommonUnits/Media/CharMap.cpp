@@ -2,7 +2,6 @@
 #include "CommonUnits/Media/CharMap.h"
 
 #include <algorithm>
-#include <cstddef>
 
 #include "CommonUnits/commonunits_media.h"
 #include "qel/strhelper.h"
@@ -75,8 +74,15 @@ char CCharMap::MyFind(wchar_t c) const
 std::string CCharMap::ToMapped(const std::string& text) const
 {
     // No character gives more bytes than it has: the key string is written
-    // into room for the whole text and cut to what it took.
-    std::string result(text.size(), '\0');
+    // into room for the whole text (on the stack for a name) and cut to what
+    // it took.
+    char room[64];
+    std::string large;
+    char* result = room;
+    if (text.size() > sizeof(room)) {
+        large.resize(text.size());
+        result = &large[0];
+    }
     size_t length = 0;
     const char* p = text.c_str();
     while (*p != '\0') {
@@ -98,15 +104,18 @@ std::string CCharMap::ToMapped(const std::string& text) const
             // kept as their UTF-8 bytes: none of them is a digit byte, so no
             // name in another script matches typed digits, and the key
             // string stays valid UTF-8 (it is written to the contact file).
-            std::copy(start, p, result.begin() + static_cast<std::ptrdiff_t>(length));
+            std::copy(start, p, result + length);
             length += static_cast<size_t>(p - start);
         } else {
             // A byte that starts no character.
             result[length++] = kUnmappedKey;
         }
     }
-    result.resize(length);
-    return result;
+    if (result == room) {
+        return std::string(room, length);
+    }
+    large.resize(length);
+    return large;
 }
 
 }  // namespace NS_CU
