@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <sstream>
 #include <vector>
 
 #include "Account/AccountManager.h"
@@ -48,11 +46,10 @@ void SetText(pugi::xml_node& node, const char* name, const std::string& value)
     node.append_attribute(name) = value.c_str();
 }
 
+// A decimal attribute: pugixml writes the value as "%d" does.
 void SetNumber(pugi::xml_node& node, const char* name, int value)
 {
-    char buffer[260];
-    std::snprintf(buffer, sizeof(buffer), "%d", value);
-    node.append_attribute(name) = buffer;
+    node.append_attribute(name) = value;
 }
 
 // Tests: insert by the pass over the whole list.
@@ -367,9 +364,13 @@ int CCallLogModel::SaveToFile()
         SetText(node, "remote_sip_server", entry->m_strRemoteSipServer);
         SetNumber(node, "duration", entry->m_nDuration);
     }
-    std::ostringstream out;
+    // Straight into the text of the file.
+    struct TextWriter : pugi::xml_writer {
+        std::string text;
+        void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    } out;
     doc.save(out, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-    if (!platform::writeFileAtomic(CallLogFilePath(), out.str())) {
+    if (!platform::writeFileAtomic(CallLogFilePath(), out.text)) {
         // The old file stays; try again after the same delay.
         app_log(CALLLOG_LOG_MODULE, APP_LOG_ERR, "Call log: save call log file failed, retry in %d ms.\n",
                 static_cast<int>(CALLLOG_SAVE_DELAY_MS));
