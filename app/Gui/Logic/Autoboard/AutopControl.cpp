@@ -218,6 +218,15 @@ CAutopControl::~CAutopControl()
 {
     QelMsgHandler_UnregisterMsgHandle(kMsgProvisioningDone, kMsgProvisioningDone, ProcessRedirectMsg);
     QelMsgHandler_UnregisterMsgHandle(kMsgNetworkChanged, kMsgNetworkChanged, ProcessRedirectMsg);
+    // A download still on a worker keeps the worker's reference until it
+    // ends; its result finds no receiver then and is dropped with it.
+    if (!m_listInFlight.empty()) {
+        app_log(kLogModule, APP_LOG_INFO, "redirect client gone: %zu download(s) on their way released\n",
+                m_listInFlight.size());
+    }
+    for (NS_TA::CTaskAction* job : m_listInFlight) {
+        job->Release();
+    }
 }
 
 void CAutopControl::Init()
@@ -367,6 +376,7 @@ bool CAutopControl::ReadyToConnect(const char* url)
         FailRun("download not started");
         return false;
     }
+    m_listInFlight.push_back(job);
     return true;
 }
 
@@ -506,6 +516,8 @@ void CAutopControl::OnTaskActionCallback(NS_TA::CTaskAction* pTaskAction)
     if (pTaskAction == nullptr) {
         return;
     }
+    m_listInFlight.erase(std::remove(m_listInFlight.begin(), m_listInFlight.end(), pTaskAction),
+                         m_listInFlight.end());
     NS_TA::CNetworkFileAction* job = dynamic_cast<NS_TA::CNetworkFileAction*>(pTaskAction);
     // The probe's content is never used.
     unlink(platform::devicePath(kProbeFile).c_str());

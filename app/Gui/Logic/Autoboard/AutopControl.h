@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "TaskAction/TaskActionCallbackBase.h"
 
@@ -110,6 +111,10 @@ private:
 
     // The download whose result the run waits for (others are stale).
     NS_TA::CTaskAction* m_pAction;
+    // Every download started and not come back, stale ones among them: the
+    // creator's reference of each, dropped when its result comes, or by the
+    // destructor (a result that comes after it is never delivered).
+    std::vector<NS_TA::CTaskAction*> m_listInFlight;
     // That download is the redirect request (not a server fetch).
     bool m_bAskingRedirect;
     // Redirect answers (302) in this run.
