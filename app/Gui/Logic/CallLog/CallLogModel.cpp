@@ -213,9 +213,15 @@ int CCallLogModel::AddLog(const CallLogAddItemData& data)
         }
     }
 
-    // The entry is filled in place. Should no memory be had for it, the call
-    // is filled in (and logged) all the same and refused as it goes in.
-    std::unique_ptr<ItemData> entry(new (std::nothrow) ItemData());
+    // The entry is filled in place: the one the limit takes from a full type,
+    // else a new one. Should no memory be had for it, the call is filled in
+    // (and logged) all the same and refused as it goes in.
+    std::unique_ptr<ItemData> entry = MyTakeLastOfFullType(data.m_nType);
+    if (entry) {
+        entry->Reset();
+    } else {
+        entry.reset(new (std::nothrow) ItemData());
+    }
     if (!entry) {
         ItemData spare;
         FillEntry(spare, data);
@@ -290,6 +296,23 @@ int CCallLogModel::MyInsertEntry(std::unique_ptr<ItemData> entry, bool markDirty
         MySetDirty(true);
     }
     return 0;
+}
+
+std::unique_ptr<CCallLogModel::ItemData> CCallLogModel::MyTakeLastOfFullType(int type)
+{
+    if (!MyCountedType(type) || g_bInsertionPass || m_aTypeCount[type] < CALLLOG_MAX_PER_TYPE) {
+        return nullptr;
+    }
+    // The insertion would remove the last entry of the type (the 100th).
+    ItemList::iterator it = m_listItem.end();
+    do {
+        --it;
+    } while ((*it)->m_nType != type);
+    MyForgetNotice(**it);
+    std::unique_ptr<ItemData> taken = std::move(*it);
+    --m_aTypeCount[type];
+    m_listItem.erase(it);
+    return taken;
 }
 
 void CCallLogModel::MyPlaceEntry(ItemList::iterator at, std::unique_ptr<ItemData> entry)

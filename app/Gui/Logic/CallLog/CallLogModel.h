@@ -151,6 +151,10 @@ private:
     void MyForgetNotice(const ItemData& item);
     // MyInsertLog of an entry made already.
     int MyInsertEntry(std::unique_ptr<ItemData> entry, bool markDirty);
+    // The entry the insertion of a call of the type would remove under the
+    // limit (its type full), taken out of the list for the new call; null
+    // when the type has room.
+    std::unique_ptr<ItemData> MyTakeLastOfFullType(int type);
     // Every change of the entry list goes through these, which keep the
     // counts of the types.
     void MyPlaceEntry(ItemList::iterator at, std::unique_ptr<ItemData> entry);
