@@ -22,6 +22,7 @@
 #include "platform/log_capture.h"
 #include "platform/loop.h"
 #include "ui/framework.h"
+#include "xsi_password_masking.h"
 
 using calllogtest::CallLogTest;
 using calllogtest::Status;
@@ -406,6 +407,12 @@ TEST_F(BSCallLogTest, BothLogInModesSendTheirCredentials)
         ASSERT_TRUE(WaitLoaded(++loaded, &result));
         EXPECT_EQ(result, 1) << m.credentials;
     }
+}
+
+// The passwords the model sends are masked in the log while it holds them.
+TEST_F(BSCallLogTest, OnlyThePasswordsReadNowAreMasked)
+{
+    phonetest::ExpectXsiPasswordsMaskedWhileHeld([] { model()->ReloadBSCallLogConfig(); });
 }
 
 TEST_F(BSCallLogTest, CancelledDownloadEndsSilently)

@@ -184,13 +184,14 @@ bool CBSCallLogModel::MyLoadDataFromConfig()
         m_strUserName = LineKey("AccountUserName");
         const std::string sipPassword = LineKey("AccountPassword");
         m_strPassword = userId + ":" + sipPassword;
-        platform::addLogSecret(sipPassword);
+        m_secretSipPassword.set(sipPassword);
     } else {
         m_strUserName = userId;
         m_strPassword = LineKey("AccountBroadsoftXSIPassword");
+        m_secretSipPassword.reset();
     }
     // The password travels with every download, which the task actions log.
-    platform::addLogSecret(m_strPassword);
+    m_secretPassword.set(m_strPassword);
     const std::string host = LineKey("AccountBroadsoftXSIHostAddr");
     m_strPort = LineKey("AccountBroadsoftXSIPort");
     const std::string serverType = LineKey("AccountBroadsoftXSIServerType");

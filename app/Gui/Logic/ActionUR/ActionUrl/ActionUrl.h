@@ -80,7 +80,7 @@ private:
     CActionUrl();
     ~CActionUrl() override;
 
-    // One receiver's requests, sent one after another.
+    // One channel's requests, sent one after another.
     struct Channel {
         explicit Channel(const char* name) : m_pName(name) {}
         const char* m_pName;
