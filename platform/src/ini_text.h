@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "qel/paths.h"
+
 namespace platform {
 namespace ini {
 
@@ -69,7 +71,8 @@ std::string keyLine(const std::string& key, const std::string& value);
 int toInt(const std::string& v, int def);
 // Whole-file write of an ini file (path mapped or not): atomic, keeping the
 // file's mode; a new file that holds passwords is readable by its owner alone.
-bool writeIniFile(const std::string& path, const std::string& text);
+bool writeIniFile(const std::string& path, const std::string& text,
+                  Durability durability = Durability::kSynced);
 
 // isspace: the same six characters of ASCII in every locale; the C
 // library is asked about the others.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TaskAction/TaskActionCallbackBase.h"
+#include "qel/trace.h"
 
 namespace QEL_MsgQueueHelper {
 class msgObject;
@@ -93,11 +94,17 @@ private:
     void FailRun(const char* why);
     // Saves the credentials the successful fetch used.
     void StoreCredentials();
+    // The password the client uses from now on, masked in every log line
+    // while it is the one (the one it replaces is shown again).
+    void HoldPassword(const std::string& password);
 
     bool m_bRedirectEnable;
     std::string m_strServerUrl;  // without credentials
     std::string m_strUserName;
     std::string m_strPassword;
+    platform::ScopedLogSecret m_passwordSecret;
+    // The password part of the URL of the last fetch, as it travels.
+    platform::ScopedLogSecret m_urlPasswordSecret;
     bool m_bNeedAuth;
     int m_nRetryCount;
     std::string m_strRedirectUrl;
