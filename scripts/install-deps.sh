@@ -20,7 +20,7 @@ case "${1:-}" in
   --test)
     packages+=(
       libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
-      python3 python3-pyftpdlib curl tftpd-hpa tftp-hpa slapd ldap-utils apache2-utils sox openssl ca-certificates
+      python3 python3-pyftpdlib curl tftpd-hpa tftp-hpa slapd ldap-utils apache2-utils sox openssl ca-certificates tzdata
     )
     services=(slapd tftpd-hpa)
     ;;

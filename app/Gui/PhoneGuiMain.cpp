@@ -17,6 +17,7 @@
 #include <string>
 
 #include "Account/AccountManager.h"
+#include "ActionUR/ActionUrl/ActionUrl.h"
 #include "ActionUR/actionur_api.h"
 #include "Autoboard/autoboard_api.h"
 #include "AutoboardUI/autoboardui_api.h"
@@ -346,6 +347,10 @@ int PhoneGuiMain(int argc, char** argv)
     // while they are destroyed at exit.
     app_log(1, APP_LOG_INFO, "phonegui: stopping the task-action workers");
     NS_TA::CTaskActionThreadManager::RemoveInstance();
+    // The action URL's jobs have ended on their workers (or were dropped
+    // there); their results can no longer be delivered, so the action URL
+    // releases them itself, with its waiting requests.
+    NS_AU::CActionUrl::ReleaseInstance();
     platform::ipc::stop();
     app_log(1, kAnnounceLevel, "phonegui: teardown finished");
     return 0;

@@ -185,6 +185,10 @@ XmlLoad ParseXmlText(const std::string& content, TiXmlDocument& doc, std::string
         error = "larger than " + std::to_string(kMaxXmlFileSize) + " bytes";
         return kXmlDamaged;
     }
+    if (content.compare(0, 2, "\xFF\xFE") == 0 || content.compare(0, 2, "\xFE\xFF") == 0) {
+        error = "is UTF-16, which is not read (UTF-8 and ISO-8859-1 are)";
+        return kXmlDamaged;
+    }
     if (content.find('\0') != std::string::npos) {
         error = "holds NUL bytes";
         return kXmlDamaged;

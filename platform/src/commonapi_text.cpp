@@ -99,6 +99,30 @@ std::string CommonAPI_PercentEncode(const std::string& text, const std::string& 
     return out;
 }
 
+std::string CommonAPI_PercentDecode(const std::string& text)
+{
+    const auto hex = [](char c) {
+        if (c >= '0' && c <= '9') {
+            return c - '0';
+        }
+        if (c >= 'a' && c <= 'f') {
+            return c - 'a' + 10;
+        }
+        return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 bool CommonAPI_ParseActionInfo(std::string* action, std::string* argument, const std::string& clickAction)
 {
     if (action == nullptr || argument == nullptr) {

@@ -2,6 +2,7 @@
 // (apache2-utils) during the test.
 #include <gtest/gtest.h>
 
+#include <crypt.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "CommonUnits/Access/FilePassword.h"
+#include "CommonUnits/Access/HashCost.h"
 #include "CommonUnits/Access/UserPassword.h"
 #include "config/configParser.h"
 #include "platform/log_capture.h"
@@ -54,7 +56,8 @@ protected:
         file = root.file("/config/data/htpasswd");
         root.write("/config/data/htpasswd", "");
         // One user per scheme htpasswd writes.
-        ASSERT_TRUE(htpasswd({"-b", "-B", "-C", "4", file, "admin", "Adm1n pass"}))
+        // htpasswd's own work factors: bcrypt cost 5, 5000 SHA rounds.
+        ASSERT_TRUE(htpasswd({"-b", "-B", file, "admin", "Adm1n pass"}))
             << "htpasswd (Debian package apache2-utils) is needed";
         ASSERT_TRUE(htpasswd({"-b", "-d", file, "var", "v4rPass"}));
         ASSERT_TRUE(htpasswd({"-b", "-5", file, "user", "us\xc3\xa9r:pw"}));
@@ -223,6 +226,148 @@ TEST_F(PasswordTest, EncryptedTextInBlocksOfEight)
 
     // A salt the traditional scheme cannot use gives no text, not a part of one.
     EXPECT_EQ(CommonUnits_EncryptedText("12345678", "$1$abc"), "");
+}
+
+// ---- work factors
+
+std::string gensalt(const char* prefix, unsigned long count)
+{
+    char out[CRYPT_GENSALT_OUTPUT_SIZE];
+    return crypt_gensalt_rn(prefix, count, nullptr, 0, out, sizeof(out)) != nullptr ? out : "";
+}
+
+// The hash a new password gets in place of `old`.
+std::string replacementOf(phonetest::TestRoot& root, const std::string& old)
+{
+    root.write("/config/data/htpasswd", "u:" + old + "\n");
+    filePassword before("/config/data/htpasswd");
+    if (!before.SetUserPassword("u", "fresh pw") || !before.SaveToFile("/config/data/htpasswd")) {
+        return "";
+    }
+    filePassword after("/config/data/htpasswd");
+    EXPECT_NE(after.IsRightUserPassword("u", "fresh pw"), 0);
+    const std::string text = root.read("/config/data/htpasswd");
+    return text.substr(2, text.size() - 3);
+}
+
+// Scheme, factor and salt of a hash (bcrypt has no '$' before its digest).
+std::string settingOf(const std::string& hash)
+{
+    return hash.compare(0, 2, "$2") == 0 ? hash.substr(0, 29) : hash.substr(0, hash.rfind('$'));
+}
+
+size_t linesWith(const platform::LogCapture& log, const std::string& fragment)
+{
+    size_t n = 0;
+    for (const auto& line : log.lines()) {
+        n += line.text.find(fragment) != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+
+TEST_F(PasswordTest, ANewHashKeepsTheWorkFactorWithinItsBounds)
+{
+    const struct {
+        std::string old;
+        const char* prefix;  // of the new hash
+    } cases[] = {
+        {gensalt("$2b$", 11) + "0123456789012345678901234567890", "$2b$11$"},
+        {"$2y$04$abcdefghijklmnopqrstuu0123456789012345678901234567890", "$2y$05$"},  // up to the default
+        {"$2a$31$abcdefghijklmnopqrstuu0123456789012345678901234567890", "$2a$12$"},  // down to the bound
+        {"$6$rounds=10000$saltsalt$hash", "$6$rounds=10000$"},
+        {"$6$rounds=99999999$saltsalt$hash", "$6$rounds=1000000$"},
+        {"$5$rounds=20000$saltsalt$hash", "$6$rounds=20000$"},
+        {gensalt("$y$", 7) + "$hash", "$y$jBT$"},
+        {"$y$j9T..$abcdefghijklmnop$hash", "$y$j9T..$"},  // parameters as they are (p = 2)
+        {gensalt("$y$", 1) + "$hash", "$y$j9T$"},
+        {gensalt("$y$", 11) + "$hash", "$y$jCT$"},
+        {gensalt("$gy$", 6) + "$hash", "$gy$jAT$"},
+        {gensalt("$7$", 8) + "$hash", "$7$DU..../...."},
+        {gensalt("$7$", 10) + "$hash", "$7$DU..../...."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.old);
+        const std::string made = replacementOf(root, c.old);
+        EXPECT_EQ(made.compare(0, strlen(c.prefix), c.prefix), 0) << made;
+        EXPECT_NE(settingOf(made), settingOf(c.old)) << "a fresh salt";
+    }
+    // Weaker schemes, and SHA-512 crypt at or below its default, get the
+    // default SHA-512 crypt.
+    for (const std::string& old : {std::string("$6$rounds=4000$saltsalt$hash"), std::string("$6$saltsalt$hash"),
+                                   std::string("$5$saltsalt$hash"), std::string("$apr1$rTjTLzSk$EGq06sUlzv10neQAfK55o/"),
+                                   std::string("$1$saltsalt$hash"), std::string("AT3gcoJHmieLk"),
+                                   std::string("{SHA}0DPiKuNIrrVmD8IUCuw1hQxNqZc="), std::string("$md5,rounds=9$salt$"),
+                                   std::string("$sha1$20000$saltsalt$hash"), std::string("_J9..salthashhashhash"),
+                                   std::string("$3$$8846f7eaee8fb117ad06bdd830b7586c"),
+                                   std::string("$2x$10$abcdefghijklmnopqrstuu0123456789012345678901234567890"),
+                                   std::string("plain text")}) {
+        SCOPED_TRACE(old);
+        const std::string made = replacementOf(root, old);
+        EXPECT_EQ(made.compare(0, 3, "$6$"), 0) << made;
+        EXPECT_EQ(made.find("rounds="), std::string::npos) << made;
+    }
+}
+
+TEST_F(PasswordTest, ACostlyHashIsNotCheckedAndIsLogged)
+{
+    // Each scheme's hash at its bound and one step above it, as crypt reads
+    // them.
+    const struct {
+        std::string atBound;
+        std::string above;
+    } bounds[] = {
+        {gensalt("$2b$", 12), gensalt("$2b$", 13)},
+        {"$6$rounds=1000000$salt$", "$6$rounds=1000001$salt$"},
+        {"$5$rounds=800000$salt$", "$5$rounds=800001$salt$"},
+        {gensalt("$y$", 8), gensalt("$y$", 9)},
+        {"$y$jBT..$salt$", "$y$jCT..$salt$"},  // p = 2
+        {"$y$jBT/.$salt$", "$y$jCT/.$salt$"},  // t = 1
+        {gensalt("$gy$", 8), gensalt("$gy$", 9)},
+        {gensalt("$7$", 8), gensalt("$7$", 9)},
+        {"$sha1$300000$salt$", "$sha1$300001$salt$"},
+        {"$md5,rounds=250000$salt$", "$md5,rounds=250001$salt$"},
+        {"_UKW7salt", "_VKW7salt"},  // 2500000 and one more
+    };
+    for (const auto& b : bounds) {
+        SCOPED_TRACE(b.atBound);
+        EXPECT_TRUE(hashcost::WithinBound(b.atBound, nullptr));
+        std::string what;
+        EXPECT_FALSE(hashcost::WithinBound(b.above, &what));
+        EXPECT_FALSE(what.empty());
+    }
+    // The system crypt's own defaults (what mkpasswd writes) lie within.
+    for (const char* prefix : {"$2b$", "$2y$", "$6$", "$5$", "$y$", "$gy$", "$7$", "$sha1", "$md5", "_"}) {
+        EXPECT_TRUE(hashcost::WithinBound(gensalt(prefix, 0), nullptr)) << prefix;
+    }
+
+    // Hashes above a bound, or whose factor cannot be read, never match and
+    // are not handed to crypt (which would run for seconds, or weeks).
+    const char* costly[] = {
+        "$2y$31$abcdefghijklmnopqrstuu0123456789012345678901234567890",
+        "$6$rounds=20000000$saltsalt$hash",
+        "$5$rounds=999999999$saltsalt$hash",
+        "$y$jFT$abcdefghijklmnop$hash",
+        "$7$FU..../....salt$hash",
+        "$sha1$-1$saltsalt$hash",  // read by crypt as four thousand million
+        "$sha1$4294967295$saltsalt$hash",
+        "$md5,rounds=99999999$salt$",
+        "_zzzzsalthashhashhash",
+        "$6$rounds=+9$saltsalt$hash",
+        "$y$jFT.$abcdefghijklmnop$hash",
+    };
+    std::string text;
+    for (size_t i = 0; i < sizeof(costly) / sizeof(costly[0]); ++i) {
+        text += "slow" + std::to_string(i) + ":" + costly[i] + "\n";
+    }
+    root.write("/config/data/htpasswd", text);
+    filePassword pw("/config/data/htpasswd");
+    for (size_t i = 0; i < sizeof(costly) / sizeof(costly[0]); ++i) {
+        SCOPED_TRACE(costly[i]);
+        const std::string user = "slow" + std::to_string(i);
+        platform::LogCapture log;
+        EXPECT_EQ(pw.IsRightUserPassword(user, "password"), 0);
+        EXPECT_EQ(linesWith(log, "the hash of " + user + " asks for"), 1u);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "ActionUR/ActionUrl/ActionUrl.h"
 #include "ActionUR/actionur_api.h"
+#include "TaskAction/TaskActionThreadManager.h"
 #include "actionur_fixture.h"
 #include "config/configParser.h"
 #include "platform/log_capture.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using aurtest::ActionUrTest;
+using aurtest::paths;
 
 // The keys of the events that have no remote operation.
 std::string keyOf(int event)
@@ -206,6 +208,134 @@ TEST_F(ActionUrlTest, TheStartUpTimerSendsThePhoneInformationOnceStartUpHasEnded
     ActionUr_Final();
     EXPECT_TRUE(ActionUR_SendUrl(1));
     EXPECT_EQ(seen(), std::vector<std::string>{"/setup"});
+}
+
+// The keys of the call events used below.
+std::string callKeyOf(int event)
+{
+    static const std::map<int, const char*> keys = {
+        {5, "AUOffHook"},   {6, "AUOnHook"},    {13, "AUCallOut"},     {16, "AUEstablished"},
+        {17, "AUTerminated"}, {31, "AUHold"},   {32, "AUUnHold"},      {33, "AUMute"},
+        {34, "AUUnMute"},   {41, "AURemoteHold"}, {42, "AURemoteUnHold"},
+    };
+    return keys.at(event);
+}
+
+// The paths that begin with the prefix, without it and cut at the first '.'
+// or '?' ("/csta/hold.do?..." gives "hold").
+std::vector<std::string> namesUnder(const std::vector<std::string>& seen, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const std::string& path : seen) {
+        if (path.compare(0, prefix.size(), prefix) == 0) {
+            const std::string rest = path.substr(prefix.size());
+            names.push_back(rest.substr(0, rest.find_first_of(".?")));
+        }
+    }
+    return names;
+}
+
+// Events raised one right after another reach each receiver in the order
+// they were raised, on the event URLs and on the call-control channel.
+TEST_F(ActionUrlTest, TheEventsOfACallReachEachReceiverInTheOrderTheyWereRaised)
+{
+    configParser_SetConfigString("AURemoteIP", url("/csta/").c_str());
+    const int call[] = {5, 13, 16, 33, 34, 31, 32, 41, 42, 31, 17, 6};
+    std::vector<std::string> raised;
+    for (int event : call) {
+        setKey(callKeyOf(event), hostPath("/ev/" + std::to_string(event)));
+    }
+    for (int event : call) {
+        EXPECT_TRUE(ActionUR_SendUrlAndData(event, callData()));
+        raised.push_back(std::to_string(event));
+    }
+    const std::vector<std::string> all = seen();
+    EXPECT_EQ(namesUnder(all, "/ev/"), raised);
+    EXPECT_EQ(namesUnder(all, "/csta/"),
+              (std::vector<std::string>{"offHook", "callOut", "established", "mute", "unMute", "hold", "unHold",
+                                        "RemoteHold", "RemoteUnHold", "hold", "terminated", "onHook"}));
+}
+
+// A slow receiver: the hang-up that follows a hold waits until the hold's
+// request has been answered.
+TEST_F(ActionUrlTest, AnEventWaitsUntilTheOneBeforeItHasBeenAnswered)
+{
+    configParser_SetConfigString("AURemoteIP", url("/held/").c_str());
+    EXPECT_FALSE(ActionUR_SendUrlAndData(31, callData()));
+    EXPECT_FALSE(ActionUR_SendUrlAndData(17, callData()));
+    ASSERT_TRUE(platform::pumpUntil([&] { return !paths(server.Requests()).empty(); }, 20000));
+    NS_AU::CActionUrl* self = NS_AU::CActionUrl::PeekInstance();
+    EXPECT_EQ(self->JobsInFlight(), 1);
+    EXPECT_EQ(self->RequestsWaiting(), 1u);
+    server.AddFile("release-hold.do", "");
+    server.AddFile("release-terminated.do", "");
+    EXPECT_EQ(namesUnder(seen(), "/held/"), (std::vector<std::string>{"hold", "terminated"}));
+}
+
+// A receiver that does not answer: behind the request in flight at most
+// kMaxWaiting wait; each further one drops the oldest waiting, with a log
+// line. Once the receiver answers, the newest go out in their order.
+TEST_F(ActionUrlTest, AReceiverThatDoesNotAnswerCannotMakeTheQueueGrow)
+{
+    platform::LogCapture log;
+    setKey("AULogOn", url("/held/on?n=$active_user"));
+    const size_t extra = 8;
+    const size_t count = 1 + NS_AU::CActionUrl::kMaxWaiting + extra;
+    for (size_t i = 0; i < count; ++i) {
+        ActionUrlData data = lineData();
+        data.m_strActiveUser = std::to_string(i);
+        EXPECT_TRUE(ActionUR_SendUrlAndData(2, data));
+    }
+    NS_AU::CActionUrl* self = NS_AU::CActionUrl::PeekInstance();
+    EXPECT_EQ(self->JobsInFlight(), 1);
+    EXPECT_EQ(self->RequestsWaiting(), NS_AU::CActionUrl::kMaxWaiting);
+    size_t dropped = 0;
+    for (const auto& line : log.lines()) {
+        dropped += line.text.find("the event receiver is behind") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(dropped, extra);
+    server.AddFile("release-on", "");
+    std::vector<std::string> expected = {"/held/on?n=0"};
+    for (size_t i = 1 + extra; i < count; ++i) {
+        expected.push_back("/held/on?n=" + std::to_string(i));
+    }
+    EXPECT_EQ(seen(), expected);
+}
+
+// The teardown stops the workers (each finishes the job in hand), then the
+// action URL releases its jobs, whose results can no longer be delivered, and
+// drops the requests that wait; none of them is sent.
+TEST_F(ActionUrlTest, TheTeardownReleasesTheJobsStillOutAndSendsNothingMore)
+{
+    platform::LogCapture log;
+    setKey("AULogOn", url("/held/on"));
+    configParser_SetConfigString("AURemoteIP", url("/held/").c_str());
+    configParser_SetConfigString("AUUCServer", url("/held/").c_str());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(ActionUR_SendUrlAndData(2, lineData()));
+        EXPECT_FALSE(ActionUR_SendUrlAndData(i == 0 ? 5 : 6, callData()));
+        ActionUR_SendPhoneInfo();
+    }
+    NS_AU::CActionUrl* self = NS_AU::CActionUrl::PeekInstance();
+    std::vector<NS_TA::CNetworkFileAction*> jobs = self->JobsInHand();
+    ASSERT_EQ(jobs.size(), 3u);
+    EXPECT_EQ(self->RequestsWaiting(), 3u);
+    for (NS_TA::CNetworkFileAction* job : jobs) {
+        job->AddRef();
+    }
+    ASSERT_TRUE(platform::pumpUntil([&] { return paths(server.Requests()).size() == 3; }, 20000));
+    for (const char* name : {"release-on", "release-offHook.do", "release-onHook.do", "release-KorvaneIPDeskPal.do"}) {
+        server.AddFile(name, "");
+    }
+    NS_TA::CTaskActionThreadManager::RemoveInstance();
+    NS_AU::CActionUrl::ReleaseInstance();
+    for (NS_TA::CNetworkFileAction* job : jobs) {
+        EXPECT_EQ(job->GetReferCount(), 1) << "only the test's own reference is left";
+        job->Release();
+    }
+    EXPECT_TRUE(log.contains("Action URL: stopped with 3 request(s) in flight (released), 3 waiting (dropped)"))
+        << log.all();
+    EXPECT_EQ(paths(server.Requests()).size(), 3u);
 }
 
 TEST_F(ActionUrlTest, CredentialsInAUrlAreUsedAndNeverLogged)

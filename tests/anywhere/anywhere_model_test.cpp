@@ -126,6 +126,20 @@ TEST_F(AnywhereModelTest, AChangeReplacesTheCachedLocationOfItsKey)
                             "PUT services/BroadWorksAnywhere/Location/111", "GET services/BroadWorksAnywhere"));
 }
 
+// list on line 0, line 1 chosen, modify 111 -> PUT to line 1's user
+TEST_F(AnywhereModelTest, AChangeRightAfterChoosingAnotherLineGoesToThatLine)
+{
+    Store({{"111", "Home", true}});
+    Store({{"111", "Desk", true}}, 1);
+    LoadList();
+    AnyWhere_SetLineID(1);
+    AnyWhere_RequestModifyLocation("111", Location("111", "Boat", true));
+    ASSERT_TRUE(WaitLadder(2));
+    EXPECT_EQ(Ladder().back(), "2573 0 0");
+    EXPECT_THAT(AnywhereRequests(1), ElementsAre("PUT services/BroadWorksAnywhere/Location/111"));
+    EXPECT_THAT(AnywhereRequests(0), ElementsAre("GET services/BroadWorksAnywhere"));
+}
+
 // three locations, two numbers -> PUT, pause 2, PUT, pause 2 -> one 2573 after both
 TEST_F(AnywhereModelTest, ChangingSeveralIssuesOnePutPerPairAndEndsOnce)
 {

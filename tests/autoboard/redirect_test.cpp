@@ -15,6 +15,7 @@
 #include "../taskaction/local_servers.h"
 #include "Talk/Manager/SessionManager.h"
 #include "Talk/talk_api.h"
+#include "TaskAction/TaskActionThreadManager.h"
 #include "autoboard_fixture.h"
 #include "config/configParser.h"
 #include "platform/device.h"
@@ -69,8 +70,6 @@ protected:
     }
     void TearDown() override
     {
-        // Results still on their way end with the run.
-        platform::pumpUntil([] { return false; }, 50);
         AutoboardTest::TearDown();
         server.Stop();
     }
@@ -198,6 +197,48 @@ TEST_F(RedirectTest, RedirectWithCredentialsProvisionsAndFinishes)
     // The agent reboots: it is not asked to quit.
     zero_Exit();
     EXPECT_TRUE(platform::remoteMessages("provAgent").empty());
+}
+
+// Credentials with characters that are escaped in a URL: the plain ones are
+// used and stored, and they go back into the URL escaped, in this run and
+// the next.
+TEST_F(RedirectTest, CredentialsKeepTheirEncoding)
+{
+    const std::string port = std::to_string(server.Port());
+    server.AddFile(kCommonFile, "x");
+    const std::string token = Base64("bob:p@ss", true);
+    AnswerRedirect("http://bob:p%40ss@127.0.0.1:" + port + "/auth/" + token);
+    zero_Enter(true);
+    ASSERT_TRUE(RunUntilSettled());
+    EXPECT_EQ(Screens().back(), Page(zero::kPageUpdating));
+    EXPECT_THAT(Authorized(), ElementsAre(Base64("bob:p@ss")));
+    EXPECT_THAT(AgentStarts(),
+                ElementsAre("1 http://bob:p%40ss@127.0.0.1:" + port + "/auth/" + token + std::string(1, '\0')))
+        << "the location's escape kept";
+    GetAutopController()->Init();
+    EXPECT_EQ(GetAutopController()->PacketRedirectURL(),
+              "http://bob:p%40ss@127.0.0.1:" + port + "/auth/" + token);
+    zero_Exit();
+    autoboard_testing::Reset();
+
+    // A stored password holding "%41" is sent as it is stored.
+    configParser_SetConfigString("RedirectUser", "bob");
+    configParser_SetConfigString("RedirectPassword", "p%41");
+    const std::string stored = Base64("bob:p%41", true);
+    AnswerRedirect(Server("/auth/" + stored));
+    platform::clearRemoteMessages();
+    platform::journal::clear();
+    const size_t asked = Authorized().size();
+    zero_Enter(true);
+    ASSERT_TRUE(RunUntilSettled());
+    EXPECT_EQ(Screens().back(), Page(zero::kPageUpdating)) << "no credentials page";
+    const std::vector<std::string> authorized = Authorized();
+    ASSERT_GT(authorized.size(), asked);
+    EXPECT_EQ(authorized.back(), Base64("bob:p%41"));
+    EXPECT_THAT(AgentStarts(),
+                ElementsAre("1 http://bob:p%2541@127.0.0.1:" + port + "/auth/" + stored + std::string(1, '\0')));
+    EXPECT_FALSE(log.contains("p%41"));
+    EXPECT_FALSE(log.contains("p@ss"));
 }
 
 // A provisioning result is applied while another screen is on top; only the
@@ -407,6 +448,29 @@ TEST_F(RedirectTest, AddressChangeStartsARun)
     msgPostMsgToThread(platform::mainQueue(), 0x2002, 0, 0);
     platform::runUntilIdle();
     EXPECT_EQ(Paths().size(), asked);
+}
+
+// The client forgotten with a download on its way (the phone's teardown, a
+// test's reset): the download's creator's reference goes with the client (the
+// leak check at exit finds the job otherwise), and its result, when it comes,
+// is delivered to nobody.
+TEST_F(RedirectTest, ClientGoneWithADownloadOnItsWay)
+{
+    tatest::HeldAnswersWait held;
+    server.AddFile(kCommonFile, "x");
+    AnswerRedirect(Server("/held"));
+    zero_Enter(true);
+    ASSERT_TRUE(platform::pumpUntil([&] { return Paths().size() == 2; }, 20000));
+    const std::vector<std::string> shown = Screens();
+
+    autoboard_testing::Reset();
+    EXPECT_TRUE(log.contains("redirect client gone: 1 download(s) on their way released")) << log.all();
+    server.AddFile(std::string("release-") + kCommonFile, "");
+    NS_TA::CTaskActionThreadManager::RemoveInstance();
+    platform::runUntilIdle();
+    EXPECT_TRUE(log.contains("is gone, nothing delivered")) << log.all();
+    EXPECT_EQ(Screens(), shown);
+    EXPECT_TRUE(AgentStarts().empty());
 }
 
 }  // namespace

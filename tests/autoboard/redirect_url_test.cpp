@@ -35,6 +35,12 @@ TEST_F(RedirectUrlTest, CredentialsOutOfALocationAndBackIn)
         {"a part of 200 characters", "http://" + longPart + ":pw@prov.test/", false, "", "", ""},
         {"rest of 200 characters", "http://u:pw@" + longPart, false, "", "", ""},
         {"host in doubt", "http://u:p@a@b/c", false, "", "", ""},
+        // Escapes are decoded into the plain credentials and put back as
+        // they came.
+        {"escaped", "http://bob:p%40ss@prov.test/dir", true, "http://prov.test/dir", "bob",
+         "http://bob:p%40ss@prov.test/dir"},
+        {"escaped user", "https://b%3Aob%40x:p:w+x@prov.test/", true, "https://prov.test/", "b:ob@x",
+         "https://b%3Aob%40x:p:w+x@prov.test/"},
     };
     CAutopControl* control = GetAutopController();
     for (const Case& c : cases) {
@@ -47,6 +53,35 @@ TEST_F(RedirectUrlTest, CredentialsOutOfALocationAndBackIn)
         EXPECT_EQ(control->IsNeedAuth(), c.user.empty());
     }
     EXPECT_FALSE(control->ParseUserName(nullptr));
+}
+
+// Typed or stored credentials are plain: in the server URL each goes as URL
+// user information, so the server gets them back exactly.
+TEST_F(RedirectUrlTest, PlainCredentialsAreEncodedIntoTheServerUrl)
+{
+    struct Case {
+        const char* user;
+        const char* password;
+        const char* packed;
+    };
+    const Case cases[] = {
+        {"ann", "s3cret", "http://ann:s3cret@prov.test/dir"},
+        {"bob", "p%41", "http://bob:p%2541@prov.test/dir"},
+        {"a@b", "x/y?z#w", "http://a%40b:x%2Fy%3Fz%23w@prov.test/dir"},
+        {"u:v", "p:q", "http://u%3Av:p:q@prov.test/dir"},
+        {"J\xc3\xbcrgen", "a b", "http://J%C3%BCrgen:a%20b@prov.test/dir"},
+        {"o'neil", "!$&'()*+,;=", "http://o'neil:!$&'()*+,;=@prov.test/dir"},
+    };
+    CAutopControl* control = GetAutopController();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.packed);
+        control->Exit();
+        ASSERT_TRUE(control->ParseUserName("http://x:y@prov.test/dir"));
+        control->SetUserName(c.user);
+        control->SetPassword(c.password);
+        EXPECT_EQ(control->PacketRedirectURL(), c.packed);
+        EXPECT_EQ(control->GetUserName(), c.user) << "kept plain";
+    }
 }
 
 TEST_F(RedirectUrlTest, FileNamesAtTheEndOfAServerUrl)

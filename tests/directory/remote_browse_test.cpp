@@ -279,6 +279,16 @@ TEST_F(RemoteBrowseTest, ASearchPhonebookAsksItsServerForTheKey)
     list = Window(0, 0);
     EXPECT_EQ(Model()->GetContactList(&list, ""), REMOTE_LIST_OK);
     EXPECT_THAT(Rows(list), ElementsAre("entry key=d"));
+
+    // A new key while the last answer is parsed but not yet handed back:
+    // that answer goes, and only the new key's is listed.
+    EXPECT_EQ(Model()->GetSearchListByClickAction(&list, "remote_phonebook_1", "ann", true), REMOTE_LIST_DOWNLOADING);
+    ASSERT_TRUE(tatest::WaitFor([&] { return Node(cut).children.size() == 1; }, kWaitMs));
+    EXPECT_EQ(Model()->GetSearchListByClickAction(&list, "remote_phonebook_1", "bob", true), REMOTE_LIST_DOWNLOADING);
+    ASSERT_TRUE(WaitIdle());
+    list = Window(0, 0);
+    EXPECT_EQ(Model()->GetContactList(&list, ""), REMOTE_LIST_OK);
+    EXPECT_THAT(Rows(list), ElementsAre("entry key=bob"));
 }
 
 TEST_F(RemoteBrowseTest, CallOutPlacesTheCallOnTheLine)

@@ -192,6 +192,31 @@ TEST_F(RemoteModelTest, AReloadDropsTheAnswersOfEarlierDownloads)
     EXPECT_TRUE(platform::pumpUntil([&] { return PageFiles().empty(); }, kWaitMs));
 }
 
+// A refresh while a linked page downloads: the refresh drops the page's node,
+// the phonebook's new answer adds it again and downloads it anew; the old
+// answer is dropped, so the page lists its entries once.
+TEST_F(RemoteModelTest, ARefreshWhileALinkedPageDownloadsListsItsEntriesOnce)
+{
+    http.AddFile("top.xml", MenuPage({{"Slow", http.Url("/held/slow.xml")}}));
+    http.AddFile("slow.xml", DirectoryPage({{"Ann", {"100"}}, {"Bob", {"200"}}}));
+    const std::string slow = http.Url("/held/slow.xml");
+    WriteList({{"Top", Page("top.xml")}});
+    ASSERT_EQ(Status(Page("top.xml")), CContactRemoteModel::FILE_DOWNLOADING);
+    ASSERT_TRUE(WaitRequest("/held/slow.xml"));
+    ASSERT_TRUE(WaitStatus(Page("top.xml"), CContactRemoteModel::FILE_DOWNLOADED));
+    EXPECT_EQ(Model()->Update(true), CContactRemoteModel::FILE_DOWNLOADING);
+    ASSERT_TRUE(platform::pumpUntil([&] { return Requests("/held/slow.xml") == 2; }, kWaitMs));
+    Release("slow.xml");
+    // The old job's answer is dropped unparsed; the new one is the page.
+    ASSERT_TRUE(WaitLog("remote page overtaken, answer dropped: " + slow));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(log.contains("remote page overtaken, not parsed: " + slow));
+    EXPECT_EQ(Status(slow), CContactRemoteModel::FILE_DOWNLOADED);
+    EXPECT_EQ(Node(slow).children.size(), 2u);
+    EXPECT_EQ(Model()->GetEntryCount(), 2);
+    EXPECT_TRUE(platform::pumpUntil([&] { return PageFiles().empty(); }, kWaitMs));
+}
+
 // The model goes (as at exit) while a page is still downloading: the page is
 // not parsed, and the job, with its page file, is freed once its worker is
 // done with it.

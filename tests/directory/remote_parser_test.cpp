@@ -4,6 +4,7 @@
 // Linked pages point at a closed port, so their downloads fail at once.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <list>
 
 #include "platform/log_capture.h"
@@ -142,6 +143,34 @@ TEST_F(RemoteParserTest, DirectoryPagesAddEntriesAndPagingKeys)
     EXPECT_EQ(Status(Url("p2.xml")), CContactRemoteModel::FILE_DOWNLOADED);
 }
 
+// The children sort by the whole name as std::string orders it (bytes as
+// unsigned), equal names in document order, also where names share their
+// first 8 or 16 bytes or one begins another.
+TEST_F(RemoteParserTest, EntriesSortByTheirWholeNameInByteOrder)
+{
+    const std::vector<std::string> names = {
+        "Smith, Alexandra Mary",  "Smith, Alexandra Mar", "Smith, Alexandra Marz", "Smith, Alexandra",
+        "Smith, Alexandr",        "Smith, A",             "Smith, ,",             "Smith,",
+        "smith",                  "Smith, Alexandra Mary", "\xc3\x89mile",     "Emile",
+        "\xc3\x89",               "Zz",                   "Smith, Alexandra Mary Ann", "Smith, Alexandra",
+        "0123456789abcdef",       "0123456789abcdeg",     "0123456789abcdef0",    "0123456789abcde",
+        "Ab",                     "A",                    "~",                    "\x7f"};
+    std::vector<std::pair<std::string, std::vector<std::string>>> entries;
+    std::vector<std::pair<std::string, int>> expected;
+    for (size_t i = 0; i < names.size(); ++i) {
+        entries.push_back({names[i], {std::to_string(i)}});
+        expected.push_back({names[i], static_cast<int>(i)});
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> order;
+    for (const auto& e : expected) {
+        order.push_back(e.first + "=" + std::to_string(e.second));
+    }
+    ASSERT_TRUE(Load(DirectoryPage(entries)));
+    EXPECT_EQ(Children(top), order);
+}
+
 TEST_F(RemoteParserTest, BookPagesNameTheirMenusOnce)
 {
     ASSERT_TRUE(Load("<XIPPhoneBook>"
@@ -183,6 +212,48 @@ TEST_F(RemoteParserTest, HugeAndEmptyPagesStayWithinBounds)
     ASSERT_EQ(Node(top1).children.size(), 1u);
     EXPECT_EQ(Node(Node(top1).children[0]).name.size(), big.size());
     EXPECT_TRUE(Load("<IPPhoneMenu><Nothing/></IPPhoneMenu>", Url("top2.xml")));
+}
+
+// Pages that come in any order share the 5000 entries as if charged page by
+// page in slot order: each phonebook is whole or cut at its end (document
+// order), whatever came first.
+TEST_F(RemoteParserTest, TheEntryLimitKeepsPhonebooksInSlotOrderWholeOrCutAtTheirEnd)
+{
+    platform::LogCapture log;
+    // count entries named prefix + 4 digits, in descending or ascending order.
+    auto entries = [](const std::string& prefix, int count, bool descending) {
+        std::vector<std::pair<std::string, std::vector<std::string>>> out;
+        char name[16];
+        for (int i = 0; i < count; ++i) {
+            snprintf(name, sizeof(name), "%04d", descending ? count - 1 - i : i);
+            out.push_back({prefix + name, {"1"}});
+        }
+        return DirectoryPage(out);
+    };
+    // The later phonebooks first; in phonebook 0 its second page first.
+    ASSERT_TRUE(Load(entries("C", 100, false), Url("top2.xml")));
+    ASSERT_TRUE(Load(entries("B", 3000, false), Url("top1.xml")));
+    ASSERT_TRUE(Load(MenuPage({{"M1", Url("m1.xml")}, {"M2", Url("m2.xml")}})));
+    ASSERT_TRUE(Load(entries("Y", 3000, true), Url("m2.xml")));
+    EXPECT_EQ(Model()->GetEntryCount(), 5000);
+    EXPECT_EQ(Node(Url("top1.xml")).children.size(), 2000u);
+    EXPECT_THAT(Node(Url("top2.xml")).children, IsEmpty());
+    ASSERT_TRUE(Load(entries("X", 3000, false), Url("m1.xml")));
+
+    EXPECT_EQ(Model()->GetEntryCount(), 5000);
+    EXPECT_EQ(Node(Url("m1.xml")).children.size(), 3000u);
+    // The second page keeps its first 2000 entries (Y2999 down to Y1000),
+    // listed in name order.
+    const std::vector<std::string> kept = Children(Url("m2.xml"));
+    ASSERT_EQ(kept.size(), 2000u);
+    EXPECT_EQ(kept.front(), "Y1000=1");
+    EXPECT_EQ(kept.back(), "Y2999=1");
+    EXPECT_THAT(Node(Url("top1.xml")).children, IsEmpty());
+    size_t lines = 0;
+    for (const platform::LogCapture::Line& line : log.lines()) {
+        lines += line.text.find("entries, the rest dropped") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(lines, 1u) << "one line per refresh";
 }
 
 TEST_F(RemoteParserTest, AtMostTwoThousandPagesAreFetched)

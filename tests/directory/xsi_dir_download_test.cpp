@@ -245,6 +245,42 @@ TEST_F(XsiDirServerTest, CustomIndexKeepsFiveAndDropsVanishedNames)
     EXPECT_EQ(configParser_GetConfigString("BsftCustomListUse"), "B,A");
 }
 
+// The custom-list keys separate names with ",": a name holding a comma is
+// stored encoded and offered whole, from the index and from the keys alone.
+TEST_F(XsiDirServerTest, CustomNamesWithACommaAreKeptWhole)
+{
+    SwitchLists({"Personal"});
+    configParser_SetConfigInt("BsftCustom", 1);
+    std::string index = "<?xml version=\"1.0\"?><CustomContact>";
+    for (const char* name : {"Sales, EMEA", "Ops", "50% off", "a,%2C"}) {
+        index += std::string("<directory><name>") + name + "</name></directory>";
+    }
+    Serve("directories/CustomContact.xml", index + "</CustomContact>");
+    Serve("directories/Personal.xml", PersonalAnswer(""));
+    const std::vector<std::string> offered{"All Contact", "Personal", "Sales, EMEA", "Ops", "50% off", "a,%2C"};
+    CContactBroadSoftModel* model = Load();
+    // Names without a comma are stored as they are.
+    EXPECT_EQ(configParser_GetConfigString("BsftCustomListAll"), "Sales%2C EMEA,Ops,50% off,a%2C%252C");
+    EXPECT_EQ(configParser_GetConfigString("BsftCustomListUse"), "Sales%2C EMEA,Ops,50% off,a%2C%252C");
+    std::list<std::string> names;
+    model->GetConfiguredList(&names);
+    EXPECT_THAT(names, testing::ElementsAreArray(offered));
+    EXPECT_THAT(RequestPaths(), Contains(HasSubstr("/directories/CustomContact/Sales%2C%20EMEA")));
+
+    // The next start takes the names from the keys.
+    directory_testing::ResetBroadSoftModel();
+    names.clear();
+    Load()->GetConfiguredList(&names);
+    EXPECT_THAT(names, testing::ElementsAreArray(offered));
+
+    // A use list naming a directory that is gone keeps the others whole.
+    directory_testing::ResetBroadSoftModel();
+    configParser_SetConfigString("BsftCustomListAll", "");
+    configParser_SetConfigString("BsftCustomListUse", "Gone%2C too,Sales%2C EMEA");
+    Load();
+    EXPECT_EQ(configParser_GetConfigString("BsftCustomListUse"), "Sales%2C EMEA");
+}
+
 TEST_F(XsiDirServerTest, CustomIndexLeftRunningByAnEarlierRunIsFetchedAgain)
 {
     configParser_SetConfigInt("BsftCustom", 1);

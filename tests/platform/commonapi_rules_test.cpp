@@ -115,7 +115,11 @@ TEST(CommonApiRules, PercentEncodingKeepsUnreservedAndAskedCharacters)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CommonAPI_PercentEncode(c.text, c.keep), c.result) << c.text;
+        EXPECT_EQ(CommonAPI_PercentDecode(c.result), c.text) << c.result;
     }
+    // Only complete escapes are decoded.
+    EXPECT_EQ(CommonAPI_PercentDecode("p%40ss%2b1%zz%4+x%"), "p@ss+1%zz%4+x%");
+    EXPECT_EQ(CommonAPI_PercentDecode("%4"), "%4");
 }
 
 TEST(CommonApiRules, ClickActionsSplitIntoNameAndArgument)

@@ -232,16 +232,29 @@ TEST_F(PasswordTest, AFileThatCannotBeSavedIsReportedAndKept)
     EXPECT_TRUE(file.IsRightUserPassword("admin", "old-pw"));
 }
 
-TEST_F(PasswordTest, ApacheMd5UsersKeepTheirScheme)
+TEST_F(PasswordTest, AChangeKeepsTheWorkFactorAndLeavesMd5)
 {
-    // "secret" with the salt "rTjTLzSk", as htpasswd -m writes it.
-    root.write(kFile, "web:$apr1$rTjTLzSk$EGq06sUlzv10neQAfK55o/\n");
-    ASSERT_TRUE(change("web", "secret", "fresh"));
-    const std::string after = root.read(kFile);
-    EXPECT_THAT(after, testing::StartsWith("web:$apr1$"));
-    EXPECT_EQ(after.find("rTjTLzSk"), std::string::npos);
-    filePassword file(kFile);
-    EXPECT_TRUE(file.IsRightUserPassword("web", "fresh"));
+    const struct {
+        std::string hash;  // of "secret"
+        const char* scheme;  // of the new hash
+    } cases[] = {
+        // As htpasswd -m writes it (salt "rTjTLzSk").
+        {"$apr1$rTjTLzSk$EGq06sUlzv10neQAfK55o/", "$6$"},
+        {hash("secret", "$1$rTjTLzSk$"), "$6$"},
+        {hash("secret", "$6$rounds=10000$abcdefgh$"), "$6$rounds=10000$"},
+        {hash("secret", "$2b$10$abcdefghijklmnopqrstuu"), "$2b$10$"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hash);
+        root.write(kFile, "web:" + c.hash + "\n");
+        ASSERT_TRUE(change("web", "secret", "fresh"));
+        const std::string after = root.read(kFile);
+        EXPECT_THAT(after, testing::StartsWith(std::string("web:") + c.scheme));
+        EXPECT_EQ(after.find("rTjTLzSk"), std::string::npos);
+        EXPECT_EQ(after.find("abcdefgh"), std::string::npos);
+        filePassword file(kFile);
+        EXPECT_TRUE(file.IsRightUserPassword("web", "fresh"));
+    }
 }
 
 // ---- phone lock

@@ -4,7 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+#include <sys/stat.h>
+
 #include <climits>
+#include <cstdio>
+#include <map>
 #include <string>
 
 #include "Setting/DateTime/DateAndTimeController.h"
@@ -15,6 +20,7 @@
 #include "platform/log_capture.h"
 #include "platform/loop.h"
 #include "setting_fixture.h"
+#include "test_root.h"
 
 namespace {
 
@@ -254,6 +260,103 @@ TEST_F(DateTimeTest, RealClockFollowsTheTimeSet)
     const time_t set = LocalZone::at(2031, 1, 2, 3);
     EXPECT_GE(controller()->GetLocalTime(), set);
     EXPECT_LE(controller()->GetLocalTime(), set + 60);
+}
+
+// ---- the factory time zones
+
+// Days since 1970-01-01 of a calendar date (proleptic Gregorian).
+long daysFromCivil(int y, int m, int d)
+{
+    y -= m <= 2 ? 1 : 0;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153L * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// Seconds east of UTC of "+H", "-H" or "+H:MM".
+int offsetOf(const std::string& text)
+{
+    int hours = 0;
+    int minutes = 0;
+    sscanf(text.c_str(), "%d:%d", &hours, &minutes);
+    return (hours * 60 + (text[0] == '-' ? -minutes : minutes)) * 60;
+}
+
+// The UTC time of a "month/week/weekday/hour" change of the year, the hour
+// taken in the local time of `before` seconds east of UTC.
+time_t changeOf(const std::string& rule, int year, int before)
+{
+    int month = 0, week = 0, weekday = 0, hour = 0;
+    EXPECT_EQ(sscanf(rule.c_str(), "%d/%d/%d/%d", &month, &week, &weekday, &hour), 4) << rule;
+    const long first = daysFromCivil(year, month, 1);
+    const int firstWeekday = static_cast<int>((first + 4) % 7);  // 1970-01-01 was a Thursday
+    long day = first + (weekday - firstWeekday + 7) % 7 + 7L * (week - 1);
+    const long next = month == 12 ? daysFromCivil(year + 1, 1, 1) : daysFromCivil(year, month + 1, 1);
+    while (day >= next) {
+        day -= 7;  // week 5: the last
+    }
+    return static_cast<time_t>(day * 86400 + hour * 3600 - before);
+}
+
+// Each zone of the factory file against the system's tz database: the offset
+// from UTC of every hour of 2027 (so both a winter and a summer date, and both
+// changes, of each zone).
+TEST_F(DateTimeTest, FactoryZonesFollowTheTzDatabase)
+{
+    const std::map<std::string, const char*> tzNames = {
+        {"United States-Hawaii-Aleutian", "Pacific/Honolulu"},
+        {"United States-Eastern Time", "America/New_York"},
+        {"Brazil(Sao Paulo)", "America/Sao_Paulo"},
+        {"UTC", "Etc/UTC"},
+        {"United Kingdom(London)", "Europe/London"},
+        {"Germany(Berlin)", "Europe/Berlin"},
+        {"India(Calcutta)", "Asia/Kolkata"},
+        {"China(Beijing)", "Asia/Shanghai"},
+        {"Japan(Tokyo)", "Asia/Tokyo"},
+        {"Australia(Sydney)", "Australia/Sydney"},
+    };
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((phonetest::sourceDir() + "/rootfs/phone/factory/data/AutoDST.xml").c_str()));
+    const time_t yearStart = static_cast<time_t>(daysFromCivil(2027, 1, 1) * 86400);
+    const time_t yearEnd = static_cast<time_t>(daysFromCivil(2028, 1, 1) * 86400);
+    size_t zones = 0;
+    size_t withDaylightSaving = 0;
+    for (pugi::xml_node dst : doc.child("DSTData").children("DST")) {
+        const std::string zone = dst.attribute("szZone").value();
+        SCOPED_TRACE(zone);
+        ++zones;
+        const auto tz = tzNames.find(zone);
+        ASSERT_NE(tz, tzNames.end()) << "no tz name for the zone";
+        struct stat st;
+        PHONE_REQUIRE_PROGRAM(stat(("/usr/share/zoneinfo/" + std::string(tz->second)).c_str(), &st) == 0,
+                              "the tz database (Debian package tzdata)");
+        const int standard = offsetOf(dst.attribute("szTime").value());
+        const int type = dst.attribute("iType").as_int();
+        ASSERT_TRUE(type == 0 || type == 1) << type;
+        time_t start = 0, end = 0;
+        int saving = 0;
+        if (type == 1) {
+            ++withDaylightSaving;
+            saving = dst.attribute("szOffset").as_int() * 60;
+            start = changeOf(dst.attribute("szStart").value(), 2027, standard);
+            end = changeOf(dst.attribute("szEnd").value(), 2027, standard + saving);
+        }
+        LocalZone local(tz->second);
+        int mismatches = 0;
+        for (time_t t = yearStart; t < yearEnd; t += 3600) {
+            const bool summer = type == 1 && (start < end ? t >= start && t < end : t >= start || t < end);
+            struct tm parts;
+            ASSERT_NE(localtime_r(&t, &parts), nullptr);
+            if (parts.tm_gmtoff != standard + (summer ? saving : 0) && ++mismatches <= 3) {
+                ADD_FAILURE() << "at " << t << " the tz database says " << parts.tm_gmtoff << ", the file "
+                              << standard + (summer ? saving : 0);
+            }
+        }
+    }
+    EXPECT_EQ(zones, tzNames.size());
+    EXPECT_EQ(withDaylightSaving, 4u);
 }
 
 }  // namespace

@@ -3,11 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Setting/Contrast/ContrastController.h"
+#include "Setting/Framework/SettingStore.h"
+#include "Setting/Network/NetworkController.h"
 #include "Setting/Provision/AutoProvisionController.h"
 #include "Setting/setting_api.h"
 #include "config/configParser.h"
 #include "platform/log_capture.h"
+#include "qel/trace.h"
 #include "setting_fixture.h"
 
 namespace {
@@ -27,6 +32,7 @@ protected:
         NS_SETTING::CContrastController::ReleaseInstance();
         NS_SETTING::CCalibrationController::ReleaseInstance();
         NS_SETTING::CResourceController::ReleaseInstance();
+        NS_SETTING::CNetworkController::ReleaseInstance();
         SettingTest::TearDown();
     }
 };
@@ -135,6 +141,119 @@ TEST_F(ProvisionTest, ContrastIsStoredUncheckedAndResourcesLeaveTheRecord)
     EXPECT_EQ(contrast->GetTitleByClickAction(""), "");
     EXPECT_EQ(resources->GetTitleByClickAction(""), "");
     EXPECT_EQ(NS_SETTING::CCalibrationController::GetInstance()->GetTitleByClickAction(""), "");
+}
+
+// Every secret key masks the value it holds now, whether it was written here,
+// read here after another writer stored it, or read again and again; the
+// value it held before is shown again.
+TEST_F(ProvisionTest, EachSecretKeyMasksOnlyTheValueItHoldsNow)
+{
+    const struct {
+        const char* key;
+        std::function<void(const std::string&)> write;
+        std::function<std::string()> read;
+    } secrets[] = {
+        {"AutoProvisionPassword",
+         [](const std::string& v) {
+             AutoProvisionData d;
+             d.m_strPassword = v;
+             CAutoProvisionController::GetInstance()->SetAutoProvisionData(d);
+         },
+         [] {
+             AutoProvisionData d;
+             CAutoProvisionController::GetInstance()->GetAutoProvisionData(&d);
+             return d.m_strPassword;
+         }},
+        {"AutoProvisionAESKey16MAC",
+         [](const std::string& v) {
+             AesKeyData d;
+             d.m_strAesMacKey = v;
+             CSetAesKeyController::GetInstance()->SetAesKeyData(d);
+         },
+         [] {
+             AesKeyData d;
+             CSetAesKeyController::GetInstance()->GetAesKeyData(&d);
+             return d.m_strAesMacKey;
+         }},
+        {"NetworkPppoePin",
+         [](const std::string& v) {
+             NetworkWanPppoeData d;
+             d.m_strPassword = v;
+             NS_SETTING::CNetworkController::GetInstance()->SetWanPppoeData(d);
+         },
+         [] {
+             NetworkWanPppoeData d;
+             NS_SETTING::CNetworkController::GetInstance()->GetWanPppoeData(&d);
+             return d.m_strPassword;
+         }},
+        {"Network802_1XMD5Passwd",
+         [](const std::string& v) {
+             Network802Dot1xData d;
+             d.m_strPassword = v;
+             NS_SETTING::CNetworkController::GetInstance()->Set802Dot1xData(d);
+         },
+         [] {
+             Network802Dot1xData d;
+             NS_SETTING::CNetworkController::GetInstance()->Get802Dot1xData(&d);
+             return d.m_strPassword;
+         }},
+    };
+    for (const auto& s : secrets) {
+        SCOPED_TRACE(s.key);
+        const std::string first = std::string(s.key) + "-first";
+        const std::string second = std::string(s.key) + "-second";
+        const std::string third = std::string(s.key) + "-third";
+        s.write(first);
+        const size_t held = platform::logSecretCount();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(s.read(), first);
+        }
+        EXPECT_EQ(platform::logSecretCount(), held) << "read again, held once";
+        s.write(second);
+        EXPECT_EQ(platform::logSecretCount(), held);
+        {
+            platform::LogCapture log;
+            app_log(8, APP_LOG_INFO, "%s / %s", first.c_str(), second.c_str());
+            EXPECT_TRUE(log.contains(first + " / ***")) << log.all();
+        }
+        // Stored by another writer: masked once read.
+        configParser_SetConfigString(s.key, third.c_str());
+        EXPECT_EQ(s.read(), third);
+        platform::LogCapture log;
+        app_log(8, APP_LOG_INFO, "%s / %s", second.c_str(), third.c_str());
+        EXPECT_TRUE(log.contains(second + " / ***")) << log.all();
+        s.write("");
+    }
+
+    // A short, common word: masked inside other words while it is the
+    // password, and only then.
+    secrets[0].write("phone");
+    {
+        platform::LogCapture log;
+        app_log(8, APP_LOG_INFO, "to app_phoneCore");
+        EXPECT_TRUE(log.contains("to app_***Core"));
+    }
+    secrets[0].write("Pr0v-Secret");
+    platform::LogCapture log;
+    app_log(8, APP_LOG_INFO, "to app_phoneCore");
+    EXPECT_TRUE(log.contains("to app_phoneCore"));
+}
+
+// Two holders of one value: it stays masked until neither holds it.
+TEST_F(ProvisionTest, ASecretHeldTwiceIsShownWhenBothLetGo)
+{
+    NS_SETTING::Secret("one holder", "shared-value");
+    NS_SETTING::Secret("other holder", "shared-value");
+    NS_SETTING::Secret("one holder", "");
+    {
+        platform::LogCapture log;
+        app_log(8, APP_LOG_INFO, "shared-value");
+        EXPECT_FALSE(log.contains("shared-value"));
+    }
+    NS_SETTING::Secret("other holder", "");
+    platform::LogCapture log;
+    app_log(8, APP_LOG_INFO, "shared-value");
+    EXPECT_TRUE(log.contains("shared-value"));
 }
 
 }  // namespace

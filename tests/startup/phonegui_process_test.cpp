@@ -196,8 +196,10 @@ TEST_F(PhoneguiProcessTest, AFreshDefaultRootStartsWithoutWarningsAboutItsOwnFil
 
 // A download still running when the loop ends: the teardown waits for the
 // worker that runs it before the process ends, so no worker is left running
-// while the libraries' objects are destroyed at exit.
-TEST_F(PhoneguiProcessTest, TheTeardownWaitsForADownloadStillRunning)
+// while the libraries' objects are destroyed at exit. The action URL's job
+// whose result can no longer be delivered, and the requests waiting behind
+// it, are released then (under the sanitizers a job left over fails the exit).
+TEST_F(PhoneguiProcessTest, TheTeardownWaitsForADownloadStillRunningAndReleasesIt)
 {
     ASSERT_FALSE(PhoneguiProgram().empty()) << "PHONEGUI names the built program";
     tatest::HttpServer http;
@@ -234,6 +236,24 @@ TEST_F(PhoneguiProcessTest, TheTeardownWaitsForADownloadStillRunning)
         waitpid(pid, nullptr, 0);
         FAIL() << "the phone information was not sent";
     }
+    // Line settings changed, twice: more reports wait behind the first.
+    const std::string phonectl = phonetest::builtProgram("PHONECTL", "phonectl");
+    for (int i = 0; i < 2; ++i) {
+        const std::string post = "PHONE_ROOT='" + root.path() + "' '" + phonectl +
+                                 "' post app_phoneCore 0x10007 3 >/dev/null 2>&1";
+        EXPECT_EQ(system(post.c_str()), 0);
+    }
+    auto reports = [&] {
+        const std::vector<std::string> lines = ReadLines(output);
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("Action URL: phone information") != std::string::npos;
+        });
+    };
+    const auto postDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (reports() < 3 && std::chrono::steady_clock::now() < postDeadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(reports(), 3);
 
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     // Until the teardown waits for the workers, or the process has ended.
@@ -268,10 +288,14 @@ TEST_F(PhoneguiProcessTest, TheTeardownWaitsForADownloadStillRunning)
                             [text](const std::string& l) { return l.find(text) != std::string::npos; });
     };
     const auto answered = at("ret_response = 404");
+    const auto released = at("Action URL: stopped with 1 request(s) in flight (released)");
     const auto finished = at("phonegui: teardown finished");
     ASSERT_NE(finished, lines.end());
     EXPECT_NE(answered, lines.end()) << "the held download never ended";
     EXPECT_LT(answered - lines.begin(), finished - lines.begin());
+    ASSERT_NE(released, lines.end()) << "the action URL's requests were not released";
+    EXPECT_LT(answered - lines.begin(), released - lines.begin());
+    EXPECT_LT(released - lines.begin(), finished - lines.begin());
 }
 
 }  // namespace

@@ -136,14 +136,18 @@ TEST_F(NetworkFileTest, ServerThatNeverAnswersTimesOut)
 {
     tatest::HttpServer http;
     TA_START_SERVER(http.Start(why_));
+    tatest::HttpServer https;
+    TA_START_SERVER(https.Start(why_, true));
+    root.write("/config/certs/ca/local.pem", https.CertificatePem());
     int seconds = 1;
     ASSERT_EQ(dl_set_option(DL_OPTIONS_TIMEOUT, &seconds), 0);
-    for (const char* path : {"/slow-header", "/slow-body/100"}) {
-        SCOPED_TRACE(path);
+    for (const std::string& url : {http.Url("/slow-header"), http.Url("/slow-body/100"), https.Url("/slow-body/100")}) {
+        SCOPED_TRACE(url);
         const auto start = std::chrono::steady_clock::now();
-        Outcome o = Run(http.Url(path));
+        Outcome o = Run(url);
         const auto elapsed = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(o.error, TA_GENERAL_FAILURE);
+        // Connected, then no progress: the download layer's own time-out.
+        EXPECT_EQ(o.error, 408);
         EXPECT_EQ(o.content, "previous");
         EXPECT_LT(elapsed, std::chrono::seconds(10));
     }

@@ -290,6 +290,7 @@ TEST_F(MigrationFilesTest, OldFilesOfOtherEncodingsAreConvertedOrRefused)
          "declares the encoding [windows-1252], which is not read"},
         {"GB2312", "<?xml version=\"1.0\" encoding=\"GB2312\"?>" + utf8, "declares the encoding [GB2312]"},
         {"undeclared Latin-1", body, "is not valid UTF-8 (byte 59)"},
+        {"UTF-16", std::string("\xFF\xFE<\0c\0", 6), "is UTF-16, which is not read"},
         {"a BOM and ISO-8859-1", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + utf8,
          "declares the encoding [ISO-8859-1]"},
     };

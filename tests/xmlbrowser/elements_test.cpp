@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -12,6 +14,7 @@
 #include "XmlBrowser/Elements/ElementImageScreen.h"
 #include "XmlBrowser/Elements/ElementManager.h"
 #include "XmlBrowser/Parser/XMLParseAction.h"
+#include "common/commonapi.h"
 #include "local_servers.h"
 #include "platform/log_capture.h"
 #include "platform/sleep.h"
@@ -289,6 +292,34 @@ TEST_F(ImageElementTest, EachScreenStoresItsPictureUnderItsOwnName)
         << "the lower screen's picture is still there";
 }
 
+// A screen closed while its picture is being scaled leaves no picture behind.
+TEST_F(ImageElementTest, APictureScaledForAClosedScreenIsDeleted)
+{
+    QImage picture(100, 50, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    picture.save(QString::fromStdString(http.Root() + "/late.png"), "PNG");
+    // The scaler writes its picture once the test lets it go (at most 20 s).
+    const std::string release = root.file("/tmp/scaler.release");
+    root.write("/heldscale", "#!/bin/sh\nfor i in $(seq 400); do [ -e '" + release +
+                                 "' ] && break; sleep 0.05; done\nprintf scaled > \"$4\"\n");
+    ASSERT_EQ(chmod(root.file("/heldscale").c_str(), 0755), 0);
+    // The built scaler again after the test, whatever happens in it.
+    struct Scaler {
+        ~Scaler() { setenv("PHONE_IMAGESCALE", built.c_str(), 1); }
+        std::string built = phonetest::builtProgram("PHONE_IMAGESCALE", "imagescale");
+    } restore;
+    setenv("PHONE_IMAGESCALE", root.file("/heldscale").c_str(), 1);
+    const int id = stack("<KorvaneIPPhoneImageScreen Beep=\"no\"><Image>" + http.Url("/files/late.png") +
+                         "</Image></KorvaneIPPhoneImageScreen>");
+    ASSERT_TRUE(platform::pumpUntil([&] { return image(id) != nullptr && image(id)->nLoadState == IMAGE_LOAD_SCALING; },
+                                    20000));
+    const std::string local = image(id)->strLocalPath;
+    EXPECT_TRUE(act(id, XB_ACTION_EXIT));
+    root.write("/tmp/scaler.release", "");
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(root.exists(local)) << "the closed screen's picture is gone";
+}
+
 // A server pushes a refreshed image screen while the first one's picture is
 // still on its way: the new screen gets its picture from a fetch of its own;
 // the closed screen's result is dropped.
@@ -324,21 +355,6 @@ TEST_F(ImageElementTest, ARepushedScreenGetsItsPictureWhileTheFirstFetchRuns)
     ASSERT_TRUE(settle());
     EXPECT_EQ(image(second)->nLoadState, IMAGE_LOAD_READY) << "no screen stays downloading";
     EXPECT_TRUE(root.exists(image(second)->strLocalPath));
-}
-
-// "%XX" escapes decoded, nothing else ('+' stays '+').
-std::string percentDecoded(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 // Forms submitted to the same local web server.
@@ -396,7 +412,7 @@ TEST_F(FormSubmitTest, TypedFormValuesReachTheServerAsTyped)
         SCOPED_TRACE(cases[i].typed);
         EXPECT_EQ(received[i + 1].first, "p" + std::to_string(i));
         EXPECT_EQ(received[i + 1].second, cases[i].sent);
-        EXPECT_EQ(percentDecoded(received[i + 1].second), cases[i].typed);
+        EXPECT_EQ(CommonAPI_PercentDecode(received[i + 1].second), cases[i].typed);
     }
 }
 

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "Autoboard/AutopControl.h"
+#include "Autoboard/autoboard_testing.h"
+#include "Autoboard/zero_pages.h"
+#include "AutoboardUI/autoboardui_api.h"
 #include "XmlBrowser/Load/XMLBrowserLoadMng.h"
 #include "XmlBrowser/Records/XmlBrowserRecords.h"
 #include "XmlBrowser/xmlbrowser_api.h"
@@ -24,6 +28,9 @@
 #include "platform/journal.h"
 #include "platform/log_capture.h"
 #include "platform/loop.h"
+#include "platform/sleep.h"
+#include "config/configParser.h"
+#include "qel/msgqueue.h"
 #include "screen_test.h"
 #include "xmlbrowserui_fixture.h"
 #include "talk/call_flow.h"
@@ -337,6 +344,55 @@ TEST_F(DirImageRegions, ALoadingPictureShowsTheNoteUntilThePictureIsThere)
     EXPECT_EQ(boxes.size(), 1u) << "no note over the picture";
 }
 
+// A picture that cannot be fetched ends the loading state and leaves no
+// note: refused at once (the failure is in before the note's delay runs
+// out), or failing while the note is up.
+TEST_F(DirImageRegions, AFailedPictureTakesTheLoadingNoteDown)
+{
+    const auto state = [] {
+        XMLLogicToUIData data;
+        if (!xmlbrowser_GetData(data) || data.pData == nullptr) {
+            return -1;
+        }
+        KRList<ImageItem*>& items = static_cast<XBImageScreenData*>(data.pData)->listImageItem;
+        return items.size() == 0 ? -1 : items.begin()->value->nLoadState;
+    };
+    boxResult = -1;
+    // A note that comes up is counted and closed again.
+    onBox = [] { QTimer::singleShot(0, [] { MsgBox_RemoveAllPopupBox(MSGBOX_RESULT_CANCEL); }); };
+    // The failure's refresh replaces the downloading region while the
+    // event loop does not run: its deletion waits, its note's delay runs out.
+    root.write("/tmp/XmlBrowserFile.xml", ImageObject("gopher://127.0.0.1:1/x.png", "mode=\"regular\"", ""));
+    msgPostMsgToThread(platform::mainQueue(), 0x3001A, 0, 0);
+    ASSERT_TRUE(platform::pumpUntil([] { return CXMLBrowserLoadMng::GetInstance()->IsIdle() && Image() != nullptr; },
+                                    20000));
+    EXPECT_EQ(state(), IMAGE_LOAD_DOWNLOAD_FAILED);
+    platform::advanceClock(10);
+    platform::ui::processScreenEvents();
+    EXPECT_THAT(boxes, IsEmpty()) << "no note comes up after the failure";
+    EXPECT_EQ(MsgBox_GetPopupBoxCount(), 0);
+
+    xmlbrowser_Exit();
+    held.push_back("gone.png");
+    // Should the browser never take the note down, the test ends.
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { MsgBox_RemoveAllPopupBox(MSGBOX_RESULT_CANCEL); });
+    onBox = [this, &safety] {
+        safety.start(20000);
+        // Released without the file: the server answers 404.
+        http.AddFile("release-gone.png", "");
+    };
+    PushOnly(ImageObject(http.Url("/held/gone.png"), "mode=\"regular\"", ""));
+    platform::advanceClock(1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(MsgBox_GetPopupBoxCount(), 0) << "taken down by the failure";
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(state(), IMAGE_LOAD_DOWNLOAD_FAILED);
+    platform::advanceClock(10);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 TEST_F(DirImageRegions, AFailedFetchIsOnlyLogged)
 {
     platform::LogCapture log;
@@ -460,6 +516,60 @@ TEST_F(DirImageRegions, TheDirectoryShowsItsEntriesAndDialsTheFocusedOne)
     const std::vector<std::string> placed = callflow::placedCalls();
     EXPECT_THAT(placed, ElementsAre(HasSubstr("call(0, sip:203@"))) << "the focused entry's number";
     EXPECT_EQ(Dialog(), nullptr) << "the browser closed";
+}
+
+// Under the zero-touch wizard the keys are the wizard's: a browser left under
+// it dials nothing on off-hook or hands-free, and an address change that
+// raises the wizard for a redirect closes the browser first.
+TEST_F(DirImageRegions, TheHookKeysDoNothingUnderTheWizard)
+{
+    // The wizard's flow is forgotten again whatever happens here; its
+    // retries do not wait.
+    struct Cleanup {
+        ~Cleanup()
+        {
+            autoboard_testing::Reset();
+            platform::setSleepHandler(nullptr);
+        }
+    } cleanup;
+    platform::setSleepHandler([](unsigned int) {});
+    calls.start(root);
+    callflow::registerLine(0);
+    Autoboard_RegisterDlgClass();
+    Push(DirectoryObject({{"Ann", "201"}, {"Bob", "202"}}));
+    ASSERT_NE(Directory(), nullptr);
+    ASSERT_TRUE(Autoboard_OpenDlg(zero::kPageMain, false));
+    platform::ui::processScreenEvents();
+    ASSERT_NE(UIManager_GetTopWindow(), static_cast<CBaseDialog*>(Dialog()));
+    for (int key : {XB_KEY_OFFHOOK, XB_KEY_HANDFREE}) {
+        Key(key);
+    }
+    platform::runUntilIdle();
+    EXPECT_THAT(callflow::placedCalls(), IsEmpty()) << "no call to an entry nobody sees";
+    ASSERT_NE(Dialog(), nullptr) << "the browser stays open under the wizard";
+    Autoboard_Destroy();
+    platform::ui::processScreenEvents();
+
+    // A redirect run started by an address change.
+    tatest::ClosedPort closed;
+    root.write("/config/system/device.ini", "[net]\nmac = 00:15:65:A1:B2:C3\nnetwork_ready = 1\ncable = 1\n"
+                                            "wan_ip = 10.0.0.5\n");
+    root.write("/phone/factory/system/system.ini",
+               "[Redirect]\nServer = http://127.0.0.1:" + std::to_string(closed.Port()) + "\n");
+    configParser_SetConfigInt("RedirectEnable", 1);
+    GetAutopController();
+    Push(DirectoryObject({{"Carl", "203"}}));
+    ASSERT_NE(Directory(), nullptr);
+    msgPostMsgToThread(platform::mainQueue(), 0x2002, 0, 0);
+    platform::runUntilIdle();
+    platform::ui::processScreenEvents();
+    EXPECT_TRUE(GetAutopController()->IsInRedirect());
+    EXPECT_EQ(Dialog(), nullptr) << "the browser closed before the wizard came up";
+    XMLLogicToUIData top;
+    EXPECT_FALSE(xmlbrowser_GetData(top)) << "no object left open";
+    Key(XB_KEY_OFFHOOK);
+    platform::runUntilIdle();
+    EXPECT_THAT(callflow::placedCalls(), IsEmpty());
 }
 
 }  // namespace

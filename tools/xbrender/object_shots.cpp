@@ -1,6 +1,7 @@
 #include "object_shots.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,6 +17,7 @@
 #include <set>
 #include <sstream>
 
+#include "TaskAction/TaskActionThreadManager.h"
 #include "XmlBrowser/Load/XMLBrowserLoadMng.h"
 #include "XmlBrowser/Parser/XMLParseAction.h"
 #include "XmlBrowser/Records/XmlBrowserRecords.h"
@@ -184,9 +186,16 @@ public:
         return true;
     }
 
+    // Ends every thread the run started, in order, so that the process
+    // leaves main with its own thread alone: the loads come back (nothing is
+    // waited for once the browser closed), the task-action workers stop (a
+    // job still in hand, a picture from the server, is finished first), then
+    // the server stops.
     void Stop()
     {
         platform::setRemoteObserver({});
+        platform::pumpUntil(loadsIdle, kObjectTimeMs);
+        NS_TA::CTaskActionThreadManager::RemoveInstance();
         m_server.Stop();
     }
 
@@ -222,12 +231,23 @@ public:
 
     static bool Push(const std::string& xml)
     {
-        if (!platform::writeFileAtomic(kPushFile, xml, platform::Durability::kUnsynced, 0600)) {
+        if (!Stage(xml)) {
             return false;
         }
+        Post();
+        return true;
+    }
+    // The object where the receiver leaves it.
+    static bool Stage(const std::string& xml)
+    {
+        return platform::writeFileAtomic(kPushFile, xml, platform::Durability::kUnsynced, 0600);
+    }
+    // The receiver's message; what it starts runs until the queue is idle
+    // (a box popping up meanwhile runs its own loop in here).
+    static void Post()
+    {
         msgPostMsgToThread(platform::mainQueue(), kPushedObject, 0, 0);
         platform::runUntilIdle();
-        return true;
     }
 
 private:
@@ -271,14 +291,21 @@ public:
 
     // The journal of the phone's outside calls up to the picture.
     const std::vector<std::string>& Calls() const { return m_calls; }
+    // Its loads ended and its keys were pressed within the time.
+    bool Settled() const { return m_settled; }
 
-    // False when the object did not show in time; written: the picture.
+    // Posts the staged object and runs it; false when it did not show in
+    // time; written: the picture. The steps and the bound run from the
+    // first moment, so a box that comes up while the push is handled is
+    // bounded too.
     bool Run(bool& written)
     {
+        m_clock.start();
         QTimer ticker;
         ticker.setInterval(kTickMs);
         QObject::connect(&ticker, &QTimer::timeout, [this] { Tick(); });
         ticker.start();
+        Phone::Post();
         platform::pumpUntil(
             [this] {
                 platform::ui::processScreenEvents();
@@ -286,10 +313,8 @@ public:
             },
             kObjectTimeMs);
         ticker.stop();
-        if (m_shown && m_step != kDone) {
-            // Still loading when the time ran out: the picture shows that.
-            m_calls = platform::journal::entries();
-            m_written = platform::ui::grabScreen(m_png);
+        if (m_step != kDone) {
+            TimeUp();
         }
         written = m_written;
         return m_shown;
@@ -298,9 +323,35 @@ public:
 private:
     enum Step { kWaitShown, kKeys, kPicture, kDone };
 
+    // The object's time ran out before it settled: a shown screen is drawn
+    // as it stands (still loading), and a box still up ends its loop, so
+    // the run returns however long the loads would go on.
+    void TimeUp()
+    {
+        if (m_step == kDone) {
+            return;
+        }
+        m_step = kDone;
+        m_shown = m_shown || !hasScreen(m_kind) || browserShown();
+        if (m_shown) {
+            m_calls = platform::journal::entries();
+            m_written = platform::ui::grabScreen(m_png);
+        }
+        MsgBox_RemoveAllPopupBox(MSGBOX_RESULT_REMOVED);
+    }
+
     void Tick()
     {
-        if (m_inTick || m_step == kDone || !loadsIdle()) {
+        if (m_inTick || m_step == kDone) {
+            return;
+        }
+        // Also inside a box's own loop, where the run's own wait is not
+        // looked at.
+        if (m_clock.elapsed() >= kObjectTimeMs) {
+            TimeUp();
+            return;
+        }
+        if (!loadsIdle()) {
             return;
         }
         m_inTick = true;
@@ -330,6 +381,7 @@ private:
         case kPicture:
             m_calls = platform::journal::entries();
             m_written = platform::ui::grabScreen(m_png);
+            m_settled = true;
             m_step = kDone;
             // A box still up ends its loop, so the run returns.
             MsgBox_RemoveAllPopupBox(MSGBOX_RESULT_REMOVED);
@@ -347,7 +399,9 @@ private:
     size_t m_nextKey = 0;
     bool m_inTick = false;
     bool m_shown = false;
+    bool m_settled = false;
     bool m_written = false;
+    QElapsedTimer m_clock;
     std::vector<std::string> m_calls;
 };
 
@@ -441,6 +495,7 @@ int DrawObjects(const std::vector<std::string>& files, const ObjectOptions& opti
 {
     Phone phone;
     if (!phone.Start()) {
+        phone.Stop();
         return 2;
     }
     std::error_code ignored;
@@ -475,34 +530,43 @@ int DrawObjects(const std::vector<std::string>& files, const ObjectOptions& opti
         }
         const std::string base = options.outDir + "/" + name;
         phone.Reset();
-        if (!Phone::Push(replaceAll(xml, kFilesToken, phone.Server().BaseUrl()))) {
+        if (!Phone::Stage(replaceAll(xml, kFilesToken, phone.Server().BaseUrl()))) {
             std::fprintf(stderr, "xbrender: cannot push %s\n", file.c_str());
             status = 2;
             continue;
         }
         bool written = false;
         bool shown = false;
+        bool settled = false;
         std::vector<std::string> calls;
         {
             ObjectRun run(kind, options, base + ".png");
             shown = run.Run(written);
+            settled = run.Settled();
             calls = run.Calls();
         }
         if (!shown) {
             std::fprintf(stderr, "xbrender: %s did not show\n", file.c_str());
             status = 2;
-        } else if (!written) {
+            continue;
+        }
+        if (!settled) {
+            // Its picture shows it still loading.
+            std::fprintf(stderr, "xbrender: %s did not settle within %d s\n", file.c_str(), kObjectTimeMs / 1000);
+            status = 2;
+        }
+        if (!written) {
             std::fprintf(stderr, "xbrender: cannot write %s.png\n", base.c_str());
             status = 2;
-        } else {
-            std::printf("%s.png\n", base.c_str());
-            if (!hasScreen(kind) && kind != XET_STATUS) {
-                if (writeReport(base + ".txt", file, kind, calls, phone.TakePosted())) {
-                    std::printf("%s.txt\n", base.c_str());
-                } else {
-                    std::fprintf(stderr, "xbrender: cannot write %s.txt\n", base.c_str());
-                    status = 2;
-                }
+            continue;
+        }
+        std::printf("%s.png\n", base.c_str());
+        if (!hasScreen(kind) && kind != XET_STATUS) {
+            if (writeReport(base + ".txt", file, kind, calls, phone.TakePosted())) {
+                std::printf("%s.txt\n", base.c_str());
+            } else {
+                std::fprintf(stderr, "xbrender: cannot write %s.txt\n", base.c_str());
+                status = 2;
             }
         }
     }

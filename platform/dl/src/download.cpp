@@ -700,6 +700,13 @@ Transfer perform(const Request& req, Sink& sink)
 
     CURLcode code = curl_easy_perform(curl);
     t.status = statusOfCurl(code, sink);
+    if (code == CURLE_OPERATION_TIMEDOUT) {
+        // A connection that was made and then stalled, as against none made.
+        curl_off_t connected = 0;
+        if (curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected) == CURLE_OK && connected > 0) {
+            t.status = DL_ERR_NO_PROGRESS;
+        }
+    }
     long responseCode = 0;
     long redirects = 0;
     if (http) {

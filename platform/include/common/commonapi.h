@@ -22,6 +22,10 @@ std::string CommonAPI_TranslateString(const std::string& text, const std::string
 // each byte of a UTF-8 character, becomes "%" and two upper-case hex digits
 // ("a b&c" gives "a%20b%26c").
 std::string CommonAPI_PercentEncode(const std::string& text, const std::string& keep);
+// The text with every "%" followed by two hex digits replaced by the byte
+// they give ("p%40ss" gives "p@ss"); anything else, a "%" without two hex
+// digits and "+" included, stays as it is.
+std::string CommonAPI_PercentDecode(const std::string& text);
 
 // Splits a click action of the form name(argument), e.g.
 // "OpenPage(status_list.xml)", into the action name ("OpenPage") and the

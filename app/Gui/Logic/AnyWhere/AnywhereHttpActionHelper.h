@@ -53,6 +53,8 @@ public:
 
     // Reads the line's XSI settings and builds the base URL.
     void SetLineId(int nLineId);
+    // The line of the latest SetLineId (-1 before any).
+    int GetLineId() const { return m_nLineId; }
     // Folder of the request and answer files, a plain prefix ending in "/".
     void SetTemporalDirPath(const std::string& strFolder) { m_strTmpDirPath = strFolder; }
     // Starts a request; the helper owns the command from now on. 1 sent, 2

@@ -144,7 +144,11 @@ void CAnywhereModel::RequestModifyLocation(const std::string& strNumber, const S
     if (!CanRequest(ANYWHERE_ACTION_MODIFY, nullptr)) {
         return;
     }
-    // Uses the line, credentials and base URL of the latest refresh.
+    // Uses the line, credentials and base URL of the latest refresh, unless
+    // another line was chosen since: the change then goes to that line.
+    if (m_pHelper->GetLineId() != m_nLineId) {
+        SetUserIdNPassword();
+    }
     m_nPendingModifies = 1;
     IssueModify(strNumber, location);
 }

@@ -12,6 +12,8 @@
 #include "AutoboardUI/autoboardui_api.h"
 #include "TaskAction/taskaction_api.h"
 #include "Talk/talk_api.h"
+#include "XmlBrowser/xmlbrowser_api.h"
+#include "common/commonapi.h"
 #include "config/configParser.h"
 #include "config/pw_data.h"
 #include "platform/device.h"
@@ -216,6 +218,15 @@ CAutopControl::~CAutopControl()
 {
     QelMsgHandler_UnregisterMsgHandle(kMsgProvisioningDone, kMsgProvisioningDone, ProcessRedirectMsg);
     QelMsgHandler_UnregisterMsgHandle(kMsgNetworkChanged, kMsgNetworkChanged, ProcessRedirectMsg);
+    // A download still on a worker keeps the worker's reference until it
+    // ends; its result finds no receiver then and is dropped with it.
+    if (!m_listInFlight.empty()) {
+        app_log(kLogModule, APP_LOG_INFO, "redirect client gone: %zu download(s) on their way released\n",
+                m_listInFlight.size());
+    }
+    for (NS_TA::CTaskAction* job : m_listInFlight) {
+        job->Release();
+    }
 }
 
 void CAutopControl::Init()
@@ -365,6 +376,7 @@ bool CAutopControl::ReadyToConnect(const char* url)
         FailRun("download not started");
         return false;
     }
+    m_listInFlight.push_back(job);
     return true;
 }
 
@@ -436,8 +448,13 @@ std::string CAutopControl::PacketRedirectURL() const
     if (sep == std::string::npos || m_strUserName.empty()) {
         return m_strServerUrl;
     }
-    return m_strServerUrl.substr(0, sep) + "://" + m_strUserName + ":" + m_strPassword + "@" +
-           m_strServerUrl.substr(sep + 3);
+    // The credentials are kept as typed or stored; in the URL they are user
+    // information (RFC 3986): what would end or split it, and '%', is
+    // percent-encoded, so the server gets them back exactly.
+    static const char kUserKeeps[] = "!$&'()*+,;=";
+    static const char kPasswordKeeps[] = "!$&'()*+,;=:";
+    return m_strServerUrl.substr(0, sep) + "://" + CommonAPI_PercentEncode(m_strUserName, kUserKeeps) + ":" +
+           CommonAPI_PercentEncode(m_strPassword, kPasswordKeeps) + "@" + m_strServerUrl.substr(sep + 3);
 }
 
 bool CAutopControl::ParseUserName(const char* url)
@@ -453,9 +470,11 @@ bool CAutopControl::ParseUserName(const char* url)
         return false;
     }
     if (parsed == 1) {
+        // Kept plain, as the download layer, the store and the credentials
+        // page have them.
         m_strServerUrl = scheme + "://" + rest;
-        m_strUserName = user;
-        m_strPassword = password;
+        m_strUserName = CommonAPI_PercentDecode(user);
+        m_strPassword = CommonAPI_PercentDecode(password);
         m_bNeedAuth = false;
     }
     return true;
@@ -497,6 +516,8 @@ void CAutopControl::OnTaskActionCallback(NS_TA::CTaskAction* pTaskAction)
     if (pTaskAction == nullptr) {
         return;
     }
+    m_listInFlight.erase(std::remove(m_listInFlight.begin(), m_listInFlight.end(), pTaskAction),
+                         m_listInFlight.end());
     NS_TA::CNetworkFileAction* job = dynamic_cast<NS_TA::CNetworkFileAction*>(pTaskAction);
     // The probe's content is never used.
     unlink(platform::devicePath(kProbeFile).c_str());
@@ -628,6 +649,9 @@ int CAutopControl::OnRedirectMsg(QEL_MsgQueueHelper::msgObject& msg)
                 app_log(kLogModule, APP_LOG_INFO, "redirect not started: a call is in progress\n");
                 return 0;
             }
+            // The wizard takes the screen: an open browser object goes first,
+            // so none of its keys acts under the wizard.
+            xmlbrowser_Exit();
             CZeroController::GetInstance()->SetZeroLaunched(true);
             Init();
             ReadyRedirect();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "TaskAction/TaskActionCallbackBase.h"
 
@@ -47,10 +48,12 @@ public:
     // Puts a file name at the end of a server URL.
     void PacketCfg(std::string& url, const std::string& file);
     // The server URL with the user name and password put in
-    // ("scheme://user:password@rest").
+    // ("scheme://user:password@rest"), each percent-encoded as URL user
+    // information.
     std::string PacketRedirectURL() const;
     // Takes "scheme://user:password@rest" apart into the server URL without
-    // them and the credentials. A URL without credentials changes nothing.
+    // them and the credentials (percent-escapes decoded: the client keeps
+    // them plain). A URL without credentials changes nothing.
     // False for null, for a part longer than 199 characters and for a second
     // '@' before the path (nothing changed).
     bool ParseUserName(const char* url);
@@ -108,6 +111,10 @@ private:
 
     // The download whose result the run waits for (others are stale).
     NS_TA::CTaskAction* m_pAction;
+    // Every download started and not come back, stale ones among them: the
+    // creator's reference of each, dropped when its result comes, or by the
+    // destructor (a result that comes after it is never delivered).
+    std::vector<NS_TA::CTaskAction*> m_listInFlight;
     // That download is the redirect request (not a server fetch).
     bool m_bAskingRedirect;
     // Redirect answers (302) in this run.

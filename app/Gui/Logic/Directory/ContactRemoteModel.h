@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
@@ -46,6 +47,16 @@ enum { DIR_REMOTE_NO_NETWORK = -14 };
 class CContactRemoteSearchHelper;
 class CContactRemoteSearchAction;
 
+}  // namespace NS_DIRECTORY
+
+namespace directory_testing {
+// The remote phonebook's caller name of number found by walking the whole
+// tree (what the number index must answer alike); empty without a model.
+std::string RemoteNameByNumberWalk(const std::string& number);
+}  // namespace directory_testing
+
+namespace NS_DIRECTORY {
+
 class CContactRemoteModel : public NS_TA::CTaskActionCallbackBase {
 public:
     enum FileDownloadStatus {
@@ -62,10 +73,16 @@ public:
     // The value of a tree node.
     struct ItemData {
         std::string m_strTitle;
-        std::string m_strUrl;  // the node's key
+        std::string m_strUrl;  // the node's key: never changed while the node is in the tree
         FileDownloadStatus m_eStatus;
         ContactRemoteItemBase* m_pItem;  // owned by the model; none for the root and the phonebooks
         int m_nLevel;
+        // The download of the node started last (0: none): only its job's
+        // answer is parsed into the node and taken as its result.
+        unsigned long m_nDownloadSerial;
+        // When the node was added (increasing over the tree): a page's
+        // children in document order, the phonebooks in slot order.
+        unsigned long m_nAddOrder;
         ItemData() { Reset(); }
         void Reset()
         {
@@ -74,6 +91,8 @@ public:
             m_eStatus = FILE_DOWNLOAD_STATUS_NONE;
             m_pItem = nullptr;
             m_nLevel = -1;
+            m_nDownloadSerial = 0;
+            m_nAddOrder = 0;
         }
     };
 
@@ -93,7 +112,11 @@ public:
         }
     };
 
-    typedef TinyTree<ItemData, std::string> RemoteTree;
+    // The tree keeps each node's key in its value only (m_strUrl).
+    struct ItemDataKey {
+        static const std::string& Get(const ItemData& data) { return data.m_strUrl; }
+    };
+    typedef TinyTree<ItemData, std::string, ItemDataKey> RemoteTree;
     typedef RemoteTree::TinyNode RemoteNode;
 
     // A copy of one node for readers outside the lock.
@@ -200,7 +223,11 @@ public:
 
     // ---- tree-building services of the page parsers (any thread; each takes
     // the model lock). An added entry takes the unit's name and numbers (the
-    // unit is left empty); menus and keys are copied.
+    // unit is left empty); menus and keys are copied. While a page job
+    // parses, they refuse everything once another download of its node has
+    // started. Entries of a page are charged to the entry limit when its
+    // parse ends (MyKeepEntryLimit); outside a page parse each is charged as
+    // it comes.
     int MyAddUnitContact(ContactRemoteUnit& unit, const std::string& pageUrl);
     int MyAddMenuContact(ContactRemoteMenu& menu, FileDownloadStatus status, const std::string& pageUrl);
     int MyAddHotKeyContact(ContactRemoteHotKey& hotKey, FileDownloadStatus status, const std::string& pageUrl);
@@ -212,7 +239,8 @@ public:
     int MyFindMixedUrlTimes(const std::string& url) const;
     // False when the node is cancelled; otherwise the parse of the page.
     bool ParseDownloadedFile(const std::string& localPath, const std::string& url, const std::string& content);
-    // Loads a downloaded page and parses it with the parser its root names.
+    // Loads a downloaded page and parses it with the parser its root names,
+    // then keeps the tree within the entry limit.
     bool MyLoadDataFromFile(const std::string& localPath, const std::string& url);
 
     // ---- paging pages
@@ -254,14 +282,61 @@ private:
     void MyInitTopChildren();
     void StartUpdateTimer();
     void OnTimeout(QEL_WPARAM id);
-    // Adds a node under parentUrl (under the lock); the new node or none.
-    // data is moved into the node only when it is added.
+    // Adds a node under parentUrl; the new node or none. data is moved into
+    // the node only when it is added. The caller holds the lock.
     RemoteNode* MyAddNodeByUrl(ItemData&& data, const std::string& parentUrl);
     // Adds a node holding item (owned from now: deleted when not added); 0
-    // added, -1 not.
+    // added, -1 not. The caller holds the lock.
     int MyAddItemNode(ContactRemoteItemBase* item, std::string key, FileDownloadStatus status,
                       const std::string& pageUrl);
     bool MyExecDownloadTopChildren();
+    // A page parse, from its start to its end on one thread (the innermost
+    // one of the thread is the current one).
+    struct PageParse {
+        PageParse(const CContactRemoteModel* owner, const std::string& pageUrl, unsigned long downloadSerial);
+        ~PageParse();
+        PageParse(const PageParse&) = delete;
+        PageParse& operator=(const PageParse&) = delete;
+        const CContactRemoteModel* model;
+        std::string url;       // the page's node
+        unsigned long serial;  // the node download it is the answer of; 0: not a job's
+        int entries;           // entries it added
+        bool overtaken;
+        bool searchPage;       // url holds "search.php"
+        // The page's node as last found, and the tree's revision then.
+        RemoteNode* node;
+        uint64_t nodeRevision;
+        PageParse* outer;
+    };
+    // The innermost page parse of this thread.
+    static thread_local PageParse* s_pParse;
+    // The page parse running on this thread for this model, or none.
+    PageParse* MyCurrentParse() const;
+    // The node of the parse's page, or none; under the lock.
+    RemoteNode* MyParseNode(PageParse* parse) const;
+    // Whether the page job parsing on this thread was overtaken by another
+    // download of its node (logged once); under the lock.
+    bool MyParseOvertaken() const;
+    // The same for parse (none: false).
+    bool MyParseOvertaken(PageParse* parse) const;
+    // MyAddNodeByUrl and MyAddItemNode for the page parse running on this
+    // thread (none outside a parse); MyAddNode after the check that parse
+    // is not overtaken.
+    RemoteNode* MyAddNode(ItemData&& data, const std::string& parentUrl, PageParse* parse);
+    int MyAddItemNode(ContactRemoteItemBase* item, std::string key, FileDownloadStatus status,
+                      const std::string& pageUrl, PageParse* parse);
+    // Keeps the first entries of the tree up to the limit and removes the
+    // rest: the phonebooks in slot order, each page's entries before those
+    // of the pages it links to, pages and entries in document order. So a
+    // phonebook is kept whole or cut at its end.
+    void MyKeepEntryLimit();
+    // The parse of MyLoadDataFromFile, without the entry limit's charge.
+    bool MyParsePage(const std::string& localPath, const std::string& url);
+    // Logs the first entry dropped for the limit in a refresh.
+    void MyNoteEntryLimit();
+    // Whether a page job's answer is the one its node waits for; when it is,
+    // the node takes result (unless cancelled). Under the lock.
+    bool MyTakeJobResult(const CContactRemoteAction* action, FileDownloadStatus result);
     bool MyReleaseTree(const std::string& url);
     // Deletes the items of node's descendants and removes them.
     void MyReleaseChildren(RemoteNode* node);
@@ -291,6 +366,12 @@ private:
     int MyCopyEntryToLocal(int index, bool black);
     // Number searches: one or all numbers per hit.
     bool MySearchNumbers(RemoteSearchListData* data, bool allNumbers);
+    // Caller names, under the lock: the walk of the tree in index order, the
+    // number index (built for the tree as it is now) and its look-up.
+    const ContactRemoteUnit* MyWalkForNumber(const std::string& number) const;
+    void MyBuildNumberIndex() const;
+    const ContactRemoteUnit* MyIndexedForNumber(const std::string& number) const;
+    void MyDropNumberIndex();
 
     static CContactRemoteModel* m_pInst;
 
@@ -305,6 +386,9 @@ private:
     int m_nLevelLimit;
     int m_nPageNodeCount;      // menu and soft-key nodes added for download
     bool m_bPageLimitLogged;   // once per refresh
+    bool m_bEntryLimitLogged;  // once per refresh
+    unsigned long m_nLastDownloadSerial;  // the last one given to a node download
+    unsigned long m_nLastAddOrder;        // the last one given to a node
     FileDownloadStatus m_ePageStatus;
     std::list<ContactRemoteItemBase*> m_listPaging;
     std::string m_strPreviousPageUrl;
@@ -327,6 +411,19 @@ private:
     // generation changes (so no parse of an earlier one goes on meanwhile).
     std::shared_timed_mutex m_parseGate;
     int m_nUpdateMs;  // the refresh period now running
+    // The caller-name index (under the model lock): every entry's numbers,
+    // by hash, each hash's in the order the walk meets them. Valid for the
+    // tree revision it was built for. The first look-up after the tree
+    // changed walks the tree; the next one builds the index.
+    struct NumberIndexEntry {
+        size_t hash;
+        const RemoteNode* node;
+    };
+    mutable std::vector<NumberIndexEntry> m_vecNumberIndex;
+    mutable uint64_t m_nNumberIndexRevision;
+    mutable bool m_bNumberIndexValid;
+    mutable uint64_t m_nNumberWalkRevision;  // of the last look-up that walked
+    mutable bool m_bNumberWalked;
 
 public:
     int GetUpdatePeriodMs() const { return m_nUpdateMs; }
@@ -334,11 +431,15 @@ public:
 private:
 
     friend class CContactRemoteAction;
+    friend std::string directory_testing::RemoteNameByNumberWalk(const std::string& number);
     // For a page job on its worker: ParseDownloadedFile of the model of that
-    // generation while it lives (ReleaseInstance waits for it); false when
-    // that model is gone.
-    static bool ParseForJob(unsigned long generation, const std::string& localPath, const std::string& url,
-                            const std::string& content);
+    // generation while it lives (ReleaseInstance waits for it), when the
+    // job's download is still the one its node waits for; false when that
+    // model is gone or the download was overtaken.
+    static bool ParseForJob(unsigned long generation, unsigned long serial, const std::string& localPath,
+                            const std::string& url, const std::string& content);
+    bool MyParseJobPage(unsigned long serial, const std::string& localPath, const std::string& url,
+                        const std::string& content);
 };
 
 }  // namespace NS_DIRECTORY

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "TaskAction/LocalFileAction.h"
+#include "common/commonapi.h"
 #include "dl/download.h"
 #include "qel/paths.h"
 #include "qel/trace.h"
@@ -55,22 +56,6 @@ DownloadUrlInfo* MakeUrlInfo(int method, const std::string& url, const std::stri
         return nullptr;
     }
     return info;
-}
-
-// "%XX" escapes of URL user information decoded.
-std::string DecodePercent(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 std::string Masked(const std::string& url)
@@ -222,8 +207,8 @@ bool CNetworkFileActionDownloadHelper::ParseUserInfoFromURL()
     if (colon == std::string::npos || colon >= at) {
         return false;
     }
-    m_strUserName = DecodePercent(url.substr(hostStart, colon - hostStart));
-    m_strPassword = DecodePercent(url.substr(colon + 1, at - colon - 1));
+    m_strUserName = CommonAPI_PercentDecode(url.substr(hostStart, colon - hostStart));
+    m_strPassword = CommonAPI_PercentDecode(url.substr(colon + 1, at - colon - 1));
     m_strRemoteFilePath = url.substr(0, hostStart) + url.substr(at + 1);
     return true;
 }

@@ -181,5 +181,10 @@ bool CDlgXMLBrowser::MyKeypadHook(int key, bool pressed)
 bool XMLKeypadHookCallbackFun(int key, bool pressed)
 {
     CDlgXMLBrowser* dialog = qobject_cast<CDlgXMLBrowser*>(UIManager_GetPrivateDlg(kDialogClass));
-    return dialog == nullptr ? false : dialog->MyKeypadHook(key, pressed);
+    // Under another window (the setup wizard, a call) the keys are that
+    // window's: off-hook must not dial an entry of a screen nobody sees.
+    if (dialog == nullptr || UIManager_GetTopWindow() != dialog) {
+        return false;
+    }
+    return dialog->MyKeypadHook(key, pressed);
 }

@@ -160,6 +160,12 @@ void CUIRegionImageScreen::DrawImage(IMAGE_MODE mode, ImageItem* item)
 void CUIRegionImageScreen::OnDelayMessageBox()
 {
     m_timerDelay.stop();
+    // A region the frame has let go of (its deletion deferred) is no
+    // screen any more: the state it drew may have settled since, and no
+    // later refresh would take its note down.
+    if (parentWidget() == nullptr) {
+        return;
+    }
     // Modal: the region may be replaced while the note is up, so nothing of
     // it is touched once the box returns.
     const QString title = CLanguageHelper::TranslateText("Warning");

@@ -4,8 +4,8 @@
 // Every call is safe from any thread. Local file paths are device paths
 // ("/config/...", "/tmp/...") and are placed under the phone root. Each call
 // returns 0 on success; the status of a transfer is in its response record:
-// 0 success, an HTTP status (for example 404), or one of the negative
-// DL_STATUS values below.
+// 0 success, an HTTP status (for example 404), DL_ERR_NO_PROGRESS, or one of
+// the negative DL_STATUS values below.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +37,10 @@ enum DL_STATUS {
     DL_ERR_LOCAL_FILE = -3,          // the local file cannot be read or written
     DL_ERR_RESOLVE = -4,             // host name not found
     DL_ERR_CONNECT = -5,             // no connection
-    DL_ERR_TIMEOUT = -6,             // no connection or no progress within the time-out
+    DL_ERR_TIMEOUT = -6,             // no connection within the time-out
+    // Connected, then no progress within the time-out: reported as the HTTP
+    // status "Request Timeout", so that callers tell it from other failures.
+    DL_ERR_NO_PROGRESS = 408,
     DL_ERR_TOO_LARGE = -7,           // body above DL_OPTIONS_MAX_FILESIZE
     DL_ERR_TLS = -8,                 // TLS hand-shake or certificate check failed
     DL_ERR_NO_MEMORY = -9,

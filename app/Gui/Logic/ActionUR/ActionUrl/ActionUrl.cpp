@@ -145,6 +145,52 @@ void CActionUrl::MyFinal()
     QelMsgHandler_UnregisterMsgHandle(kMsgConfigChanged, kMsgConfigChanged, OnConfigChangeMsg);
     m_timerStartup.KillTimer();
     m_mapEventKey.clear();
+    // A job still on a worker keeps the worker's reference until it ends;
+    // its result finds no receiver then and is dropped with it.
+    int released = 0;
+    size_t dropped = 0;
+    for (Channel* channel : Channels()) {
+        dropped += channel->m_listWaiting.size();
+        channel->m_listWaiting.clear();
+        if (channel->m_pInFlight != nullptr) {
+            TaskAction_DestroyNetworkFileAction(channel->m_pInFlight);
+            channel->m_pInFlight = nullptr;
+            ++released;
+        }
+    }
+    if (released > 0 || dropped > 0) {
+        app_log(kLog, APP_LOG_INFO, "Action URL: stopped with %d request(s) in flight (released), %zu waiting (dropped)\n",
+                released, dropped);
+    }
+}
+
+int CActionUrl::JobsInFlight() const
+{
+    int count = 0;
+    for (const Channel* channel : Channels()) {
+        count += channel->m_pInFlight != nullptr ? 1 : 0;
+    }
+    return count;
+}
+
+size_t CActionUrl::RequestsWaiting() const
+{
+    size_t count = 0;
+    for (const Channel* channel : Channels()) {
+        count += channel->m_listWaiting.size();
+    }
+    return count;
+}
+
+std::vector<NS_TA::CNetworkFileAction*> CActionUrl::JobsInHand() const
+{
+    std::vector<NS_TA::CNetworkFileAction*> jobs;
+    for (const Channel* channel : Channels()) {
+        if (channel->m_pInFlight != nullptr) {
+            jobs.push_back(channel->m_pInFlight);
+        }
+    }
+    return jobs;
 }
 
 bool CActionUrl::Send(int event)
@@ -202,7 +248,7 @@ bool CActionUrl::MySend(int event, const ActionUrlData& data)
     const std::string remote = configParser_GetConfigString("AURemoteIP");
     const char* operation = GetOperationString(event);
     if (!remote.empty() && operation != nullptr) {
-        Fetch(MyReplaceVar(remote + operation, data));
+        Fetch(m_channelCallControl, MyReplaceVar(remote + operation, data));
     }
     url = CommonAPI_TrimString(url, " ", 3);
     if (url.empty()) {
@@ -213,7 +259,7 @@ bool CActionUrl::MySend(int event, const ActionUrlData& data)
         url = "http://" + url;
     }
     app_log(kLog, APP_LOG_INFO, "Action URL: event %d (%s)\n", event, row->second.c_str());
-    return Fetch(url);
+    return Fetch(m_channelEvent, url);
 }
 
 std::string CActionUrl::MyReplaceVar(const std::string& text, const ActionUrlData& data)
@@ -257,14 +303,14 @@ void CActionUrl::SendPhoneInfo()
     m_strLastIP = netGetWanIP();
     url = FillIn(url, {{"$AccountInfo", &accounts}, {"$ip", &m_strLastIP}});
     app_log(kLog, APP_LOG_INFO, "Action URL: phone information\n");
-    Fetch(url);
+    Fetch(m_channelUcServer, url);
 }
 
 void CActionUrl::SendIpOk()
 {
     const std::string remote = configParser_GetConfigString("AURemoteIP");
     if (!remote.empty()) {
-        Fetch(remote + "OK.do?cstaSupport=1");
+        Fetch(m_channelCallControl, remote + "OK.do?cstaSupport=1");
     }
 }
 
@@ -302,13 +348,38 @@ bool CActionUrl::OnTimeOut(QEL_MsgQueueHelper::msgObject&)
 
 void CActionUrl::OnTaskActionCallback(NS_TA::CTaskAction* pTaskAction)
 {
-    if (pTaskAction != nullptr && pTaskAction->GetRequestType() == NS_TA::TA_REQUEST_NETWORK_FILE) {
-        --m_iJobsInFlight;
-        TaskAction_DestroyNetworkFileAction(static_cast<NS_TA::CNetworkFileAction*>(pTaskAction));
+    if (pTaskAction == nullptr || pTaskAction->GetRequestType() != NS_TA::TA_REQUEST_NETWORK_FILE) {
+        return;
+    }
+    Channel* done = nullptr;
+    for (Channel* channel : Channels()) {
+        if (channel->m_pInFlight == pTaskAction) {
+            channel->m_pInFlight = nullptr;
+            done = channel;
+        }
+    }
+    TaskAction_DestroyNetworkFileAction(static_cast<NS_TA::CNetworkFileAction*>(pTaskAction));
+    if (done != nullptr) {
+        StartNext(*done);
     }
 }
 
-bool CActionUrl::Fetch(const std::string& url)
+bool CActionUrl::Fetch(Channel& channel, const std::string& url)
+{
+    if (channel.m_pInFlight == nullptr) {
+        return Start(channel, url);
+    }
+    if (channel.m_listWaiting.size() >= kMaxWaiting) {
+        channel.m_listWaiting.pop_front();
+        app_log(kLog, APP_LOG_WARNING,
+                "Action URL: the %s receiver is behind (%zu requests waiting), the oldest is dropped\n",
+                channel.m_pName, kMaxWaiting);
+    }
+    channel.m_listWaiting.push_back(url);
+    return true;
+}
+
+bool CActionUrl::Start(Channel& channel, const std::string& url)
 {
     NS_TA::CNetworkFileAction* job = TaskAction_CreateNetworkFileAction(kScratchFile, url.c_str());
     if (job == nullptr) {
@@ -321,8 +392,19 @@ bool CActionUrl::Fetch(const std::string& url)
         TaskAction_DestroyNetworkFileAction(job);
         return false;
     }
-    ++m_iJobsInFlight;
+    channel.m_pInFlight = job;
     return true;
+}
+
+void CActionUrl::StartNext(Channel& channel)
+{
+    while (channel.m_pInFlight == nullptr && !channel.m_listWaiting.empty()) {
+        const std::string url = channel.m_listWaiting.front();
+        channel.m_listWaiting.pop_front();
+        if (!Start(channel, url)) {
+            app_log(kLog, APP_LOG_WARNING, "Action URL: a waiting %s request could not be started\n", channel.m_pName);
+        }
+    }
 }
 
 int OnConfigChangeMsg(QEL_MsgQueueHelper::msgObject& msg)

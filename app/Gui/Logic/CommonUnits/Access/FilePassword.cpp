@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "CommonUnits/Access/HashCost.h"
 #include "qel/paths.h"
 #include "qel/trace.h"
 
@@ -360,46 +361,20 @@ filePassword::~filePassword()
 
 namespace {
 
-// A salt of `length` characters of the crypt alphabet; "" without a random
-// source.
-std::string randomSalt(size_t length)
-{
-    static const char itoa64[] = "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    unsigned char random[32];
-    if (length > sizeof(random) || getentropy(random, length) != 0) {
-        return std::string();
-    }
-    std::string salt;
-    for (size_t i = 0; i < length; ++i) {
-        salt += itoa64[random[i] % 64];  // 256 is a multiple of 64: every character equally likely
-    }
-    explicit_bzero(random, sizeof(random));
-    return salt;
-}
-
-// A new hash of the password, in the scheme of `current` where possible.
+// A new hash of the password, with the scheme and work factor of `current`
+// where they are strong enough (hashcost::NewSetting).
 std::string newHash(const std::string& password, const std::string& current)
 {
-    if (startsWith(current, "$apr1$")) {
-        const std::string salt = randomSalt(8);
-        return salt.empty() ? std::string() : md5Crypt(password, "$apr1$", "$apr1$" + salt + "$");
-    }
-    std::string prefix = "$6$";
-    if (current.size() > 2 && current[0] == '$') {
-        const size_t end = current.find('$', 1);
-        if (end != std::string::npos) {
-            prefix = current.substr(0, end + 1);
-        }
-    }
-    char setting[CRYPT_GENSALT_OUTPUT_SIZE];
-    if (crypt_gensalt_rn(prefix.c_str(), 0, nullptr, 0, setting, sizeof(setting)) == nullptr) {
-        if (prefix == "$6$" || crypt_gensalt_rn("$6$", 0, nullptr, 0, setting, sizeof(setting)) == nullptr) {
-            return std::string();
-        }
-    }
     std::unique_ptr<struct crypt_data> data(new struct crypt_data());
-    const char* result = crypt_r(password.c_str(), setting, data.get());
-    std::string hash = result != nullptr && result[0] != '*' ? result : "";
+    std::string hash;
+    // Parameters the system crypt refuses give a SHA-512 hash instead.
+    for (const std::string& setting : {hashcost::NewSetting(current), hashcost::NewSetting(std::string())}) {
+        const char* result = setting.empty() ? nullptr : crypt_r(password.c_str(), setting.c_str(), data.get());
+        if (result != nullptr && result[0] != '*') {
+            hash = result;
+            break;
+        }
+    }
     explicit_bzero(data.get(), sizeof(struct crypt_data));
     return hash;
 }
@@ -484,6 +459,14 @@ int filePassword::IsRightUserPassword(const std::string& user, const std::string
         const int match = sameText(computed.c_str(), *hash) ? 1 : 0;
         wipe(computed);
         return match;
+    }
+    // Other writers fill the file: a check runs only within the work bound of
+    // its scheme, so that a costly hash cannot hold the main thread.
+    std::string factor;
+    if (!hashcost::WithinBound(*hash, &factor)) {
+        app_log(kLogModule, APP_LOG_WARNING, "filePassword: the hash of %s asks for %s; not checked\n", user.c_str(),
+                factor.c_str());
+        return 0;
     }
     // crypt_r needs a zeroed work area (about 32 KiB: not on the stack).
     std::unique_ptr<struct crypt_data> data(new struct crypt_data());

@@ -4,7 +4,9 @@
 // (bcrypt "$2y$"/"$2b$", SHA-512 "$6$", SHA-256 "$5$", yescrypt "$y$",
 // MD5 "$1$" and traditional DES), and with the two further schemes htpasswd
 // writes: its default Apache MD5 ("$apr1$") and unsalted SHA-1 ("{SHA}").
-// Plain-text passwords are not accepted: such a line never matches.
+// Plain-text passwords are not accepted: such a line never matches. A hash
+// whose work factor lies above the bound of its scheme (hashcost::WithinBound)
+// is not checked and never matches.
 #pragma once
 
 #include <string>
@@ -25,10 +27,10 @@ public:
     // hash; 0 otherwise (unknown user, wrong password, unsupported scheme).
     int IsRightUserPassword(const std::string& user, const std::string& password) const;
 
-    // Gives the user a new password: a fresh hash in the scheme of the
-    // user's present hash where this class can write that scheme (the
-    // system crypt's "$id$" schemes, "$apr1$"), else SHA-512 crypt ("$6$"),
-    // with a new random salt. A user not in the file is added. False (nothing
+    // Gives the user a new password: a fresh hash with a new random salt, in
+    // the scheme and with the work factor of the user's present hash where
+    // that scheme is as strong as SHA-512 crypt, else in SHA-512 crypt
+    // ("$6$"; hashcost::NewSetting). A user not in the file is added. False (nothing
     // changed) when the file was not read (so a save cannot replace a file
     // this object never saw), for an empty name, a name starting with '#' or
     // holding ':', NUL or a line break, a password holding NUL or a line

@@ -136,18 +136,69 @@ void ReadNameNumber(const pugi::xml_node& node, Entry& entry)
     }
 }
 
+// The custom-list keys hold names separated by ",". A name that holds a
+// comma itself is stored with "%" as "%25" and "," as "%2C"; every other
+// name is stored as it is. So a stored name that holds "%2C" is an encoded
+// one.
+const char* const kEncodedComma = "%2C";
+
+std::string EncodeName(const std::string& name)
+{
+    if (name.find(',') == std::string::npos) {
+        return name;
+    }
+    std::string out;
+    out.reserve(name.size() + 8);
+    for (char c : name) {
+        if (c == '%') {
+            out += "%25";
+        } else if (c == ',') {
+            out += kEncodedComma;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string DecodeName(const std::string& stored)
+{
+    if (stored.find(kEncodedComma) == std::string::npos) {
+        return stored;
+    }
+    std::string out;
+    out.reserve(stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (stored.compare(i, 3, kEncodedComma) == 0) {
+            out += ',';
+            i += 2;
+        } else if (stored.compare(i, 3, "%25") == 0) {
+            out += '%';
+            i += 2;
+        } else {
+            out += stored[i];
+        }
+    }
+    return out;
+}
+
+// The names of a custom-list key.
 std::list<std::string> SplitNames(const std::string& names)
 {
     std::list<std::string> pieces;
     CommonAPI_ParseStringBySeparator(names, ',', pieces);
+    for (std::string& piece : pieces) {
+        piece = DecodeName(piece);
+    }
     return pieces;
 }
 
+// The text of a custom-list key for names.
 std::string JoinNames(const std::list<std::string>& names)
 {
     std::string joined;
     for (const std::string& name : names) {
-        joined += (joined.empty() ? "" : ",") + name;
+        joined += (joined.empty() ? "" : ",") + EncodeName(name);
     }
     return joined;
 }

@@ -9,7 +9,7 @@
 namespace NS_DIRECTORY {
 
 CContactRemoteAction::CContactRemoteAction(const std::string& localPath, const std::string& url)
-    : NS_TA::CNetworkFileAction(localPath, url), m_nModelGeneration(0)
+    : NS_TA::CNetworkFileAction(localPath, url), m_nModelGeneration(0), m_nDownloadSerial(0)
 {
     SetRequestType(NS_TA::TA_REQUEST_REMOTE_PHONEBOOK_PAGE);
 }
@@ -34,8 +34,8 @@ bool CContactRemoteAction::Exec()
         }
         return false;
     }
-    const bool parsed = CContactRemoteModel::ParseForJob(m_nModelGeneration, GetFilePath(), GetNodeUrl(),
-                                                         GetFileContent());
+    const bool parsed = CContactRemoteModel::ParseForJob(m_nModelGeneration, m_nDownloadSerial, GetFilePath(),
+                                                         GetNodeUrl(), GetFileContent());
     SetTaskActionErrorType(parsed ? NS_TA::TA_NO_ERROR : NS_TA::TA_GENERAL_FAILURE);
     return parsed;
 }

@@ -26,10 +26,15 @@ public:
     // still lives.
     void SetModelGeneration(unsigned long generation) { m_nModelGeneration = generation; }
     unsigned long GetModelGeneration() const { return m_nModelGeneration; }
+    // The download of its node that the job is: a later download of the
+    // same node overtakes it.
+    void SetDownloadSerial(unsigned long serial) { m_nDownloadSerial = serial; }
+    unsigned long GetDownloadSerial() const { return m_nDownloadSerial; }
 
 private:
     std::string m_strNodeUrl;
     unsigned long m_nModelGeneration;
+    unsigned long m_nDownloadSerial;
 };
 
 }  // namespace NS_DIRECTORY

@@ -67,8 +67,8 @@ void CContactRemoteModel::ReleaseInstance()
     delete model;
 }
 
-bool CContactRemoteModel::ParseForJob(unsigned long generation, const std::string& localPath, const std::string& url,
-                                      const std::string& content)
+bool CContactRemoteModel::ParseForJob(unsigned long generation, unsigned long serial, const std::string& localPath,
+                                      const std::string& url, const std::string& content)
 {
     std::shared_lock<std::shared_timed_mutex> read(LifeLock());
     if (m_pInst == nullptr) {
@@ -80,7 +80,7 @@ bool CContactRemoteModel::ParseForJob(unsigned long generation, const std::strin
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook loaded again, old page not parsed\n");
         return false;
     }
-    return m_pInst->ParseDownloadedFile(localPath, url, content);
+    return m_pInst->MyParseJobPage(serial, localPath, url, content);
 }
 
 bool CContactRemoteModel::VisitEntriesUnder(const std::string& url,
@@ -127,10 +127,17 @@ CContactRemoteModel::CContactRemoteModel()
       m_nLevelLimit(DIR_REMOTE_LEVEL_LIMIT),
       m_nPageNodeCount(0),
       m_bPageLimitLogged(false),
+      m_bEntryLimitLogged(false),
+      m_nLastDownloadSerial(0),
+      m_nLastAddOrder(0),
       m_ePageStatus(FILE_DOWNLOAD_READY),
       m_pSearchHelper(nullptr),
       m_nGeneration(++g_nNextGeneration),
-      m_nUpdateMs(0)
+      m_nUpdateMs(0),
+      m_nNumberIndexRevision(0),
+      m_bNumberIndexValid(false),
+      m_nNumberWalkRevision(0),
+      m_bNumberWalked(false)
 {
     QelMsgHandler_RegisterMsgHandle(TM_TIMER, TM_TIMER, &CContactRemoteModel::OnMessage);
 }
@@ -183,6 +190,7 @@ bool CContactRemoteModel::MyInit()
         m_tree.SetRoot(root, root.m_strUrl);
         m_nEntryCount = 0;
         m_nPageNodeCount = 0;
+        m_bEntryLimitLogged = false;
     }
     MyLoadDataFromConfigXml("remote_phonebook_list.xml");
     MyInitTopChildren();
@@ -274,6 +282,7 @@ int CContactRemoteModel::ReDownload(const std::string& url)
         {
             std::lock_guard<std::recursive_mutex> lock(m_lock);
             m_bPageLimitLogged = false;
+            m_bEntryLimitLogged = false;
             for (const RemoteConfigItem* slot : m_vecConfig) {
                 if (!slot->m_strUrl.empty()) {
                     MyReleaseTree(slot->m_strUrl);
@@ -300,6 +309,7 @@ int CContactRemoteModel::ReDownload(const std::string& url)
                 }
             }
             m_bPageLimitLogged = false;
+            m_bEntryLimitLogged = false;
             MyReleaseTree(top);
         }
         result = MyExecDownload(top, false);
@@ -416,14 +426,20 @@ void CContactRemoteModel::OnPageDownloaded(CContactRemoteAction* action)
     }
     const FileDownloadStatus result = action->IsOperationSucceed() ? FILE_DOWNLOADED : FILE_DOWNLOAD_FAIL;
     const std::string url = action->GetNodeUrl();
+    bool taken = false;
     bool current = false;
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
-        RemoteNode* node = m_tree.Find(url);
-        if (node != nullptr && node->GetData().m_eStatus != FILE_DOWNLOAD_CANCELED) {
-            node->GetData().m_eStatus = result;
-        }
+        taken = MyTakeJobResult(action, result);
         current = m_strCurrentUrl == url;
+    }
+    if (!taken) {
+        // The node was released, or downloaded again since: what it shows
+        // now is another download's.
+        app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote page overtaken, answer dropped: %s\n", url.c_str());
+        unlink(platform::devicePath(action->GetFilePath()).c_str());
+        Directory_DestroyContactRemoteAction(action);
+        return;
     }
     if (result == FILE_DOWNLOAD_FAIL) {
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote page failed (%d): %s\n",

@@ -171,7 +171,9 @@ int CContactRemoteModel::GetSearchListByClickAction(ContactRemoteListData* list,
         return REMOTE_LIST_ERROR;
     }
     if (download) {
-        MyReleaseTree(url);
+        // Whatever an earlier key's answer brought goes, also when that
+        // download is still on its way (its answer is then dropped).
+        MyReleaseChildren(node);
         node->GetData().m_eStatus = FILE_DOWNLOAD_READY;
     }
     const FileDownloadStatus status = node->GetData().m_eStatus;

@@ -4,9 +4,10 @@
 #include "Directory/Remote/ContactRemoteParsers.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "Directory/ContactRemoteModel.h"
-#include "common/commonapi.h"
 #include "qel/paths.h"
 #include "qel/trace.h"
 
@@ -18,13 +19,22 @@ const char* const kMenuRoot = "IPPhoneMenu";
 const char* const kDirectoryRoot = "IPPhoneDirectory";
 const char* const kBookRoot = "IPPhoneBook";
 
+// The text without the spaces at both ends (as CommonAPI_TrimString(text,
+// " ", 3) gives it), made straight from the parsed text.
 std::string Trimmed(const char* text)
 {
-    return CommonAPI_TrimString(text, " ", 3);
+    while (*text == ' ') {
+        ++text;
+    }
+    const char* end = text + strlen(text);
+    while (end != text && end[-1] == ' ') {
+        --end;
+    }
+    return std::string(text, end);
 }
 
 // The text of the element's first child of that name.
-std::string TextOf(pugi::xml_node parent, const char* name)
+const char* TextOf(pugi::xml_node parent, const char* name)
 {
     return parent.child(name).child_value();
 }
@@ -45,8 +55,8 @@ void AddLink(CContactRemoteModel* model, pugi::xml_node node, const std::string&
              int (CContactRemoteModel::*add)(Item&, CContactRemoteModel::FileDownloadStatus, const std::string&))
 {
     Item item;
-    item.m_strName = Trimmed(TextOf(node, "Name").c_str());
-    item.m_strUrl = Trimmed(TextOf(node, "URL").c_str());
+    item.m_strName = Trimmed(TextOf(node, "Name"));
+    item.m_strUrl = Trimmed(TextOf(node, "URL"));
     if (item.m_strName.empty()) {
         return;
     }
@@ -92,11 +102,11 @@ bool CContactRemoteUnitParser::Parse(const std::string&, const std::string& url,
     for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
         if (Is(node, "DirectoryEntry")) {
             ContactRemoteUnit unit;
-            unit.m_strName = Trimmed(TextOf(node, "Name").c_str());
+            unit.m_strName = Trimmed(TextOf(node, "Name"));
             for (pugi::xml_node phone = node.child("Telephone"); phone; phone = phone.next_sibling("Telephone")) {
                 std::string number = Trimmed(phone.child_value());
                 if (!number.empty()) {
-                    unit.m_listNumber.push_back(number);
+                    unit.m_listNumber.push_back(std::move(number));
                 }
             }
             if (!unit.m_strName.empty()) {
@@ -108,8 +118,8 @@ bool CContactRemoteUnitParser::Parse(const std::string&, const std::string& url,
             m_pModel->MySetTitle(node.child_value(), url);
         } else if (Is(node, "MenuItem")) {
             ContactRemotePageKey key;
-            key.m_strName = Trimmed(TextOf(node, "Item").c_str());
-            key.m_strUrl = Trimmed(TextOf(node, "URL").c_str());
+            key.m_strName = Trimmed(TextOf(node, "Item"));
+            key.m_strUrl = Trimmed(TextOf(node, "URL"));
             if (!key.m_strName.empty()) {
                 m_pModel->MyAddPageKeyContact(key,
                                               key.m_strUrl.empty() ? CContactRemoteModel::FILE_DOWNLOAD_NO_NEED
@@ -195,6 +205,19 @@ bool CContactRemoteParserDelegator::Parse(const std::string& localPath, const st
 // ---- the model's loaders
 
 bool CContactRemoteModel::MyLoadDataFromFile(const std::string& localPath, const std::string& url)
+{
+    // A page job's parse has begun already; any other starts here.
+    std::unique_ptr<PageParse> own;
+    const PageParse* job = MyCurrentParse();
+    if (job == nullptr || job->url != url) {
+        own.reset(new PageParse(this, url, 0));
+    }
+    const bool parsed = MyParsePage(localPath, url);
+    MyKeepEntryLimit();
+    return parsed;
+}
+
+bool CContactRemoteModel::MyParsePage(const std::string& localPath, const std::string& url)
 {
     pugi::xml_document doc;
     if (!LoadPage(localPath, doc)) {

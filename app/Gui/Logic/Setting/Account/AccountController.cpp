@@ -38,7 +38,7 @@ bool CAccountController::GetAccountByClickAction(AccountDetailData* data, const 
     data->m_strDisplayName = StoredLineText("AccountDisplayName", line);
     data->m_strRegisterName = StoredLineText("AccountRegisterName", line);
     data->m_strUserName = StoredLineText("AccountUserName", line);
-    data->m_strPassword = Secret(StoredLineText("AccountPassword", line));
+    data->m_strPassword = StoredSecret(LineKey("AccountPassword", line));
     data->m_strSipServer1 = StoredIniText(file, "sipserver1", "server");
     data->m_strSipServer2 = StoredIniText(file, "sipserver2", "server");
     if (data->m_strSipServer1.empty() && data->m_strSipServer2.empty()) {
@@ -72,7 +72,7 @@ void CAccountController::SetAccountByClickAction(const std::string& clickAction,
     changed = StoreLineText("AccountDisplayName", line, data.m_strDisplayName) || changed;
     changed = StoreLineText("AccountRegisterName", line, data.m_strRegisterName) || changed;
     changed = StoreLineText("AccountUserName", line, data.m_strUserName) || changed;
-    changed = StoreLineText("AccountPassword", line, Secret(data.m_strPassword)) || changed;
+    changed = StoreSecret(LineKey("AccountPassword", line), data.m_strPassword) || changed;
     changed = StoreLineText("AccountOutboundProxy", line, data.m_strOutboundProxy) || changed;
     changed = StoreIniText(file, "sipserver1", "server", data.m_strSipServer1) || changed;
     changed = StoreIniText(file, "sipserver2", "server", data.m_strSipServer2) || changed;

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 
 #include "Setting/Framework/SettingFramework.h"
@@ -50,10 +52,27 @@ bool StoreSwitchAndNotify(const char* key, bool on, unsigned int notification)
     return true;
 }
 
-const std::string& Secret(const std::string& value)
+const std::string& Secret(const std::string& holder, const std::string& value)
 {
-    platform::addLogSecret(value);
+    // Never destroyed: other libraries may log during the teardown.
+    static std::mutex* mutex = new std::mutex;
+    static auto* held = new std::map<std::string, platform::ScopedLogSecret>;
+    std::lock_guard<std::mutex> lock(*mutex);
+    (*held)[holder].set(value);
     return value;
+}
+
+std::string StoredSecret(const std::string& key)
+{
+    return Secret(key, StoredText(key.c_str()));
+}
+
+bool StoreSecret(const std::string& key, const std::string& value)
+{
+    Secret(key, value);
+    const bool changed = StoreText(key.c_str(), value);
+    StoredSecret(key);
+    return changed;
 }
 
 namespace {
@@ -169,9 +188,8 @@ std::string StoredSectionText(QEL_REGISTRY section, const char* key, int size)
 {
     const std::string value = QEL_SubClass::registryGetString(section, key, "");
     if (size > 0 && value.size() > static_cast<size_t>(size - 1)) {
-        app_log(kLogModule, APP_LOG_WARNING, "ini value of %s is %zu bytes long; its first %d are used\n", key,
+        app_log(kLogModule, APP_LOG_WARNING, "ini value of %s is %zu bytes long, over the %d of its field\n", key,
                 value.size(), size - 1);
-        return value.substr(0, static_cast<size_t>(size - 1));
     }
     return value;
 }

@@ -18,9 +18,15 @@ bool StoreSwitch(const char* key, bool on);
 // and notified to the local handlers (id, wParam 0, lParam the new value).
 // True when it differed.
 bool StoreSwitchAndNotify(const char* key, bool on, unsigned int notification);
-// Text that never reaches a log line (passwords, PINs, keys), as read or
-// written; returned unchanged.
-const std::string& Secret(const std::string& value);
+// Text that never reaches a log line (passwords, PINs, keys), as `holder`
+// (a configuration key, or the name of another place that keeps it) reads or
+// writes it; returned unchanged. Each holder masks the one value it holds
+// now: a value it no longer holds is shown again unless another holder has it.
+const std::string& Secret(const std::string& holder, const std::string& value);
+// A secret key of the store read, or written (then what the key holds
+// afterwards, also when the write failed, is the one masked).
+std::string StoredSecret(const std::string& key);
+bool StoreSecret(const std::string& key, const std::string& value);
 
 // ---- per-line values
 // The lines the line settings edit: ids 0 to 5.
@@ -55,9 +61,9 @@ QEL_REGISTRY OpenIniSection(const char* file, const char* section);
 // a line 0 to 5; null (logged with the caller) for another line or a file
 // that cannot be read.
 QEL_REGISTRY OpenUserIniLineSection(const char* format, int lineId, const char* caller);
-// A value of an open section read into a buffer of `size` bytes, as the ini
-// layer's fixed fields take it: a longer value is cut to size - 1 bytes and
-// logged.
+// A value of an open section, whole. A value longer than the size - 1 bytes
+// that the ini layer's fixed fields of `size` bytes hold is logged: written
+// back cut, it would change what the user stored.
 std::string StoredSectionText(QEL_REGISTRY section, const char* key, int size);
 // True when the write went through and the value differs from what the
 // section held (missing integers compared as defaultValue).

@@ -116,14 +116,14 @@ bool CNetworkController::GetWanPppoeData(NetworkWanPppoeData* data)
         return false;
     }
     data->m_strUser = StoredText("NetworkPppoeUser");
-    data->m_strPassword = Secret(StoredText("NetworkPppoePin"));
+    data->m_strPassword = StoredSecret("NetworkPppoePin");
     return true;
 }
 
 void CNetworkController::SetWanPppoeData(const NetworkWanPppoeData& data)
 {
     StoreText("NetworkPppoeUser", data.m_strUser);
-    StoreText("NetworkPppoePin", Secret(data.m_strPassword));
+    StoreSecret("NetworkPppoePin", data.m_strPassword);
 }
 
 bool CNetworkController::GetVlanData(NetworkVlanData* data)
@@ -170,7 +170,7 @@ bool CNetworkController::Get802Dot1xData(Network802Dot1xData* data)
         return false;
     }
     data->m_strIdentity = StoredText("Network802_1XIdentity");
-    data->m_strPassword = Secret(StoredText("Network802_1XMD5Passwd"));
+    data->m_strPassword = StoredSecret("Network802_1XMD5Passwd");
     data->m_iMode = StoredInt("Network802_1XMode");
     return true;
 }
@@ -179,7 +179,7 @@ void CNetworkController::Set802Dot1xData(const Network802Dot1xData& data)
 {
     StoreInt("Network802_1XMode", data.m_iMode);
     StoreText("Network802_1XIdentity", data.m_strIdentity);
-    StoreText("Network802_1XMD5Passwd", Secret(data.m_strPassword));
+    StoreSecret("Network802_1XMD5Passwd", data.m_strPassword);
 }
 
 bool CNetworkController::GetWebServerData(NetworkWebServerData* data)

@@ -37,32 +37,32 @@ void CAutoProvisionModel::SetUserName(const std::string& user)
 
 std::string CAutoProvisionModel::GetPassword() const
 {
-    return Secret(StoredText("AutoProvisionPassword"));
+    return StoredSecret("AutoProvisionPassword");
 }
 
 void CAutoProvisionModel::SetPassword(const std::string& password)
 {
-    StoreText("AutoProvisionPassword", Secret(password));
+    StoreSecret("AutoProvisionPassword", password);
 }
 
 std::string CSetAesKeyModel::GetAesKey() const
 {
-    return Secret(StoredText("AutoProvisionAESKey16"));
+    return StoredSecret("AutoProvisionAESKey16");
 }
 
 void CSetAesKeyModel::SetAesKey(const std::string& key)
 {
-    StoreText("AutoProvisionAESKey16", Secret(key));
+    StoreSecret("AutoProvisionAESKey16", key);
 }
 
 std::string CSetAesKeyModel::GetAesMacKey() const
 {
-    return Secret(StoredText("AutoProvisionAESKey16MAC"));
+    return StoredSecret("AutoProvisionAESKey16MAC");
 }
 
 void CSetAesKeyModel::SetAesMacKey(const std::string& key)
 {
-    StoreText("AutoProvisionAESKey16MAC", Secret(key));
+    StoreSecret("AutoProvisionAESKey16MAC", key);
 }
 
 bool CAutoProvisionController::GetAutoProvisionData(AutoProvisionData* data)

@@ -10,7 +10,7 @@ CBroadSoftCallLogController* CBroadSoftCallLogController::m_pController = nullpt
 
 void CBroadSoftCallLogController::SetCallLogById(const BroadSoftDirectoryData& data, int n)
 {
-    SetListEntry(NS_CALLLOG::CBSCallLogModel::GetInstance(), n, data);
+    SetListEntry(NS_CALLLOG::CBSCallLogModel::GetInstance(), "network call log", n, data);
 }
 
 void CBroadSoftCallLogController::SetCallLogByClickAction(const BroadSoftDirectoryData& data,
@@ -27,7 +27,7 @@ bool CBroadSoftCallLogController::GetCallLogById(BroadSoftDirectoryData* data, i
     if (data == nullptr || m_pModel == nullptr) {
         return false;
     }
-    return GetListEntry(NS_CALLLOG::CBSCallLogModel::GetInstance(), n, data);
+    return GetListEntry(NS_CALLLOG::CBSCallLogModel::GetInstance(), "network call log", n, data);
 }
 
 bool CBroadSoftCallLogController::GetCallLogByClickAction(BroadSoftDirectoryData* data,

@@ -28,7 +28,7 @@ void CBroadSoftDirectoryController::SetBroadSoftDataByClickAction(const std::str
 {
     const int n = ServerEntryNumberOfAction(clickAction);
     if (n >= 0) {
-        SetListEntry(NS_DIRECTORY::CContactBroadSoftModel::GetInstance(), n, data);
+        SetListEntry(NS_DIRECTORY::CContactBroadSoftModel::GetInstance(), "network directory", n, data);
     }
 }
 
@@ -39,7 +39,7 @@ bool CBroadSoftDirectoryController::GetBroadSoftDataByClickAction(BroadSoftDirec
     if (data == nullptr || n < 0) {
         return false;
     }
-    return GetListEntry(NS_DIRECTORY::CContactBroadSoftModel::GetInstance(), n, data);
+    return GetListEntry(NS_DIRECTORY::CContactBroadSoftModel::GetInstance(), "network directory", n, data);
 }
 
 }  // namespace NS_SETTING

@@ -25,10 +25,11 @@ std::string BroadSoftConfigItem::* const kItemFields[SEF_FIELD_COUNT] = {
     &BroadSoftConfigItem::m_strDisplayName, &BroadSoftConfigItem::m_strServer, &BroadSoftConfigItem::m_strPort,
     &BroadSoftConfigItem::m_strUserName, &BroadSoftConfigItem::m_strPassword};
 
-// Passwords never reach a log line, whichever way they pass.
-const std::string& Guarded(ServerEntryField field, const std::string& value)
+// Passwords never reach a log line, whichever way they pass; `holder` names
+// where the value is kept.
+const std::string& Guarded(ServerEntryField field, const std::string& holder, const std::string& value)
 {
-    return field == SEF_PASSWORD ? Secret(value) : value;
+    return field == SEF_PASSWORD ? Secret(holder, value) : value;
 }
 }  // namespace
 
@@ -49,7 +50,12 @@ void StoreServerEntryField(const ServerEntryKeys& keys, int n, ServerEntryField 
     if (!IsServerEntryNumber(n)) {
         return;
     }
-    StoreText(ServerEntryKey(keys, n, field).c_str(), Guarded(field, value));
+    const std::string key = ServerEntryKey(keys, n, field);
+    if (field == SEF_PASSWORD) {
+        StoreSecret(key, value);
+    } else {
+        StoreText(key.c_str(), value);
+    }
     QelMsgHandler_NotifyAppEx(false, keys.firstNotice + static_cast<unsigned int>(field), 0, n,
                               static_cast<int>(value.size() + 1), value.c_str());
 }
@@ -61,8 +67,8 @@ bool ReadServerEntry(const ServerEntryKeys& keys, BroadSoftDirectoryData* data, 
     }
     for (int f = 0; f < SEF_FIELD_COUNT; ++f) {
         const ServerEntryField field = static_cast<ServerEntryField>(f);
-        data->*kDataFields[f] = StoredText(ServerEntryKey(keys, n, field).c_str());
-        Guarded(field, data->*kDataFields[f]);
+        const std::string key = ServerEntryKey(keys, n, field);
+        data->*kDataFields[f] = field == SEF_PASSWORD ? StoredSecret(key) : StoredText(key.c_str());
     }
     return true;
 }
@@ -72,17 +78,17 @@ int ServerEntryNumberOfAction(const std::string& clickAction)
     return clickAction.empty() ? -1 : CommonAPI_ParseIdByClickAction(clickAction, "item_x");
 }
 
-void CopyToListRecord(const BroadSoftDirectoryData& data, BroadSoftConfigItem* item)
+void CopyToListRecord(const BroadSoftDirectoryData& data, BroadSoftConfigItem* item, const std::string& list)
 {
     for (int f = 0; f < SEF_FIELD_COUNT; ++f) {
-        item->*kItemFields[f] = Guarded(static_cast<ServerEntryField>(f), data.*kDataFields[f]);
+        item->*kItemFields[f] = Guarded(static_cast<ServerEntryField>(f), list, data.*kDataFields[f]);
     }
 }
 
-void CopyFromListRecord(const BroadSoftConfigItem& item, BroadSoftDirectoryData* data)
+void CopyFromListRecord(const BroadSoftConfigItem& item, BroadSoftDirectoryData* data, const std::string& list)
 {
     for (int f = 0; f < SEF_FIELD_COUNT; ++f) {
-        data->*kDataFields[f] = Guarded(static_cast<ServerEntryField>(f), item.*kItemFields[f]);
+        data->*kDataFields[f] = Guarded(static_cast<ServerEntryField>(f), list, item.*kItemFields[f]);
     }
 }
 

@@ -3,6 +3,8 @@
 // lists.
 #pragma once
 
+#include <string>
+
 #include "Directory/BroadSoftConfigItem.h"
 #include "Setting/ServerEntries/BroadSoftDirectoryData.h"
 
@@ -41,14 +43,22 @@ bool ReadServerEntry(const ServerEntryKeys& keys, BroadSoftDirectoryData* data, 
 // for an empty action or one without a number.
 int ServerEntryNumberOfAction(const std::string& clickAction);
 // The five fields between a record and a configured list; the list's address
-// and flag are left as they are.
-void CopyToListRecord(const BroadSoftDirectoryData& data, BroadSoftConfigItem* item);
-void CopyFromListRecord(const BroadSoftConfigItem& item, BroadSoftDirectoryData* data);
+// and flag are left as they are. `list` names the list (its password is a
+// log secret held under that name).
+void CopyToListRecord(const BroadSoftDirectoryData& data, BroadSoftConfigItem* item, const std::string& list);
+void CopyFromListRecord(const BroadSoftConfigItem& item, BroadSoftDirectoryData* data, const std::string& list);
 
-// List n of a server model (directory or call log) takes the record's five
-// fields; nothing without a model or for a number outside its lists.
+// The name of list n of a server model ("<model> list <n>").
+inline std::string ListEntryName(const char* model, int n)
+{
+    return std::string(model) + " list " + std::to_string(n);
+}
+
+// List n of a server model (directory or call log; `name` names the model)
+// takes the record's five fields; nothing without a model or for a number
+// outside its lists.
 template <class ServerModel>
-void SetListEntry(ServerModel* model, int n, const BroadSoftDirectoryData& data)
+void SetListEntry(ServerModel* model, const char* name, int n, const BroadSoftDirectoryData& data)
 {
     const BroadSoftConfigItem* current = model != nullptr ? model->GetConfigDataByIndex(n) : nullptr;
     if (current == nullptr) {
@@ -56,20 +66,20 @@ void SetListEntry(ServerModel* model, int n, const BroadSoftDirectoryData& data)
     }
     // The list keeps its address, so it can still be downloaded.
     BroadSoftConfigItem item = *current;
-    CopyToListRecord(data, &item);
+    CopyToListRecord(data, &item, ListEntryName(name, n));
     model->SetConfigDataByIndex(n, item);
 }
 
 // The five fields of list n into data; false without a model or for a
 // number outside its lists (data is left as it was).
 template <class ServerModel>
-bool GetListEntry(ServerModel* model, int n, BroadSoftDirectoryData* data)
+bool GetListEntry(ServerModel* model, const char* name, int n, BroadSoftDirectoryData* data)
 {
     const BroadSoftConfigItem* item = model != nullptr ? model->GetConfigDataByIndex(n) : nullptr;
     if (item == nullptr) {
         return false;
     }
-    CopyFromListRecord(*item, data);
+    CopyFromListRecord(*item, data, ListEntryName(name, n));
     return true;
 }
 

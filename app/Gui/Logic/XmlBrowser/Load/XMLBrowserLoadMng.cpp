@@ -496,6 +496,10 @@ void CXMLBrowserLoadMng::OnCompressImageDone(NS_TA::CTaskAction* pTaskAction)
     }
     const int flags = pParam->nLoadFlags;
     const int elementId = pParam->nElementID;
-    CElementManager::GetInstance()->OnLoadFile(flags, elementId, job->GetParam());
+    if (!CElementManager::GetInstance()->OnLoadFile(flags, elementId, job->GetParam())) {
+        // Its screen closed while the scaling ran: the picture, under that
+        // screen's own name, is nobody's.
+        RemoveFile(job->GetParam()->strOutPath);
+    }
     DeleteLoadParam(key);
 }
