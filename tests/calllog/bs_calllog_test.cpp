@@ -26,6 +26,7 @@
 #include "platform/log_capture.h"
 #include "platform/loop.h"
 #include "ui/framework.h"
+#include "xsi_password_masking.h"
 
 using calllogtest::CallLogTest;
 using calllogtest::Status;
@@ -412,34 +413,10 @@ TEST_F(BSCallLogTest, BothLogInModesSendTheirCredentials)
     }
 }
 
-// The passwords the model sends are masked in the log while it holds them:
-// read again after a change, the one replaced is shown again; the line's SIP
-// password goes with the SIP log-in mode.
+// The passwords the model sends are masked in the log while it holds them.
 TEST_F(BSCallLogTest, OnlyThePasswordsReadNowAreMasked)
 {
-    struct Mode {
-        bool sipAuth;
-        const char* key;
-    } modes[] = {{false, "AccountBroadsoftXSIPassword"}, {true, "AccountPassword"}};
-    for (const Mode& m : modes) {
-        SCOPED_TRACE(m.key);
-        const std::string before = std::string(m.key) + "-before";
-        const std::string now = std::string(m.key) + "-now";
-        configParser_SetConfigInt("AllowSipAuth", m.sipAuth ? 1 : 0);
-        SetLine(m.key, before);
-        model()->ReloadBSCallLogConfig();
-        SetLine(m.key, now);
-        model()->ReloadBSCallLogConfig();
-        platform::LogCapture log;
-        app_log(1, APP_LOG_INFO, "%s / %s", before.c_str(), now.c_str());
-        EXPECT_TRUE(log.contains(before + " / ***")) << log.all();
-    }
-    // Back to the XSI password: the SIP password is no longer sent.
-    configParser_SetConfigInt("AllowSipAuth", 0);
-    model()->ReloadBSCallLogConfig();
-    platform::LogCapture log;
-    app_log(1, APP_LOG_INFO, "%s", "AccountPassword-now");
-    EXPECT_TRUE(log.contains("AccountPassword-now")) << log.all();
+    phonetest::ExpectXsiPasswordsMaskedWhileHeld([] { model()->ReloadBSCallLogConfig(); });
 }
 
 TEST_F(BSCallLogTest, CancelledDownloadEndsSilently)

@@ -7,11 +7,10 @@
 #include "Directory/ContactGeneralModel.h"
 #include "Directory/directory_api.h"
 #include "config/configParser.h"
-#include "qel/trace.h"
-#include "platform/log_capture.h"
 #include "talk/call_flow.h"
 #include "talk/call_out_log.h"
 #include "xsi_dir_fixture.h"
+#include "xsi_password_masking.h"
 
 using namespace NS_DIRECTORY;
 using testing::ElementsAre;
@@ -198,36 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Group", "Personal"}},
         TableCase{"nothing switched on", 1, "127.0.0.1", "8080", {}, "", {"All Contact"}, {}}));
 
-// The passwords the model sends are masked in the log while it holds them:
-// read again after a change, the one replaced is shown again; the line's SIP
-// password goes with the SIP log-in mode.
+// The passwords the model sends are masked in the log while it holds them.
 TEST_F(XsiDirTest, OnlyThePasswordsReadNowAreMasked)
 {
     ConfigureAccount();
-    struct Mode {
-        bool sipAuth;
-        const char* key;
-    } modes[] = {{false, "AccountBroadsoftXSIPassword"}, {true, "AccountPassword"}};
-    for (const Mode& m : modes) {
-        SCOPED_TRACE(m.key);
-        const std::string before = std::string(m.key) + "-before";
-        const std::string now = std::string(m.key) + "-now";
-        const std::string key = configParser_GetAccountConfigName(m.key, 0);
-        configParser_SetConfigInt("AllowSipAuth", m.sipAuth ? 1 : 0);
-        configParser_SetConfigString(key.c_str(), before.c_str());
-        Model()->PreLoad(false);
-        configParser_SetConfigString(key.c_str(), now.c_str());
-        Model()->PreLoad(false);
-        platform::LogCapture log;
-        app_log(1, APP_LOG_INFO, "%s / %s", before.c_str(), now.c_str());
-        EXPECT_TRUE(log.contains(before + " / ***")) << log.all();
-    }
-    // Back to the XSI password: the SIP password is no longer sent.
-    configParser_SetConfigInt("AllowSipAuth", 0);
-    Model()->PreLoad(false);
-    platform::LogCapture log;
-    app_log(1, APP_LOG_INFO, "%s", "AccountPassword-now");
-    EXPECT_TRUE(log.contains("AccountPassword-now")) << log.all();
+    phonetest::ExpectXsiPasswordsMaskedWhileHeld([] { Model()->PreLoad(false); });
 }
 
 TEST_F(XsiDirTest, QueriesOfTheTable)
