@@ -192,16 +192,25 @@ size_t iniFile::sectionFor(std::string_view name, uint32_t hash, bool& made)
     return m_sections.size() - 1;
 }
 
+bool qelReadIniText(const std::string& path, std::string& text, bool* missing)
+{
+    errno = 0;
+    const bool read = platform::ini::readText(platform::devicePath(path), text);
+    const int error = errno;
+    if (missing != nullptr) {
+        *missing = !read && error == ENOENT;
+    }
+    if (!read) {
+        app_log(1, error == ENOENT ? APP_LOG_INFO : APP_LOG_WARNING, "ini: %s cannot be read (%s)", path.c_str(),
+                platform::ini::readError(error).c_str());
+    }
+    return read;
+}
+
 bool iniFile::Load(const std::string& path)
 {
     Clear();
-    errno = 0;
-    if (!platform::ini::readText(platform::devicePath(path), m_text)) {
-        const int error = errno;
-        m_text.clear();
-        m_bMissing = error == ENOENT;
-        app_log(1, m_bMissing ? APP_LOG_INFO : APP_LOG_WARNING, "ini: %s cannot be read (%s)", path.c_str(),
-                platform::ini::readError(error).c_str());
+    if (!qelReadIniText(path, m_text, &m_bMissing)) {
         return false;
     }
     // Block 0 holds what stands before the first section header.
