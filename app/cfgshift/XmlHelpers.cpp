@@ -264,7 +264,7 @@ TiXmlElement* LoadOldDataFile(const char* path, TiXmlDocument& doc, const char* 
     return root;
 }
 
-bool SaveXmlFile(const TiXmlDocument& doc, const std::string& path)
+bool SaveXmlFile(const TiXmlDocument& doc, const std::string& path, unsigned int newFileMode)
 {
     // A declaration of the old document is not carried over: the text
     // written is UTF-8 whatever the old file was.
@@ -289,7 +289,7 @@ bool SaveXmlFile(const TiXmlDocument& doc, const std::string& path)
     if (!MayWriteMigratedFile()) {
         return false;
     }
-    if (!platform::writeFileAtomic(path, text)) {
+    if (!platform::writeFileAtomic(path, text, platform::Durability::kSynced, newFileMode)) {
         app_log(kLogModule, APP_LOG_WARNING, "%s: cannot be written, the old file is kept\n", path.c_str());
         NoteFault(kExitWriteFailed);
         return false;

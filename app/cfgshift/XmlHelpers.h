@@ -6,6 +6,8 @@
 
 #include <tinyxml.h>
 
+#include "qel/paths.h"
+
 // The attribute's text; defaultValue when the element or attribute is absent.
 std::string TinyXml_GetStringAttr(const TiXmlElement* element, const char* name, const std::string& defaultValue);
 // The attribute as a decimal number (text that is no number reads as 0, out
@@ -40,6 +42,9 @@ TiXmlElement* LoadOldDataFile(const char* path, TiXmlDocument& doc, const char* 
 // it has) to the device path through a temporary file renamed over it, when
 // the text reads back (ParseXmlText; otherwise a missing input is counted).
 // False when it is not written (the old file is kept; the reason is logged).
-bool SaveXmlFile(const TiXmlDocument& doc, const std::string& path);
+// A file that is replaced keeps its mode; a new one gets newFileMode
+// (platform::kSecretFileMode for a file that holds secrets).
+bool SaveXmlFile(const TiXmlDocument& doc, const std::string& path,
+                 unsigned int newFileMode = platform::kPublicFileMode);
 
 }  // namespace cfgshift

@@ -35,16 +35,26 @@ iniSection& iniFile::sectionFor(const std::string& name, bool& made)
     return m_sections.back();
 }
 
+bool qelReadIniText(const std::string& path, std::string& text, bool* missing)
+{
+    errno = 0;
+    const bool read = platform::ini::readText(platform::devicePath(path), text);
+    const int error = errno;
+    if (missing != nullptr) {
+        *missing = !read && error == ENOENT;
+    }
+    if (!read) {
+        app_log(1, error == ENOENT ? APP_LOG_INFO : APP_LOG_WARNING, "ini: %s cannot be read (%s)", path.c_str(),
+                platform::ini::readError(error).c_str());
+    }
+    return read;
+}
+
 bool iniFile::Load(const std::string& path)
 {
     Clear();
     std::string text;
-    errno = 0;
-    if (!platform::ini::readText(platform::devicePath(path), text)) {
-        const int error = errno;
-        m_bMissing = error == ENOENT;
-        app_log(1, m_bMissing ? APP_LOG_INFO : APP_LOG_WARNING, "ini: %s cannot be read (%s)", path.c_str(),
-                platform::ini::readError(error).c_str());
+    if (!qelReadIniText(path, text, &m_bMissing)) {
         return false;
     }
     const platform::ini::IniFile parsed = platform::ini::parse(text);

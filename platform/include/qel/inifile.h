@@ -97,6 +97,11 @@ public:
     }
 };
 
+// Reads the whole text of the ini file at the device path, as iniFile::Load
+// does: false (text empty, logged) when the file is missing (*missing set)
+// or cannot be read, also when it is over 16 MiB.
+bool qelReadIniText(const std::string& path, std::string& text, bool* missing = nullptr);
+
 // Replaces the file at the device path with the bytes (temporary file renamed
 // over it; the file keeps its mode, a new one gets newFileMode). False when
 // that fails.
