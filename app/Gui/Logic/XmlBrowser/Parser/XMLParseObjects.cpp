@@ -89,6 +89,25 @@ bool appendItem(KRList<T*>& list, T* item, int line)
     return true;
 }
 
+// For each of the names, the first child of node so named (a null node for a
+// name none has): what node.child(name) gives for each, in one walk of the
+// children.
+template <size_t N>
+void firstChildren(pugi::xml_node node, const char* const (&names)[N], pugi::xml_node (&found)[N])
+{
+    size_t missing = N;
+    for (pugi::xml_node child = node.first_child(); child && missing > 0; child = child.next_sibling()) {
+        const char* name = child.name();
+        for (size_t i = 0; i < N; ++i) {
+            if (!found[i] && name[0] == names[i][0] && strcmp(name, names[i]) == 0) {
+                found[i] = child;
+                --missing;
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool CXMLParseAction::ParseSoftkey(pugi::xml_node root, KRVector<SoftkeyParam>& vecSoftkey)
@@ -111,9 +130,12 @@ bool CXMLParseAction::ParseSoftkey(pugi::xml_node root, KRVector<SoftkeyParam>& 
                 return true;
             }
         }
+        static const char* const kParts[] = {"Label", "URI"};
+        pugi::xml_node parts[2];
+        firstChildren(key, kParts, parts);
         SoftkeyParam& entry = vecSoftkey[index - 1];
-        GetItemValue(key, "Label", entry.strLabel);
-        GetItemValue(key, "URI", entry.strURI);
+        entry.strLabel = parts[0].child_value();
+        entry.strURI = parts[1].child_value();
         entry.eType = parse_softkey_helper(entry.strURI.c_str());
     }
     return true;
@@ -140,9 +162,11 @@ bool CXMLParseAction::ParseTextMenu(pugi::xml_node root, XB_TIP_TYPE&)
 
     int count = 0;
     for (pugi::xml_node node : root.children("MenuItem")) {
-        std::string prompt;
-        GetItemValue(node, "Prompt", prompt);
-        if (prompt.empty()) {
+        static const char* const kParts[] = {"Prompt", "URI", "Dial", "Selection"};
+        pugi::xml_node parts[4];
+        firstChildren(node, kParts, parts);
+        const char* prompt = parts[0].child_value();
+        if (*prompt == '\0') {
             continue;
         }
         if (++count > XB_MAX_MENU_ITEMS) {
@@ -153,9 +177,9 @@ bool CXMLParseAction::ParseTextMenu(pugi::xml_node root, XB_TIP_TYPE&)
             return false;
         }
         item->strPrompt = prompt;
-        GetItemValue(node, "URI", item->strURI);
-        GetItemValue(node, "Dial", item->strDial);
-        GetItemValue(node, "Selection", item->strSelection);
+        item->strURI = parts[1].child_value();
+        item->strDial = parts[2].child_value();
+        item->strSelection = parts[3].child_value();
     }
     if (count < 1) {
         m_nErrorCode = XB_PARSE_UNKNOWN_OBJECT;
@@ -310,9 +334,11 @@ bool CXMLParseAction::ParseDirectory(pugi::xml_node root, XB_TIP_TYPE&)
 
     int count = 0;
     for (pugi::xml_node node : root.children("MenuItem")) {
-        std::string prompt;
-        GetItemValue(node, "Prompt", prompt);
-        if (prompt.empty()) {
+        static const char* const kParts[] = {"Prompt", "URI"};
+        pugi::xml_node parts[2];
+        firstChildren(node, kParts, parts);
+        const char* prompt = parts[0].child_value();
+        if (*prompt == '\0') {
             continue;
         }
         if (++count > XB_MAX_DIRECTORY_ITEMS) {
@@ -323,7 +349,7 @@ bool CXMLParseAction::ParseDirectory(pugi::xml_node root, XB_TIP_TYPE&)
             return false;
         }
         item->strPrompt = prompt;
-        GetItemValue(node, "URI", item->strURI);
+        item->strURI = parts[1].child_value();
     }
     if (count == 0) {
         return false;

@@ -2,7 +2,8 @@
 // element that shows an object owns them, the screens only read them.
 //
 // Ownership: the parser makes the XMLParseData, its per-type record and
-// every item on the heap. Whoever takes the result out of the parser frees
+// every item on the heap (the items of a configuration object in one block
+// that its record holds). Whoever takes the result out of the parser frees
 // it with ReleaseParseData (the lists' own destructors free their nodes, not
 // the items). The status element takes the XBStatusData out of its
 // XMLParseData (setting pData to null) and later frees that record alone
@@ -210,10 +211,40 @@ enum {
     XB_CONFIG_FORMAT_SECTIONS = 1,
 };
 
+// Room for the items of one configuration object, taken in one allocation
+// (an object holds up to 1000 items; one heap record each would be most of
+// its parse). Items are made in it in order and live until the store goes.
+class ConfigItemStore {
+public:
+    ConfigItemStore() = default;
+    ~ConfigItemStore();
+    ConfigItemStore(const ConfigItemStore&) = delete;
+    ConfigItemStore& operator=(const ConfigItemStore&) = delete;
+
+    // Room for count items; false (nothing changed) when there is room
+    // already or it cannot be had.
+    bool Reserve(unsigned int count);
+    // A new empty item in the next free place; null when the store is full.
+    ConfigItem* Make();
+    // Gives back the item made last (its place is made again by the next
+    // Make); false for any other item.
+    bool Unmake(ConfigItem* item);
+    // True for an item made in the store.
+    bool Owns(const ConfigItem* item) const;
+
+private:
+    ConfigItem* m_pItems = nullptr;  // raw room; the first m_nUsed are made
+    unsigned int m_nCapacity = 0;
+    unsigned int m_nUsed = 0;
+};
+
 struct XBConfigData {
     int nFormat = XB_CONFIG_FORMAT_LINES;
     ConfigAttr stAttr;
+    // Items made in stItemStore belong to it; others are heap items of
+    // their own.
     KRList<ConfigItem*> listConfigItem;
+    ConfigItemStore stItemStore;
 };
 
 // ---- ImageMenu and ImageScreen
