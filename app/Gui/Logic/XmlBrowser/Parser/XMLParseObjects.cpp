@@ -72,21 +72,35 @@ void readTitle(pugi::xml_node root, bool& wrap, std::string& title, size_t maxBy
     }
 }
 
-// Appends a new item; false (item freed, logged) when it or its node could
-// not be made.
+// Appends a new item (made in the store when one is given and owns it);
+// false (item freed, logged) when it or its node could not be made.
 template <class T>
-bool appendItem(KRList<T*>& list, T* item, int line)
+bool appendItem(KRList<T*>& list, T* item, int line, ItemStore<T>* store = nullptr)
 {
     if (item == nullptr) {
         xbparse::logNullPointer(line);
         return false;
     }
     if (!list.push_back(item)) {
-        delete item;
+        if (store == nullptr || (!store->Unmake(item) && !store->Owns(item))) {
+            delete item;
+        }
         xbparse::logNullPointer(line);
         return false;
     }
     return true;
+}
+
+// Room in the store for the items the children named childName can give,
+// limit at most.
+template <class T>
+void reserveItems(ItemStore<T>& store, pugi::xml_node root, const char* childName, unsigned int limit)
+{
+    unsigned int count = 0;
+    for (pugi::xml_node node = root.child(childName); node && count < limit; node = node.next_sibling(childName)) {
+        ++count;
+    }
+    store.Reserve(count);
 }
 
 // For each of the names, the first child of node so named (a null node for a
@@ -161,6 +175,7 @@ bool CXMLParseAction::ParseTextMenu(pugi::xml_node root, XB_TIP_TYPE&)
     readTitle(root, attr.bTitleWrap, attr.strTitle, XB_MAX_TITLE_BYTES);
 
     int count = 0;
+    reserveItems(data->stItemStore, root, "MenuItem", XB_MAX_MENU_ITEMS);
     for (pugi::xml_node node : root.children("MenuItem")) {
         static const char* const kParts[] = {"Prompt", "URI", "Dial", "Selection"};
         pugi::xml_node parts[4];
@@ -172,8 +187,11 @@ bool CXMLParseAction::ParseTextMenu(pugi::xml_node root, XB_TIP_TYPE&)
         if (++count > XB_MAX_MENU_ITEMS) {
             break;  // the object fails; further items change nothing
         }
-        MenuItem* item = new (std::nothrow) MenuItem();
-        if (!appendItem(data->listMenuItem, item, __LINE__)) {
+        MenuItem* item = data->stItemStore.Make();
+        if (item == nullptr) {
+            item = new (std::nothrow) MenuItem();
+        }
+        if (!appendItem(data->listMenuItem, item, __LINE__, &data->stItemStore)) {
             return false;
         }
         item->strPrompt = prompt;

@@ -1,53 +1,5 @@
 #include "XmlBrowser/Records/XmlBrowserRecords.h"
 
-#include <functional>
-#include <new>
-
-ConfigItemStore::~ConfigItemStore()
-{
-    for (unsigned int i = 0; i < m_nUsed; ++i) {
-        m_pItems[i].~ConfigItem();
-    }
-    ::operator delete(static_cast<void*>(m_pItems), std::nothrow);
-}
-
-bool ConfigItemStore::Reserve(unsigned int count)
-{
-    if (m_pItems != nullptr || count == 0) {
-        return false;
-    }
-    m_pItems = static_cast<ConfigItem*>(::operator new(sizeof(ConfigItem) * count, std::nothrow));
-    if (m_pItems == nullptr) {
-        return false;
-    }
-    m_nCapacity = count;
-    return true;
-}
-
-ConfigItem* ConfigItemStore::Make()
-{
-    if (m_nUsed >= m_nCapacity) {
-        return nullptr;
-    }
-    return new (&m_pItems[m_nUsed++]) ConfigItem();
-}
-
-bool ConfigItemStore::Unmake(ConfigItem* item)
-{
-    if (m_nUsed == 0 || item != &m_pItems[m_nUsed - 1]) {
-        return false;
-    }
-    item->~ConfigItem();
-    --m_nUsed;
-    return true;
-}
-
-bool ConfigItemStore::Owns(const ConfigItem* item) const
-{
-    const std::less<const ConfigItem*> before;
-    return m_nUsed > 0 && !before(item, m_pItems) && before(item, m_pItems + m_nUsed);
-}
-
 namespace {
 
 // Deletes every item the list points at and empties it.
@@ -56,6 +8,19 @@ void deleteItems(KRList<T*>& list)
 {
     for (typename KRList<T*>::_inner_node* n = list.begin(); n != list.end(); n = n->next) {
         delete n->value;
+        n->value = nullptr;
+    }
+    list.clear();
+}
+
+// The same for a list whose items may be made in the record's store.
+template <class T>
+void deleteItems(KRList<T*>& list, const ItemStore<T>& store)
+{
+    for (typename KRList<T*>::_inner_node* n = list.begin(); n != list.end(); n = n->next) {
+        if (!store.Owns(n->value)) {
+            delete n->value;
+        }
         n->value = nullptr;
     }
     list.clear();
@@ -89,8 +54,8 @@ void ReleaseParseData(XMLParseData* pData)
         switch (pData->eType) {
         case XET_TEXTMENU: {
             XBTextMenuData* menu = static_cast<XBTextMenuData*>(record);
-            deleteItems(menu->listMenuItem);
-            deleteRecord<XBTextMenuData>(record);
+            deleteItems(menu->listMenuItem, menu->stItemStore);
+            deleteRecord<XBTextMenuData>(record);  // with the store and its items
             break;
         }
         case XET_TEXTSCREEN:
@@ -119,15 +84,8 @@ void ReleaseParseData(XMLParseData* pData)
             break;
         case XET_CONFIGURATION: {
             XBConfigData* config = static_cast<XBConfigData*>(record);
-            for (KRList<ConfigItem*>::_inner_node* n = config->listConfigItem.begin();
-                 n != config->listConfigItem.end(); n = n->next) {
-                if (!config->stItemStore.Owns(n->value)) {
-                    delete n->value;
-                }
-                n->value = nullptr;
-            }
-            config->listConfigItem.clear();
-            deleteRecord<XBConfigData>(record);  // with the store and its items
+            deleteItems(config->listConfigItem, config->stItemStore);
+            deleteRecord<XBConfigData>(record);
             break;
         }
         case XET_IMAGEMENU:
