@@ -7,6 +7,8 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "config/configParser.h"
@@ -59,32 +61,42 @@ std::string trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+std::string_view trimView(std::string_view s)
+{
+    const size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string_view::npos) {
+        return std::string_view();
+    }
+    return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+// The factory defaults are read in place: one string for each key and value
+// kept, none for the lines between.
 void parseDefaults(Store& s)
 {
-    const char* text = g_configFactoryDefaults;
+    const std::string_view all(g_configFactoryDefaults);
     size_t pos = 0;
-    std::string all = text;
     while (pos < all.size()) {
-        size_t nl = all.find('\n', pos);
-        std::string line = all.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-        pos = nl == std::string::npos ? all.size() : nl + 1;
-        line = trim(line);
+        const size_t nl = all.find('\n', pos);
+        const std::string_view line =
+            trimView(all.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos));
+        pos = nl == std::string_view::npos ? all.size() : nl + 1;
         if (line.empty() || line[0] == '#') {
             continue;
         }
-        size_t eq = line.find('=');
-        if (eq == std::string::npos) {
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) {
             continue;
         }
-        std::string key = trim(line.substr(0, eq));
-        std::string value = trim(line.substr(eq + 1));
+        const std::string_view key = trimView(line.substr(0, eq));
+        std::string_view value = trimView(line.substr(eq + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
             value = value.substr(1, value.size() - 2);
         }
-        if (key.size() > 2 && key.compare(key.size() - 2, 2, ".*") == 0) {
-            s.lineDefaults[key.substr(0, key.size() - 2)] = value;
+        if (key.size() > 2 && key.substr(key.size() - 2) == ".*") {
+            s.lineDefaults[std::string(key.substr(0, key.size() - 2))] = std::string(value);
         } else {
-            s.defaults[key] = value;
+            s.defaults[std::string(key)] = std::string(value);
         }
     }
 }

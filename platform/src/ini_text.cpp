@@ -164,9 +164,9 @@ int toInt(const std::string& v, int def)
     return static_cast<int>(n);
 }
 
-bool writeIniFile(const std::string& path, const std::string& text)
+bool writeIniFile(const std::string& path, const std::string& text, Durability durability)
 {
-    return writeFileAtomic(path, text, Durability::kSynced,
+    return writeFileAtomic(path, text, durability,
                            iniFileHoldsSecrets(path) ? kSecretFileMode : kPublicFileMode);
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "qel/paths.h"
+
 namespace platform {
 namespace ini {
 
@@ -50,7 +52,8 @@ std::string keyLine(const std::string& key, const std::string& value);
 int toInt(const std::string& v, int def);
 // Whole-file write of an ini file (path mapped or not): atomic, keeping the
 // file's mode; a new file that holds passwords is readable by its owner alone.
-bool writeIniFile(const std::string& path, const std::string& text);
+bool writeIniFile(const std::string& path, const std::string& text,
+                  Durability durability = Durability::kSynced);
 
 }  // namespace ini
 }  // namespace platform

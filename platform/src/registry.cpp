@@ -154,7 +154,9 @@ std::string sectionContent(const IniFile& ini, const std::string& section, bool&
 
 void notifyMonitors(const std::string& mappedFile);
 
-bool setValue(const char* file, const char* section, const char* key, const std::string& value)
+// Refuses (with a line) a write that names no file, section or key, a
+// malformed name, or a value with a line break.
+bool writable(const char* file, const char* section, const char* key, const std::string& value)
 {
     if (file == nullptr || *file == '\0' || section == nullptr || key == nullptr || *key == '\0') {
         app_log(1, APP_LOG_ERR, "ini: write with an empty file, section or key refused");
@@ -169,59 +171,94 @@ bool setValue(const char* file, const char* section, const char* key, const std:
         app_log(1, APP_LOG_ERR, "ini: value of [%s] %s holds a line break, refused", section, key);
         return false;
     }
-    const std::string mapped = platform::devicePath(file);
+    return true;
+}
+
+// Sets one value in a loaded file: the key's line is replaced where it
+// stands, or added after the section's last line, or a new section is
+// appended. False when the value was already the one stored.
+bool applyValue(IniFile& ini, const std::string& section, const std::string& key, const std::string& value)
+{
+    const std::string newLine = platform::ini::keyLine(key, value);
+    int lastOfSection = -1;
+    for (size_t i = 0; i < ini.lines.size(); ++i) {
+        IniLine& l = ini.lines[i];
+        if (l.section == section && (l.isSection || l.isKey)) {
+            lastOfSection = static_cast<int>(i);
+        }
+        if (l.isKey && l.section == section && l.key == key) {
+            if (l.value == value) {
+                return false;
+            }
+            l.raw = newLine;
+            l.value = value;
+            return true;
+        }
+    }
+    IniLine l;
+    l.raw = newLine;
+    l.section = section;
+    l.key = key;
+    l.value = value;
+    l.isKey = true;
+    if (lastOfSection >= 0) {
+        ini.lines.insert(ini.lines.begin() + lastOfSection + 1, l);
+    } else {
+        if (!ini.lines.empty() && !trim(ini.lines.back().raw).empty()) {
+            ini.lines.push_back(IniLine());
+        }
+        IniLine head;
+        head.raw = "[" + section + "]";
+        head.section = section;
+        head.isSection = true;
+        ini.lines.push_back(head);
+        ini.lines.push_back(l);
+    }
+    return true;
+}
+
+// Writes the values (already checked) into the mapped file in one
+// replacement; the file lock is taken here. True when the file holds them.
+bool writeValues(const std::string& mapped, const std::vector<RegistryValue>& values,
+                 platform::Durability durability = platform::Durability::kSynced)
+{
     {
         std::lock_guard<std::mutex> lock(R().fileMutex);
         IniFile ini;
         bool missing = false;
         if (!load(mapped, ini, &missing) && !missing) {
             // Writing now would replace what the file holds.
-            app_log(1, APP_LOG_ERR, "ini: %s exists but cannot be read: [%s] %s not written", mapped.c_str(), section,
-                    key);
+            for (const RegistryValue& v : values) {
+                app_log(1, APP_LOG_ERR, "ini: %s exists but cannot be read: [%s] %s not written", mapped.c_str(),
+                        v.section.c_str(), v.key.c_str());
+            }
             return false;
         }
-        const std::string newLine = platform::ini::keyLine(key, value);
-        bool done = false;
-        int lastOfSection = -1;
-        for (size_t i = 0; i < ini.lines.size(); ++i) {
-            IniLine& l = ini.lines[i];
-            if (l.section == section && (l.isSection || l.isKey)) {
-                lastOfSection = static_cast<int>(i);
-            }
-            if (l.isKey && l.section == section && l.key == key) {
-                if (l.value == value) {
-                    return true;
-                }
-                l.raw = newLine;
-                done = true;
-                break;
-            }
+        bool changed = false;
+        for (const RegistryValue& v : values) {
+            changed = applyValue(ini, v.section, v.key, v.value) || changed;
         }
-        if (!done) {
-            IniLine l;
-            l.raw = newLine;
-            if (lastOfSection >= 0) {
-                ini.lines.insert(ini.lines.begin() + lastOfSection + 1, l);
-            } else {
-                if (!ini.lines.empty() && !trim(ini.lines.back().raw).empty()) {
-                    ini.lines.push_back(IniLine());
-                }
-                IniLine head;
-                head.raw = "[" + std::string(section) + "]";
-                ini.lines.push_back(head);
-                ini.lines.push_back(l);
-            }
+        if (!changed) {
+            return true;
         }
         std::string text;
         for (const auto& l : ini.lines) {
             text += l.raw + "\n";
         }
-        if (!platform::ini::writeIniFile(mapped, text)) {
+        if (!platform::ini::writeIniFile(mapped, text, durability)) {
             return false;
         }
     }
     notifyMonitors(mapped);
     return true;
+}
+
+bool setValue(const char* file, const char* section, const char* key, const std::string& value)
+{
+    if (!writable(file, section, key, value)) {
+        return false;
+    }
+    return writeValues(platform::devicePath(file), {RegistryValue{section, key, value}});
 }
 
 std::string getValue(const char* file, const char* section, const char* key, const char* def, bool* found = nullptr)
@@ -339,6 +376,24 @@ bool qelSetRegistryString(const char* file, const char* section, const char* key
 bool qelSetRegistryInt(const char* file, const char* section, const char* key, int value)
 {
     return setValue(file, section, key, std::to_string(value));
+}
+
+bool qelSetRegistryValues(const char* file, const std::vector<RegistryValue>& values, platform::Durability durability)
+{
+    std::vector<RegistryValue> accepted;
+    accepted.reserve(values.size());
+    bool all = true;
+    for (const RegistryValue& v : values) {
+        if (writable(file, v.section.c_str(), v.key.c_str(), v.value)) {
+            accepted.push_back(v);
+        } else {
+            all = false;
+        }
+    }
+    if (accepted.empty()) {
+        return all;
+    }
+    return writeValues(platform::devicePath(file), accepted, durability) && all;
 }
 
 int qelGetProfileInt(const char* file, const char* section, const char* key, int defaultValue)

@@ -15,6 +15,7 @@
 #include "FWD_DND/DNDMng.h"
 #include "FWD_DND/FWDMng.h"
 #include "FWD_DND/fwd_dnd_api.h"
+#include "TaskAction/TaskActionThreadManager.h"
 #include "config/configParser.h"
 #include "local_servers.h"
 #include "platform/log_capture.h"
@@ -50,6 +51,8 @@ protected:
     }
     void TearDown() override
     {
+        // A report a request sent (an action URL) ends before the libraries go.
+        NS_TA::CTaskActionThreadManager::RemoveInstance();
         ActionUR_ResetForTesting();
         CFWDMng::ReleaseInstance();
         CDNDMng::ReleaseInstance();

@@ -16,6 +16,7 @@
 #include "ActionUR/actionur_api.h"
 #include "ActionUR/actionur_testing.h"
 #include "StartupFlag.h"
+#include "TaskAction/TaskActionThreadManager.h"
 #include "config/configParser.h"
 #include "local_servers.h"
 #include "platform/journal.h"
@@ -59,6 +60,9 @@ protected:
     void TearDown() override
     {
         waitForJobs();
+        // As the phone's teardown: the workers stop (a job still in hand is
+        // finished), then the action URL lets go of what it holds.
+        NS_TA::CTaskActionThreadManager::RemoveInstance();
         ActionUR_ResetForTesting();
         CAccountManager::GetInstance()->UninitializeObject();
         platform::runUntilIdle();

@@ -1,6 +1,7 @@
 #include "autoboard_fixture.h"
 
 #include "Autoboard/autoboard_testing.h"
+#include "TaskAction/TaskActionThreadManager.h"
 #include "platform/journal.h"
 #include "platform/loop.h"
 #include "platform/sleep.h"
@@ -26,6 +27,9 @@ void AutoboardTest::SetUp()
 void AutoboardTest::TearDown()
 {
     platform::runUntilIdle();
+    // A download of the run still on its way ends here, before the client
+    // that waits for it is forgotten; its result goes nowhere.
+    NS_TA::CTaskActionThreadManager::RemoveInstance();
     autoboard_testing::Reset();
     platform::setSleepHandler({});
     platform::ui::setTopWndZero(false);

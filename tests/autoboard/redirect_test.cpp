@@ -15,6 +15,7 @@
 #include "../taskaction/local_servers.h"
 #include "Talk/Manager/SessionManager.h"
 #include "Talk/talk_api.h"
+#include "TaskAction/TaskActionThreadManager.h"
 #include "autoboard_fixture.h"
 #include "config/configParser.h"
 #include "platform/device.h"
@@ -69,8 +70,6 @@ protected:
     }
     void TearDown() override
     {
-        // Results still on their way end with the run.
-        platform::pumpUntil([] { return false; }, 50);
         AutoboardTest::TearDown();
         server.Stop();
     }
@@ -449,6 +448,29 @@ TEST_F(RedirectTest, AddressChangeStartsARun)
     msgPostMsgToThread(platform::mainQueue(), 0x2002, 0, 0);
     platform::runUntilIdle();
     EXPECT_EQ(Paths().size(), asked);
+}
+
+// The client forgotten with a download on its way (the phone's teardown, a
+// test's reset): the download's creator's reference goes with the client (the
+// leak check at exit finds the job otherwise), and its result, when it comes,
+// is delivered to nobody.
+TEST_F(RedirectTest, ClientGoneWithADownloadOnItsWay)
+{
+    tatest::HeldAnswersWait held;
+    server.AddFile(kCommonFile, "x");
+    AnswerRedirect(Server("/held"));
+    zero_Enter(true);
+    ASSERT_TRUE(platform::pumpUntil([&] { return Paths().size() == 2; }, 20000));
+    const std::vector<std::string> shown = Screens();
+
+    autoboard_testing::Reset();
+    EXPECT_TRUE(log.contains("redirect client gone: 1 download(s) on their way released")) << log.all();
+    server.AddFile(std::string("release-") + kCommonFile, "");
+    NS_TA::CTaskActionThreadManager::RemoveInstance();
+    platform::runUntilIdle();
+    EXPECT_TRUE(log.contains("is gone, nothing delivered")) << log.all();
+    EXPECT_EQ(Screens(), shown);
+    EXPECT_TRUE(AgentStarts().empty());
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 // end of a server URL.
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "Autoboard/AutopControl.h"
 #include "autoboard_fixture.h"
+#include "config/configParser.h"
+#include "platform/log_capture.h"
+#include "qel/trace.h"
 
 namespace autoboardtest {
 namespace {
@@ -53,6 +58,43 @@ TEST_F(RedirectUrlTest, CredentialsOutOfALocationAndBackIn)
         EXPECT_EQ(control->IsNeedAuth(), c.user.empty());
     }
     EXPECT_FALSE(control->ParseUserName(nullptr));
+}
+
+// The client's password is masked in the log while the client holds it,
+// however it came: the one it replaced is shown again, as is the last one
+// once the run ends.
+TEST_F(RedirectUrlTest, OnlyThePasswordTheClientHoldsIsMasked)
+{
+    CAutopControl* control = GetAutopController();
+    const struct {
+        const char* how;
+        std::function<void(const std::string&)> take;
+    } ways[] = {
+        {"typed", [&](const std::string& pw) { control->SetPassword(pw.c_str()); }},
+        {"located", [&](const std::string& pw) { control->ParseUserName(("http://alice:" + pw + "@prov.test/").c_str()); }},
+        {"stored",
+         [&](const std::string& pw) {
+             configParser_SetConfigString("RedirectUser", "alice");
+             configParser_SetConfigString("RedirectPassword", pw.c_str());
+             control->Init();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        const std::string before = std::string(way.how) + "-pw-before";
+        const std::string now = std::string(way.how) + "-pw-now";
+        way.take(before);
+        way.take(now);
+        {
+            platform::LogCapture log;
+            app_log(42, APP_LOG_INFO, "%s / %s", before.c_str(), now.c_str());
+            EXPECT_TRUE(log.contains(before + " / ***")) << log.all();
+        }
+        control->Exit();
+        platform::LogCapture log;
+        app_log(42, APP_LOG_INFO, "%s", now.c_str());
+        EXPECT_TRUE(log.contains(now)) << log.all();
+    }
 }
 
 // Typed or stored credentials are plain: in the server URL each goes as URL

@@ -266,6 +266,32 @@ TEST_F(BalanceTest, CompleteAnswerIsAnnounced)
     EXPECT_FALSE(log.contains(kEscapedPassword)) << log.all();
 }
 
+// The line's password, plain and as the query carries it, is masked in the
+// log while the last query carries it: after a change of the password the
+// next query masks the new one, and the old one is shown again.
+TEST_F(BalanceTest, OnlyThePasswordOfTheLastQueryIsMasked)
+{
+    const std::string before = "before-pw#1";
+    const std::string now = "now-pw#2";
+    setLine(0, "AccountPassword", before);
+    start("good");
+    acc_LoadBalance(0);
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(server.Request(), "/good/sip_balance?sipuid=100@sip.example.net&password=" + balance_EscapeQueryValue(before));
+    // The line's settings changed (0x10007 group 3), and it is registered again.
+    setLine(0, "AccountPassword", now);
+    msgPostMsgToThread(msgGetThreadByName("app_phoneCore"), 0x10007, 3, 0);
+    msgPostMsgToThread(msgGetThreadByName("app_phoneCore"), 0x10006, 0, 2);
+    platform::runUntilIdle();
+    acc_LoadBalance(0);
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(server.Request(), "/good/sip_balance?sipuid=100@sip.example.net&password=" + balance_EscapeQueryValue(now));
+    platform::LogCapture log;
+    app_log(1, APP_LOG_INFO, "%s %s / %s %s", before.c_str(), balance_EscapeQueryValue(before).c_str(), now.c_str(),
+            balance_EscapeQueryValue(now).c_str());
+    EXPECT_TRUE(log.contains(before + " " + balance_EscapeQueryValue(before) + " / *** ***")) << log.all();
+}
+
 TEST_F(BalanceTest, AnswersWithoutTheElementsAreFailures)
 {
     for (const char* kind : {"empty", "nobalance", "missing"}) {

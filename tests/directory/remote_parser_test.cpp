@@ -4,6 +4,7 @@
 // Linked pages point at a closed port, so their downloads fail at once.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <list>
 
 #include "platform/log_capture.h"
@@ -140,6 +141,34 @@ TEST_F(RemoteParserTest, DirectoryPagesAddEntriesAndPagingKeys)
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Status(Url("more.xml")), CContactRemoteModel::FILE_DOWNLOAD_FAIL);
     EXPECT_EQ(Status(Url("p2.xml")), CContactRemoteModel::FILE_DOWNLOADED);
+}
+
+// The children sort by the whole name as std::string orders it (bytes as
+// unsigned), equal names in document order, also where names share their
+// first 8 or 16 bytes or one begins another.
+TEST_F(RemoteParserTest, EntriesSortByTheirWholeNameInByteOrder)
+{
+    const std::vector<std::string> names = {
+        "Smith, Alexandra Mary",  "Smith, Alexandra Mar", "Smith, Alexandra Marz", "Smith, Alexandra",
+        "Smith, Alexandr",        "Smith, A",             "Smith, ,",             "Smith,",
+        "smith",                  "Smith, Alexandra Mary", "\xc3\x89mile",     "Emile",
+        "\xc3\x89",               "Zz",                   "Smith, Alexandra Mary Ann", "Smith, Alexandra",
+        "0123456789abcdef",       "0123456789abcdeg",     "0123456789abcdef0",    "0123456789abcde",
+        "Ab",                     "A",                    "~",                    "\x7f"};
+    std::vector<std::pair<std::string, std::vector<std::string>>> entries;
+    std::vector<std::pair<std::string, int>> expected;
+    for (size_t i = 0; i < names.size(); ++i) {
+        entries.push_back({names[i], {std::to_string(i)}});
+        expected.push_back({names[i], static_cast<int>(i)});
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> order;
+    for (const auto& e : expected) {
+        order.push_back(e.first + "=" + std::to_string(e.second));
+    }
+    ASSERT_TRUE(Load(DirectoryPage(entries)));
+    EXPECT_EQ(Children(top), order);
 }
 
 TEST_F(RemoteParserTest, BookPagesNameTheirMenusOnce)

@@ -11,6 +11,7 @@
 
 #include "Directory/Remote/ContactRemoteSearch.h"
 #include "Directory/directory_api.h"
+#include "Directory/directory_testing.h"
 #include "config/configParser.h"
 #include "remote_fixture.h"
 #include "talk/call_flow.h"
@@ -352,6 +353,77 @@ TEST_F(RemoteSearchTest, CallerNamesNeedTheSwitchAndTheExactNumber)
         EXPECT_EQ(Model()->IsSearchOn(), c.on);
         EXPECT_EQ(Model()->GetContactNameByNumber(c.number), c.name) << c.on << " " << c.number;
     }
+}
+
+// Caller names come from a number index once the tree has not changed since
+// the last look-up; it must name exactly whom the walk of the tree names.
+TEST_F(RemoteSearchTest, TheNumberIndexNamesCallersAsTheWalkDoes)
+{
+    // prefix + 4 digits, each with a number shared with other entries and
+    // books ("6" + i % 500) and one of its own (own + i).
+    auto book = [](const std::string& prefix, int count, const std::string& own) {
+        std::vector<std::pair<std::string, std::vector<std::string>>> entries;
+        char name[16];
+        for (int i = 0; i < count; ++i) {
+            snprintf(name, sizeof(name), "%04d", i);
+            entries.push_back({prefix + name, {"6" + std::to_string(i % 500), own + std::to_string(i)}});
+        }
+        return DirectoryPage(entries);
+    };
+    // A small book first, then two of 3000: the last is cut at its end.
+    http.AddFile("small.xml", DirectoryPage({{"Twice", {"7000", "7000"}},
+                                             {"Spaced", {"555 0101", "+5550101"}},
+                                             {"Shared", {"60", "99"}},
+                                             {"AlsoShared", {"99", "61"}}}));
+    http.AddFile("big1.xml", book("P", 3000, "7"));
+    http.AddFile("big2.xml", book("Q", 3000, "8"));
+    WriteList({{"S", Page("small.xml")}, {"P", Page("big1.xml")}, {"Q", Page("big2.xml")}});
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(Model()->GetEntryCount(), 5000);
+    ASSERT_EQ(Node(Page("big2.xml")).children.size(), 1996u);
+    SwitchNames(true);
+
+    std::vector<std::string> numbers = {"7000", "555 0101", "+5550101", "5550101", "60", "61", "99", "6", "",
+                                        "70", "71999", "Q0000"};
+    for (int i = 0; i < 3000; i += 7) {
+        numbers.push_back("6" + std::to_string(i % 500));
+        numbers.push_back("7" + std::to_string(i));
+        numbers.push_back("8" + std::to_string(i));
+    }
+    for (int i = 1990; i < 2000; ++i) {
+        numbers.push_back("8" + std::to_string(i));  // around the cut
+    }
+    auto compare = [&](const char* when) {
+        int named = 0;
+        // The first look-up after a change walks; the others use the index.
+        for (const std::string& number : numbers) {
+            const std::string walked = directory_testing::RemoteNameByNumberWalk(number);
+            EXPECT_EQ(Model()->GetContactNameByNumber(number), walked) << when << ": " << number;
+            named += walked.empty() ? 0 : 1;
+        }
+        return named;
+    };
+    EXPECT_GT(compare("all loaded"), 1000);
+    EXPECT_EQ(directory_testing::RemoteNameByNumberWalk("7000"), "Twice");
+    EXPECT_EQ(directory_testing::RemoteNameByNumberWalk("81995"), "Q1995");
+    EXPECT_EQ(directory_testing::RemoteNameByNumberWalk("81996"), "") << "cut by the entry limit";
+    EXPECT_EQ(Model()->GetContactNameByNumber("81996"), "");
+
+    // One book refreshed with other entries, then one whose page breaks.
+    http.AddFile("big1.xml", book("R", 2000, "7"));
+    EXPECT_EQ(Model()->ReDownload(Page("big1.xml")), CContactRemoteModel::FILE_DOWNLOADING);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Model()->GetContactNameByNumber("72500"), "");
+    EXPECT_EQ(Model()->GetContactNameByNumber("71999"), "R1999");
+    EXPECT_GT(compare("one book refreshed"), 1000);
+    http.AddFile("small.xml", "not a page");
+    EXPECT_EQ(Model()->ReDownload(Page("small.xml")), CContactRemoteModel::FILE_DOWNLOADING);
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(Status(Page("small.xml")), CContactRemoteModel::FILE_DOWNLOAD_FAIL);
+    EXPECT_EQ(Model()->GetContactNameByNumber("7000"), "");
+    EXPECT_GT(compare("one book failed"), 1000);
+    SwitchNames(false);
+    EXPECT_EQ(Model()->GetContactNameByNumber("71999"), "");
 }
 
 TEST_F(RemoteSearchTest, AnIncomingCallIsNamedFromTheRemotePhonebook)

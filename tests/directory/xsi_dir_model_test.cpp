@@ -10,6 +10,7 @@
 #include "talk/call_flow.h"
 #include "talk/call_out_log.h"
 #include "xsi_dir_fixture.h"
+#include "xsi_password_masking.h"
 
 using namespace NS_DIRECTORY;
 using testing::ElementsAre;
@@ -195,6 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"All Contact", "Friends", "Personal"},
                   {"Group", "Personal"}},
         TableCase{"nothing switched on", 1, "127.0.0.1", "8080", {}, "", {"All Contact"}, {}}));
+
+// The passwords the model sends are masked in the log while it holds them.
+TEST_F(XsiDirTest, OnlyThePasswordsReadNowAreMasked)
+{
+    ConfigureAccount();
+    phonetest::ExpectXsiPasswordsMaskedWhileHeld([] { Model()->PreLoad(false); });
+}
 
 TEST_F(XsiDirTest, QueriesOfTheTable)
 {

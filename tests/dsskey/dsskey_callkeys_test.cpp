@@ -43,16 +43,9 @@ KeyAnswer& keyAnswer()
 }
 
 // A routine of the state it was made for that journals the key handlers.
-class BindRoutine : public CBaseRoutine {
+class BindRoutine : public CStandInRoutine {
 public:
-    explicit BindRoutine(ROUTINE_STATE state) { m_eRoutineState = state; }
-    void AfterRoutineCreate(void*) override {}
-    void OnFocusEvent(bool) override {}
-    bool OnTimer(QEL_WPARAM, bool&) override { return false; }
-    bool OnSIPMsg(QEL_MsgQueueHelper::msgObject&, bool&) override { return false; }
-    bool OnActionEvent(DataUI2Logic*, bool&) override { return false; }
-    bool ProcessBeforeCallOut(const std::string&, CAccount*) override { return true; }
-    int GetHostSessionState() override { return SESSION_TALKING; }
+    explicit BindRoutine(ROUTINE_STATE state) : CStandInRoutine(state) {}
     bool ProcessNoBindDsskey(CDssKey* key, bool& refresh) override { return answer("unbound", key, refresh); }
     bool ProcessFocusSessionInDsskey(CDssKeyBindSession* key, bool& refresh) override
     {

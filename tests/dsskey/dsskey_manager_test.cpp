@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "platform/log_capture.h"
 #include "platform/loop.h"
 #include "qel/msgqueue.h"
+#include "qel/registry.h"
 #include "ui/framework.h"
 
 using testing::ElementsAre;
@@ -184,6 +187,71 @@ TEST_F(DssKeyManagerTest, StartUp)
     msgPostMsgToThreadEx(platform::mainQueue(), PHONE_MSG_PICKUP_STATUS_UPDATE, 0, 0, sizeof ringing, &ringing);
     platform::runUntilIdle();
     EXPECT_EQ(CPickupMenu::GetInstance().GetListSize(), 1);
+}
+
+// A module's mirror is written in one replacement of its file: the file ends
+// as the mirror written key by key (open the section, set "DKtype", "Value"
+// and "Line", flush) leaves it, from the same start.
+TEST_F(DssKeyManagerTest, TheMirrorOfAModuleEndsAsWrittenKeyByKey)
+{
+    root.write("/config/data/linekey.xml",
+               keyFile(item(15, "value=\"0\" line=\"0\"") + item(13, "value=\" 2001 \" line=\"1\"") +
+                       item(0, "value=\"\"") + item(16, "value=\"sip:a@b\" line=\"2\"") +
+                       item(13, "value=\"3003\" line=\"0\"")));
+    root.write("/config/data/expkey0.xml", keyFile(item(16, "value=\"3001\" line=\"0\"") + item(13, "value=\"e2\"")));
+    dsskeytest::attachModules(root, DMT_EXP38_MODULE, 1);
+    manager()->InitModuleKeys();
+    ASSERT_EQ(manager()->GetAllDsskeyNum(DMT_LINEKEY_MODULE, -1), 5);
+    ASSERT_EQ(manager()->GetAllDsskeyNum(DMT_EXP38_MODULE, 0), 2);
+
+    struct Case {
+        int type;
+        int exp;
+        const char* start;  // of the mirror file; nullptr: none
+    };
+    const Case cases[] = {
+        {DMT_LINEKEY_MODULE, -1, nullptr},
+        {DMT_LINEKEY_MODULE, -1,
+         "; line keys\n[general]\nname = desk\n[memory2]\nLine = 1\nDKtype = 9\n\n[memory1]\nDKtype = 15\n"
+         "Value = 0\nLine = 0\n[memory9]\nValue = kept"},
+        {DMT_EXP38_MODULE, 0, nullptr},
+        {DMT_EXP38_MODULE, 0, "[Key1]\nValue = e2\n[Key0]\nDKtype = 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + (c.start != nullptr ? " over a file" : " new file"));
+        std::string file;
+        std::string section;
+        CDssKeyManager::GetIniMirror(c.type, 0, c.exp, file, section);
+        auto start = [&] {
+            unlink(root.file(file).c_str());
+            if (c.start != nullptr) {
+                root.write(file, c.start);
+            }
+        };
+        start();
+        for (int i = 0; i < manager()->GetAllDsskeyNum(c.type, c.exp); ++i) {
+            const DssKeyLogicData data = record(c.type, i, c.exp);
+            CDssKeyManager::GetIniMirror(c.type, i, c.exp, file, section);
+            QEL_REGISTRY handle = registryOpen(file.c_str(), section.c_str());
+            ASSERT_NE(handle, nullptr);
+            registrySetInt(handle, "DKtype", data.eDKType);
+            registrySetString(handle, "Value", data.strValue.c_str());
+            registrySetString(handle, "Line", std::to_string(data.iLineIndex).c_str());
+            registryFlush(handle);
+            registryClose(handle);
+        }
+        const std::string keyByKey = root.read(file);
+        start();
+        manager()->CopyXMLConfigToINI(c.type, c.exp);
+        EXPECT_EQ(root.read(file), keyByKey);
+        start();
+        for (int i = 0; i < manager()->GetAllDsskeyNum(c.type, c.exp); ++i) {
+            EXPECT_TRUE(manager()->SaveConfigToINI(c.type, i, c.exp));
+        }
+        EXPECT_EQ(root.read(file), keyByKey);
+    }
+    EXPECT_THAT(root.read("/config/user/phoneCore.ini"),
+                HasSubstr("[memory2]\nLine = 1\nDKtype = 13\nValue = 2001\n\n[memory1]"));
 }
 
 TEST_F(DssKeyManagerTest, ModuleKeysAndFiles)

@@ -21,6 +21,7 @@
 #include "Talk/Common/CallInfo.h"
 #include "Talk/Manager/SessionManager.h"
 #include "Talk/Routine/BaseRoutine.h"
+#include "support/routine_standin.h"
 #include "Talk/Session/SingleSession.h"
 #include "Talk/talk_api.h"
 #include "config/configParser.h"
@@ -49,29 +50,21 @@ inline RoutineAnswers& answers()
 }
 
 // A routine of the state it was made for; it journals what the keys hand it.
-class KeyRoutine : public CBaseRoutine {
+class KeyRoutine : public CStandInRoutine {
 public:
-    explicit KeyRoutine(ROUTINE_STATE state) { m_eRoutineState = state; }
-    void AfterRoutineCreate(void*) override {}
-    void OnFocusEvent(bool) override {}
-    bool OnTimer(QEL_WPARAM, bool&) override { return false; }
-    bool OnSIPMsg(QEL_MsgQueueHelper::msgObject&, bool&) override { return false; }
+    explicit KeyRoutine(ROUTINE_STATE state) : CStandInRoutine(state) {}
     bool OnActionEvent(DataUI2Logic* action, bool& refresh) override
     {
         platform::journal::record("session action " + std::to_string(action->eAction));
         refresh = false;
         return answers().actionHandled;
     }
-    bool ProcessBeforeCallOut(const std::string&, CAccount*) override { return true; }
-    int GetHostSessionState() override { return SESSION_TALKING; }
     bool ProcessNoBindDsskey(CDssKey* key, bool& refresh) override
     {
         platform::journal::record("session offered key " + std::to_string(key->GetDsskeyID()));
         refresh = answers().offerRefresh;
         return answers().offerHandled;
     }
-    bool ProcessFocusSessionInDsskey(CDssKeyBindSession*, bool&) override { return false; }
-    bool ProcessUnFocusSessionInDsskey(CDssKeyBindSession*, bool&) override { return false; }
 
     static inline ROUTINE_STATE s_next = ROUTINE_TALKING;
     static CBaseRoutine* Create() { return new KeyRoutine(s_next); }

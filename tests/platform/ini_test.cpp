@@ -196,6 +196,77 @@ TEST_F(IniTest, NamesThatWouldReadBackAsSomethingElseAreRefused)
     EXPECT_TRUE(log.contains("exists but cannot be read"));
 }
 
+// Values written together leave the file as the same values set one after
+// another: one file is written each way from the same start and the two are
+// compared, with what each call reports.
+TEST_F(IniTest, ValuesWrittenTogetherLeaveTheFileAsWrittenOneByOne)
+{
+    const char* const kApart = "/config/user/apart.ini";
+    const char* const kTogether = "/config/user/together.ini";
+    const std::vector<RegistryValue> keys = {
+        {"memory1", "DKtype", "15"},    {"memory1", "Value", ""},        {"memory1", "Line", "0"},
+        {"memory2", "DKtype", "13"},    {"memory2", "Value", " 2001 "},  {"memory2", "Line", "1"},
+        {"memory1", "Value", "\"q\""}, {"memory3", "Label", "a = b # c"}, {"memory3", "Label", "a = b # c"},
+        {"memory2", "Line", "9"},       {"memory2", "Line", "1"},
+    };
+    std::vector<RegistryValue> refused = keys;
+    refused.insert(refused.begin() + 2, RegistryValue{"memory1", "Value", "two\nlines"});
+    refused.push_back(RegistryValue{"memory4", "k=v", "1"});
+    refused.push_back(RegistryValue{"memory4]", "k", "1"});
+    struct Case {
+        const char* name;
+        const char* start;  // nullptr: no file
+        const std::vector<RegistryValue>* values;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, &keys},
+        {"empty file", "", &keys},
+        {"other sections, comments, no last line break",
+         "; mirror\n[general]\nname = x\n\n# keys\n[memory2]\nLine = 1\nDKtype = 9", &keys},
+        {"section in two blocks, unchanged and damaged lines",
+         "[memory1]\nDKtype = 15\n[x]\ny = 1\n[memory1]\nLine=0\nno equals here\n", &keys},
+        {"refused values among them", "[memory1]\nValue = old\n", &refused},
+        {"nothing changes", "[memory1]\nDKtype = 15\n", nullptr},
+    };
+    const std::vector<RegistryValue> unchanged = {{"memory1", "DKtype", "15"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<RegistryValue>& values = c.values != nullptr ? *c.values : unchanged;
+        for (const char* file : {kApart, kTogether}) {
+            unlink(root.file(file).c_str());
+            if (c.start != nullptr) {
+                root.write(file, c.start);
+            }
+        }
+        bool apartOk = true;
+        for (const RegistryValue& v : values) {
+            apartOk = qelSetRegistryString(kApart, v.section.c_str(), v.key.c_str(), v.value.c_str()) && apartOk;
+        }
+        struct stat before;
+        const bool existed = stat(root.file(kTogether).c_str(), &before) == 0;
+        EXPECT_EQ(qelSetRegistryValues(kTogether, values), apartOk);
+        EXPECT_EQ(root.exists(kTogether), root.exists(kApart));
+        EXPECT_EQ(root.read(kTogether), root.read(kApart));
+        if (c.values == nullptr) {
+            struct stat after;
+            ASSERT_TRUE(existed);
+            ASSERT_EQ(stat(root.file(kTogether).c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino) << "a file that would not change is not written";
+        }
+    }
+    // The values read back as they were set; the file keeps its mode.
+    EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kTogether, "memory1", "DKtype", ""), "15");
+    ASSERT_EQ(chmod(root.file(kTogether).c_str(), 0640), 0);
+    EXPECT_TRUE(qelSetRegistryValues(kTogether, keys, platform::Durability::kUnsynced));
+    EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kTogether, "memory1", "Value", ""), "\"q\"");
+    EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kTogether, "memory2", "Value", ""), " 2001 ");
+    struct stat st;
+    ASSERT_EQ(stat(root.file(kTogether).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_TRUE(qelSetRegistryValues(kTogether, {}));
+    EXPECT_FALSE(qelSetRegistryValues(nullptr, keys));
+}
+
 // A receiver of section changes living on a worker thread.
 class SectionWatcher : public chMsgProcesser {
 public:
@@ -268,6 +339,10 @@ TEST_F(IniTest, MonitorOnTheMainThreadIsCalledFromTheMainLoop)
     EXPECT_TRUE(watcher.threads.empty());
     platform::runUntilIdle();
     EXPECT_THAT(watcher.threads, ElementsAre(std::this_thread::get_id()));
+    // Values written together are one change of the section.
+    EXPECT_TRUE(qelSetRegistryValues(kFile, {{"s", "k", "2"}, {"s", "j", "3"}, {"t", "k", "1"}}));
+    platform::runUntilIdle();
+    EXPECT_EQ(watcher.threads.size(), 2u);
     chRegistryMonitor::StopMonitor(&watcher);
 
     platform::LogCapture log;

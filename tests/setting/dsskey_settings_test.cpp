@@ -301,6 +301,35 @@ TEST_F(DssKeySettingsTest, LockedLineKeyRepeatsOnLaterPagesAndIsCleared)
     EXPECT_THAT(changes(), ElementsAre(edited(2, 0, 10), keyChanged(9)));
 }
 
+TEST_F(DssKeySettingsTest, LockOnKeysBeyondTheFourthLeavesTheLaterPagesAlone)
+{
+    startKeyLogic();
+    save(record(2, "1414", "Desk 14"), "line_key_item_15");
+    save(record(2, "2323", "Desk 23"), "line_key_item_24");
+    const auto untouched = [&]() {
+        pugi::xml_document doc;
+        EXPECT_STREQ(item(doc, 14).child("itemdata").attribute("label").value(), "Desk 14");
+        EXPECT_STREQ(item(doc, 23).child("itemdata").attribute("label").value(), "Desk 23");
+        EXPECT_EQ(shown(14).eDKType, DT_SPEEDDIAL);
+        EXPECT_EQ(shown(23).eDKType, DT_SPEEDDIAL);
+    };
+
+    // Key 5 cannot keep the lock: only key 5 is written, and the key logic
+    // shows it as a normal line key.
+    changes().clear();
+    save(lineKey(1, 2), "line_key_item_6");
+    EXPECT_THAT(changes(), ElementsAre(edited(2, 0, 6), keyChanged(5)));
+    EXPECT_EQ(shown(5).eDKType, DT_LINE);
+    EXPECT_EQ(shown(5).eLockType, DSSKEY_LOCK_NORMAL);
+    untouched();
+
+    // Nor does a later change of key 5 clear anything.
+    changes().clear();
+    save(lineKey(2, 0), "line_key_item_6");
+    EXPECT_THAT(changes(), ElementsAre(edited(2, 0, 6), keyChanged(5)));
+    untouched();
+}
+
 TEST_F(DssKeySettingsTest, OnlyARealChangeIsSaved)
 {
     startKeyLogic();

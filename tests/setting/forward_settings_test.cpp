@@ -1,5 +1,5 @@
 // The call-forward page: the three kinds phone-wide and per line, strict and
-// loose switches, bounded per-line values, one broadcast per real change,
+// loose switches, per-line values read whole, one broadcast per real change,
 // the international switch, and a per-line busy forward applied by the
 // forward service to an incoming call.
 #include <gmock/gmock.h>
@@ -12,6 +12,7 @@
 #include "Setting/Forward/FWDInternationalController.h"
 #include "linesettings_fixture.h"
 #include "platform/log_capture.h"
+#include "qel/registry.h"
 
 namespace {
 
@@ -130,12 +131,28 @@ TEST_F(ForwardSettingsTest, WritesEveryKeyOfTheKindAndBroadcastsOnlyRealChanges)
     EXPECT_THAT(broadcasts(), ElementsAre(Change{1, 0}, Change{1, 0}));
 }
 
+// A target and codes longer than 29 characters survive the page: switched on
+// and saved, the line forwards to the whole address.
+TEST_F(ForwardSettingsTest, LongValuesAreSavedBackWhole)
+{
+    const std::string target = "sip:forward-desk@pbx.example.net";
+    const std::string onCode = "*72*0123456789012345678901234567";
+    root.write(kUserIni, "[Account0]\nBF_Enable = 0\nBF_Target = " + target + "\nBF_On_Code = " + onCode + "\n");
+    ForwardData busy = read(FWD_TYPE_BUSY, 0);
+    EXPECT_EQ(busy.m_strTarget, target);
+    EXPECT_EQ(busy.m_strOnCode, onCode);
+    busy.m_bEnable = true;
+    EXPECT_TRUE(forward()->SetForwardDataByType(FWD_TYPE_BUSY, busy, 0));
+    EXPECT_EQ(read(FWD_TYPE_BUSY, 0), busy);
+    EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kUserIni, "Account0", "BF_Target", ""), target);
+    EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kUserIni, "Account0", "BF_On_Code", ""), onCode);
+}
+
 TEST_F(ForwardSettingsTest, BadKindsLinesAndFilesChangeNothing)
 {
     root.write(kUserIni, "[Account1]\nAF_Target = 0123456789012345678901234567890123456789\nAF_Enable = 1\n");
     platform::LogCapture log;
-    ForwardData cut = read(FWD_TYPE_ALWAYS, 1);
-    EXPECT_EQ(cut.m_strTarget, "01234567890123456789012345678") << "29 characters";
+    EXPECT_EQ(read(FWD_TYPE_ALWAYS, 1).m_strTarget, "0123456789012345678901234567890123456789");
     EXPECT_TRUE(log.contains("AF_Target is 40 bytes long"));
 
     ForwardData untouched;

@@ -346,6 +346,100 @@ TEST_F(TextMessageTest, DamagedFilesKeepWhatIsReadable)
     }
 }
 
+// The loader normalises blanks in attributes; the store saves the blanks
+// that normalisation would change as references, so every text comes back
+// as it was and the second save writes the same file.
+TEST_F(TextMessageTest, BlanksSurviveSaveAndReload)
+{
+    const std::vector<std::string> stored = {
+        "  a  b ",       "\tTab\tin the middle", "line one\nline two\r\n", "Grüße  aus   Zürich ", " ",
+        "ends in a tab\t", "  \n  ",              "x &#32; y;",             "a & b \"quoted\" <c>", "",
+    };
+    std::string first;
+    {
+        CTextMessageModel store;
+        int time = 100;
+        for (const std::string& text : stored) {
+            Item i = item(2, 1, time--, text);
+            i.m_strFromName = " Front  desk ";
+            store.AddDetailMessage(i);
+        }
+        ASSERT_TRUE(store.SaveConfigFile());
+        first = root.read(kFile);
+    }
+    EXPECT_THAT(first, HasSubstr("text=\"&#32;&#32;a&#32;&#32;b&#32;\""));
+    EXPECT_THAT(first, HasSubstr("text=\"line one&#10;line two&#13;&#10;\""));
+    CTextMessageModel again;
+    EXPECT_EQ(texts(again, 2), stored);
+    for (const Item* i : again.GetItems()) {
+        EXPECT_EQ(i->m_strFromName, " Front  desk ");
+    }
+    ASSERT_TRUE(again.SaveConfigFile());
+    EXPECT_EQ(root.read(kFile), first);
+}
+
+// Files written before keep reading as they did: raw blanks are normalised.
+TEST_F(TextMessageTest, OlderFilesReadAsBefore)
+{
+    root.write(kFile, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root_message>\n"
+                      "\t<item text=\"  a  b \" time=\"2\" group_type=\"2\" status_type=\"1\" />\n"
+                      "\t<item text=\"tab\there&#09;kept\" time=\"1\" group_type=\"2\" status_type=\"1\" />\n"
+                      "</root_message>\n");
+    CTextMessageModel store;
+    EXPECT_THAT(texts(store, 2), ElementsAre("a b", "tab here\tkept"));
+}
+
+// A file that does not parse whole: the messages before the damage are taken
+// in, and the file is kept beside the new one when the store first saves.
+TEST_F(TextMessageTest, ACutFileIsKeptAsideAtTheFirstSave)
+{
+    std::string whole;
+    {
+        CTextMessageModel store;
+        for (int n = 1; n <= 3; ++n) {
+            store.AddDetailMessage(item(1, 2, 10 - n, "message " + std::to_string(n)));
+        }
+        ASSERT_TRUE(store.SaveConfigFile());
+        whole = root.read(kFile);
+    }
+    const size_t third = whole.find("<item", whole.find("message 2"));
+    struct Cut {
+        const char* where;
+        size_t at;
+        size_t kept;
+    };
+    const Cut cuts[] = {
+        {"in the third message's text", whole.find("message 3") + 5, 2},
+        {"after the third message's last attribute", whole.find(" />", third), 2},
+        {"before the third message", third, 2},
+        {"in the closing tag", whole.find("</root_message>") + 6, 3},
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.where);
+        const std::string damaged = whole.substr(0, cut.at);
+        root.write(kFile, damaged);
+        unlink(root.file(kFile + std::string(".bad")).c_str());
+        platform::LogCapture log;
+        {
+            CTextMessageModel store;
+            timed(&store);
+            EXPECT_EQ(store.GetItems().size(), cut.kept);
+            EXPECT_TRUE(log.contains("does not load whole"));
+            EXPECT_FALSE(store.IsDirty()) << "loading changes nothing";
+            EXPECT_EQ(root.read(kFile), damaged);
+
+            store.AddDetailMessage(item(1, 1, 20, "received"));
+            platform::advanceClock(5000);
+            EXPECT_FALSE(store.IsDirty());
+            timed(nullptr);
+        }
+        EXPECT_EQ(root.read(kFile + std::string(".bad")), damaged);
+        EXPECT_TRUE(log.contains("kept as /config/data/text_message_list.xml.bad"));
+        CTextMessageModel after;
+        EXPECT_EQ(after.GetItems().size(), cut.kept + 1);
+    }
+}
+
 TEST_F(TextMessageTest, AFailedSaveStaysPendingAndIsTriedAgain)
 {
     CTextMessageModel store;

@@ -257,9 +257,6 @@ TEST_F(IncomingCallTest, AutoRefuseTimeZeroNeverRefusesAndTwentyRefusesAfter2000
 
 TEST_F(IncomingCallTest, AnswerTwiceSendsOneAcceptAndTheTimerEntersTheTalk)
 {
-    // A stand-in talking routine records that the talk was entered.
-    const RoutineCreator saved = SetRoutineCreator(ROUTINE_TALKING, &talktest::CreateTestRoutine<ROUTINE_TALKING>);
-    talktest::events().clear();
     ASSERT_EQ(1, incomingCall(0, 10));
     ASSERT_TRUE(voice_IsPlayingRing());
     clearSeen();
@@ -269,14 +266,12 @@ TEST_F(IncomingCallTest, AnswerTwiceSendsOneAcceptAndTheTimerEntersTheTalk)
     EXPECT_TRUE(actionUrlWith(11));
     EXPECT_FALSE(voice_IsPlayingRing());
     platform::advanceClock(499);
-    EXPECT_TRUE(talktest::events().empty());
+    ASSERT_NE(nullptr, sessionOfCall(10));
+    EXPECT_EQ(ROUTINE_RINGING, sessionOfCall(10)->GetRoutine()->GetRoutineState());
     platform::advanceClock(1);
-    EXPECT_EQ(std::vector<std::string>({"new 7", "create 7"}),
-              std::vector<std::string>(talktest::events().begin(), talktest::events().begin() + 2));
     ASSERT_NE(nullptr, sessionOfCall(10));
     EXPECT_EQ(ROUTINE_TALKING, sessionOfCall(10)->GetRoutine()->GetRoutineState());
     endAllCalls();
-    SetRoutineCreator(ROUTINE_TALKING, saved);
 }
 
 TEST_F(IncomingCallTest, FarEndCancelsMissedOrUnlogged)

@@ -14,6 +14,7 @@
 #include "Talk/Manager/SessionManager.h"
 #include "Talk/Manager/TalklogicManager.h"
 #include "Talk/Routine/BaseRoutine.h"
+#include "support/routine_standin.h"
 #include "Talk/Session/SingleSession.h"
 #include "config/configParser.h"
 #include "platform/journal.h"
@@ -35,11 +36,10 @@ inline std::vector<std::string>& events()
 
 // A routine whose state is the one it is made for; it records its calls and
 // runs the test's hook inside its SIP handler.
-class CTestRoutine : public CBaseRoutine {
+class CTestRoutine : public CStandInRoutine {
 public:
-    explicit CTestRoutine(ROUTINE_STATE state)
+    explicit CTestRoutine(ROUTINE_STATE state) : CStandInRoutine(state)
     {
-        m_eRoutineState = state;
         events().push_back("new " + std::to_string(state));
     }
     ~CTestRoutine() override { events().push_back("delete " + std::to_string(m_eRoutineState)); }
@@ -75,12 +75,7 @@ public:
         }
         return true;
     }
-    bool OnActionEvent(DataUI2Logic*, bool&) override { return false; }
-    bool ProcessBeforeCallOut(const std::string&, CAccount*) override { return true; }
     int GetHostSessionState() override { return 100 + m_eRoutineState; }
-    bool ProcessNoBindDsskey(CDssKey*, bool&) override { return false; }
-    bool ProcessFocusSessionInDsskey(CDssKeyBindSession*, bool&) override { return false; }
-    bool ProcessUnFocusSessionInDsskey(CDssKeyBindSession*, bool&) override { return false; }
 
     static inline std::function<void(CTestRoutine*)> s_onSIP;
 };

@@ -342,6 +342,43 @@ TEST_F(Framework, TheScreenIsPicturedWithItsBox)
     }
 }
 
+// The keys take the bar's style sheet: they draw as keys with a copy of the
+// sheet each, released and pressed.
+TEST_F(Framework, SoftKeysDrawAsWithASheetOfTheirOwn)
+{
+    CDlgProbe* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    CMainWnd* wnd = GetMainWndInstance();
+    QWidget* bar = wnd->GetSoftButton(0)->parentWidget();
+    ASSERT_NE(bar, nullptr);
+
+    QWidget reference;
+    reference.setFixedSize(bar->size());
+    reference.setAutoFillBackground(true);
+    reference.setPalette(bar->palette());
+    std::vector<qSoftButton*> keys;
+    for (int i = 0; i < CMainWnd::kSoftkeyCount; ++i) {
+        const qSoftButton* shown = wnd->GetSoftButton(i);
+        qSoftButton* key = new qSoftButton(&reference);
+        key->setGeometry(shown->geometry());
+        QFont font = key->font();
+        font.setPointSize(14);
+        font.setWeight(QFont::Bold);
+        key->setFont(font);
+        key->setText(shown->text());
+        key->setStyleSheet(CMainWnd::kSoftButtonStyle);
+        keys.push_back(key);
+    }
+    EXPECT_EQ(keys[3]->text(), "Back");
+    EXPECT_EQ(bar->grab().toImage(), reference.grab().toImage());
+    wnd->GetSoftButton(1)->setDown(true);
+    keys[1]->setDown(true);
+    const QImage pressed = bar->grab().toImage();
+    EXPECT_EQ(pressed, reference.grab().toImage());
+    wnd->GetSoftButton(1)->setDown(false);
+    EXPECT_NE(pressed, bar->grab().toImage()) << "a pressed key is drawn lighter";
+}
+
 TEST_F(Framework, LineKeysOfTheKeypadGiveTheirKeyAddress)
 {
     EXPECT_EQ(dsskey_GetLinekeyIndex(0x0110004B), static_cast<int>(DSSKEYINFO(DMT_LINEKEY_MODULE, 0, -1)));

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "TaskAction/TaskActionThreadManager.h"
 #include "XmlBrowser/Elements/ElementManager.h"
 #include "XmlBrowser/Records/XmlBrowserRecords.h"
 #include "qel/msgqueue.h"
@@ -82,6 +83,10 @@ void BrowserTest::SetUp()
 void BrowserTest::TearDown()
 {
     settle();
+    // Every job the test started ends before the browser is released: the
+    // job in hand is finished, queued ones are dropped; none runs on into
+    // the next test's root or into the process's exit.
+    NS_TA::CTaskActionThreadManager::RemoveInstance();
     xmlbrowser_testing::Reset();
     platform::runUntilIdle();
 }

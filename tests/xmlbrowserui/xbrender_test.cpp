@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -155,17 +156,16 @@ TEST_F(Xbrender, AFileThatDoesNotSettleEndsAtTheBound)
     root.write("/objects/logo.png", ReadText(ShowDir() + "/logo.png"));
     root.write("/objects/slow.xml", "<KorvaneIPPhoneImageScreen Beep=\"no\" mode=\"regular\">"
                                     "<Image>{xbrender-files}/logo.png</Image></KorvaneIPPhoneImageScreen>");
-    // The scaler waits until the test lets it go (at most 60 s).
-    const std::string release = root.file("/scaler.release");
+    // The scaler runs on until the tool has drawn the object as it stands
+    // (at most 60 s); the tool waits for it before it ends.
     root.write("/slowscale", "#!/bin/sh\nexec </dev/null >/dev/null 2>&1\nfor i in $(seq 600); do\n"
-                             "  [ -e '" + release + "' ] && exit 1\n  sleep 0.1\ndone\nexit 1\n");
+                             "  [ -e '" + Shot("slow.png") + "' ] && exit 1\n  sleep 0.1\ndone\nexit 1\n");
     ASSERT_EQ(chmod(root.file("/slowscale").c_str(), 0755), 0);
     const char* scaler = getenv("PHONE_IMAGESCALE");
     const std::string before = scaler != nullptr ? scaler : "";
     setenv("PHONE_IMAGESCALE", root.file("/slowscale").c_str(), 1);
     const std::string slow = root.file("/objects/slow.xml");
     const phonetest::ToolRun run = Run({"--out", Out(), slow, ShowDir() + "/textscreen.xml"});
-    root.write("/scaler.release", "");
     if (scaler != nullptr) {
         setenv("PHONE_IMAGESCALE", before.c_str(), 1);
     } else {
@@ -176,6 +176,43 @@ TEST_F(Xbrender, AFileThatDoesNotSettleEndsAtTheBound)
     EXPECT_TRUE(fs::exists(Shot("slow.png"))) << "drawn as it stands";
     EXPECT_TRUE(fs::exists(Shot("textscreen.png")));
     EXPECT_EQ(run.err.find("textscreen.xml"), std::string::npos) << run.err;
+}
+
+// The tool ends the threads it started (the task-action workers, its file
+// server) before it leaves main: the exit leak check of the sanitizer build,
+// asked to name the threads it looks at, finds the tool's own thread alone
+// (one that is still starting or ending there can make the check itself
+// fail).
+TEST_F(Xbrender, LeavesMainWithItsOwnThreadAlone)
+{
+    const char* options = getenv("LSAN_OPTIONS");
+    const std::string before = options != nullptr ? options : "";
+    setenv("LSAN_OPTIONS", (before + ":verbosity=1:log_threads=1").c_str(), 1);
+    const phonetest::ToolRun run =
+        Run({"--out", Out(), ShowDir() + "/imagescreen.xml", ShowDir() + "/imagescreen_fullscreen.xml"});
+    if (options != nullptr) {
+        setenv("LSAN_OPTIONS", before.c_str(), 1);
+    } else {
+        unsetenv("LSAN_OPTIONS");
+    }
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(fs::exists(Shot("imagescreen.png")));
+    // "==<checker>==Processing thread <id>." per thread of each check (the
+    // scaler's processes run checks of their own, one thread each).
+    std::map<std::string, int> threadsPerCheck;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find("==Processing thread ");
+        if (at != std::string::npos && line.compare(0, 2, "==") == 0) {
+            ++threadsPerCheck[line.substr(2, at - 2)];
+        }
+    }
+    if (threadsPerCheck.empty()) {
+        GTEST_SKIP() << "no leak checker in this build";
+    }
+    for (const auto& check : threadsPerCheck) {
+        EXPECT_EQ(check.second, 1) << "leak check " << check.first << " met more threads than the process's own";
+    }
 }
 
 TEST_F(Xbrender, UsageErrorsAndHelp)

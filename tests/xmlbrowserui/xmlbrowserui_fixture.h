@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TaskAction/TaskActionThreadManager.h"
 #include "XmlBrowser/Load/XMLBrowserLoadMng.h"
 #include "XmlBrowser/xmlbrowser_api.h"
 #include "XmlBrowser/xmlbrowser_testing.h"
@@ -37,6 +38,12 @@ protected:
     void TearDown() override
     {
         platform::pumpUntil([] { return CXMLBrowserLoadMng::GetInstance()->IsIdle(); }, 20000);
+        // Every job a test started (a picture fetch, a download of the
+        // zero-touch client) ends here: the job in hand is finished, queued
+        // ones are dropped, and their results go nowhere once the libraries
+        // below are released. None runs on into the next test's root or
+        // into the process's exit.
+        NS_TA::CTaskActionThreadManager::RemoveInstance();
         platform::ui::releaseScreens();
         xmlbrowser_testing::Reset();
         xmlbrowserui_testing::Reset();

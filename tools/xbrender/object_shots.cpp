@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 
+#include "TaskAction/TaskActionThreadManager.h"
 #include "XmlBrowser/Load/XMLBrowserLoadMng.h"
 #include "XmlBrowser/Parser/XMLParseAction.h"
 #include "XmlBrowser/Records/XmlBrowserRecords.h"
@@ -185,9 +186,16 @@ public:
         return true;
     }
 
+    // Ends every thread the run started, in order, so that the process
+    // leaves main with its own thread alone: the loads come back (nothing is
+    // waited for once the browser closed), the task-action workers stop (a
+    // job still in hand, a picture from the server, is finished first), then
+    // the server stops.
     void Stop()
     {
         platform::setRemoteObserver({});
+        platform::pumpUntil(loadsIdle, kObjectTimeMs);
+        NS_TA::CTaskActionThreadManager::RemoveInstance();
         m_server.Stop();
     }
 
@@ -487,6 +495,7 @@ int DrawObjects(const std::vector<std::string>& files, const ObjectOptions& opti
 {
     Phone phone;
     if (!phone.Start()) {
+        phone.Stop();
         return 2;
     }
     std::error_code ignored;

@@ -14,11 +14,26 @@
 #include <utility>
 #include <vector>
 
+#include "qel/paths.h"
 #include "qel/thread.h"
 
 int qelGetRegistryInt(const char* file, const char* section, const char* key, int defaultValue);
 bool qelSetRegistryString(const char* file, const char* section, const char* key, const char* text);
 bool qelSetRegistryInt(const char* file, const char* section, const char* key, int value);
+
+// Several values of one file written in one replacement of the file: it ends
+// as setting them one after another (in their order) would leave it, and its
+// monitors hear of them once. A value that would be refused alone is refused
+// (logged) and the others are written; false when any was not written. A file
+// its writer makes anew at every start may be written without waiting for
+// the disk (kUnsynced); the replacement is atomic either way.
+struct RegistryValue {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+bool qelSetRegistryValues(const char* file, const std::vector<RegistryValue>& values,
+                          platform::Durability durability = platform::Durability::kSynced);
 
 // The same under the profile names (used for files under /tmp).
 int qelGetProfileInt(const char* file, const char* section, const char* key, int defaultValue);

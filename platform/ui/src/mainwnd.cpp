@@ -70,6 +70,9 @@ CMainWnd::CMainWnd() : QWidget(nullptr)
     QPalette barPalette = m_bar->palette();
     barPalette.setColor(QPalette::Window, QColor(0x2b, 0x3a, 0x4a));
     m_bar->setPalette(barPalette);
+    // The buttons' style sheet is the bar's: parsed and polished once for
+    // the four of them.
+    m_bar->setStyleSheet(kSoftButtonStyle);
     m_entries.assign(kSoftkeyCount, CSoftKeyBarData());
     const int width = kWidth / kSoftkeyCount;
     for (int i = 0; i < kSoftkeyCount; ++i) {
@@ -81,10 +84,6 @@ CMainWnd::CMainWnd() : QWidget(nullptr)
         font.setPointSize(14);
         font.setWeight(QFont::Bold);
         button->setFont(font);
-        button->setStyleSheet(
-            "qSoftButton { color: white; background: transparent; border: none;"
-            " border-left: 1px solid #56687a; }"
-            "qSoftButton:pressed { background: #4a6a8a; }");
         QObject::connect(button, &QPushButton::clicked, this, [this, button] { OnButtonClicked(button); });
         m_buttons.push_back(button);
     }

@@ -123,11 +123,10 @@ bool CGetBalance::LoadBalance(int id)
                balance_EscapeQueryValue(line->GetUserName()) + "@" + balance_EscapeQueryValue(line->GetServerName()));
     const std::string plainPassword = static_cast<const char*>(line->GetPasswd());
     const std::string password = balance_EscapeQueryValue(plainPassword);
-    if (link.find("$password") != std::string::npos) {
-        // The request is logged on its way (download library, task actions).
-        platform::addLogSecret(plainPassword);
-        platform::addLogSecret(password);
-    }
+    // The request is logged on its way (download library, task actions).
+    const bool carried = link.find("$password") != std::string::npos;
+    m_secretPassword.set(carried ? plainPassword : std::string());
+    m_secretQueryPassword.set(carried ? password : std::string());
     replaceAll(link, "$password", password);
 
     NS_TA::CNetworkFileAction* job = TaskAction_CreateNetworkFileAction(kAnswerFile, link.c_str());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "TaskAction/taskaction_api.h"
+#include "qel/trace.h"
 
 // Notifications of the balance query (sent with flag true).
 enum {
@@ -62,6 +63,10 @@ private:
     char m_szText[TEXT_SIZE] = {};
     // The download whose result is awaited (null: none).
     NS_TA::CNetworkFileAction* m_pJob = nullptr;
+    // The line's password and its query form, masked in every log line
+    // while the last request carries them (replaced by the next request).
+    platform::ScopedLogSecret m_secretPassword;
+    platform::ScopedLogSecret m_secretQueryPassword;
 };
 
 // The query text of a value: every byte but the unreserved characters of a

@@ -218,6 +218,15 @@ CAutopControl::~CAutopControl()
 {
     QelMsgHandler_UnregisterMsgHandle(kMsgProvisioningDone, kMsgProvisioningDone, ProcessRedirectMsg);
     QelMsgHandler_UnregisterMsgHandle(kMsgNetworkChanged, kMsgNetworkChanged, ProcessRedirectMsg);
+    // A download still on a worker keeps the worker's reference until it
+    // ends; its result finds no receiver then and is dropped with it.
+    if (!m_listInFlight.empty()) {
+        app_log(kLogModule, APP_LOG_INFO, "redirect client gone: %zu download(s) on their way released\n",
+                m_listInFlight.size());
+    }
+    for (NS_TA::CTaskAction* job : m_listInFlight) {
+        job->Release();
+    }
 }
 
 void CAutopControl::Init()
@@ -235,8 +244,7 @@ void CAutopControl::Init()
     m_bRedirectEnable = configParser_GetConfigInt("RedirectEnable") == 1;
     m_strUserName = configParser_GetConfigString("RedirectUser");
     if (!m_strUserName.empty()) {
-        m_strPassword = PlainPassword(configParser_GetConfigString("RedirectPassword"));
-        platform::addLogSecret(m_strPassword);
+        HoldPassword(PlainPassword(configParser_GetConfigString("RedirectPassword")));
         m_bNeedAuth = false;
     }
 }
@@ -253,7 +261,7 @@ bool CAutopControl::Exit()
     m_bFileAppended = false;
     m_bNeedAuth = true;
     m_strUserName.clear();
-    m_strPassword.clear();
+    HoldPassword(std::string());
     m_strServerUrl.clear();
     m_strRedirectUrl.clear();
     m_bRedirectEnable = false;
@@ -349,11 +357,9 @@ bool CAutopControl::ReadyToConnect(const char* url)
             credentials = true;
         }
     }
-    if (credentials) {
-        // Whatever logs a part of this transfer, never the password.
-        platform::addLogSecret(parts[2]);
-        platform::addLogSecret(m_strPassword);
-    }
+    // Whatever logs a part of this transfer, never the password (the
+    // client's own is masked while it holds it).
+    m_urlPasswordSecret.set(credentials ? parts[2] : std::string());
     if (credentials && (scheme == "http" || scheme == "ftp" || scheme == "tftp")) {
         app_log(kLogModule, APP_LOG_WARNING, "credentials for %s travel unencrypted\n", Shown(text).c_str());
     }
@@ -367,6 +373,7 @@ bool CAutopControl::ReadyToConnect(const char* url)
         FailRun("download not started");
         return false;
     }
+    m_listInFlight.push_back(job);
     return true;
 }
 
@@ -464,7 +471,7 @@ bool CAutopControl::ParseUserName(const char* url)
         // page have them.
         m_strServerUrl = scheme + "://" + rest;
         m_strUserName = CommonAPI_PercentDecode(user);
-        m_strPassword = CommonAPI_PercentDecode(password);
+        HoldPassword(CommonAPI_PercentDecode(password));
         m_bNeedAuth = false;
     }
     return true;
@@ -482,6 +489,12 @@ std::string CAutopControl::GetConfigFileByPhone() const
         name = QEL_SubClass::qelGetRegistryString(kFactorySystemIni, "AutoProvision", "strCommName", "");
     }
     return name.empty() ? std::string(kDefaultCommonFile) : name;
+}
+
+void CAutopControl::HoldPassword(const std::string& password)
+{
+    m_strPassword = password;
+    m_passwordSecret.set(password);
 }
 
 void CAutopControl::FailRun(const char* why)
@@ -506,6 +519,8 @@ void CAutopControl::OnTaskActionCallback(NS_TA::CTaskAction* pTaskAction)
     if (pTaskAction == nullptr) {
         return;
     }
+    m_listInFlight.erase(std::remove(m_listInFlight.begin(), m_listInFlight.end(), pTaskAction),
+                         m_listInFlight.end());
     NS_TA::CNetworkFileAction* job = dynamic_cast<NS_TA::CNetworkFileAction*>(pTaskAction);
     // The probe's content is never used.
     unlink(platform::devicePath(kProbeFile).c_str());
@@ -567,8 +582,7 @@ void CAutopControl::OnTaskActionCallback(NS_TA::CTaskAction* pTaskAction)
             }
         }
         m_strUserName = job->GetUserName();
-        m_strPassword = job->GetPassword();
-        platform::addLogSecret(m_strPassword);
+        HoldPassword(job->GetPassword());
         StoreCredentials();
         LaunchAutoP();
     }
@@ -618,8 +632,7 @@ void CAutopControl::SetUserName(const char* user)
 void CAutopControl::SetPassword(const char* password)
 {
     if (password != nullptr) {
-        m_strPassword = password;
-        platform::addLogSecret(m_strPassword);
+        HoldPassword(password);
     }
 }
 

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "TaskAction/TaskActionCallbackBase.h"
+#include "qel/trace.h"
 
 namespace QEL_MsgQueueHelper {
 class msgObject;
@@ -92,11 +94,17 @@ private:
     void FailRun(const char* why);
     // Saves the credentials the successful fetch used.
     void StoreCredentials();
+    // The password the client uses from now on, masked in every log line
+    // while it is the one (the one it replaces is shown again).
+    void HoldPassword(const std::string& password);
 
     bool m_bRedirectEnable;
     std::string m_strServerUrl;  // without credentials
     std::string m_strUserName;
     std::string m_strPassword;
+    platform::ScopedLogSecret m_passwordSecret;
+    // The password part of the URL of the last fetch, as it travels.
+    platform::ScopedLogSecret m_urlPasswordSecret;
     bool m_bNeedAuth;
     int m_nRetryCount;
     std::string m_strRedirectUrl;
@@ -110,6 +118,10 @@ private:
 
     // The download whose result the run waits for (others are stale).
     NS_TA::CTaskAction* m_pAction;
+    // Every download started and not come back, stale ones among them: the
+    // creator's reference of each, dropped when its result comes, or by the
+    // destructor (a result that comes after it is never delivered).
+    std::vector<NS_TA::CTaskAction*> m_listInFlight;
     // That download is the redirect request (not a server fetch).
     bool m_bAskingRedirect;
     // Redirect answers (302) in this run.

@@ -20,6 +20,7 @@
 #include "CallLog/CallLogData.h"
 #include "Directory/BroadSoftConfigItem.h"
 #include "TaskAction/TaskActionCallbackBase.h"
+#include "qel/trace.h"
 
 namespace NS_TA {
 class CNetworkFileAction;
@@ -125,6 +126,11 @@ private:
     std::string m_strCurrentUrl;
     std::string m_strDisplayName;
     std::string m_strPassword;
+    // Masked in every log line while the model sends them: the line's SIP
+    // password (log-in with the SIP credentials) and the password part of
+    // the requests; each replaced when the configuration is read again.
+    platform::ScopedLogSecret m_secretSipPassword;
+    platform::ScopedLogSecret m_secretPassword;
     std::string m_strUserName;
     std::string m_strPort;
     bool m_bXSIAuthMode;

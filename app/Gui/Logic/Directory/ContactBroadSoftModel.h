@@ -30,6 +30,7 @@
 #include "Directory/BroadSoft/ContactBroadSoftItems.h"
 #include "TaskAction/TaskActionCallbackBase.h"
 #include "qel/thread.h"
+#include "qel/trace.h"
 
 namespace NS_TA {
 class CNetworkFileAction;
@@ -324,6 +325,11 @@ private:
     int m_nTmpFileCounter;  // the next number of the answer-file cycle
     std::string m_strXSIUserName;
     std::string m_strXSIPassword;
+    // Masked in every log line while the model sends them: the line's SIP
+    // password (log-in with the SIP credentials) and the password part of
+    // the requests; each replaced when the account is read again.
+    platform::ScopedLogSecret m_secretSipPassword;
+    platform::ScopedLogSecret m_secretXSIPassword;
     std::string m_strXSIPort;
     std::string m_strBaseUrl;
     bool m_bEnterpriseConfigured;

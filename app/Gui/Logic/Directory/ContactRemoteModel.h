@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
@@ -46,6 +47,16 @@ enum { DIR_REMOTE_NO_NETWORK = -14 };
 class CContactRemoteSearchHelper;
 class CContactRemoteSearchAction;
 
+}  // namespace NS_DIRECTORY
+
+namespace directory_testing {
+// The remote phonebook's caller name of number found by walking the whole
+// tree (what the number index must answer alike); empty without a model.
+std::string RemoteNameByNumberWalk(const std::string& number);
+}  // namespace directory_testing
+
+namespace NS_DIRECTORY {
+
 class CContactRemoteModel : public NS_TA::CTaskActionCallbackBase {
 public:
     enum FileDownloadStatus {
@@ -62,7 +73,7 @@ public:
     // The value of a tree node.
     struct ItemData {
         std::string m_strTitle;
-        std::string m_strUrl;  // the node's key
+        std::string m_strUrl;  // the node's key: never changed while the node is in the tree
         FileDownloadStatus m_eStatus;
         ContactRemoteItemBase* m_pItem;  // owned by the model; none for the root and the phonebooks
         int m_nLevel;
@@ -101,7 +112,11 @@ public:
         }
     };
 
-    typedef TinyTree<ItemData, std::string> RemoteTree;
+    // The tree keeps each node's key in its value only (m_strUrl).
+    struct ItemDataKey {
+        static const std::string& Get(const ItemData& data) { return data.m_strUrl; }
+    };
+    typedef TinyTree<ItemData, std::string, ItemDataKey> RemoteTree;
     typedef RemoteTree::TinyNode RemoteNode;
 
     // A copy of one node for readers outside the lock.
@@ -267,11 +282,11 @@ private:
     void MyInitTopChildren();
     void StartUpdateTimer();
     void OnTimeout(QEL_WPARAM id);
-    // Adds a node under parentUrl (under the lock); the new node or none.
-    // data is moved into the node only when it is added.
+    // Adds a node under parentUrl; the new node or none. data is moved into
+    // the node only when it is added. The caller holds the lock.
     RemoteNode* MyAddNodeByUrl(ItemData&& data, const std::string& parentUrl);
     // Adds a node holding item (owned from now: deleted when not added); 0
-    // added, -1 not.
+    // added, -1 not. The caller holds the lock.
     int MyAddItemNode(ContactRemoteItemBase* item, std::string key, FileDownloadStatus status,
                       const std::string& pageUrl);
     bool MyExecDownloadTopChildren();
@@ -287,15 +302,29 @@ private:
         unsigned long serial;  // the node download it is the answer of; 0: not a job's
         int entries;           // entries it added
         bool overtaken;
+        bool searchPage;       // url holds "search.php"
+        // The page's node as last found, and the tree's revision then.
+        RemoteNode* node;
+        uint64_t nodeRevision;
         PageParse* outer;
     };
     // The innermost page parse of this thread.
     static thread_local PageParse* s_pParse;
     // The page parse running on this thread for this model, or none.
     PageParse* MyCurrentParse() const;
+    // The node of the parse's page, or none; under the lock.
+    RemoteNode* MyParseNode(PageParse* parse) const;
     // Whether the page job parsing on this thread was overtaken by another
     // download of its node (logged once); under the lock.
     bool MyParseOvertaken() const;
+    // The same for parse (none: false).
+    bool MyParseOvertaken(PageParse* parse) const;
+    // MyAddNodeByUrl and MyAddItemNode for the page parse running on this
+    // thread (none outside a parse); MyAddNode after the check that parse
+    // is not overtaken.
+    RemoteNode* MyAddNode(ItemData&& data, const std::string& parentUrl, PageParse* parse);
+    int MyAddItemNode(ContactRemoteItemBase* item, std::string key, FileDownloadStatus status,
+                      const std::string& pageUrl, PageParse* parse);
     // Keeps the first entries of the tree up to the limit and removes the
     // rest: the phonebooks in slot order, each page's entries before those
     // of the pages it links to, pages and entries in document order. So a
@@ -337,6 +366,12 @@ private:
     int MyCopyEntryToLocal(int index, bool black);
     // Number searches: one or all numbers per hit.
     bool MySearchNumbers(RemoteSearchListData* data, bool allNumbers);
+    // Caller names, under the lock: the walk of the tree in index order, the
+    // number index (built for the tree as it is now) and its look-up.
+    const ContactRemoteUnit* MyWalkForNumber(const std::string& number) const;
+    void MyBuildNumberIndex() const;
+    const ContactRemoteUnit* MyIndexedForNumber(const std::string& number) const;
+    void MyDropNumberIndex();
 
     static CContactRemoteModel* m_pInst;
 
@@ -376,6 +411,19 @@ private:
     // generation changes (so no parse of an earlier one goes on meanwhile).
     std::shared_timed_mutex m_parseGate;
     int m_nUpdateMs;  // the refresh period now running
+    // The caller-name index (under the model lock): every entry's numbers,
+    // by hash, each hash's in the order the walk meets them. Valid for the
+    // tree revision it was built for. The first look-up after the tree
+    // changed walks the tree; the next one builds the index.
+    struct NumberIndexEntry {
+        size_t hash;
+        const RemoteNode* node;
+    };
+    mutable std::vector<NumberIndexEntry> m_vecNumberIndex;
+    mutable uint64_t m_nNumberIndexRevision;
+    mutable bool m_bNumberIndexValid;
+    mutable uint64_t m_nNumberWalkRevision;  // of the last look-up that walked
+    mutable bool m_bNumberWalked;
 
 public:
     int GetUpdatePeriodMs() const { return m_nUpdateMs; }
@@ -383,6 +431,7 @@ public:
 private:
 
     friend class CContactRemoteAction;
+    friend std::string directory_testing::RemoteNameByNumberWalk(const std::string& number);
     // For a page job on its worker: ParseDownloadedFile of the model of that
     // generation while it lives (ReleaseInstance waits for it), when the
     // job's download is still the one its node waits for; false when that

@@ -15,6 +15,13 @@ enum DSSKEY_LOCK_TYPE : int {
     DSSKEY_LOCK_LOCKED = 2,  // stays in its slot on every page (keys 0 to 3 of the line-key module only)
 };
 
+// Whether the key at this place may be locked; a locked key anywhere else is
+// set back to normal when its key file is loaded.
+inline bool DssKeyLockAllowed(int moduleType, int keyIndex)
+{
+    return moduleType == DMT_LINEKEY_MODULE && keyIndex >= 0 && keyIndex <= 3;
+}
+
 struct DssKeyLogicData {
     int eLockType;              // DSSKEY_LOCK_TYPE of a line key, 0 for other keys
     int eDKType;                // DssKey_Type

@@ -62,6 +62,14 @@ DSSKEY_MODULE_TYPE AttachedKind()
     return CEXPHelper::GetCurrentEXPType();
 }
 
+// The mirror of the line keys is made anew from their key file at every
+// start, so its writes need not wait for the disk; the mirrors of the other
+// modules are written only when one of their keys changes.
+platform::Durability MirrorDurability(int moduleType)
+{
+    return moduleType == DMT_LINEKEY_MODULE ? platform::Durability::kUnsynced : platform::Durability::kSynced;
+}
+
 }  // namespace
 
 CDssKeyManager* GetDsskeyManagerInstance()
@@ -194,7 +202,8 @@ void CDssKeyManager::GetIniMirror(int moduleType, int keyIndex, int expIndex, st
     }
 }
 
-bool CDssKeyManager::SaveConfigToINI(int moduleType, int keyIndex, int expIndex)
+bool CDssKeyManager::MirrorValues(int moduleType, int keyIndex, int expIndex, std::string& file,
+                                 std::vector<RegistryValue>& values) const
 {
     CDssKeyModule* module = GetDssKeyModule(moduleType, expIndex);
     DssKeyLogicData data;
@@ -202,18 +211,25 @@ bool CDssKeyManager::SaveConfigToINI(int moduleType, int keyIndex, int expIndex)
         return false;
     }
     std::string section;
-    std::string file;
     GetIniMirror(moduleType, keyIndex, expIndex, file, section);
-    QEL_REGISTRY handle = registryOpen(file.c_str(), section.c_str());
-    if (handle == nullptr) {
+    if (file.empty()) {
         app_log(kLog, APP_LOG_INFO, "create section failed\n");
         return false;
     }
-    registrySetInt(handle, "DKtype", data.eDKType);
-    registrySetString(handle, "Value", data.strValue.c_str());
-    registrySetString(handle, "Line", std::to_string(data.iLineIndex).c_str());
-    registryFlush(handle);
-    registryClose(handle);
+    values.push_back(RegistryValue{section, "DKtype", std::to_string(data.eDKType)});
+    values.push_back(RegistryValue{section, "Value", data.strValue.c_str()});
+    values.push_back(RegistryValue{section, "Line", std::to_string(data.iLineIndex)});
+    return true;
+}
+
+bool CDssKeyManager::SaveConfigToINI(int moduleType, int keyIndex, int expIndex)
+{
+    std::string file;
+    std::vector<RegistryValue> values;
+    if (!MirrorValues(moduleType, keyIndex, expIndex, file, values)) {
+        return false;
+    }
+    qelSetRegistryValues(file.c_str(), values, MirrorDurability(moduleType));
     return true;
 }
 
@@ -223,8 +239,16 @@ void CDssKeyManager::CopyXMLConfigToINI(int moduleType, int expIndex)
     if (module == nullptr) {
         return;
     }
+    // Every key of a module has its mirror in the same file: the file is
+    // replaced once with all of them, and ends as after SaveConfigToINI of
+    // each key in turn.
+    std::string file;
+    std::vector<RegistryValue> values;
     for (int i = 0; i < module->GetAllDsskeyNum(); ++i) {
-        SaveConfigToINI(moduleType, i, expIndex);
+        MirrorValues(moduleType, i, expIndex, file, values);
+    }
+    if (!values.empty()) {
+        qelSetRegistryValues(file.c_str(), values, MirrorDurability(moduleType));
     }
 }
 

@@ -8,11 +8,13 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "DssKey/DssKeyInfo.h"
 #include "DssKey/DssKeyLogicData.h"
 #include "TaskAction/TaskActionCallbackBase.h"
 #include "qel/msgqueue.h"
+#include "qel/registry.h"
 
 class CAccount;
 class CBLFListParse;
@@ -69,6 +71,8 @@ public:
     // in 14 digits>.cfg" "[Key<key>]" for an expansion key (file "" without an
     // expansion index).
     static void GetIniMirror(int moduleType, int keyIndex, int expIndex, std::string& file, std::string& section);
+    // The mirror of one key ("DKtype", "Value", "Line") is written in one
+    // replacement of its file; a module's mirrors all in one.
     bool SaveConfigToINI(int moduleType, int keyIndex, int expIndex);
     void CopyXMLConfigToINI(int moduleType, int expIndex);
     static int GetDssKeyType(const std::string& name);
@@ -142,6 +146,11 @@ public:
     static void ReleaseInstance();
 
 private:
+    // Adds the mirror values of one key and names their file; false (nothing
+    // added) without the key, or "create section failed" without a file.
+    bool MirrorValues(int moduleType, int keyIndex, int expIndex, std::string& file,
+                      std::vector<RegistryValue>& values) const;
+
     unsigned char arrRemoteStatus[DSSKEY_ABSOLUTE_COUNT];
     std::map<int, CDssKeyModule*> mapModule;
     unsigned char bStatusMaxWaitTimer;

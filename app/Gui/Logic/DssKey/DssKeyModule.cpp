@@ -158,9 +158,8 @@ bool CDssKeyModule::CorrectDsskeyType(const DSSKEYINFO& key, pugi::xml_node item
         typeChanged = true;
     }
     if (type == DT_LINE && Xml_GetIntAttr(itemData, "value", 0) == DSSKEY_LOCK_LOCKED &&
-        !(key.ModuleType() == DMT_LINEKEY_MODULE && key.KeyIndex() <= 3)) {
-        // The lock is allowed on keys 0 to 3 of the line keys only; the item
-        // keeps its line.
+        !DssKeyLockAllowed(key.ModuleType(), key.KeyIndex())) {
+        // The item keeps its line.
         SetAttribute(itemData, "value", DSSKEY_LOCK_NORMAL);
         lockChanged = true;
     }

@@ -45,7 +45,7 @@ bool talkLogic_GetMuteStatus()
     return CTalklogicManager::GetInstance().GetMuteStatus();
 }
 
-TALK_CALLS_UNBUILT_CLASSES void talkLogic_GetTalkAndColorRingbackStatus(bool& talking, bool& colorRingback)
+void talkLogic_GetTalkAndColorRingbackStatus(bool& talking, bool& colorRingback)
 {
     CBaseSession* focused = SM().GetFocusedSession();
     if (focused == nullptr) {

@@ -53,6 +53,13 @@ public:
         kSoftkeyCount = 4,
     };
 
+    // The style sheet of the soft keys (white bold text on the bar, a line
+    // left of each key, a lighter ground while pressed).
+    static constexpr const char* kSoftButtonStyle =
+        "qSoftButton { color: white; background: transparent; border: none;"
+        " border-left: 1px solid #56687a; }"
+        "qSoftButton:pressed { background: #4a6a8a; }";
+
     CMainWnd();
     ~CMainWnd() override;
 

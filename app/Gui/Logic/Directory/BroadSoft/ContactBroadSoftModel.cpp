@@ -150,13 +150,14 @@ bool CContactBroadSoftModel::MyReadAccount()
         m_strXSIUserName = LineKey("AccountUserName");
         const std::string sipPassword = LineKey("AccountPassword");
         m_strXSIPassword = userId + ":" + sipPassword;
-        platform::addLogSecret(sipPassword);
+        m_secretSipPassword.set(sipPassword);
     } else {
         m_strXSIUserName = userId;
         m_strXSIPassword = LineKey("AccountBroadsoftXSIPassword");
+        m_secretSipPassword.reset();
     }
     // The password travels with every download, which the task actions log.
-    platform::addLogSecret(m_strXSIPassword);
+    m_secretXSIPassword.set(m_strXSIPassword);
     const std::string host = LineKey("AccountBroadsoftXSIHostAddr");
     m_strXSIPort = LineKey("AccountBroadsoftXSIPort");
     const std::string scheme = LineKey("AccountBroadsoftXSIServerType");

@@ -133,7 +133,11 @@ CContactRemoteModel::CContactRemoteModel()
       m_ePageStatus(FILE_DOWNLOAD_READY),
       m_pSearchHelper(nullptr),
       m_nGeneration(++g_nNextGeneration),
-      m_nUpdateMs(0)
+      m_nUpdateMs(0),
+      m_nNumberIndexRevision(0),
+      m_bNumberIndexValid(false),
+      m_nNumberWalkRevision(0),
+      m_bNumberWalked(false)
 {
     QelMsgHandler_RegisterMsgHandle(TM_TIMER, TM_TIMER, &CContactRemoteModel::OnMessage);
 }

@@ -3,6 +3,7 @@
 // release of subtrees.
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -52,6 +53,16 @@ int SortRank(const ContactRemoteItemBase* item)
     return Base2HotKey(item) != nullptr ? 1 : 0;
 }
 
+// Eight bytes as one big-endian number.
+uint64_t BigEndian64(const unsigned char* bytes)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) {
+        value = value << 8 | bytes[i];
+    }
+    return value;
+}
+
 // Menus and soft keys (a paging key has kind 0).
 bool IsPageLink(const ContactRemoteItemBase* item)
 {
@@ -64,7 +75,15 @@ thread_local CContactRemoteModel::PageParse* CContactRemoteModel::s_pParse = nul
 
 CContactRemoteModel::PageParse::PageParse(const CContactRemoteModel* owner, const std::string& pageUrl,
                                           unsigned long downloadSerial)
-    : model(owner), url(pageUrl), serial(downloadSerial), entries(0), overtaken(false), outer(s_pParse)
+    : model(owner),
+      url(pageUrl),
+      serial(downloadSerial),
+      entries(0),
+      overtaken(false),
+      searchPage(pageUrl.find(kSearchMark) != std::string::npos),
+      node(nullptr),
+      nodeRevision(0),
+      outer(s_pParse)
 {
     s_pParse = this;
 }
@@ -81,12 +100,16 @@ CContactRemoteModel::PageParse* CContactRemoteModel::MyCurrentParse() const
 
 bool CContactRemoteModel::MyParseOvertaken() const
 {
-    PageParse* parse = MyCurrentParse();
+    return MyParseOvertaken(MyCurrentParse());
+}
+
+bool CContactRemoteModel::MyParseOvertaken(PageParse* parse) const
+{
     if (parse == nullptr || parse->serial == 0) {
         return false;
     }
     if (!parse->overtaken) {
-        const RemoteNode* node = m_tree.Find(parse->url);
+        const RemoteNode* node = MyParseNode(parse);
         if (node != nullptr && node->GetData().m_nDownloadSerial == parse->serial) {
             return false;
         }
@@ -96,44 +119,84 @@ bool CContactRemoteModel::MyParseOvertaken() const
     return true;
 }
 
+CContactRemoteModel::RemoteNode* CContactRemoteModel::MyParseNode(PageParse* parse) const
+{
+    if (parse->node == nullptr || parse->nodeRevision != m_tree.revision()) {
+        // Nodes leave the tree only through its index: while the index is as
+        // it was, the node found last is still there.
+        parse->node = m_tree.Find(parse->url);
+        parse->nodeRevision = m_tree.revision();
+    }
+    return parse->node;
+}
+
 CContactRemoteModel::RemoteNode* CContactRemoteModel::MyAddNodeByUrl(ItemData&& data, const std::string& parentUrl)
+{
+    PageParse* parse = MyCurrentParse();
+    if (parentUrl.empty()) {
+        app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: no parent for [%s]\n", data.m_strUrl.c_str());
+        return nullptr;
+    }
+    if (MyParseOvertaken(parse)) {
+        return nullptr;
+    }
+    return MyAddNode(std::move(data), parentUrl, parse);
+}
+
+CContactRemoteModel::RemoteNode* CContactRemoteModel::MyAddNode(ItemData&& data, const std::string& parentUrl,
+                                                                PageParse* parse)
 {
     if (parentUrl.empty()) {
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: no parent for [%s]\n", data.m_strUrl.c_str());
         return nullptr;
     }
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (MyParseOvertaken()) {
-        return nullptr;
+    const bool onPage = parse != nullptr && !parse->searchPage && parentUrl == parse->url;
+    RemoteNode* parent = nullptr;
+    if (onPage) {
+        parent = MyParseNode(parse);
+    } else {
+        const size_t mark = parentUrl.find(kSearchMark);
+        parent = mark == std::string::npos ? m_tree.Find(parentUrl)
+                                           : m_tree.Find(parentUrl.substr(0, mark + strlen(kSearchMark)));
     }
-    const size_t mark = parentUrl.find(kSearchMark);
-    RemoteNode* parent = mark == std::string::npos ? m_tree.Find(parentUrl)
-                                                   : m_tree.Find(parentUrl.substr(0, mark + strlen(kSearchMark)));
     if (parent == nullptr) {
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: parent [%s] not found\n", parentUrl.c_str());
         return nullptr;
     }
-    if (m_tree.Find(data.m_strUrl) != nullptr) {
+    data.m_nLevel = parent->GetData().m_nLevel + 1;
+    data.m_nAddOrder = m_nLastAddOrder + 1;
+    data.m_nDownloadSerial = 0;
+    const bool emptyKey = data.m_strUrl.empty();
+    RemoteNode* node = parent->AddUniqueChild(std::move(data), data.m_strUrl);
+    if (node == nullptr) {
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: duplicate [%s]\n", data.m_strUrl.c_str());
         return nullptr;
     }
-    if (data.m_strUrl.empty()) {
+    ++m_nLastAddOrder;
+    if (onPage && parse->node == parent) {
+        // The only change to the index is this node's.
+        parse->nodeRevision = m_tree.revision();
+    }
+    if (emptyKey) {
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: empty key\n");
-        if (data.m_eStatus != FILE_DOWNLOADED && data.m_eStatus != FILE_DOWNLOAD_NO_NEED) {
-            data.m_eStatus = FILE_DOWNLOAD_NO_NEED;
+        FileDownloadStatus& status = node->GetData().m_eStatus;
+        if (status != FILE_DOWNLOADED && status != FILE_DOWNLOAD_NO_NEED) {
+            status = FILE_DOWNLOAD_NO_NEED;
         }
     }
-    data.m_nLevel = parent->GetData().m_nLevel + 1;
-    data.m_nAddOrder = ++m_nLastAddOrder;
-    data.m_nDownloadSerial = 0;
-    return parent->AddChild(std::move(data), data.m_strUrl);
+    return node;
 }
 
 int CContactRemoteModel::MyAddItemNode(ContactRemoteItemBase* item, std::string key, FileDownloadStatus status,
                                        const std::string& pageUrl)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (MyParseOvertaken()) {
+    return MyAddItemNode(item, std::move(key), status, pageUrl, MyCurrentParse());
+}
+
+int CContactRemoteModel::MyAddItemNode(ContactRemoteItemBase* item, std::string key, FileDownloadStatus status,
+                                       const std::string& pageUrl, PageParse* parse)
+{
+    if (MyParseOvertaken(parse)) {
         delete item;
         return -1;
     }
@@ -150,7 +213,8 @@ int CContactRemoteModel::MyAddItemNode(ContactRemoteItemBase* item, std::string 
     data.m_strUrl = std::move(key);
     data.m_eStatus = status;
     data.m_pItem = item;
-    if (item == nullptr || MyAddNodeByUrl(std::move(data), pageUrl) == nullptr) {
+    // Not overtaken since the check above: the lock has been held since.
+    if (item == nullptr || MyAddNode(std::move(data), pageUrl, parse) == nullptr) {
         app_log(DIR_LOG_MODULE, APP_LOG_INFO, "remote phonebook: [%s] not added\n", data.m_strUrl.c_str());
         delete item;
         return -1;
@@ -172,13 +236,13 @@ int CContactRemoteModel::MyAddUnitContact(ContactRemoteUnit& unit, const std::st
         MyNoteEntryLimit();
         return -1;
     }
+    char digits[16];
+    const size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof(digits), index).ptr - digits);
     std::string key;
-    key.reserve(pageUrl.size() + 20);
-    key += pageUrl;
-    key += "<Index>";
-    key += std::to_string(index);
-    if (MyAddItemNode(new (std::nothrow) ContactRemoteUnit(std::move(unit)), std::move(key), FILE_DOWNLOADED,
-                      pageUrl) != 0) {
+    key.reserve(pageUrl.size() + 7 + count);
+    key.append(pageUrl).append("<Index>", 7).append(digits, count);
+    if (MyAddItemNode(new (std::nothrow) ContactRemoteUnit(std::move(unit)), std::move(key), FILE_DOWNLOADED, pageUrl,
+                      parse) != 0) {
         return -1;
     }
     ++m_nEntryCount;
@@ -245,24 +309,28 @@ void CContactRemoteModel::MyKeepEntryLimit()
         std::sort(links.begin(), links.end(), added);
         pending.insert(pending.end(), links.rbegin(), links.rend());
     }
+    MyDropNumberIndex();
     MyNoteEntryLimit();
 }
 
 int CContactRemoteModel::MyAddMenuContact(ContactRemoteMenu& menu, FileDownloadStatus status,
                                           const std::string& pageUrl)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     return MyAddItemNode(CloneRemoteItem(&menu), menu.m_strUrl, status, pageUrl);
 }
 
 int CContactRemoteModel::MyAddHotKeyContact(ContactRemoteHotKey& hotKey, FileDownloadStatus status,
                                             const std::string& pageUrl)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     return MyAddItemNode(CloneRemoteItem(&hotKey), hotKey.m_strUrl, status, pageUrl);
 }
 
 int CContactRemoteModel::MyAddPageKeyContact(const ContactRemotePageKey& pageKey, FileDownloadStatus status,
                                              const std::string& pageUrl)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     return MyAddItemNode(CloneRemoteItem(&pageKey), pageKey.m_strUrl, status, pageUrl);
 }
 
@@ -287,8 +355,12 @@ void CContactRemoteModel::MySortChildrenByUrl(const std::string& url)
     if (node == nullptr || MyParseOvertaken()) {
         return;
     }
-    // The sort keys once per child, then a stable sort of them.
+    // The sort keys once per child, then a stable sort of them. The first
+    // 16 bytes of each name, zero-filled, as two big-endian numbers order
+    // the names as std::string does wherever they differ; where they are
+    // equal the whole names decide.
     struct Key {
+        uint64_t head[2];
         int rank;
         const std::string* name;
         RemoteNode* node;
@@ -298,11 +370,20 @@ void CContactRemoteModel::MySortChildrenByUrl(const std::string& url)
     keys.reserve(children.size());
     for (RemoteNode* child : children) {
         const ContactRemoteItemBase* item = child->GetData().m_pItem;
-        keys.push_back(Key{SortRank(item), &SortName(item), child});
+        const std::string& name = SortName(item);
+        unsigned char head[16] = {};
+        memcpy(head, name.data(), std::min<size_t>(name.size(), sizeof(head)));
+        keys.push_back(Key{{BigEndian64(head), BigEndian64(head + 8)}, SortRank(item), &name, child});
     }
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.rank != b.rank) {
             return a.rank < b.rank;
+        }
+        if (a.head[0] != b.head[0]) {
+            return a.head[0] < b.head[0];
+        }
+        if (a.head[1] != b.head[1]) {
+            return a.head[1] < b.head[1];
         }
         return *a.name < *b.name;
     });
@@ -497,6 +578,8 @@ void CContactRemoteModel::MyReleaseChildren(RemoteNode* node)
         pending.insert(pending.end(), n->GetChildren().begin(), n->GetChildren().end());
     }
     node->RemoveChildren();
+    // What the caller-name index holds is gone with them.
+    MyDropNumberIndex();
 }
 
 }  // namespace NS_DIRECTORY

@@ -5,9 +5,9 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "Directory/ContactRemoteModel.h"
-#include "common/commonapi.h"
 #include "qel/paths.h"
 #include "qel/trace.h"
 
@@ -19,13 +19,22 @@ const char* const kMenuRoot = "IPPhoneMenu";
 const char* const kDirectoryRoot = "IPPhoneDirectory";
 const char* const kBookRoot = "IPPhoneBook";
 
+// The text without the spaces at both ends (as CommonAPI_TrimString(text,
+// " ", 3) gives it), made straight from the parsed text.
 std::string Trimmed(const char* text)
 {
-    return CommonAPI_TrimString(text, " ", 3);
+    while (*text == ' ') {
+        ++text;
+    }
+    const char* end = text + strlen(text);
+    while (end != text && end[-1] == ' ') {
+        --end;
+    }
+    return std::string(text, end);
 }
 
 // The text of the element's first child of that name.
-std::string TextOf(pugi::xml_node parent, const char* name)
+const char* TextOf(pugi::xml_node parent, const char* name)
 {
     return parent.child(name).child_value();
 }
@@ -46,8 +55,8 @@ void AddLink(CContactRemoteModel* model, pugi::xml_node node, const std::string&
              int (CContactRemoteModel::*add)(Item&, CContactRemoteModel::FileDownloadStatus, const std::string&))
 {
     Item item;
-    item.m_strName = Trimmed(TextOf(node, "Name").c_str());
-    item.m_strUrl = Trimmed(TextOf(node, "URL").c_str());
+    item.m_strName = Trimmed(TextOf(node, "Name"));
+    item.m_strUrl = Trimmed(TextOf(node, "URL"));
     if (item.m_strName.empty()) {
         return;
     }
@@ -93,11 +102,11 @@ bool CContactRemoteUnitParser::Parse(const std::string&, const std::string& url,
     for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
         if (Is(node, "DirectoryEntry")) {
             ContactRemoteUnit unit;
-            unit.m_strName = Trimmed(TextOf(node, "Name").c_str());
+            unit.m_strName = Trimmed(TextOf(node, "Name"));
             for (pugi::xml_node phone = node.child("Telephone"); phone; phone = phone.next_sibling("Telephone")) {
                 std::string number = Trimmed(phone.child_value());
                 if (!number.empty()) {
-                    unit.m_listNumber.push_back(number);
+                    unit.m_listNumber.push_back(std::move(number));
                 }
             }
             if (!unit.m_strName.empty()) {
@@ -109,8 +118,8 @@ bool CContactRemoteUnitParser::Parse(const std::string&, const std::string& url,
             m_pModel->MySetTitle(node.child_value(), url);
         } else if (Is(node, "MenuItem")) {
             ContactRemotePageKey key;
-            key.m_strName = Trimmed(TextOf(node, "Item").c_str());
-            key.m_strUrl = Trimmed(TextOf(node, "URL").c_str());
+            key.m_strName = Trimmed(TextOf(node, "Item"));
+            key.m_strUrl = Trimmed(TextOf(node, "URL"));
             if (!key.m_strName.empty()) {
                 m_pModel->MyAddPageKeyContact(key,
                                               key.m_strUrl.empty() ? CContactRemoteModel::FILE_DOWNLOAD_NO_NEED

@@ -1,6 +1,9 @@
 // The remote phonebook model's searches: as the user types (here or on the
 // search worker), the number searches of the local directory's exported
 // functions, and the caller-name lookup.
+#include <algorithm>
+#include <functional>
+
 #include "Directory/ContactRemoteModel.h"
 #include "Directory/Remote/ContactRemoteSearch.h"
 #include "TaskAction/taskaction_api.h"
@@ -167,26 +170,119 @@ bool CContactRemoteModel::IsSearchOn() const
     return configParser_GetConfigInt("SearchNameFromRemoteSwitch") == 1;
 }
 
+namespace {
+
+size_t NumberHash(const std::string& number)
+{
+    return std::hash<std::string>()(number);
+}
+
+// The entry node's name when it names number: an entry in the tree with
+// exactly that number.
+const ContactRemoteUnit* NamingEntry(const CContactRemoteModel::ItemData& node, const std::string& number)
+{
+    const ContactRemoteUnit* unit = Base2Unit(node.m_pItem);
+    if (node.m_eStatus != CContactRemoteModel::FILE_DOWNLOADED || unit == nullptr) {
+        return nullptr;
+    }
+    for (const std::string& candidate : unit->m_listNumber) {
+        if (candidate == number) {
+            return unit;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::string CContactRemoteModel::GetContactNameByNumber(const std::string& number) const
 {
     if (number.empty() || !IsSearchOn()) {
         return std::string();
     }
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    const ContactRemoteUnit* unit = nullptr;
+    if (m_bNumberIndexValid && m_nNumberIndexRevision == m_tree.revision()) {
+        unit = MyIndexedForNumber(number);
+    } else if (!m_bNumberWalked || m_nNumberWalkRevision != m_tree.revision()) {
+        // A single look-up after a change costs no more than the walk.
+        m_bNumberWalked = true;
+        m_nNumberWalkRevision = m_tree.revision();
+        unit = MyWalkForNumber(number);
+    } else {
+        MyBuildNumberIndex();
+        unit = MyIndexedForNumber(number);
+    }
+    return unit != nullptr ? unit->m_strName : std::string();
+}
+
+const ContactRemoteUnit* CContactRemoteModel::MyWalkForNumber(const std::string& number) const
+{
     RemoteTree& tree = const_cast<RemoteTree&>(m_tree);
     for (RemoteTree::iterator it = tree.begin(); it != tree.end(); ++it) {
-        const ItemData& node = *it;
-        const ContactRemoteUnit* unit = Base2Unit(node.m_pItem);
-        if (node.m_eStatus != FILE_DOWNLOADED || unit == nullptr) {
-            continue;
+        if (const ContactRemoteUnit* unit = NamingEntry(*it, number)) {
+            return unit;
         }
-        for (const std::string& candidate : unit->m_listNumber) {
-            if (candidate == number) {
-                return unit->m_strName;
+    }
+    return nullptr;
+}
+
+void CContactRemoteModel::MyBuildNumberIndex() const
+{
+    // Every entry node whatever its status (that is checked at each look-up,
+    // as the walk does): the index changes with the tree's nodes only, and
+    // an entry's numbers never change while it is in the tree.
+    std::vector<NumberIndexEntry> index;
+    index.reserve(static_cast<size_t>(std::max(m_nEntryCount, 0)) * 2);
+    RemoteTree& tree = const_cast<RemoteTree&>(m_tree);
+    for (RemoteTree::iterator it = tree.begin(); it != tree.end(); ++it) {
+        if (const ContactRemoteUnit* unit = Base2Unit((*it).m_pItem)) {
+            for (const std::string& number : unit->m_listNumber) {
+                index.push_back(NumberIndexEntry{NumberHash(number), it.operator->()});
             }
         }
     }
-    return std::string();
+    // Stable: the entries of one hash stay in the order of the walk.
+    std::stable_sort(index.begin(), index.end(),
+                     [](const NumberIndexEntry& a, const NumberIndexEntry& b) { return a.hash < b.hash; });
+    m_vecNumberIndex.swap(index);
+    m_nNumberIndexRevision = m_tree.revision();
+    m_bNumberIndexValid = true;
+}
+
+const ContactRemoteUnit* CContactRemoteModel::MyIndexedForNumber(const std::string& number) const
+{
+    const size_t hash = NumberHash(number);
+    auto it = std::lower_bound(m_vecNumberIndex.begin(), m_vecNumberIndex.end(), hash,
+                               [](const NumberIndexEntry& entry, size_t value) { return entry.hash < value; });
+    for (; it != m_vecNumberIndex.end() && it->hash == hash; ++it) {
+        if (const ContactRemoteUnit* unit = NamingEntry(it->node->GetData(), number)) {
+            return unit;
+        }
+    }
+    return nullptr;
+}
+
+void CContactRemoteModel::MyDropNumberIndex()
+{
+    std::vector<NumberIndexEntry>().swap(m_vecNumberIndex);
+    m_bNumberIndexValid = false;
 }
 
 }  // namespace NS_DIRECTORY
+
+namespace directory_testing {
+
+std::string RemoteNameByNumberWalk(const std::string& number)
+{
+    using NS_DIRECTORY::CContactRemoteModel;
+    CContactRemoteModel* model = CContactRemoteModel::m_pInst;
+    if (model == nullptr) {
+        return std::string();
+    }
+    std::lock_guard<std::recursive_mutex> lock(model->m_lock);
+    const NS_DIRECTORY::ContactRemoteUnit* unit = model->MyWalkForNumber(number);
+    return unit != nullptr ? unit->m_strName : std::string();
+}
+
+}  // namespace directory_testing

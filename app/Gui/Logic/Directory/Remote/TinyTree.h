@@ -8,10 +8,16 @@
 // chain in that order: most recently indexed first). Iteration visits the
 // buckets in increasing number and each chain front to back, so its order is
 // the index's, not the tree's: lookups that stop at the first match depend on
-// it.
+// it. The chains run through the nodes themselves, each with its key's hash,
+// so that a look-up compares keys only where the hashes are equal.
 //
 // The tree does no locking; its user guards it. Deleting a node deletes its
 // subtree; what a node's value points to is not the tree's business.
+//
+// A node keeps a copy of its key beside its value, unless the tree is told
+// where the value holds the key (KeyOfValue::Get(value)): then the key is
+// stored once, in the value, and must not change while the node is in the
+// tree.
 #pragma once
 
 #include <algorithm>
@@ -19,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -49,9 +56,9 @@ inline size_t TinyTreeNextBucketCount(size_t atLeast)
     return kPrimes[sizeof(kPrimes) / sizeof(kPrimes[0]) - 1];
 }
 
-template <class T, class K = std::string>
+template <class T, class K = std::string, class KeyOfValue = void>
 class TinyTree {
-    struct Entry;
+    static constexpr bool kKeyInValue = !std::is_void<KeyOfValue>::value;
 
 public:
     class TinyNode {
@@ -61,8 +68,20 @@ public:
         // check with Find first). The new child.
         TinyNode* AddChild(const T& data, const K& key) { return Adopt(new TinyNode(m_pTree, data, key)); }
         // The same with the value moved in (key may be part of data: it is
-        // copied first).
+        // taken first).
         TinyNode* AddChild(T&& data, const K& key) { return Adopt(new TinyNode(m_pTree, std::move(data), key)); }
+        // AddChild of a node that belongs to a tree, unless key is indexed
+        // already: then nothing changes (data stays as it is) and the result
+        // is none.
+        TinyNode* AddUniqueChild(T&& data, const K& key)
+        {
+            assert(m_pTree != nullptr);
+            const uint32_t hash = str_hash(key);
+            if (m_pTree->Find(key, hash) != nullptr) {
+                return nullptr;
+            }
+            return Adopt(new TinyNode(m_pTree, std::move(data), key, hash));
+        }
         // The i-th child; none outside 0 to count - 1.
         TinyNode* GetChild(int i) const
         {
@@ -79,7 +98,14 @@ public:
         void SetParent(TinyNode* parent) { m_pParent = parent; }
         T& GetData() { return m_data; }
         const T& GetData() const { return m_data; }
-        const K& GetKey() const { return m_key; }
+        const K& GetKey() const
+        {
+            if constexpr (kKeyInValue) {
+                return KeyOfValue::Get(m_data);
+            } else {
+                return m_key.key;
+            }
+        }
         TinyNode* GetSelf() { return this; }
         // Whether this node is a proper ancestor of node.
         bool IsChild(const TinyNode* node) const
@@ -100,7 +126,7 @@ public:
         {
             for (TinyNode* child : m_children) {
                 if (m_pTree != nullptr) {
-                    m_pTree->IndexErase(child->m_key);
+                    m_pTree->IndexErase(child);
                 }
                 delete child;
             }
@@ -119,7 +145,7 @@ public:
                     continue;
                 }
                 if (m_pTree != nullptr) {
-                    m_pTree->IndexErase(child->m_key);
+                    m_pTree->IndexErase(child);
                 }
                 delete child;
             }
@@ -128,13 +154,19 @@ public:
 
     private:
         friend class TinyTree;
-        TinyNode(TinyTree* tree, const T& data, const K& key) : m_pParent(nullptr), m_pTree(tree), m_key(key), m_data(data)
+        TinyNode(TinyTree* tree, const T& data, const K& key)
+            : m_pParent(nullptr), m_pTree(tree), m_pNext(nullptr), m_nSequence(0), m_nHash(str_hash(key)), m_key(key),
+              m_data(data)
         {
+            assert(GetKey() == key);
         }
-        TinyNode(TinyTree* tree, T&& data, const K& key)
-            : m_pParent(nullptr), m_pTree(tree), m_key(key), m_data(std::move(data))
+        TinyNode(TinyTree* tree, T&& data, const K& key, uint32_t hash)
+            : m_pParent(nullptr), m_pTree(tree), m_pNext(nullptr), m_nSequence(0), m_nHash(hash), m_key(key),
+              m_data(std::move(data))
         {
+            assert(m_nHash == str_hash(GetKey()));
         }
+        TinyNode(TinyTree* tree, T&& data, const K& key) : TinyNode(tree, std::move(data), key, str_hash(key)) {}
         TinyNode* Adopt(TinyNode* child)
         {
             child->m_pParent = this;
@@ -151,48 +183,61 @@ public:
         std::vector<TinyNode*> m_children;
         TinyNode* m_pParent;
         TinyTree* m_pTree;
-        K m_key;  // before m_data: made first
+        // The index: the next node of the bucket's chain, when the key was
+        // indexed, and the key's str_hash.
+        TinyNode* m_pNext;
+        uint64_t m_nSequence;
+        uint32_t m_nHash;
+        // The key's own copy, or nothing when the value holds the key.
+        struct OwnKey {
+            explicit OwnKey(const K& k) : key(k) {}
+            K key;
+        };
+        struct KeyInValue {
+            explicit KeyInValue(const K&) {}
+        };
+        typename std::conditional<kKeyInValue, KeyInValue, OwnKey>::type m_key;  // before m_data: made first
         T m_data;
     };
 
     // Walks every node once, root included, in index order.
     class iterator {
     public:
-        iterator() : m_pTree(nullptr), m_bucket(0), m_pEntry(nullptr) {}
+        iterator() : m_pTree(nullptr), m_bucket(0), m_pNode(nullptr) {}
         iterator& operator++()
         {
-            assert(m_pTree != nullptr && m_pEntry != nullptr);
-            if (m_pEntry->next != nullptr) {
-                m_pEntry = m_pEntry->next;
+            assert(m_pTree != nullptr && m_pNode != nullptr);
+            if (m_pNode->m_pNext != nullptr) {
+                m_pNode = m_pNode->m_pNext;
             } else {
                 ++m_bucket;
                 Settle();
             }
             return *this;
         }
-        bool operator!=(const iterator& other) const { return m_pEntry != other.m_pEntry; }
-        bool operator==(const iterator& other) const { return m_pEntry == other.m_pEntry; }
+        bool operator!=(const iterator& other) const { return m_pNode != other.m_pNode; }
+        bool operator==(const iterator& other) const { return m_pNode == other.m_pNode; }
         T& operator*() const
         {
-            assert(m_pTree != nullptr && m_pEntry != nullptr && "dereferencing an end or unbound iterator");
-            return m_pEntry->node->GetData();
+            assert(m_pTree != nullptr && m_pNode != nullptr && "dereferencing an end or unbound iterator");
+            return m_pNode->GetData();
         }
         TinyNode* operator->() const
         {
             assert(m_pTree != nullptr && "iterator without a tree");
-            return m_pEntry != nullptr ? m_pEntry->node : nullptr;
+            return m_pNode;
         }
 
     private:
         friend class TinyTree;
-        iterator(TinyTree* tree, size_t bucket) : m_pTree(tree), m_bucket(bucket), m_pEntry(nullptr) { Settle(); }
-        // Moves to the first entry of the first non-empty bucket from m_bucket.
+        iterator(TinyTree* tree, size_t bucket) : m_pTree(tree), m_bucket(bucket), m_pNode(nullptr) { Settle(); }
+        // Moves to the first node of the first non-empty bucket from m_bucket.
         void Settle()
         {
-            m_pEntry = nullptr;
+            m_pNode = nullptr;
             while (m_bucket < m_pTree->m_buckets.size()) {
                 if (m_pTree->m_buckets[m_bucket] != nullptr) {
-                    m_pEntry = m_pTree->m_buckets[m_bucket];
+                    m_pNode = m_pTree->m_buckets[m_bucket];
                     return;
                 }
                 ++m_bucket;
@@ -200,21 +245,14 @@ public:
         }
         TinyTree* m_pTree;
         size_t m_bucket;
-        Entry* m_pEntry;
+        TinyNode* m_pNode;
     };
 
-    TinyTree() : m_buckets(TinyTreeNextBucketCount(0), nullptr), m_nCount(0), m_nSequence(0), m_pRoot(nullptr) {}
-    ~TinyTree()
+    TinyTree()
+        : m_buckets(TinyTreeNextBucketCount(0), nullptr), m_nCount(0), m_nSequence(0), m_nRevision(0), m_pRoot(nullptr)
     {
-        DeleteRoot();
-        for (Entry*& head : m_buckets) {
-            while (head != nullptr) {
-                Entry* next = head->next;
-                delete head;
-                head = next;
-            }
-        }
     }
+    ~TinyTree() { DeleteRoot(); }
     TinyTree(const TinyTree&) = delete;
     TinyTree& operator=(const TinyTree&) = delete;
 
@@ -227,35 +265,37 @@ public:
         return m_pRoot;
     }
     TinyNode* GetRoot() const { return m_pRoot; }
-    TinyNode* Find(const K& key) const
-    {
-        for (Entry* e = m_buckets[Bucket(key)]; e != nullptr; e = e->next) {
-            if (*e->key == key) {
-                return e->node;
-            }
-        }
-        return nullptr;
-    }
+    TinyNode* Find(const K& key) const { return Find(key, str_hash(key)); }
     iterator begin() { return iterator(this, 0); }
     iterator end() { return iterator(this, m_buckets.size()); }
     // Indexed nodes and buckets (for tests and statistics).
     size_t size() const { return m_nCount; }
     size_t bucket_count() const { return m_buckets.size(); }
+    // Changes whenever a key enters or leaves the index, and so whenever the
+    // iteration could visit other nodes or in another order.
+    uint64_t revision() const { return m_nRevision; }
 
 private:
-    struct Entry {
-        const K* key;  // the node's own
-        TinyNode* node;
-        Entry* next;
-        uint64_t sequence;  // when the key was indexed
-    };
-
-    size_t Bucket(const K& key) const { return str_hash(key) % m_buckets.size(); }
+    TinyNode* Find(const K& key, uint32_t hash) const
+    {
+        for (TinyNode* n = m_buckets[hash % m_buckets.size()]; n != nullptr; n = n->m_pNext) {
+            // Keys of one page differ mostly at their end (entries are the
+            // page's key and a number): the last byte is compared first.
+            if (n->m_nHash == hash) {
+                const K& candidate = n->GetKey();
+                if (candidate.size() == key.size() && (key.empty() || candidate.back() == key.back()) &&
+                    candidate == key) {
+                    return n;
+                }
+            }
+        }
+        return nullptr;
+    }
 
     void DeleteRoot()
     {
         if (m_pRoot != nullptr) {
-            IndexErase(m_pRoot->m_key);
+            IndexErase(m_pRoot);
             delete m_pRoot;
             m_pRoot = nullptr;
         }
@@ -266,50 +306,56 @@ private:
         if (m_nCount + 1 > m_buckets.size()) {
             Grow(TinyTreeNextBucketCount(m_nCount + 1));
         }
-        Entry*& head = m_buckets[Bucket(node->m_key)];
-        head = new Entry{&node->m_key, node, head, ++m_nSequence};
+        TinyNode*& head = m_buckets[node->m_nHash % m_buckets.size()];
+        node->m_pNext = head;
+        node->m_nSequence = ++m_nSequence;
+        head = node;
         ++m_nCount;
+        ++m_nRevision;
     }
 
-    void IndexErase(const K& key)
+    void IndexErase(TinyNode* node)
     {
-        for (Entry** link = &m_buckets[Bucket(key)]; *link != nullptr; link = &(*link)->next) {
-            if (*(*link)->key == key) {
-                Entry* gone = *link;
-                *link = gone->next;
-                delete gone;
+        for (TinyNode** link = &m_buckets[node->m_nHash % m_buckets.size()]; *link != nullptr;
+             link = &(*link)->m_pNext) {
+            if (*link == node) {
+                *link = node->m_pNext;
+                node->m_pNext = nullptr;
                 --m_nCount;
+                ++m_nRevision;
                 return;
             }
         }
     }
 
-    // Re-chains every entry so that each chain again holds its keys most
+    // Re-chains every node so that each chain again holds its keys most
     // recently indexed first.
     void Grow(size_t buckets)
     {
         if (buckets <= m_buckets.size()) {
             return;
         }
-        std::vector<Entry*> all;
+        std::vector<TinyNode*> all;
         all.reserve(m_nCount);
-        for (Entry* head : m_buckets) {
-            for (Entry* e = head; e != nullptr; e = e->next) {
-                all.push_back(e);
+        for (TinyNode* head : m_buckets) {
+            for (TinyNode* n = head; n != nullptr; n = n->m_pNext) {
+                all.push_back(n);
             }
         }
-        std::sort(all.begin(), all.end(), [](const Entry* a, const Entry* b) { return a->sequence < b->sequence; });
+        std::sort(all.begin(), all.end(),
+                  [](const TinyNode* a, const TinyNode* b) { return a->m_nSequence < b->m_nSequence; });
         m_buckets.assign(buckets, nullptr);
-        for (Entry* e : all) {
-            Entry*& head = m_buckets[Bucket(*e->key)];
-            e->next = head;
-            head = e;
+        for (TinyNode* n : all) {
+            TinyNode*& head = m_buckets[n->m_nHash % buckets];
+            n->m_pNext = head;
+            head = n;
         }
     }
 
-    std::vector<Entry*> m_buckets;
+    std::vector<TinyNode*> m_buckets;
     size_t m_nCount;
     uint64_t m_nSequence;
+    uint64_t m_nRevision;
     TinyNode* m_pRoot;
 };
 

@@ -9,7 +9,6 @@
 #include "Talk/Common/CommonFunctions.h"
 #include "Talk/Manager/SessionManager.h"
 #include "Talk/Manager/TalklogicManager.h"
-#include "Talk/Routine/RingingRoutine.h"
 #include "Talk/Routine/RoutineKind.h"
 #include "Talk/Routine/TalkRoutine.h"
 #include "Talk/Session/SingleSession.h"
@@ -141,14 +140,14 @@ bool CDssKeyCallPark::OnKeyPress()
     return CallOutByDsskey();
 }
 
-TALK_CALLS_UNBUILT_CLASSES bool CDssKeyCallPark::IsCallParkUsable()
+bool CDssKeyCallPark::IsCallParkUsable()
 {
     CSingleSession* session = focusedSingle();
     if (m_strValue.empty() || session == nullptr) {
         return false;
     }
     CBaseRoutine* routine = session->GetRoutine();
-    if (RoutineCast<CTalkRoutine>(routine) != nullptr) {
+    if (IsRoutineOf<CTalkRoutine>(routine)) {
         const int state = GetRemoteStatus();
         if (state == kSlotRinging || state == kSlotTalking) {
             return false;
@@ -166,14 +165,14 @@ TALK_CALLS_UNBUILT_CLASSES bool CDssKeyCallPark::IsCallParkUsable()
                callAccount->GetRegisterName() + callAccount->GetServerName() ==
                    keyAccount->GetRegisterName() + keyAccount->GetServerName();
     }
-    if (RoutineCast<CRingingRoutine>(routine) != nullptr) {
+    if (IsRoutineOf<CRingingRoutine>(routine)) {
         CCallInfo* info = routine->GetCallInfo();
         return info != nullptr && info->GetAccountID() == m_iLineId;
     }
     return false;
 }
 
-TALK_CALLS_UNBUILT_CLASSES void CDssKeyCallPark::SetCallPark()
+void CDssKeyCallPark::SetCallPark()
 {
     CSingleSession* session = focusedSingle();
     if (session == nullptr) {
@@ -184,7 +183,7 @@ TALK_CALLS_UNBUILT_CLASSES void CDssKeyCallPark::SetCallPark()
         return;
     }
     CBaseRoutine* routine = session->GetRoutine();
-    if (RoutineCast<CTalkRoutine>(routine) != nullptr && isFreeTalk(routine->GetCallInfo())) {
+    if (IsRoutineOf<CTalkRoutine>(routine) && isFreeTalk(routine->GetCallInfo())) {
         BlindTransferForCallpark(session, m_strValue);
         UIManager_ReturnToIdle(false);
         CTalklogicManager::GetInstance().UpdateWnd(UPDATE_DEFAULT);
@@ -193,13 +192,13 @@ TALK_CALLS_UNBUILT_CLASSES void CDssKeyCallPark::SetCallPark()
     CallOutByDsskey();
 }
 
-TALK_CALLS_UNBUILT_CLASSES void CDssKeyCallPark::BlindTransferForCallpark(CSingleSession* session, std::string number)
+void CDssKeyCallPark::BlindTransferForCallpark(CSingleSession* session, std::string number)
 {
     if (session == nullptr) {
         return;
     }
     CBaseRoutine* routine = session->GetRoutine();
-    if (RoutineCast<CTalkRoutine>(routine) == nullptr || !isFreeTalk(routine->GetCallInfo())) {
+    if (!IsRoutineOf<CTalkRoutine>(routine) || !isFreeTalk(routine->GetCallInfo())) {
         return;
     }
     SendParkTransfer(routine->GetCallInfo(), number);
@@ -242,7 +241,7 @@ bool CDssKeyCallPark::CanFetchPark()
     return routineState == ROUTINE_TALKING || routineState == ROUTINE_DIALING || routineState == ROUTINE_PREDIAL;
 }
 
-TALK_CALLS_UNBUILT_CLASSES bool CDssKeyCallPark::ParkInTalking()
+bool CDssKeyCallPark::ParkInTalking()
 {
     CSingleSession* session = focusedSingle();
     CBaseRoutine* routine = session != nullptr ? session->GetRoutine() : nullptr;

@@ -119,8 +119,7 @@ bool IsLockedLineKey(const DssKeyData& data)
     return data.m_iType == DSSKEY_UI_LINE && data.m_iLockType == DSSKEY_LOCK_LOCKED;
 }
 
-// Line keys 0 to 8 are repeated 9 and 18 keys later (the module has 30).
-const int kLastRepeatedKey = 8;
+// A locked line key is repeated 9 and 18 keys later (the module has 30).
 const int kRepeatStep = 9;
 
 // Holds the key files' lock for one edit.
@@ -276,9 +275,11 @@ void CDssKeyController::SetDssKeyDataByClickAction(const DssKeyData& data, const
     DssKeyData copy = data;
     SetDssKeyDataById(copy, nId, eType, iExpIdx);
 
-    // Line keys 0 to 8 locked on every page repeat on the later pages; the
-    // key number decides, so the repeats always lie inside the module.
-    if (eType != DMT_LINEKEY_MODULE || nId > kLastRepeatedKey) {
+    // A locked line key repeats on the later pages. Only the keys that the
+    // key logic lets keep the lock have repeats: elsewhere the lock is set
+    // back when the key is loaded, and repeats written for it would stay
+    // behind, never cleared.
+    if (!DssKeyLockAllowed(eType, nId)) {
         return;
     }
     if (IsLockedLineKey(data)) {

@@ -10,7 +10,8 @@ CCallForwardController* CCallForwardController::m_pController = nullptr;
 
 namespace {
 const int kConfigGroupForward = 1;
-// The per-line values are read into fields of this size.
+// Per-line values fit fields of this size; a longer one is read whole and
+// logged.
 const int kLineValueSize = 30;
 const int kDefaultTimeout = 20;
 

@@ -188,9 +188,8 @@ std::string StoredSectionText(QEL_REGISTRY section, const char* key, int size)
 {
     const std::string value = QEL_SubClass::registryGetString(section, key, "");
     if (size > 0 && value.size() > static_cast<size_t>(size - 1)) {
-        app_log(kLogModule, APP_LOG_WARNING, "ini value of %s is %zu bytes long; its first %d are used\n", key,
+        app_log(kLogModule, APP_LOG_WARNING, "ini value of %s is %zu bytes long, over the %d of its field\n", key,
                 value.size(), size - 1);
-        return value.substr(0, static_cast<size_t>(size - 1));
     }
     return value;
 }

@@ -61,9 +61,9 @@ QEL_REGISTRY OpenIniSection(const char* file, const char* section);
 // a line 0 to 5; null (logged with the caller) for another line or a file
 // that cannot be read.
 QEL_REGISTRY OpenUserIniLineSection(const char* format, int lineId, const char* caller);
-// A value of an open section read into a buffer of `size` bytes, as the ini
-// layer's fixed fields take it: a longer value is cut to size - 1 bytes and
-// logged.
+// A value of an open section, whole. A value longer than the size - 1 bytes
+// that the ini layer's fixed fields of `size` bytes hold is logged: written
+// back cut, it would change what the user stored.
 std::string StoredSectionText(QEL_REGISTRY section, const char* key, int size);
 // True when the write went through and the value differs from what the
 // section held (missing integers compared as defaultValue).

@@ -2,7 +2,11 @@
 #include "Setting/TextMessage/TextMessageModel.h"
 
 #include <pugixml.hpp>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <utility>
 
@@ -29,6 +33,11 @@ const char kFolder[] = "/config/data";
 const char kFileName[] = "text_message_list.xml";
 const int kNewMessageTone = 10;
 
+// The file's parse: pugixml's defaults with attribute whitespace normalised
+// (0xf4), and the same with character references left as written.
+const unsigned int kParseOptions = pugi::parse_default | pugi::parse_wnorm_attribute;
+const unsigned int kWrittenParseOptions = kParseOptions & ~pugi::parse_escapes;
+
 std::string filePath()
 {
     std::string path = kFolder;
@@ -36,6 +45,99 @@ std::string filePath()
         path += '/';
     }
     return path + kFileName;
+}
+
+// Whether a character of text, at position i of n, is written other than as
+// itself: pugixml escapes '&', '<', '"' and control characters (so tabs and
+// line ends become references), and a space that the loader's whitespace
+// normalisation would drop or merge - the first, the last, every space of a
+// run - is written as "&#32;".
+bool IsEscapedInFile(const char* text, size_t i, size_t n)
+{
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == ' ') {
+        return i == 0 || i + 1 == n || text[i - 1] == ' ' || text[i + 1] == ' ';
+    }
+    return c == '&' || c == '<' || c == '"' || c < 0x20;
+}
+
+// Appends an attribute holding text so that it reads back byte for byte
+// (the document is saved with format_no_escapes).
+void AppendFileAttribute(pugi::xml_node node, const char* name, const std::string& text)
+{
+    const char* s = text.c_str();  // up to a NUL, as an attribute takes it
+    const size_t n = strlen(s);
+    size_t i = 0;
+    while (i < n && !IsEscapedInFile(s, i, n)) {
+        ++i;
+    }
+    if (i == n) {
+        node.append_attribute(name) = s;
+        return;
+    }
+    std::string out;
+    out.reserve(n + 16);
+    size_t plain = 0;  // start of the characters not yet copied
+    for (; i < n; ++i) {
+        if (!IsEscapedInFile(s, i, n)) {
+            continue;
+        }
+        out.append(s + plain, i - plain);
+        plain = i + 1;
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c == '<') {
+            out += "&lt;";
+        } else if (c == '"') {
+            out += "&quot;";
+        } else {
+            const char ref[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+            out.append(ref, sizeof ref);
+        }
+    }
+    out.append(s + plain, n - plain);
+    node.append_attribute(name) = out.c_str();
+}
+
+// A text attribute as stored. The normalising parse also drops blanks at the
+// end of a value that the file holds as character references; written is
+// the same attribute with references left as written. When that ends in a
+// reference, its references are decoded on their own (by pugixml, as the
+// parse decodes them) and the blanks stay.
+std::string StoredText(pugi::xml_attribute attr, pugi::xml_attribute written)
+{
+    const char* raw = written.value();
+    const size_t n = strlen(raw);
+    if (n == 0 || raw[n - 1] != ';') {
+        return attr.as_string();
+    }
+    // The attribute held one kind of quote at most: the other one encloses it.
+    const char quote = strchr(raw, '"') != nullptr ? '\'' : '"';
+    std::string wrapped = "<v v=";
+    wrapped += quote;
+    wrapped.append(raw, n);
+    wrapped += quote;
+    wrapped += "/>";
+    pugi::xml_document value;
+    if (!value.load_buffer(wrapped.data(), wrapped.size(), pugi::parse_escapes)) {
+        return attr.as_string();
+    }
+    return value.first_child().attribute("v").as_string();
+}
+
+// The element whose start tag a failed parse stopped in (null when the error
+// lies elsewhere): the last node the parse made.
+pugi::xml_node UnfinishedElement(const pugi::xml_document& doc, const pugi::xml_parse_result& parsed)
+{
+    if (parsed.status != pugi::status_bad_start_element && parsed.status != pugi::status_bad_attribute) {
+        return pugi::xml_node();
+    }
+    pugi::xml_node last = doc;
+    while (last.last_child()) {
+        last = last.last_child();
+    }
+    return last.type() == pugi::node_element ? last : pugi::xml_node();
 }
 
 bool validGroup(int group)
@@ -88,7 +190,7 @@ void CTextMessageModel::ItemData::Reset()
     m_eStatusType = 0;
 }
 
-CTextMessageModel::CTextMessageModel() : m_bDirty(false), m_pLastInserted(nullptr)
+CTextMessageModel::CTextMessageModel() : m_bDirty(false), m_bKeepFileAside(false), m_pLastInserted(nullptr)
 {
     MyInit();
 }
@@ -578,19 +680,24 @@ bool CTextMessageModel::MySaveConfigFile()
             app_log(kLogModule, APP_LOG_ERR, "Text message: an item could not be added, not saved\n");
             return false;
         }
-        node.append_attribute("from_name") = item->m_strFromName.c_str();
-        node.append_attribute("from_user_name") = item->m_strFromUserName.c_str();
-        node.append_attribute("from_server") = item->m_strFromServer.c_str();
-        node.append_attribute("to_name") = item->m_strToName.c_str();
-        node.append_attribute("to_user_name") = item->m_strToUserName.c_str();
-        node.append_attribute("to_server") = item->m_strToServer.c_str();
-        node.append_attribute("text") = item->m_strText.c_str();
+        AppendFileAttribute(node, "from_name", item->m_strFromName);
+        AppendFileAttribute(node, "from_user_name", item->m_strFromUserName);
+        AppendFileAttribute(node, "from_server", item->m_strFromServer);
+        AppendFileAttribute(node, "to_name", item->m_strToName);
+        AppendFileAttribute(node, "to_user_name", item->m_strToUserName);
+        AppendFileAttribute(node, "to_server", item->m_strToServer);
+        AppendFileAttribute(node, "text", item->m_strText);
         node.append_attribute("time") = item->m_tTime;
         node.append_attribute("group_type") = item->m_iGroupType;
         node.append_attribute("status_type") = item->m_eStatusType;
     }
     std::ostringstream out;
-    doc.save(out, "\t", pugi::format_indent, pugi::encoding_auto);
+    doc.save(out, "\t", pugi::format_indent | pugi::format_no_escapes, pugi::encoding_auto);
+    if (m_bKeepFileAside && !MyKeepFileAside()) {
+        app_log(kLogModule, APP_LOG_ERR, "Text message: %s could not be kept aside, not saved; tried again in %u ms\n",
+                filePath().c_str(), kSaveDelayMs);
+        return false;
+    }
     const bool written = platform::writeFileAtomic(platform::devicePath(filePath()), out.str());
     if (written) {
         m_bDirty = false;
@@ -605,33 +712,64 @@ bool CTextMessageModel::MySaveConfigFile()
 
 bool CTextMessageModel::MyLoadConfigFile()
 {
-    pugi::xml_document doc;
+    m_bKeepFileAside = false;
     const std::string path = platform::devicePath(filePath());
-    if (!doc.load_file(path.c_str(), pugi::parse_default | pugi::parse_wnorm_attribute)) {
+    std::string bytes;
+    if (!platform::readFile(path, bytes)) {
+        const int error = errno;
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0) {
+            m_bKeepFileAside = true;
+            app_log(kLogModule, APP_LOG_WARNING, "Text message: %s cannot be read (%s); kept aside at the first save\n",
+                    filePath().c_str(), strerror(error));
+        }
         return false;
+    }
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), kParseOptions);
+    const pugi::xml_node unfinished = parsed ? pugi::xml_node() : UnfinishedElement(doc, parsed);
+    if (!parsed) {
+        // What parsed before the error is taken in; the file itself is kept
+        // aside before the first save replaces it.
+        m_bKeepFileAside = true;
+        app_log(kLogModule, APP_LOG_WARNING,
+                "Text message: %s does not load whole (%s at byte %td); kept aside at the first save\n",
+                filePath().c_str(), parsed.description(), parsed.offset);
+    }
+    // Blanks written as references at the end of a value: see StoredText.
+    pugi::xml_document written;
+    if (bytes.find("&#") != std::string::npos) {
+        written.load_buffer(bytes.data(), bytes.size(), kWrittenParseOptions);
     }
     pugi::xml_node root = doc.child("root_message");
     pugi::xml_node first = root.child("item");
     if (!root || !first) {
         return false;
     }
+    pugi::xml_node writtenNode = written.child("root_message").child("item");
     int accepted = 0;
     int skipped = 0;
-    for (pugi::xml_node node = first; node; node = node.next_sibling()) {
+    for (pugi::xml_node node = first; node && node != unfinished;
+         node = node.next_sibling(), writtenNode = writtenNode.next_sibling()) {
         if (node.type() != pugi::node_element) {
             continue;
         }
-        // The attributes stand in this order in a saved file; the hint makes
+        // The attributes stand in this order in a saved file; the hints make
         // each lookup start where the last one ended.
         pugi::xml_attribute hint = node.first_attribute();
+        pugi::xml_attribute writtenHint = writtenNode.first_attribute();
+        const auto text = [&](const char* name) {
+            const pugi::xml_attribute attr = node.attribute(name, hint);
+            return StoredText(attr, writtenNode.attribute(name, writtenHint));
+        };
         ItemData item;
-        item.m_strFromName = node.attribute("from_name", hint).as_string();
-        item.m_strFromUserName = node.attribute("from_user_name", hint).as_string();
-        item.m_strFromServer = node.attribute("from_server", hint).as_string();
-        item.m_strToName = node.attribute("to_name", hint).as_string();
-        item.m_strToUserName = node.attribute("to_user_name", hint).as_string();
-        item.m_strToServer = node.attribute("to_server", hint).as_string();
-        item.m_strText = node.attribute("text", hint).as_string();
+        item.m_strFromName = text("from_name");
+        item.m_strFromUserName = text("from_user_name");
+        item.m_strFromServer = text("from_server");
+        item.m_strToName = text("to_name");
+        item.m_strToUserName = text("to_user_name");
+        item.m_strToServer = text("to_server");
+        item.m_strText = text("text");
         item.m_tTime = node.attribute("time", hint).as_int(0);
         item.m_iGroupType = node.attribute("group_type", hint).as_int(0);
         item.m_eStatusType = node.attribute("status_type", hint).as_int(0);
@@ -646,6 +784,21 @@ bool CTextMessageModel::MyLoadConfigFile()
                 skipped, filePath().c_str());
     }
     return accepted > 0;
+}
+
+bool CTextMessageModel::MyKeepFileAside()
+{
+    const std::string path = platform::devicePath(filePath());
+    const std::string aside = path + ".bad";
+    std::string bytes;
+    const bool kept = platform::readFile(path, bytes) ? platform::writeFileAtomic(aside, bytes)
+                                                      : std::rename(path.c_str(), aside.c_str()) == 0;
+    if (kept) {
+        m_bKeepFileAside = false;
+        app_log(kLogModule, APP_LOG_WARNING, "Text message: %s did not load whole, kept as %s.bad\n",
+                filePath().c_str(), filePath().c_str());
+    }
+    return kept;
 }
 
 bool CTextMessageModel::ReloadConfigFile()

@@ -111,7 +111,12 @@ private:
     void MyCheckUnRead() const;
     void MySetDirty(bool dirty);
     bool MySaveConfigFile();
+    // Takes in what the file holds; a file that does not load whole gives
+    // what parsed before the error and is kept aside before the next save.
     bool MyLoadConfigFile();
+    // A copy of the file as text_message_list.xml.bad (moved there when it
+    // cannot be read); false when neither works.
+    bool MyKeepFileAside();
     std::string MyGetDisplayName(const std::string& user, const std::string& server, bool ownLine) const;
     void MyFillRow(TextMsgItemSimpData* row, const ItemData& item) const;
 
@@ -131,6 +136,7 @@ private:
     GroupIndex m_groups[GROUP_SENT + 1];
     std::map<std::string, int> m_mapUnRead;
     bool m_bDirty;
+    bool m_bKeepFileAside;  // the file did not load whole
     ItemData* m_pLastInserted;
     std::list<ItemData*> m_listSending;
 };

@@ -308,7 +308,7 @@ void CTalklogicManager::UpdateCallerImage(int callId, const char* url)
 
 // ---------------------------------------------------------------- call-park notices
 
-TALK_CALLS_UNBUILT_CLASSES bool CTalklogicManager::ProcessCallParkNotifyMsg(QEL_MsgQueueHelper::msgObject& msg)
+bool CTalklogicManager::ProcessCallParkNotifyMsg(QEL_MsgQueueHelper::msgObject& msg)
 {
     CSessionManager& manager = CSessionManager::GetInstance();
     bool handled = false;

@@ -272,7 +272,7 @@ bool CConnectingRoutine::OnSIPMsg(QEL_MsgQueueHelper::msgObject& msg, bool& refr
     }
 }
 
-TALK_CALLS_UNBUILT_CLASSES void CConnectingRoutine::ProcessAnswer(QEL_MsgQueueHelper::msgObject& msg)
+void CConnectingRoutine::ProcessAnswer(QEL_MsgQueueHelper::msgObject& msg)
 {
     CCallInfo* info = m_pCallInfo;
     CSingleSession* session = m_pCallSession;

@@ -61,12 +61,6 @@ ROUTINE_KIND(CParkNotifyRoutine, ROUTINE_PARK_NOTIFY)
 
 #undef ROUTINE_KIND
 
-// Marks a function that calls members of routine or session classes whose
-// package may not be part of the build yet: the sanitizer's dynamic-type
-// check would need their type information, which exists only once the class
-// is built. The kind test above stands in for that check.
-#define TALK_CALLS_UNBUILT_CLASSES __attribute__((no_sanitize("vptr")))
-
 // Whether routine is of class R (null: false).
 template <class R>
 inline bool IsRoutineOf(const CBaseRoutine* routine)
@@ -77,7 +71,7 @@ inline bool IsRoutineOf(const CBaseRoutine* routine)
 // routine as an R, or null when it is not one. R's header must be included
 // where the pointer is used.
 template <class R>
-TALK_CALLS_UNBUILT_CLASSES inline R* RoutineCast(CBaseRoutine* routine)
+inline R* RoutineCast(CBaseRoutine* routine)
 {
     return IsRoutineOf<R>(routine) ? static_cast<R*>(routine) : nullptr;
 }

@@ -231,7 +231,7 @@ CBaseSession* CBaseSession::GetAnotherSession() const
     return list.front() == this ? list.back() : list.front();
 }
 
-TALK_CALLS_UNBUILT_CLASSES bool CBaseSession::ProcessIncomingCall(bool answer)
+bool CBaseSession::ProcessIncomingCall(bool answer)
 {
     CSessionManager& manager = CSessionManager::GetInstance();
     CSingleSession* session = manager.GetFirstIncomingCallSession();

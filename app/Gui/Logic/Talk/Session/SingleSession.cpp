@@ -232,7 +232,7 @@ bool CSingleSession::ProcessFuncKey(int key, const std::string& text, bool& refr
 
 // ---------------------------------------------------------------- talking routine operations
 
-TALK_CALLS_UNBUILT_CLASSES void CSingleSession::HoldSession(bool hold, HOLD_TYPE kind, bool conference)
+void CSingleSession::HoldSession(bool hold, HOLD_TYPE kind, bool conference)
 {
     CTalkRoutine* talk = RoutineCast<CTalkRoutine>(m_pRoutine);
     if (talk != nullptr) {
@@ -245,7 +245,7 @@ bool CSingleSession::IsTalkSession()
     return IsRoutineOf<CTalkRoutine>(m_pRoutine);
 }
 
-TALK_CALLS_UNBUILT_CLASSES void CSingleSession::SetRecord(int action, DssKey_Type keyType)
+void CSingleSession::SetRecord(int action, DssKey_Type keyType)
 {
     CTalkRoutine* talk = RoutineCast<CTalkRoutine>(m_pRoutine);
     if (talk != nullptr) {
@@ -254,26 +254,26 @@ TALK_CALLS_UNBUILT_CLASSES void CSingleSession::SetRecord(int action, DssKey_Typ
     }
 }
 
-TALK_CALLS_UNBUILT_CLASSES bool CSingleSession::ProcessURLRecord(int callId, bool success, const char* text)
+bool CSingleSession::ProcessURLRecord(int callId, bool success, const char* text)
 {
     (void)callId;
     CTalkRoutine* talk = RoutineCast<CTalkRoutine>(m_pRoutine);
     return talk != nullptr && talk->ProcessURLRecord(success, text, true);
 }
 
-TALK_CALLS_UNBUILT_CLASSES bool CSingleSession::ReseizeVideo(QEL_BaseHelper::chRect local, QEL_BaseHelper::chRect remote)
+bool CSingleSession::ReseizeVideo(QEL_BaseHelper::chRect local, QEL_BaseHelper::chRect remote)
 {
     CTalkRoutine* talk = RoutineCast<CTalkRoutine>(m_pRoutine);
     return talk != nullptr && talk->ReseizeVideo(local, remote);
 }
 
-TALK_CALLS_UNBUILT_CLASSES bool CSingleSession::ControlSessionVideo(bool on)
+bool CSingleSession::ControlSessionVideo(bool on)
 {
     CTalkRoutine* talk = RoutineCast<CTalkRoutine>(m_pRoutine);
     return talk != nullptr && talk->ControlLocalVideo(on);
 }
 
-TALK_CALLS_UNBUILT_CLASSES bool CSingleSession::IsAllowAddToConf()
+bool CSingleSession::IsAllowAddToConf()
 {
     CTalkRoutine* talk = RoutineCast<CTalkRoutine>(m_pRoutine);
     return talk != nullptr && talk->IsAllowAddToConf();
@@ -363,7 +363,7 @@ bool CSingleSession::IsAllowPlayRingTone()
     return allow;
 }
 
-TALK_CALLS_UNBUILT_CLASSES void CSingleSession::ResetRecordStatus()
+void CSingleSession::ResetRecordStatus()
 {
     CTalkRoutine* talk = RoutineCast<CTalkRoutine>(m_pRoutine);
     if (talk == nullptr) {
@@ -381,7 +381,7 @@ bool CSingleSession::InLocalConf() const
     return m_pHostSession != nullptr && m_pHostSession->GetSessionState() == SESSION_LOCALCONF;
 }
 
-TALK_CALLS_UNBUILT_CLASSES bool CSingleSession::IsFirstSubInConf() const
+bool CSingleSession::IsFirstSubInConf() const
 {
     return InLocalConf() && static_cast<CLocalConfSession*>(m_pHostSession)->GetFirstSub() == this;
 }
@@ -485,7 +485,7 @@ void CSingleSession::CancelSponsor(SPONSOR_TYPE type)
     }
 }
 
-TALK_CALLS_UNBUILT_CLASSES void CSingleSession::TranCurrentSession()
+void CSingleSession::TranCurrentSession()
 {
     if (!InTransfer()) {
         return;
