@@ -14,25 +14,22 @@ typedef CXMLParseAction Parser;
 // Default-yes flag: false only for "no".
 void readYesFlag(pugi::xml_node node, const char* name, bool& flag)
 {
-    std::string value;
-    if (Parser::DetectAttr(node, name, value)) {
-        flag = value != "no";
+    if (const char* value = xbparse::attrValue(node, name)) {
+        flag = strcmp(value, "no") != 0;
     }
 }
 
 // Default-no flag: true only for "yes".
 void readNoFlag(pugi::xml_node node, const char* name, bool& flag)
 {
-    std::string value;
-    if (Parser::DetectAttr(node, name, value)) {
-        flag = value == "yes";
+    if (const char* value = xbparse::attrValue(node, name)) {
+        flag = strcmp(value, "yes") == 0;
     }
 }
 
 void readText(pugi::xml_node node, const char* name, std::string& text)
 {
-    std::string value;
-    if (Parser::DetectAttr(node, name, value)) {
+    if (const char* value = xbparse::attrValue(node, name)) {
         text = value;
     }
 }
@@ -40,8 +37,7 @@ void readText(pugi::xml_node node, const char* name, std::string& text)
 // Timeout of every object but Status: negative values become 45.
 void readTimeout(pugi::xml_node node, int& timeout)
 {
-    std::string value;
-    if (Parser::DetectAttr(node, "Timeout", value)) {
+    if (const char* value = xbparse::attrValue(node, "Timeout")) {
         const int seconds = xbparse::readNumber(value);
         timeout = seconds < 0 ? 45 : seconds;
     }
@@ -50,8 +46,7 @@ void readTimeout(pugi::xml_node node, int& timeout)
 // defaultIndex: 1-based in the document, stored 0-based.
 void readDefaultIndex(pugi::xml_node node, int& index)
 {
-    std::string value;
-    if (Parser::DetectAttr(node, "defaultIndex", value)) {
+    if (const char* value = xbparse::attrValue(node, "defaultIndex")) {
         const int number = xbparse::readNumber(value);
         index = number == INT_MIN ? INT_MIN : number - 1;
     }
@@ -130,8 +125,8 @@ bool CXMLParseAction::ParseSoftkey(pugi::xml_node root, KRVector<SoftkeyParam>& 
         return false;
     }
     for (pugi::xml_node key : root.children("SoftKey")) {
-        std::string value;
-        if (!DetectAttr(key, "index", value)) {
+        const char* value = xbparse::attrValue(key, "index");
+        if (value == nullptr) {
             continue;
         }
         const int index = xbparse::readNumber(value);
@@ -187,17 +182,16 @@ bool CXMLParseAction::ParseTextMenu(pugi::xml_node root, XB_TIP_TYPE&)
         if (++count > XB_MAX_MENU_ITEMS) {
             break;  // the object fails; further items change nothing
         }
-        MenuItem* item = data->stItemStore.Make();
+        const char* const uri = parts[1].child_value();
+        const char* const dial = parts[2].child_value();
+        const char* const selection = parts[3].child_value();
+        MenuItem* item = data->stItemStore.Make(prompt, uri, dial, selection);
         if (item == nullptr) {
-            item = new (std::nothrow) MenuItem();
+            item = new (std::nothrow) MenuItem{prompt, uri, dial, selection};
         }
         if (!appendItem(data->listMenuItem, item, __LINE__, &data->stItemStore)) {
             return false;
         }
-        item->strPrompt = prompt;
-        item->strURI = parts[1].child_value();
-        item->strDial = parts[2].child_value();
-        item->strSelection = parts[3].child_value();
     }
     if (count < 1) {
         m_nErrorCode = XB_PARSE_UNKNOWN_OBJECT;

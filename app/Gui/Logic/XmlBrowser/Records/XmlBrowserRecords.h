@@ -14,6 +14,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "KRList.h"
 #include "KRVector.h"
@@ -86,8 +87,13 @@ public:
         m_nCapacity = count;
         return true;
     }
-    // A new empty item in the next free place; null when the store is full.
-    T* Make() { return m_nUsed < m_nCapacity ? new (&m_pItems[m_nUsed++]) T() : nullptr; }
+    // A new item in the next free place, empty or made of the given member
+    // values; null when the store is full.
+    template <class... Values>
+    T* Make(Values&&... values)
+    {
+        return m_nUsed < m_nCapacity ? new (&m_pItems[m_nUsed++]) T{std::forward<Values>(values)...} : nullptr;
+    }
     // Gives back the item made last (its place is made again by the next
     // Make); false for any other item.
     bool Unmake(T* item)
