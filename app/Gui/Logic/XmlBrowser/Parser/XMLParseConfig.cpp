@@ -92,8 +92,8 @@ void logLineBreak(const char* what)
 bool wordAndNumber(std::string_view text, std::string_view word, int& number)
 {
     const size_t length = word.size();
-    if (text.size() < length || text.compare(0, length, word) != 0) {
-        return false;
+    if (text.size() <= length || text[0] != word[0] || text.compare(0, length, word) != 0) {
+        return false;  // (a word alone has no number either)
     }
     int value = 0;
     size_t end = length;
