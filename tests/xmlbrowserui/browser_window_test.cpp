@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -436,6 +439,32 @@ TEST_F(BrowserWindow, TheWindowDrawsTheMenu)
     ASSERT_TRUE(platform::ui::grabScreen(path));
     QImage shot(QString::fromStdString(path));
     EXPECT_EQ(shot.size(), QSize(480, 272));
+}
+
+// Showing an object again raises nothing that already stands in place, so the
+// window repaints only what changed: what it has on the screen is still what
+// it draws, across pages, objects and soft keys.
+TEST_F(BrowserWindow, TheScreenShowsWhatTheWindowDraws)
+{
+    const auto onScreen = [] {
+        platform::ui::processScreenEvents();
+        CMainWnd* wnd = GetMainWndInstance();
+        const QImage screen =
+            QGuiApplication::primaryScreen()->grabWindow(wnd->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = wnd->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return screen == drawn;
+    };
+    Push(Menu(Numbers(20)));
+    ASSERT_NE(Rows(), nullptr);
+    EXPECT_TRUE(onScreen()) << "a menu";
+    Key(XB_KEY_RIGHT);
+    EXPECT_TRUE(onScreen()) << "its next page";
+    Push(Menu({"A", "B"}, "", "<SoftKey index=\"1\"><Label>One</Label><URI>SoftKey:Exit</URI></SoftKey>"));
+    EXPECT_TRUE(onScreen()) << "soft keys of its own";
+    Push("<KorvaneIPPhoneTextScreen><Title>T</Title><Text>Hello</Text></KorvaneIPPhoneTextScreen>");
+    EXPECT_TRUE(onScreen()) << "another kind of object";
+    Push(Menu(Numbers(3)));
+    EXPECT_TRUE(onScreen()) << "the default soft keys again";
 }
 
 }  // namespace
