@@ -55,6 +55,14 @@ int ReadInt(const char* text)
     return static_cast<int>(value);
 }
 
+// text = value, for the short texts of a contact (the record's own buffer
+// taken as it is).
+void SetText(std::string& text, const char* value)
+{
+    text.clear();
+    text.append(value);
+}
+
 // The attributes of a contact element.
 enum ContactAttribute {
     CA_NONE,
@@ -185,16 +193,16 @@ void ReadContact(const pugi::xml_node& node, CContactGeneralModel::ItemData& ite
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
         switch (ContactAttributeOf(a.name())) {
         case CA_DISPLAY_NAME:
-            item.m_strDisplayName = a.value();
+            SetText(item.m_strDisplayName, a.value());
             break;
         case CA_OFFICE_NUMBER:
-            item.m_strOfficeNumber = a.value();
+            SetText(item.m_strOfficeNumber, a.value());
             break;
         case CA_MOBILE_NUMBER:
-            item.m_strMobileNumber = a.value();
+            SetText(item.m_strMobileNumber, a.value());
             break;
         case CA_OTHER_NUMBER:
-            item.m_strOtherNumber = a.value();
+            SetText(item.m_strOtherNumber, a.value());
             break;
         case CA_LINE:
             item.m_nLine = ReadInt(a.value());

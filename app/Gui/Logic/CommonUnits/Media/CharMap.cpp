@@ -84,18 +84,21 @@ std::string CCharMap::ToMapped(const std::string& text) const
         result = &large[0];
     }
     size_t length = 0;
+    const char* const keys = m_aAsciiKey;
     const char* p = text.c_str();
     while (*p != '\0') {
         const unsigned char byte = static_cast<unsigned char>(*p);
-        if (byte < sizeof(m_aAsciiKey)) {
+        if (byte < 0x80) {
             // A character of one byte: its key, or the byte itself.
-            const char key = m_aAsciiKey[byte];
-            result[length++] = key != '\0' ? key : *p;
+            const char key = keys[byte];
+            result[length++] = key != '\0' ? key : static_cast<char>(byte);
             ++p;
             continue;
         }
         const char* start = p;
-        const unsigned int code = QEL_StringHelper::chUTF8Word(p);
+        const char* next = p;  // moved by chUTF8Word, so that p can stay in a register
+        const unsigned int code = QEL_StringHelper::chUTF8Word(next);
+        p = next;
         const char key = MyFind(static_cast<wchar_t>(code));
         if (key != '\0') {
             result[length++] = key;
