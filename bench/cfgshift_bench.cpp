@@ -1,7 +1,13 @@
 // cfgshift "dev" with a translation table of 10,000 records that copy every
-// key of a 10,000-key ini file into another one of 10,000 keys, against one
-// plain read of each file and one write of the target through the platform's
-// ini documents (what the copy cannot do with less).
+// key of a 10,000-key ini file into another one of 10,000 keys, against two
+// baselines: one read of each ini file and one write of the target through
+// the platform's ini documents (what the copy cannot do with less), and a
+// plain read of each file the tool reads (the table and both ini files) with
+// one whole write of the target to a temporary file, fsync and rename.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +21,7 @@ namespace {
 const int kKeys = 10000;
 const char* const kSource = "/config/old.ini";
 const char* const kTarget = "/config/new.ini";
+const char* const kTable = "/phone/resource/cfgshift.xml";
 
 std::string g_root;
 std::string g_targetText;
@@ -53,7 +60,7 @@ void setUp()
         }
     }
     table += "</cfgshift>\n";
-    write("/phone/resource/cfgshift.xml", table);
+    write(kTable, table);
     write(kSource, iniText("old"));
     g_targetText = iniText("new");
 }
@@ -89,15 +96,77 @@ void BM_CfgshiftDev_IniReadWrite(benchmark::State& state)
     }
 }
 
+// The whole file into memory: open, size, read.
+bool readWhole(const std::string& path, std::string& text)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0;
+    text.resize(ok ? static_cast<size_t>(st.st_size) : 0);
+    size_t done = 0;
+    while (ok && done < text.size()) {
+        const ssize_t n = read(fd, &text[done], text.size() - done);
+        ok = n > 0;
+        done += ok ? static_cast<size_t>(n) : 0;
+    }
+    close(fd);
+    return ok;
+}
+
+// The whole text to a temporary file beside the path, fsync, rename over it.
+bool writeWhole(const std::string& path, const std::string& text)
+{
+    const std::string temp = path + ".tmp";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    return ok && rename(temp.c_str(), path.c_str()) == 0;
+}
+
+void BM_CfgshiftDev_PlainReadWrite(benchmark::State& state)
+{
+    setUp();
+    for (auto _ : state) {
+        state.PauseTiming();
+        write(kTarget, g_targetText);
+        state.ResumeTiming();
+        std::string table;
+        std::string source;
+        std::string target;
+        if (!readWhole(g_root + kTable, table) || !readWhole(g_root + kSource, source) ||
+            !readWhole(g_root + kTarget, target) || !writeWhole(g_root + kTarget, target)) {
+            state.SkipWithError("plain read and write failed");
+            break;
+        }
+        benchmark::DoNotOptimize(table.size() + source.size());
+    }
+}
+
 }  // namespace
 
+// Each pair measures ours in its own run, so that both figures of a pair
+// come from the same moment of a busy machine.
 BENCHMARK(BM_CfgshiftDev_Ours)->Name("cfgshift_dev/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CfgshiftDev_IniReadWrite)->Name("cfgshift_dev/ini_read_write")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CfgshiftDev_IniReadWrite)->Name("cfgshift_dev/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CfgshiftDev_Ours)->Name("cfgshift_dev_plain/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CfgshiftDev_PlainReadWrite)
+    ->Name("cfgshift_dev_plain/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    bench::runWithRatios(argc, argv, "cfgshift dev against one read and one write of each file:\n",
-                         "/ini_read_write", bench::RatioReporter::kRealTime);
+    bench::runWithRatios(argc, argv,
+                         "cfgshift dev against one read of each ini file and one write of the target through\n"
+                         "the ini documents (cfgshift_dev), and against a plain read of each file and a whole\n"
+                         "write of the target with fsync and rename (cfgshift_dev_plain):\n",
+                         "/baseline", bench::RatioReporter::kRealTime);
     bench::removePhoneRoot(g_root);
     return 0;
 }

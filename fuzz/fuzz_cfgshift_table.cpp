@@ -1,12 +1,14 @@
 // cfgshift's inputs from the older firmware: the first byte picks the file
 // (the translation table or one of the six old data files), the rest is its
 // content, run through the step that reads it. What a step writes must be a
-// whole, readable XML or ini file.
+// whole, readable XML or ini file; a table's scan must read what TinyXML
+// reads.
 #include <tinyxml.h>
 
 #include <string>
 
 #include "DataMigration.h"
+#include "TranslateTable.h"
 #include "XmlHelpers.h"
 #include "cfgshift.h"
 #include "fuzz_support.h"
@@ -52,6 +54,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     phonefuzz::writeDeviceFile(input.file, data + 1, size - 1);
     cfgshift::ResetRunStatus();
     if (&input == &kInputs[0]) {
+        const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+        cfgshift::TranslateTable scanned;
+        cfgshift::TranslateTable parsed;
+        std::string scanError;
+        std::string parseError;
+        FUZZ_CHECK(scanned.Parse(text, scanError) == parsed.Parse(text, parseError, false));
+        FUZZ_CHECK(scanned.Records().size() == parsed.Records().size());
+        for (size_t r = 0; r < scanned.Records().size(); ++r) {
+            for (int f = 0; f < cfgshift::TableRecord::kFieldCount; ++f) {
+                const auto field = static_cast<cfgshift::TableRecord::Field>(f);
+                FUZZ_CHECK(cfgshift::TranslateTable::Has(scanned.Records()[r], field) ==
+                           cfgshift::TranslateTable::Has(parsed.Records()[r], field));
+                FUZZ_CHECK(scanned.Value(scanned.Records()[r], field) == parsed.Value(parsed.Records()[r], field));
+            }
+        }
         cfgshift::TranslateConfigByTable();
         if (QEL_MiscHelper::pathFileExist(input.written)) {
             QEL_FileHelper::iniFile ini;

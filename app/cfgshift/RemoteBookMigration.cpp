@@ -42,7 +42,8 @@ bool RemoteBookV4XToV50(const char* oldPath, const char* newPath)
         item->SetAttribute("url", "");
         root->LinkEndChild(item);
     }
-    return SaveXmlFile(doc, newPath);
+    // Phonebook URLs may carry a user and password.
+    return SaveXmlFile(doc, newPath, platform::kSecretFileMode);
 }
 
 }  // namespace cfgshift

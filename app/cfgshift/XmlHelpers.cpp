@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -150,15 +151,28 @@ std::string Latin1ToUtf8(const std::string& text)
 }
 
 // Offset of the first byte that is no part of a valid UTF-8 character;
-// npos when there is none (the text holds no NUL).
+// npos when there is none (the text holds no NUL). Runs of ASCII are passed
+// eight or thirty-two bytes at a time.
 size_t FirstInvalidUtf8(const std::string& text)
 {
-    const char* p = text.c_str();
-    while (*p != '\0') {
+    const char* const begin = text.c_str();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    const uint64_t high = 0x8080808080808080ull;
+    while (p < end) {
+        uint64_t w[4];
+        if (end - p >= 32 && (memcpy(w, p, 32), ((w[0] | w[1] | w[2] | w[3]) & high) == 0)) {
+            p += 32;
+            continue;
+        }
+        if (end - p >= 8 && (memcpy(w, p, 8), (w[0] & high) == 0)) {
+            p += 8;
+            continue;
+        }
         const char* at = p;
         QEL_StringHelper::chUTF8Word(p);
         if (static_cast<unsigned char>(*at) >= 0x80 && p == at + 1) {
-            return static_cast<size_t>(at - text.c_str());
+            return static_cast<size_t>(at - begin);
         }
     }
     return std::string::npos;
@@ -178,9 +192,9 @@ std::string Printable(const std::string& text)
 
 }  // namespace
 
-XmlLoad ParseXmlText(const std::string& content, TiXmlDocument& doc, std::string& error)
+XmlLoad CheckXmlText(const std::string& content, std::string& converted, const std::string*& text, std::string& error)
 {
-    doc.Clear();
+    text = &content;
     if (content.size() > kMaxXmlFileSize) {
         error = "larger than " + std::to_string(kMaxXmlFileSize) + " bytes";
         return kXmlDamaged;
@@ -197,8 +211,6 @@ XmlLoad ParseXmlText(const std::string& content, TiXmlDocument& doc, std::string
     // migrations copy is valid in the UTF-8 files they write.
     const bool bom = content.compare(0, 3, kUtf8Bom) == 0;
     std::string encoding;
-    std::string converted;
-    const std::string* text = &content;
     if (DeclaredEncoding(content, bom ? 3 : 0, encoding) && !IsUtf8Name(encoding)) {
         if (bom || !IsLatin1Name(encoding)) {
             error = "declares the encoding [" + Printable(encoding) + "], which is not read (UTF-8 and ISO-8859-1 are)";
@@ -212,6 +224,18 @@ XmlLoad ParseXmlText(const std::string& content, TiXmlDocument& doc, std::string
         error = "is not valid UTF-8 (byte " + std::to_string(invalid) + ")";
         return kXmlDamaged;
     }
+    return kXmlLoaded;
+}
+
+XmlLoad ParseXmlText(const std::string& content, TiXmlDocument& doc, std::string& error)
+{
+    doc.Clear();
+    std::string converted;
+    const std::string* text = nullptr;
+    const XmlLoad checked = CheckXmlText(content, converted, text, error);
+    if (checked != kXmlLoaded) {
+        return checked;
+    }
     doc.Parse(text->c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (doc.Error()) {
         error = doc.ErrorDesc() != nullptr ? doc.ErrorDesc() : "parse error";
@@ -221,16 +245,22 @@ XmlLoad ParseXmlText(const std::string& content, TiXmlDocument& doc, std::string
     return kXmlLoaded;
 }
 
-XmlLoad LoadXmlFile(const std::string& path, TiXmlDocument& doc, std::string& error)
+XmlLoad ReadXmlFile(const std::string& path, std::string& content, std::string& error)
 {
-    std::string content;
     errno = 0;
     if (!platform::readFile(path, content)) {
         const int e = errno;
         error = e == ENOENT ? "missing" : strerror(e);
         return e == ENOENT ? kXmlMissing : kXmlUnreadable;
     }
-    return ParseXmlText(content, doc, error);
+    return kXmlLoaded;
+}
+
+XmlLoad LoadXmlFile(const std::string& path, TiXmlDocument& doc, std::string& error)
+{
+    std::string content;
+    const XmlLoad read = ReadXmlFile(path, content, error);
+    return read == kXmlLoaded ? ParseXmlText(content, doc, error) : read;
 }
 
 TiXmlElement* LoadOldDataFile(const char* path, TiXmlDocument& doc, const char* rootName, const char* missingTrace,
@@ -264,7 +294,7 @@ TiXmlElement* LoadOldDataFile(const char* path, TiXmlDocument& doc, const char* 
     return root;
 }
 
-bool SaveXmlFile(const TiXmlDocument& doc, const std::string& path)
+bool SaveXmlFile(const TiXmlDocument& doc, const std::string& path, unsigned int newFileMode)
 {
     // A declaration of the old document is not carried over: the text
     // written is UTF-8 whatever the old file was.
@@ -289,7 +319,7 @@ bool SaveXmlFile(const TiXmlDocument& doc, const std::string& path)
     if (!MayWriteMigratedFile()) {
         return false;
     }
-    if (!platform::writeFileAtomic(path, text)) {
+    if (!platform::writeFileAtomic(path, text, platform::Durability::kSynced, newFileMode)) {
         app_log(kLogModule, APP_LOG_WARNING, "%s: cannot be written, the old file is kept\n", path.c_str());
         NoteFault(kExitWriteFailed);
         return false;

@@ -1,25 +1,38 @@
 // Text matching and conversion of the common utilities.
 #include <cctype>
+#include <cstdint>
 
 #include "common/commonapi.h"
 
 namespace {
 
-bool equalChars(char a, char b, bool caseSensitive)
-{
-    if (caseSensitive) {
-        return a == b;
-    }
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-}
+// The C library's lower-case mapping of the current locale (std::tolower),
+// taken once per comparison: where the library keeps it as a table, one
+// look-up per character instead of a call.
+class LowerCase {
+public:
+#ifdef __GLIBC__
+    LowerCase() : m_table(*__ctype_tolower_loc()) {}
+    int operator()(char c) const { return m_table[static_cast<unsigned char>(c)]; }
 
-bool equalAt(const std::string& text, size_t pos, const std::string& pattern, bool caseSensitive)
+private:
+    const std::int32_t* m_table;
+#else
+    int operator()(char c) const { return std::tolower(static_cast<unsigned char>(c)); }
+#endif
+};
+
+bool equalAt(const std::string& text, size_t pos, const std::string& pattern, bool caseSensitive,
+             const LowerCase& lower)
 {
     if (pos > text.size() || text.size() - pos < pattern.size()) {
         return false;
     }
+    if (caseSensitive) {
+        return text.compare(pos, pattern.size(), pattern) == 0;
+    }
     for (size_t i = 0; i < pattern.size(); ++i) {
-        if (!equalChars(text[pos + i], pattern[i], caseSensitive)) {
+        if (lower(text[pos + i]) != lower(pattern[i])) {
             return false;
         }
     }
@@ -34,15 +47,19 @@ bool CommonAPI_StringMatch(const std::string& text, const std::string& pattern, 
     if (pattern.empty()) {
         return false;
     }
+    const LowerCase lower;
     switch (matchType) {
     case 0:
-        return text.size() == pattern.size() && equalAt(text, 0, pattern, caseSensitive);
+        return text.size() == pattern.size() && equalAt(text, 0, pattern, caseSensitive, lower);
     case 2:
-        return equalAt(text, 0, pattern, caseSensitive);
+        return equalAt(text, 0, pattern, caseSensitive, lower);
     case 1:
     case 3:
+        if (caseSensitive) {
+            return text.find(pattern) != std::string::npos;
+        }
         for (size_t pos = 0; pos + pattern.size() <= text.size(); ++pos) {
-            if (equalAt(text, pos, pattern, caseSensitive)) {
+            if (equalAt(text, pos, pattern, caseSensitive, lower)) {
                 return true;
             }
         }

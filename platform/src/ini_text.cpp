@@ -1,6 +1,7 @@
 // The ini dialect shared by the registry functions and the ini documents.
 #include "ini_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -45,6 +46,11 @@ bool readText(const std::string& mappedPath, std::string& text)
     } else if (static_cast<unsigned long long>(st.st_size) > kMaxFileSize) {
         error = EFBIG;
     }
+    // The size it had straight into the text, then what it grew by.
+    if (error == 0 && st.st_size > 0) {
+        text.resize(static_cast<size_t>(st.st_size));
+        text.resize(fread(&text[0], 1, text.size(), f));
+    }
     char buf[8192];
     while (error == 0) {
         const size_t n = fread(buf, 1, sizeof(buf), f);
@@ -78,55 +84,21 @@ std::string readError(int error)
 IniFile parse(const std::string& text)
 {
     IniFile ini;
-    std::string current;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        std::string raw = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-        pos = nl == std::string::npos ? text.size() : nl + 1;
-        if (!raw.empty() && raw.back() == '\r') {
-            raw.pop_back();
-        }
-        IniLine line;
-        line.raw = raw;
-        std::string t = trim(raw);
-        if (!t.empty() && t[0] == '[') {
-            size_t close = t.find(']');
-            if (close != std::string::npos) {
-                current = trim(t.substr(1, close - 1));
-                line.isSection = true;
-            }
-        } else if (!t.empty() && t[0] != ';' && t[0] != '#') {
-            size_t eq = t.find('=');
-            if (eq != std::string::npos) {
-                line.isKey = true;
-                line.key = trim(t.substr(0, eq));
-                std::string v = trim(t.substr(eq + 1));
-                if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
-                    v = v.substr(1, v.size() - 2);
-                }
-                line.value = v;
-            }
-        }
-        if (!line.isSection && !line.isKey && !t.empty() && t[0] != ';' && t[0] != '#') {
-            ++ini.badLines;
-            if (ini.firstBadLine == 0) {
-                ini.firstBadLine = static_cast<int>(ini.lines.size()) + 1;
-            }
-        }
-        line.section = current;
-        ini.lines.push_back(line);
-    }
+    ini.lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    ini.badLines = forEachLine(
+        text,
+        [&ini](const LineView& view) {
+            ini.lines.emplace_back();
+            IniLine& line = ini.lines.back();
+            line.raw.assign(view.raw);
+            line.section.assign(view.section);
+            line.isSection = view.isSection;
+            line.isKey = view.isKey;
+            line.key.assign(view.key);
+            line.value.assign(view.value);
+        },
+        &ini.firstBadLine);
     return ini;
-}
-
-bool needsQuotes(const std::string& v)
-{
-    if (v.empty()) {
-        return false;
-    }
-    return isspace(static_cast<unsigned char>(v.front())) || isspace(static_cast<unsigned char>(v.back())) ||
-           (v.size() >= 2 && v.front() == '"' && v.back() == '"');
 }
 
 bool validName(const char* text, bool isSection)

@@ -4,7 +4,10 @@
 // keeps its blanks. Internal to the platform library.
 #pragma once
 
+#include <cctype>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qel/paths.h"
@@ -39,11 +42,27 @@ bool readText(const std::string& mappedPath, std::string& text);
 // The reason of a failed readText, for a log line.
 std::string readError(int error);
 
+// One line of a file's text as the dialect reads it; the views point into
+// the text.
+struct LineView {
+    std::string_view raw;      // without its LF and a CR before it
+    std::string_view section;  // the section the line belongs to (a header: its own)
+    bool isSection = false;
+    bool isKey = false;
+    std::string_view key;
+    std::string_view value;
+};
+
+// Calls visit(const LineView&) for each line of the text in order; the
+// number of bad lines and the 1-based number of the first (0: none).
+template <class Visit>
+int forEachLine(const std::string& text, Visit&& visit, int* firstBadLine);
+
 // Splits a file's text into lines (CR before LF dropped).
 IniFile parse(const std::string& text);
 // Values with blanks at either end, or that would lose their own quotes when
 // read back, are written in quotes.
-bool needsQuotes(const std::string& v);
+inline bool needsQuotes(const std::string& v);
 // A key or section that would read back as something else is refused.
 bool validName(const char* text, bool isSection);
 // The line written for a key and its value.
@@ -54,6 +73,102 @@ int toInt(const std::string& v, int def);
 // file's mode; a new file that holds passwords is readable by its owner alone.
 bool writeIniFile(const std::string& path, const std::string& text,
                   Durability durability = Durability::kSynced);
+
+// isspace: the same six characters of ASCII in every locale; the C
+// library is asked about the others.
+inline bool isBlank(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x80) {
+        return u == ' ' || (u >= '\t' && u <= '\r');
+    }
+    return isspace(u) != 0;
+}
+
+// Narrows [b, e) of s to its part without blanks at either end (trim).
+inline void trimRange(const char* s, size_t& b, size_t& e)
+{
+    while (b < e && isBlank(s[b])) {
+        ++b;
+    }
+    while (e > b && isBlank(s[e - 1])) {
+        --e;
+    }
+}
+
+inline bool needsQuotes(const std::string& v)
+{
+    if (v.empty()) {
+        return false;
+    }
+    return isBlank(v.front()) || isBlank(v.back()) || (v.size() >= 2 && v.front() == '"' && v.back() == '"');
+}
+
+template <class Visit>
+int forEachLine(const std::string& text, Visit&& visit, int* firstBadLine)
+{
+    const char* const d = text.data();
+    const size_t size = text.size();
+    int bad = 0;
+    int number = 0;
+    *firstBadLine = 0;
+    std::string_view current;
+    size_t pos = 0;
+    while (pos < size) {
+        const void* nl = memchr(d + pos, '\n', size - pos);
+        size_t end = nl != nullptr ? static_cast<size_t>(static_cast<const char*>(nl) - d) : size;
+        const size_t next = nl != nullptr ? end + 1 : size;
+        if (end > pos && d[end - 1] == '\r') {
+            --end;
+        }
+        ++number;
+        LineView line;
+        line.raw = std::string_view(d + pos, end - pos);
+        // The line without blanks at either end is [tb, te).
+        size_t tb = pos;
+        size_t te = end;
+        trimRange(d, tb, te);
+        const bool comment = tb < te && (d[tb] == ';' || d[tb] == '#');
+        if (tb < te && d[tb] == '[') {
+            const void* close = memchr(d + tb, ']', te - tb);
+            if (close != nullptr) {
+                size_t nb = tb + 1;
+                size_t ne = static_cast<size_t>(static_cast<const char*>(close) - d);
+                trimRange(d, nb, ne);
+                current = std::string_view(d + nb, ne - nb);
+                line.isSection = true;
+            }
+        } else if (tb < te && !comment) {
+            const void* eq = memchr(d + tb, '=', te - tb);
+            if (eq != nullptr) {
+                const size_t at = static_cast<size_t>(static_cast<const char*>(eq) - d);
+                line.isKey = true;
+                size_t kb = tb;
+                size_t ke = at;
+                trimRange(d, kb, ke);
+                line.key = std::string_view(d + kb, ke - kb);
+                size_t vb = at + 1;
+                size_t ve = te;
+                trimRange(d, vb, ve);
+                if (ve - vb >= 2 && d[vb] == '"' && d[ve - 1] == '"') {
+                    ++vb;
+                    --ve;
+                }
+                line.value = std::string_view(d + vb, ve - vb);
+            }
+        }
+        if (!line.isSection && !line.isKey && tb < te && !comment) {
+            ++bad;
+            if (*firstBadLine == 0) {
+                *firstBadLine = number;
+            }
+        }
+        line.section = current;
+        visit(static_cast<const LineView&>(line));
+        pos = next;
+    }
+    return bad;
+}
 
 }  // namespace ini
 }  // namespace platform

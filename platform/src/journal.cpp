@@ -22,7 +22,10 @@ struct JournalState {
     std::deque<std::string> entries;
     std::function<void(const std::string&)> observer;
     // The PHONE_JOURNAL file, opened once for appending and opened again when
-    // the variable names another file or the file was removed or replaced.
+    // the file was removed or replaced. The variable is the one the process
+    // started with, looked up at the first entry (a look-up for every entry
+    // cost as much as the rest of recording it).
+    bool fileNameRead = false;
     std::string fileName;
     int fd = -1;
     dev_t device = 0;
@@ -33,13 +36,18 @@ struct JournalState {
 // half of it. The journal is locked.
 void appendToFile(JournalState& s, const std::string& entry)
 {
-    const char* file = getenv("PHONE_JOURNAL");
-    if (file == nullptr || *file == '\0') {
+    if (!s.fileNameRead) {
+        const char* named = getenv("PHONE_JOURNAL");
+        s.fileName = named != nullptr ? named : "";
+        s.fileNameRead = true;
+    }
+    if (s.fileName.empty()) {
         return;
     }
+    const char* file = s.fileName.c_str();
     struct stat st;
     const bool named = stat(file, &st) == 0;
-    if (s.fd >= 0 && (s.fileName != file || !named || st.st_dev != s.device || st.st_ino != s.inode)) {
+    if (s.fd >= 0 && (!named || st.st_dev != s.device || st.st_ino != s.inode)) {
         close(s.fd);
         s.fd = -1;
     }
@@ -48,7 +56,6 @@ void appendToFile(JournalState& s, const std::string& entry)
         if (s.fd < 0) {
             return;
         }
-        s.fileName = file;
         struct stat opened;
         if (fstat(s.fd, &opened) == 0) {
             s.device = opened.st_dev;
@@ -86,16 +93,42 @@ namespace journal {
 
 void record(const std::string& entry)
 {
+    record(std::string(entry));
+}
+
+void record(const char* text, size_t length)
+{
     JournalState& s = J();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.entries.push_back(entry);
+    if (s.entries.size() >= kMaxEntries) {
+        // The entry dropped lends its storage to the new one.
+        std::string reused = std::move(s.entries.front());
+        s.entries.pop_front();
+        reused.assign(text, length);
+        s.entries.push_back(std::move(reused));
+    } else {
+        s.entries.emplace_back(text, length);
+    }
+    const std::string& kept = s.entries.back();
+    if (s.observer) {
+        s.observer(kept);
+    }
+    appendToFile(s, kept);
+}
+
+void record(std::string&& entry)
+{
+    JournalState& s = J();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.entries.push_back(std::move(entry));
     if (s.entries.size() > kMaxEntries) {
         s.entries.pop_front();
     }
+    const std::string& kept = s.entries.back();
     if (s.observer) {
-        s.observer(entry);
+        s.observer(kept);
     }
-    appendToFile(s, entry);
+    appendToFile(s, kept);
 }
 
 void setObserver(std::function<void(const std::string& entry)> observer)

@@ -236,18 +236,47 @@ void removeStaleTempFiles(const std::string& path)
 bool readFile(const std::string& path, std::string& content)
 {
     const std::string target = devicePath(path);
-    FILE* f = fopen(target.c_str(), "rb");
-    if (f == nullptr) {
+    const int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
     content.clear();
-    char buf[8192];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) {
-        content.append(buf, n);
+    // Sized once from the file's length (up to a bound) and read straight
+    // into place; a file that grows meanwhile is read on to its end all the
+    // same.
+    const long long kReserveMax = 16LL * 1024 * 1024;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        static_cast<long long>(st.st_size) <= kReserveMax) {
+        content.resize(static_cast<size_t>(st.st_size));
     }
-    bool ok = ferror(f) == 0;
-    fclose(f);
+    bool ok = true;
+    size_t filled = 0;
+    while (filled < content.size()) {
+        const ssize_t n = read(fd, &content[filled], content.size() - filled);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        filled += static_cast<size_t>(n);
+    }
+    content.resize(filled);
+    char buf[8192];
+    while (ok) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        content.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
     return ok;
 }
 

@@ -15,6 +15,13 @@
 #include "platform/log_capture.h"
 #include "qel/trace.h"
 
+namespace platform {
+namespace detail {
+std::atomic<int> g_logCaptureCount{0};
+std::atomic<int> g_logHighestLevel{6};
+}  // namespace detail
+}  // namespace platform
+
 namespace {
 
 // The local "HH:MM:SS" of the second a line is written in, kept for the
@@ -53,10 +60,6 @@ struct LogState {
     std::vector<platform::LogCapture*> captures;
     // Each secret with the count of its registrations.
     std::map<std::string, unsigned int> secrets;
-    // Read without the lock by app_log's early exit: the captures alive and
-    // the highest level any module logs.
-    std::atomic<int> captureCount{0};
-    std::atomic<int> highestLevel{6};
 };
 
 LogState& L()
@@ -71,16 +74,14 @@ void updateHighestLevelLocked(LogState& s)
     for (const auto& entry : s.moduleLevels) {
         highest = entry.second > highest ? entry.second : highest;
     }
-    s.highestLevel.store(highest, std::memory_order_release);
+    platform::detail::g_logHighestLevel.store(highest, std::memory_order_release);
 }
 
 // False when nothing would see the line: no capture is alive (captures take
 // every line, whatever its level) and no module logs at that level.
 bool lineWanted(int level)
 {
-    const LogState& s = L();
-    return s.captureCount.load(std::memory_order_acquire) > 0 ||
-           level <= s.highestLevel.load(std::memory_order_acquire);
+    return platform::logLineWanted(level);
 }
 
 void maskSecretsLocked(const LogState& s, std::string& text)
@@ -307,7 +308,7 @@ LogCapture::LogCapture()
     LogState& s = L();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.captures.push_back(this);
-    s.captureCount.fetch_add(1, std::memory_order_acq_rel);
+    platform::detail::g_logCaptureCount.fetch_add(1, std::memory_order_acq_rel);
 }
 
 LogCapture::~LogCapture()
@@ -317,7 +318,7 @@ LogCapture::~LogCapture()
     for (auto it = s.captures.begin(); it != s.captures.end(); ++it) {
         if (*it == this) {
             s.captures.erase(it);
-            s.captureCount.fetch_sub(1, std::memory_order_acq_rel);
+            platform::detail::g_logCaptureCount.fetch_sub(1, std::memory_order_acq_rel);
             break;
         }
     }

@@ -6,7 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 
 #include <cstring>
 #include <ctime>
@@ -478,6 +482,158 @@ TEST(BSCallLogTimeTest, ZoneOffsetsAreApplied)
     EXPECT_EQ(CBSCallLogModel::CallLogTime2DetailTime("2024-05-01T10:00:00Z", 0), "2024-05-01T10:00:00Z");
     EXPECT_EQ(CBSCallLogModel::CallLogTime2DisplayTime("2001-02-03T04:05:06", true), "2001-02-03")
         << "an old call shows its date in the factory date format";
+}
+
+// The conversion as the C library's readers do it: "%d-%d-%dT%d:%d:%d" by
+// strtol, the zone offset by sscanf, the instant by timegm or mktime.
+time_t LibraryInstant(const char* text, bool withSeconds)
+{
+    int fields[6] = {0, 0, 0, 0, 0, 0};
+    const char separators[] = "--T::";
+    const char* p = text;
+    for (int i = 0; i < 6; ++i) {
+        char* end = nullptr;
+        const long value = std::strtol(p, &end, 10);
+        if (end == p) {
+            break;
+        }
+        fields[i] = static_cast<int>(value);
+        p = end;
+        if (i < 5) {
+            if (*p != separators[i]) {
+                break;
+            }
+            ++p;
+        }
+    }
+    struct tm when;
+    std::memset(&when, 0, sizeof(when));
+    when.tm_year = fields[0] - 1900;
+    when.tm_mon = std::max(fields[1], 0) - 1;
+    when.tm_mday = fields[2];
+    when.tm_hour = fields[3];
+    when.tm_min = fields[4];
+    when.tm_sec = withSeconds ? fields[5] : 0;
+    when.tm_isdst = -1;
+    const char* time = std::strchr(text, 'T');
+    const char* zone = time != nullptr ? std::strpbrk(time, "Z+-") : nullptr;
+    if (zone == nullptr) {
+        return mktime(&when);
+    }
+    long offset = 0;
+    if (*zone != 'Z') {
+        int hours = 0;
+        int minutes = 0;
+        if (std::sscanf(zone + 1, "%d:%d", &hours, &minutes) < 1) {
+            return mktime(&when);
+        }
+        offset = (hours * 60L + minutes) * 60L;
+        if (*zone == '-') {
+            offset = -offset;
+        }
+    }
+    when.tm_isdst = 0;
+    return timegm(&when) - offset;
+}
+
+// Server times of every shape: ordinary, out-of-range fields, leap
+// seconds, odd zones and numbers, no zone at all.
+std::vector<std::string> OddTimes()
+{
+    std::vector<std::string> texts = {
+        "2024-05-01T10:20:30.000+02:00", "2024-05-01T10:20:30Z", "2024-05-01T10:20:30-05:30",
+        "2016-12-31T23:59:60Z", "2017-01-01T00:00:00Z", "2016-12-31T23:59:59Z", "1969-12-31T23:59:59Z",
+        "1970-01-01T00:00:00Z", "1600-02-29T12:00:00Z", "0000-03-01T00:00:00Z", "2024-00-10T00:00:00Z",
+        "2024-13-40T25:61:61Z", "2024-02-30T-3:-70:-5Z", "2023-1-1T1:2:3+1", "2023-01-01T01:02:03+ 1: 30",
+        "2023-01-01T01:02:03+:30", "2023-01-01T01:02:03+99999999999:00", "2023-01-01T01:02:03-00:-45",
+        "99999-12-31T23:59:59Z", "2023-01-01T01:02:03+0x10", "2023-01-01", "2023-01-01T10:00:00",
+        " 2023-01-01T10:00:00Z", "+2023-+01-01T10:00:00Z", "2023-01-01T10:00:00+", "garbage",
+        "2023-01-01T10:00:00.5-11:00", "1234567890123456789012-01-01T00:00:00Z",
+        "2023-01-01T000000000000000000000000000010:00:00Z",
+    };
+    std::mt19937 random(11);
+    for (int i = 0; i < 300; ++i) {
+        char text[96];
+        const char zones[][8] = {"Z", "+02:00", "-09:30", "+14:00", "-00:00"};
+        std::snprintf(text, sizeof text, "%d-%02d-%02dT%02d:%02d:%02d.000%s",
+                      1900 + static_cast<int>(random() % 200), static_cast<int>(random() % 14),
+                      static_cast<int>(random() % 33), static_cast<int>(random() % 26),
+                      static_cast<int>(random() % 62), static_cast<int>(random() % 62), zones[random() % 5]);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST(BSCallLogTimeTest, ConversionReadsAsTheLibraryReadersDo)
+{
+    for (const std::string& text : OddTimes()) {
+        for (bool seconds : {true, false}) {
+            EXPECT_EQ(CBSCallLogModel::TransformTime2Time_t(text.c_str(), seconds),
+                      LibraryInstant(text.c_str(), seconds))
+                << text << (seconds ? "" : " without seconds");
+        }
+    }
+}
+
+// The list of all calls is ordered by instants counted on the plain
+// calendar where the zone data counts no leap seconds; the order must be the
+// one of the converted times, also in a zone that counts them.
+TEST_F(CallLogTest, AllCallsAreOrderedByTheConvertedTimesInEveryZone)
+{
+    const std::vector<std::string> times = OddTimes();
+    std::string doc = std::string(kXmlHead) + "<CallLogs>";
+    const char* const groups[] = {"placed", "received", "missed"};
+    for (int g = 0; g < 3; ++g) {
+        doc += std::string("<") + groups[g] + ">";
+        for (size_t i = static_cast<size_t>(g); i < times.size(); i += 3) {
+            doc += Entry("n", std::to_string(i), times[i]);
+        }
+        doc += std::string("</") + groups[g] + ">";
+    }
+    doc += "</CallLogs>";
+    root.write("/tmp/calllog_order.xml", doc);
+
+    const char* const saved = std::getenv("TZ");
+    const std::string before = saved != nullptr ? saved : "";
+    const char* const zones[] = {"UTC", "Europe/Berlin", "right/UTC", "right/America/New_York"};
+    for (const char* zone : zones) {
+        SCOPED_TRACE(zone);
+        if (!std::filesystem::exists(std::string("/usr/share/zoneinfo/") + zone)) {
+            ADD_FAILURE() << "zone data missing (package tzdata)";
+            continue;
+        }
+        setenv("TZ", zone, 1);
+        tzset();
+        // Document order of each group, then a stable sort by the converted times.
+        std::vector<std::pair<time_t, std::string>> expected;
+        for (int g = 0; g < 3; ++g) {
+            for (size_t i = static_cast<size_t>(g); i < times.size(); i += 3) {
+                expected.emplace_back(CBSCallLogModel::TransformTime2Time_t(times[i].c_str(), true),
+                                      std::to_string(i));
+            }
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const std::pair<time_t, std::string>& a, const std::pair<time_t, std::string>& b) {
+                             return a.first > b.first;
+                         });
+        CBSCallLogModel::ListItemData list;
+        ASSERT_TRUE(CBSCallLogModel::GetInstance()->MyLoadDataFromFile(&list, "/tmp/calllog_order.xml"));
+        std::vector<std::string> order;
+        for (const auto& entry : list.m_listData) {
+            order.push_back(entry->m_strNumber);
+        }
+        std::vector<std::string> wanted;
+        for (const auto& entry : expected) {
+            wanted.push_back(entry.second);
+        }
+        EXPECT_EQ(order, wanted);
+    }
+    if (saved != nullptr) {
+        setenv("TZ", before.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 // Configuration changes, sent synchronously to the main queue.

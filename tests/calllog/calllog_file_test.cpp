@@ -6,6 +6,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdio>
+
 #include "calllog_fixture.h"
 #include "platform/log_capture.h"
 #include "platform/loop.h"
@@ -82,6 +85,28 @@ TEST_F(CallLogFileTest, OddItemsLoadWithoutError)
     EXPECT_EQ(detail.m_nTime, 2147483647);
     EXPECT_EQ(detail.m_strDuration, "");
     EXPECT_EQ(model()->GetLogCountByClickAction("OpenSubPage(call_log_10)"), 1) << "type 9 is kept as it is";
+}
+
+TEST_F(CallLogFileTest, NumbersAreWrittenAsPrintfDecimals)
+{
+    const int values[] = {0, 7, -7, 1000000, INT_MAX, INT_MIN, INT_MIN + 1};
+    for (int value : values) {
+        NS_CALLLOG::CCallLogModel::ItemData item;
+        item.m_nType = value;
+        item.m_nBornTick = value;
+        item.m_nDuration = value;
+        item.m_strRemoteSipName = "n";
+        model()->MyInsertLog(item, true);
+    }
+    ASSERT_EQ(model()->SaveToFile(), 1);
+    const std::string file = root.read(kFile);
+    for (int value : values) {
+        char text[32];
+        snprintf(text, sizeof text, "%d", value);
+        const std::string attributes = std::string("type=\"") + text + "\" born_tick=\"" + text + "\"";
+        EXPECT_NE(file.find(attributes), std::string::npos) << text;
+        EXPECT_NE(file.find(std::string("duration=\"") + text + "\""), std::string::npos) << text;
+    }
 }
 
 TEST_F(CallLogFileTest, LoadingKeepsTheHundredNewestOfEachType)

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+#include <tuple>
+
+#include "CallLog/calllog_testing.h"
 #include "Directory/directory_api.h"
 #include "calllog_fixture.h"
 #include "config/configParser.h"
@@ -58,6 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
                     AddCase{"ReceivedOnLineWithoutMissedLog", 2, "100", "sip.example.net", true, false, 0},
                     AddCase{"MissedOnUnknownLine", 3, "999", "nowhere.example", true, false, 0}),
     [](const testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AddLogTest, TheSwitchIsFollowedAsSoonAsItChanges)
+{
+    EXPECT_EQ(Add(1, 1, "a"), 0);
+    configParser_SetConfigInt("SaveCallLogSwitch", 0);
+    EXPECT_EQ(Add(1, 2, "b"), -1);
+    configParser_SetConfigInt("SaveCallLogSwitch", 1);
+    EXPECT_EQ(Add(1, 3, "c"), 0);
+    EXPECT_THAT(Numbers(kAll), ElementsAre("c", "a"));
+}
 
 TEST_F(AddLogTest, NamesComeFromTheDirectoryElseFromTheCall)
 {
@@ -184,6 +198,80 @@ TEST_F(AddLogTest, TimerMessagesOfOthersAreNotTaken)
     QEL_MsgQueueHelper::msgObject ours(TM_TIMER, NS_CALLLOG::CALLLOG_SAVE_TIMER_ID, 0);
     EXPECT_EQ(NS_CALLLOG::CCallLogModel::OnMessage(ours), 1);
     EXPECT_TRUE(root.exists(kFile));
+}
+
+// An insertion works from the counts of the types; the one pass over the
+// whole list that defines the limit and the order must give the same list
+// and notice counts after every step of a long run of changes.
+TEST_F(AddLogTest, InsertionFromTypeCountsMatchesThePassOverTheList)
+{
+    typedef std::tuple<int, int, std::string, bool> Entry;  // type, tick, number, notice
+    struct Step {
+        std::vector<Entry> entries;
+        int missed;
+        int forwarded;
+    };
+    const char* const actions[] = {kAll, kMissed, kPlaced, kReceived, kForwarded};
+    auto run = [&](bool pass) {
+        calllog_testing::SetInsertionPass(pass);
+        NS_CALLLOG::CCallLogModel::ReleaseInstance();
+        std::mt19937 random(7);
+        std::vector<Step> steps;
+        for (int step = 0; step < 1600; ++step) {
+            const unsigned op = random() % 40;
+            // Mostly newer calls; ties, and now and then an older one.
+            int tick = step / 2;
+            if (random() % 8 == 0) {
+                tick -= static_cast<int>(random() % 300);
+            }
+            const std::string number = std::to_string(step);
+            if (op < 30) {
+                Add(1 + static_cast<int>(random() % 4), tick, number);
+            } else if (op < 34) {
+                // Types a file may hold too, inserted by the pass in both runs.
+                const int types[] = {0, 1, 3, 4, 7, -2};
+                NS_CALLLOG::CCallLogModel::ItemData item;
+                item.m_nType = types[random() % 6];
+                item.m_nBornTick = tick;
+                item.m_strRemoteSipName = number;
+                item.m_bNotify = random() % 2 == 0;
+                model()->MyInsertLog(item, random() % 2 == 0);
+            } else if (op < 37) {
+                model()->RemoveLog(actions[random() % 5], static_cast<int>(random() % 120));
+            } else if (op < 39) {
+                model()->RemoveLogList(actions[random() % 5],
+                                       {static_cast<int>(random() % 50), static_cast<int>(random() % 150)});
+            } else if (random() % 4 == 0) {
+                model()->MyClearLogListByType(static_cast<int>(random() % 5));
+            } else {
+                model()->ResetMissedCall();
+            }
+            Step now;
+            for (const auto& entry : model()->Entries()) {
+                now.entries.emplace_back(entry->m_nType, entry->m_nBornTick, entry->m_strRemoteSipName,
+                                         entry->m_bNotify);
+            }
+            now.missed = model()->MyGetMissedCount();
+            now.forwarded = model()->MyGetForwardCount();
+            steps.push_back(now);
+        }
+        calllog_testing::SetInsertionPass(false);
+        return steps;
+    };
+    const std::vector<Step> counted = run(false);
+    const std::vector<Step> pass = run(true);
+    ASSERT_EQ(counted.size(), pass.size());
+    long fullest = 0;
+    for (size_t i = 0; i < counted.size(); ++i) {
+        ASSERT_EQ(counted[i].entries, pass[i].entries) << "step " << i;
+        ASSERT_EQ(counted[i].missed, pass[i].missed) << "step " << i;
+        ASSERT_EQ(counted[i].forwarded, pass[i].forwarded) << "step " << i;
+        for (int type = 1; type <= 4; ++type) {
+            fullest = std::max(fullest, std::count_if(counted[i].entries.begin(), counted[i].entries.end(),
+                                                      [type](const Entry& e) { return std::get<0>(e) == type; }));
+        }
+    }
+    EXPECT_EQ(fullest, 100) << "the run reaches the limit of a type";
 }
 
 }  // namespace

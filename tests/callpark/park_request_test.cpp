@@ -326,42 +326,77 @@ TEST_F(ParkRequestTest, PasswordDialExtensionsReachTheServerButNoLogLine)
     configParser_SetConfigInt("EnablePSWDial", 1);
     configParser_SetConfigString("PSWDialPrefix", "*99");
     configParser_SetConfigInt("PSWDialLength", 4);
+    configParser_SetConfigString("CallParkCode", "*68");
+    configParser_SetConfigString("GroupCallParkCode", "*58");
+    configParser_SetConfigString("RetriveParkCode", "*88");
     ServeCalls({"c1"});
-    ASSERT_NE(nullptr, talkingCall(10));
     struct Row {
         const char* what;
+        int mode;
         std::function<bool()> request;
+        // Over XSI: the request sent; by feature code: the number dialled.
         std::string sent;
     };
     const Row rows[] = {
-        {"park", [] { return callPark_CallPark(10, "*991234", "200", 0); }, "PUT calls/c1/Park?address=%2A991234"},
-        {"group park", [] { return callPark_GroupCallPark(10, "*991234", 0); }, "PUT calls/c1/GroupCallPark"},
-        {"retrieve", [] { return callPark_RetrieveCallPark("*991234", 0); },
+        {"park", 0, [] { return callPark_CallPark(10, "*991234", "200", 0); }, "PUT calls/c1/Park?address=%2A991234"},
+        {"group park", 0, [] { return callPark_GroupCallPark(10, "*991234", 0); }, "PUT calls/c1/GroupCallPark"},
+        {"retrieve", 0, [] { return callPark_RetrieveCallPark("*991234", 0); },
          "POST calls/parkretrieve?address=%2A991234"},
+        {"park by code", 1, [] { return callPark_CallPark(10, "*991234", "200", 0); }, "*68*991234"},
+        {"group park by code", 1, [] { return callPark_GroupCallPark(10, "200", 0); }, "*58"},
+        {"retrieve by code", 1, [] { return callPark_RetrieveCallPark("*991234", 0); }, "*88*991234"},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        configParser_SetConfigInt("CallParkMode", row.mode);
+        ASSERT_NE(nullptr, talkingCall(10));
         const size_t before = Requests().size();
         const size_t linesBefore = testLog.lines().size();
-        EXPECT_TRUE(row.request()) << row.what;
-        EXPECT_TRUE(finished()) << row.what;
-        ASSERT_TRUE(WaitIdle());
-        ASSERT_FALSE(Requests(before).empty()) << row.what;
-        EXPECT_EQ(row.sent, Requests(before).back()) << row.what;
+        EXPECT_TRUE(row.request());
+        if (row.mode == 1) {
+            platform::runUntilIdle();
+            // The call dials the real digits; its lines mask them while it
+            // lives, also as it ends, and the call log keeps the number.
+            clearCallLog();
+            CSingleSession* dialled = sessionWithNumber(row.sent);
+            ASSERT_NE(nullptr, dialled);
+            std::string dialledUri;
+            for (const platform::RecordedMessage& m : sipClient(0)) {
+                if (m.id == 0x40003 && static_cast<int>(m.wParam) == dialled->GetCallInfo()->m_iCallID) {
+                    dialledUri = callflow::requestUri(m);
+                }
+            }
+            EXPECT_EQ("sip:" + row.sent + "@pbx.example.net", dialledUri);
+            app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "probe during [%s]\n", row.sent.c_str());
+            endAllCalls();
+            EXPECT_EQ(row.sent, lastPlacedCall());
+            EXPECT_TRUE(Requests(before).empty());
+        } else {
+            EXPECT_TRUE(finished());
+            ASSERT_TRUE(WaitIdle());
+            ASSERT_FALSE(Requests(before).empty());
+            EXPECT_EQ(row.sent, Requests(before).back());
+        }
         const std::vector<platform::LogCapture::Line> lines = testLog.lines();
         for (size_t i = linesBefore; i < lines.size(); ++i) {
-            EXPECT_EQ(std::string::npos, lines[i].text.find("991234")) << row.what << ": " << lines[i].text;
+            EXPECT_EQ(std::string::npos, lines[i].text.find("991234")) << lines[i].text;
         }
+        endAllCalls();
     }
     EXPECT_TRUE(testLog.contains("CRetrieveParkCmdHelper Do Retrieve Park Extension=***, AccountID=0"));
+    EXPECT_TRUE(testLog.contains("probe during [*68***]"));
     EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<CallStartInfo xmlns=\"http://schema.broadsoft.com/xsi\">\n"
               "\t<callid>*991234</callid>\n"
               "\t<externalTrackingId />\n"
               "</CallStartInfo>\n",
               BodyOf("POST calls/parkretrieve?address=%2A991234"));
+    // The secrets went with the requests and calls that held them.
+    app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "probe after [*991234]\n");
+    EXPECT_TRUE(testLog.contains("probe after [*991234]"));
 
-    // Password dial off: an extension is an ordinary number, and the secrets
-    // went with the requests that held them.
+    // Password dial off: an extension is an ordinary number.
+    configParser_SetConfigInt("CallParkMode", 0);
     configParser_SetConfigInt("EnablePSWDial", 0);
     EXPECT_TRUE(callPark_RetrieveCallPark("*991234", 0));
     ASSERT_TRUE(WaitIdle());

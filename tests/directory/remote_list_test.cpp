@@ -112,6 +112,35 @@ TEST_F(RemoteListTest, AMissingOrUnusableFileBecomesTheTemplate)
     EXPECT_FALSE(Model()->IsRemotePhoneBookConfigured());
 }
 
+unsigned int ModeOf(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+}
+
+// Phonebook URLs may carry a user and password: the list the phone makes is
+// its owner's alone, a kept copy is as private as the list it copies, and a
+// list that is replaced keeps its mode.
+TEST_F(RemoteListTest, TheListAndItsCopyAreNoMoreReadableThanTheUserMadeThem)
+{
+    EXPECT_EQ(Model()->GetTotalConfigurableItemCount(), 5);
+    EXPECT_EQ(ModeOf(root.file(kList)), 0600u);
+
+    const std::string bad = std::string(kList) + ".bad";
+    const std::string broken = "<phonebooks><item name=\"Staff\" url=\"ftp://alice:secret-pw@127.0.0.1/s.xml\"/>";
+    for (unsigned int mode : {0600u, 0640u, 0644u}) {
+        SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode);
+        std::remove(root.file(bad).c_str());
+        root.write(kList, broken);
+        ASSERT_EQ(chmod(root.file(kList).c_str(), mode), 0);
+        ASSERT_TRUE(Model()->ReloadConfigure());
+        EXPECT_EQ(root.read(bad), broken);
+        EXPECT_EQ(ModeOf(root.file(bad)), mode);
+        EXPECT_THAT(root.read(kList), HasSubstr("<root_remote_phonebook"));
+        EXPECT_EQ(ModeOf(root.file(kList)), mode);
+    }
+}
+
 TEST_F(RemoteListTest, AFolderThatCannotBeWrittenGivesNoSlots)
 {
     // A file where the folder should be.

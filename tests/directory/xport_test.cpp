@@ -112,6 +112,46 @@ TEST_P(XPortV50Test, ReplacesTheDirectoryAndDeletesTheFile)
 
 INSTANTIATE_TEST_SUITE_P(TopLevelAndWrapped, XPortV50Test, testing::Bool());
 
+// The reader takes the attributes in one pass over each element: each value
+// is the first attribute of its name, as ReadAttributeOr gives it.
+TEST_F(XPortTest, V50AttributesAreTheFirstOfTheirName)
+{
+    StartWith(kOldGroups, "");
+    const std::string contacts =
+        "<root_contact>\n"
+        "  <contact office_number=\"1\" display_name=\"Ann\" office_number=\"2\" display_name=\"Bea\""
+        " line=\"\" line=\"4\" group_id_name=\"Family\" group_id_name=\"Work\" selected_photo=\"1\""
+        " selected_photo=\"2\" mobile_number=\"\" mobile_number=\"9\" other_number=\"3\"/>\n"
+        "  <contact display_name=\"\" display_name=\"Cy\" office_number=\"5\"/>\n"
+        "  <contact display_name=\"Dan\" ring=\"\" ring=\"Config:up.wav\" default_photo=\"\""
+        " default_photo=\"Resource:a.png\"/>\n"
+        "</root_contact>\n";
+    WriteExchange(Xml(contacts));
+    ASSERT_EQ(XPortFactory::ImportByPath(nullptr, false, false, false), 0);
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(contacts.c_str()));
+    const pugi::xml_node first = doc.child("root_contact").child("contact");
+    const auto* ann = Find(NS_DIRECTORY::ReadAttributeOr(first, "display_name"));
+    ASSERT_NE(ann, nullptr);
+    EXPECT_EQ(ann->m_strDisplayName, "Ann");
+    EXPECT_EQ(ann->m_strOfficeNumber, NS_DIRECTORY::ReadAttributeOr(first, "office_number"));
+    EXPECT_EQ(ann->m_strOfficeNumber, "1");
+    EXPECT_EQ(ann->m_strMobileNumber, "");
+    EXPECT_EQ(ann->m_strOtherNumber, "3");
+    EXPECT_EQ(ann->m_nLine, -1) << "the first line attribute is empty";
+    EXPECT_EQ(GroupOf(ann), "Family");
+    EXPECT_EQ(ann->m_strDefaultPhoto, kImage1) << "selected_photo 1";
+    EXPECT_EQ(Find("Bea"), nullptr);
+    EXPECT_EQ(Find("Cy"), nullptr) << "its first display_name is empty";
+    const auto* dan = Find("Dan");
+    ASSERT_NE(dan, nullptr);
+    EXPECT_EQ(dan->m_strRing, "") << "the first ring is empty";
+    EXPECT_EQ(dan->m_strDefaultPhoto, CommonUnits_GetImagePathByIndex(0))
+        << "the first photo is empty: the image of selected_photo, absent here (0)";
+    EXPECT_EQ(Model()->Contacts().size(), 2u);
+}
+
 TEST_F(XPortTest, V40AnonymousBlackListAndTheBlacklistLimit)
 {
     StartWith(kOldGroups, ContactXml("Old", 2));

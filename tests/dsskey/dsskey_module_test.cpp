@@ -125,6 +125,15 @@ TEST_F(DssKeyModuleTest, LoadRepairsTheFileAndSavesIt)
     EXPECT_EQ(module.GetMaxVaildDsskeyIndex(), 15);
 
     EXPECT_EQ(root.read(kLineKeyFile), expected("linekey_repaired.xml"));
+    // The loader keeps the type the repair left instead of reading the item
+    // again: the saved document reads the same.
+    pugi::xml_document saved;
+    ASSERT_TRUE(DssKeyFile_Load(kLineKeyFile, saved));
+    int n = 0;
+    for (pugi::xml_node item = saved.child("dsskey").child("item"); item; item = DssKeyFile_NextItem(item), ++n) {
+        EXPECT_EQ(record(module, n).eDKType, Xml_GetIntAttr(item, "type", 0)) << n;
+    }
+    EXPECT_EQ(n, 16);
 
     // A repaired file loads again without a change.
     platform::journal::clear();

@@ -67,6 +67,7 @@ TEST_F(LinesTest, LinesPastSixAreLeftOutWhateverTheirCount)
 struct DamageCase {
     const char* what;
     std::string content;
+    const char* logged = nullptr;  // a further log line it gives
 };
 
 class DamagedLineFileTest : public LinesTest, public ::testing::WithParamInterface<DamageCase> {};
@@ -84,6 +85,9 @@ TEST_P(DamagedLineFileTest, LineLeftOutOthersLoaded)
     EXPECT_EQ(mgr()->GetAccountByAccountId(1), nullptr);
     EXPECT_NE(mgr()->GetAccountByAccountId(2), nullptr);
     EXPECT_TRUE(log.contains("Line file /config/user/voip/sipAccount1.cfg is damaged")) << log.all();
+    if (GetParam().logged != nullptr) {
+        EXPECT_TRUE(log.contains(GetParam().logged)) << log.all();
+    }
     EXPECT_TRUE(posted("app_sipClient1").empty());
     // Ids 0 to n-1 of the n normal lines: line 2 is past them.
     EXPECT_EQ(stateFile(), "4,");
@@ -93,7 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedLineFileTest,
     ::testing::Values(DamageCase{"binary", std::string("\x7f" "ELF\0\0\0\x01\x02\xff\xfe", 11)},
                       DamageCase{"truncated section", "[sipserver1]\nserver = a.example.net\n[sipser"},
-                      DamageCase{"garbage line", "[sipserver1]\nserver = a.example.net\n%%%%%%\n"}),
+                      DamageCase{"garbage line", "[sipserver1]\nserver = a.example.net\n%%%%%%\n"},
+                      // Well-formed, but over the ini reader's bound: never read whole.
+                      DamageCase{"over the size bound",
+                                 "[sipserver1]\nserver = a.example.net\n;" + std::string(16 * 1024 * 1024, '-') + "\n",
+                                 "ini: /config/user/voip/sipAccount1.cfg cannot be read (larger than 16777216 bytes)"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) {
         std::string name = info.param.what;
         for (char& c : name) {

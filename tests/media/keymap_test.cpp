@@ -47,6 +47,26 @@ TEST_F(KeyString, OtherScriptsNeverTurnIntoKeys)
     EXPECT_EQ(CommonUnits_ToKeyString("a\xE6\x9D"), "2??");
 }
 
+// One-byte characters are taken from a table made from the map; a key string
+// must read as the map gives it, character by character.
+TEST_F(KeyString, OneByteCharactersReadAsTheMapGivesThem)
+{
+    const NS_CU::CCharMap* map = NS_CU::CCharMap::GetInstance();
+    std::string all;
+    std::string expected;
+    for (int c = 1; c < 0x80; ++c) {
+        const char key = map->MyFind(static_cast<wchar_t>(c));
+        const char wanted = key != '\0' ? key : static_cast<char>(c);
+        EXPECT_EQ(CommonUnits_ToKeyString(std::string(1, static_cast<char>(c))), std::string(1, wanted)) << c;
+        all += static_cast<char>(c);
+        expected += wanted;
+    }
+    // Mixed with characters of several bytes, which take the map's way.
+    EXPECT_EQ(CommonUnits_ToKeyString(all + "\xC3\xA4" + all + "\xE6\x9D\x8E"),
+              expected + "2" + expected + "\xE6\x9D\x8E");
+    EXPECT_EQ(CommonUnits_ToKeyString(std::string("ab\0cd", 5)), "22") << "the text ends at a zero byte";
+}
+
 TEST_F(KeyString, MapHoldsExactlyTheKeypadLettersUmlautsAndSpace)
 {
     const NS_CU::CCharMap* map = NS_CU::CCharMap::GetInstance();

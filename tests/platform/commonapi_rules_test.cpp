@@ -2,6 +2,11 @@
 // log rely on: search keys, text matching and click actions.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <clocale>
+#include <random>
+#include <string>
+
 #include "common/commonapi.h"
 
 namespace {
@@ -43,6 +48,72 @@ TEST(CommonApiRules, MatchKindOneFindsThePatternInsideTheText)
     EXPECT_TRUE(CommonAPI_StringMatch("abcd", "ab", true, 2));
     EXPECT_FALSE(CommonAPI_StringMatch("abcd", "bc", true, 2));
     EXPECT_TRUE(CommonAPI_StringMatch("abcd", "bc", true, 3));
+}
+
+// The comparison takes the C library's lower-case table once per call; it
+// must answer as a comparison through std::tolower of every character pair.
+TEST(CommonApiRules, MatchesAsTheLibraryLowerCaseDoesInEveryLocale)
+{
+    auto reference = [](const std::string& text, const std::string& pattern, bool caseSensitive, int kind) {
+        auto equalAt = [&](size_t pos) {
+            if (pos > text.size() || text.size() - pos < pattern.size()) {
+                return false;
+            }
+            for (size_t i = 0; i < pattern.size(); ++i) {
+                const unsigned char a = static_cast<unsigned char>(text[pos + i]);
+                const unsigned char b = static_cast<unsigned char>(pattern[i]);
+                if (caseSensitive ? a != b : std::tolower(a) != std::tolower(b)) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        if (pattern.empty()) {
+            return false;
+        }
+        switch (kind) {
+        case 0:
+            return text.size() == pattern.size() && equalAt(0);
+        case 2:
+            return equalAt(0);
+        case 1:
+        case 3:
+            for (size_t pos = 0; pos + pattern.size() <= text.size(); ++pos) {
+                if (equalAt(pos)) {
+                    return true;
+                }
+            }
+            return false;
+        default:
+            return false;
+        }
+    };
+    // Few letters, so that matches are common; bytes of Latin-1 and UTF-8.
+    const char alphabet[] = {'a', 'A', 'b', 'B', '5', '*', ' ', '\xC4', '\xE4', '\xC3', '\x84', '\0'};
+    std::mt19937 random(3);
+    auto text = [&](size_t most) {
+        std::string out(random() % (most + 1), ' ');
+        for (char& c : out) {
+            c = alphabet[random() % sizeof alphabet];
+        }
+        return out;
+    };
+    const std::string before = setlocale(LC_CTYPE, nullptr);
+    for (const char* locale : {"C", "C.UTF-8", "de_DE.ISO-8859-1", "de_DE.UTF-8", "tr_TR.ISO-8859-9"}) {
+        if (setlocale(LC_CTYPE, locale) == nullptr) {
+            continue;  // not installed here
+        }
+        SCOPED_TRACE(locale);
+        for (int i = 0; i < 4000; ++i) {
+            const std::string t = text(9);
+            const std::string p = text(3);
+            const bool caseSensitive = random() % 4 == 0;
+            const int kind = static_cast<int>(random() % 5);
+            ASSERT_EQ(CommonAPI_StringMatch(t, p, caseSensitive, kind), reference(t, p, caseSensitive, kind))
+                << testing::PrintToString(t) << " / " << testing::PrintToString(p) << " kind " << kind;
+        }
+    }
+    setlocale(LC_CTYPE, before.c_str());
 }
 
 TEST(CommonApiRules, ClickActionsNameAListCountedFromOne)

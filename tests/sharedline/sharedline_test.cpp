@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 
 #include "Account/SipClientRequest.h"
 #include "BroadSoftSCA/SCAManager.h"
@@ -145,6 +146,57 @@ TEST_F(SharedLineTest, EntriesThatDoNotCount)
         EXPECT_EQ(c.freeIndex, bsSCA_GetFirstFreeIndex(0));
         EXPECT_EQ(c.list, listed(0));
         EXPECT_LE(states(0)->GetAppearanceNum(), kMaxAppearances);
+    }
+}
+
+// One entry read piece by piece as the text describes it: each piece is
+// searched for the address, then the index, then the state parameter.
+SCA_Info ReadEntryByPieces(const std::string& entry)
+{
+    SCA_Info info;
+    info.strDisplayName = "Unknown";
+    info.strURI = "Unknown";
+    for (size_t start = 0; start <= entry.size();) {
+        size_t end = entry.find(';', start);
+        end = end == std::string::npos ? entry.size() : end;
+        const std::string piece = entry.substr(start, end - start);
+        size_t at;
+        if ((at = piece.find("appearance-uri=")) != std::string::npos) {
+            CSCAStatusManager::ParseURI(piece.substr(at + 15), info.strDisplayName, info.strURI);
+        } else if ((at = piece.find("appearance-index=")) != std::string::npos) {
+            const long long index = std::atoll(piece.c_str() + at + 17);
+            info.iIndex = index > kMaxAppearances ? 0 : static_cast<int>(index);
+        } else if ((at = piece.find("appearance-state=")) != std::string::npos) {
+            info.eStatus = CSCAStatusManager::GetStatusByName(piece.substr(at + 17));
+        }
+        start = end + 1;
+    }
+    return info;
+}
+
+TEST_F(SharedLineTest, AnEntryReadsLikeItsPiecesSearchedOneByOne)
+{
+    const char* const entries[] = {
+        "ip:100@pbx;appearance-index=3;appearance-state=held",
+        "appearance-index=4appearance-state=active;appearance-state=idle",
+        "xappearance-index=5;appearance-appearance-state=alerting",
+        "appearance-state=held;appearance-index=7;appearance-index=8;",
+        "appearance-appearance-index=9",
+        "appearance-index=appearance-uri=\"<sip:1@x>\";appearance-index=2",
+        "appearance-uri=\"\"Ann\"<sip:2@x>\"appearance-index=6;appearance-state=active appearance-index=1",
+        "appearance-;appearance-inde=1;appearance-index=300;appearance-state=",
+        "",
+        ";;",
+    };
+    for (const char* entry : entries) {
+        SCOPED_TRACE(entry);
+        SCA_Info got;
+        CSCAStatusManager::ParseOneStatus(got, entry);
+        const SCA_Info want = ReadEntryByPieces(entry);
+        EXPECT_EQ(want.iIndex, got.iIndex);
+        EXPECT_EQ(want.eStatus, got.eStatus);
+        EXPECT_EQ(want.strDisplayName, got.strDisplayName);
+        EXPECT_EQ(want.strURI, got.strURI);
     }
 }
 

@@ -415,6 +415,42 @@ TEST_F(CstaTest, ElementsAreMatchedByNamespaceWhateverThePrefix)
     EXPECT_EQ(answer(), "csta:SingleStepTransferCallResponse");
 }
 
+// Each element's prefix is resolved from the element itself up: what one
+// branch declares does not reach its sibling, and a declaration below
+// binds its prefix again.
+TEST_F(CstaTest, EveryElementTakesTheNearestDeclarationOfItsPrefix)
+{
+    const std::string other = " xmlns:csta=\"urn:other\"";
+    const std::string back = std::string(" xmlns:csta=\"") + kCsta + "\"";
+    const auto deflect = [](const std::string& diverted, const std::string& id, const std::string& destination) {
+        return envelope("<csta:DeflectCall><csta:callToBeDiverted" + diverted + "><csta:callID" + id +
+                        ">12</csta:callID></csta:callToBeDiverted><csta:newDestination" + destination +
+                        "><csta:device>sip:300@pbx</csta:device></csta:newDestination></csta:DeflectCall>");
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* callId;
+        const char* device;
+    };
+    const Case cases[] = {
+        {"one declaration on the envelope", deflect("", "", ""), "12", "sip:300@pbx"},
+        {"the call bound elsewhere", deflect(other, "", ""), "", "sip:300@pbx"},
+        {"only its id bound elsewhere", deflect("", other, ""), "", "sip:300@pbx"},
+        {"the destination bound elsewhere", deflect("", "", other), "12", ""},
+        {"bound elsewhere, then back below", deflect(other, back, ""), "", "sip:300@pbx"},
+        {"the id bound again to the same", deflect("", back, other), "12", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CSTARequest r = CCSTAProcesser::ParseRequest(c.text.c_str(), c.text.size() + 1);
+        EXPECT_EQ(r.eOperation, CSTA_OP_DEFLECT);
+        EXPECT_EQ(r.strFirst, c.callId);
+        EXPECT_EQ(r.strSecond, c.device);
+        EXPECT_EQ(r.bComplete, *c.callId != '\0' && *c.device != '\0');
+    }
+}
+
 TEST_F(CstaTest, ForeignNamesBrokenDocumentsAndOnlyTheFirstOperation)
 {
     ASSERT_EQ(incomingCall(0, 81), 1);

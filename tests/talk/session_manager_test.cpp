@@ -84,6 +84,63 @@ TEST_F(SessionManagerTest, PartyLimitAndScreenRecords)
     EXPECT_EQ(1u, sessions().GetSessionData(2, 5)->size());
 }
 
+// The session of a call id as the list gives it: the first session in list
+// order that has no host and whose own look-up finds the call.
+CBaseSession* firstHolder(CSessionManager& manager, int callId)
+{
+    for (CBaseSession* session : manager.GetSessionList()) {
+        if (session->GetHostSession() == nullptr && session->GetSessionByCallID(callId) != nullptr) {
+            return session;
+        }
+    }
+    return nullptr;
+}
+
+// The manager walks its sessions by call id in an order of its own and reads
+// single sessions without the virtual call: it answers as the list does,
+// whatever the list went through.
+TEST_F(SessionManagerTest, TheSessionOfACallIsTheFirstHolderInListOrder)
+{
+    const std::vector<int> ids = {0, 7, 8, 9, 10, 11, 12, 20, 21, 99};
+    const auto same = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (int id : ids) {
+            EXPECT_EQ(firstHolder(sessions(), id), sessions().GetSessionByCallID(id)) << id;
+        }
+    };
+    ASSERT_NE(nullptr, answeredCall(0, 10));
+    ASSERT_NE(nullptr, answeredCall(0, 11));
+    same("two calls");
+    // A conference hosts its parties: the conference is their session.
+    ASSERT_TRUE(sessions().EstablishLocalConf(sessionOfCall(10)));
+    same("a conference");
+    CSingleSession* a = addFinished("00:00:01", 0, 7, false);
+    CSingleSession* b = addFinished("00:00:01", 0, 8, false);
+    CSingleSession* twin = addFinished("00:00:01", 0, 7, false);  // a second holder of 7
+    ASSERT_NE(nullptr, twin);
+    same("calls and finished screens");
+    // A session without a routine yet, placed behind the first holder of 7;
+    // then it holds 7 as well.
+    CSingleSession* middle = new CSingleSession();
+    ASSERT_TRUE(sessions().AddSession(middle, a));
+    same("a session without a routine in the middle");
+    CCallInfo* info = new CCallInfo();
+    info->m_iCallID = 7;
+    middle->EnterRoutine(ROUTINE_FINISHED, info, const_cast<char*>("00:00:01"), false);
+    same("three holders of 7");
+    // Call ids change in place, and sessions go.
+    a->GetCallInfo()->m_iCallID = 9;
+    twin->GetCallInfo()->m_iCallID = 8;
+    same("call ids changed");
+    EXPECT_EQ(middle, sessions().GetSessionByCallID(7));
+    sessions().DeleteSession(b, false);
+    sessions().DeleteSession(middle, false);
+    same("sessions deleted");
+    sessions().ExitAllSession(nullptr);
+    platform::advanceClock(2);
+    same("everything ended");
+}
+
 TEST_F(SessionManagerTest, EndOfTheOnlyCallInOrder)
 {
     configParser_SetConfigInt("BusytoneDelay", 5);

@@ -110,6 +110,24 @@ TEST_F(MigrationFilesTest, DoorPhonesAndRemoteBooksTakeTheNewForm)
     EXPECT_TRUE(root.exists("/config/data/contactData.xml"));
 }
 
+// Phonebook URLs may carry a user and password: the new list is its owner's
+// alone, whatever the other new files are.
+TEST_F(MigrationFilesTest, ANewRemotePhonebookListIsPrivate)
+{
+    root.write("/config/data/remotebook.xml",
+               "<RemotePhoneBook><item name=\"HQ\" url=\"http://bob:pw123@127.0.0.1/hq.xml\"/></RemotePhoneBook>");
+    ASSERT_EQ(chmod(root.file("/config/data/remotebook.xml").c_str(), 0600), 0);
+    root.write("/config/data/contactData.xml", "<contactData><group><contact sLocalRename=\"A\"/></group></contactData>");
+    root.write("/phone/resource/cfgshift.xml", "<cfgshift/>");
+    const phonetest::ToolRun run = phonetest::RunTool(Cfgshift(), {"dev"}, root.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    struct stat st;
+    ASSERT_EQ(stat(root.file("/config/data/remote_phonebook_list.xml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ASSERT_EQ(stat(root.file("/config/data/contact_list.xml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
 TEST_F(MigrationFilesTest, LimitsOfTheNewFiles)
 {
     // 60 ordinary groups of two contacts, the 501st contact in group 26:

@@ -331,8 +331,9 @@ TEST_F(CfgshiftTest, ApplyingTwiceChangesNothingMore)
 TEST_F(CfgshiftTest, AnApplyThatDidNotFinishIsRedoneWithoutMultiplyingAgain)
 {
     const std::string saved = "[Features]\nClosePowerLight = 1\n[Syslog]\neLogType = 3\nstrServerName = 10.0.0.9\n";
+    const std::string minutes = "[Backlight]\nnBacklightTime = 2\n";
     root.write(kVersionInfo, saved);
-    root.write(kUser, "[Backlight]\nnBacklightTime = 2\n");
+    root.write(kUser, minutes);
     // A line file that cannot be written.
     std::filesystem::create_directories(root.file(Account(1)));
     phonetest::ToolRun run = phonetest::RunTool(Cfgshift(), {"2"}, root.path());
@@ -341,16 +342,34 @@ TEST_F(CfgshiftTest, AnApplyThatDidNotFinishIsRedoneWithoutMultiplyingAgain)
     ASSERT_TRUE(root.exists(kVersionInfo));
     EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kUser, "Backlight", "nBacklightTime", ""), "120");
     EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kSystem, "Syslog", "LogType", ""), "2");
-
-    // As if the run had been killed before it changed user.ini.
-    root.write(kUser, "[Backlight]\nnBacklightTime = 2\n");
+    // The saved values as the run left them, with its claim of the time.
+    const std::string claimed = root.read(kVersionInfo);
+    const std::string seconds = root.read(kUser);
+    ASSERT_NE(claimed, saved);
     std::filesystem::remove(root.file(Account(1)));
-    run = phonetest::RunTool(Cfgshift(), {"2"}, root.path());
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kUser, "Backlight", "nBacklightTime", ""), "120");
-    EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kUser, "PowerLed", "PowerLed_Ring", ""), "1");
-    EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kSystem, "Syslog", "LogType", ""), "2");
-    EXPECT_FALSE(root.exists(kVersionInfo));
+
+    // The files as a run killed at each point leaves them.
+    struct KillPoint {
+        const char* name;
+        const std::string& versionInfo;
+        const std::string& user;
+    };
+    const KillPoint points[] = {
+        {"before the claim", saved, minutes},
+        {"after the claim, before user.ini", claimed, minutes},
+        {"after user.ini, before the delete", claimed, seconds},
+    };
+    for (const KillPoint& p : points) {
+        SCOPED_TRACE(p.name);
+        root.write(kVersionInfo, p.versionInfo);
+        root.write(kUser, p.user);
+        run = phonetest::RunTool(Cfgshift(), {"2"}, root.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kUser, "Backlight", "nBacklightTime", ""), "120");
+        EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kUser, "PowerLed", "PowerLed_Ring", ""), "1");
+        EXPECT_EQ(QEL_SubClass::qelGetRegistryString(kSystem, "Syslog", "LogType", ""), "2");
+        EXPECT_FALSE(root.exists(kVersionInfo));
+    }
 }
 
 // An ini input over 16 MiB is not read: the step that needs it does nothing,

@@ -1,6 +1,7 @@
 // Logging and non-fatal reports of the platform.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -92,6 +93,20 @@ private:
     std::string m_secret;
 };
 
+namespace detail {
+// Read without a lock: the log captures alive (they take every line) and the
+// highest level any module writes.
+extern std::atomic<int> g_logCaptureCount;
+extern std::atomic<int> g_logHighestLevel;
+}  // namespace detail
+// Whether a line of that level would be written or captured now (app_log
+// drops every other line before formatting it): a caller whose arguments
+// cost something to make asks first.
+inline bool logLineWanted(int level)
+{
+    return detail::g_logCaptureCount.load(std::memory_order_acquire) > 0 ||
+           level <= detail::g_logHighestLevel.load(std::memory_order_acquire);
+}
 // Module numbers of the log run from 0 to kLogModuleLast.
 const int kLogModuleLast = 255;
 // Sets the highest level written for a module (-1: every module).

@@ -1,7 +1,9 @@
 // Key screen stand-in: journals every call with its arguments.
 #include "ui/dsskeyui.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "DssKey/DssKeyLogicData.h"
@@ -16,22 +18,47 @@ std::string num(int n)
 
 std::string hex(int word)
 {
-    char buf[16];
-    snprintf(buf, sizeof buf, "0x%08x", static_cast<unsigned int>(word));
-    return buf;
+    static const char kDigits[] = "0123456789abcdef";
+    char buf[10] = {'0', 'x'};
+    const unsigned int value = static_cast<unsigned int>(word);
+    for (int i = 0; i < 8; ++i) {
+        buf[2 + i] = kDigits[(value >> (28 - 4 * i)) & 0xF];
+    }
+    return std::string(buf, sizeof buf);
+}
+
+// Journals "name(a, b, ...)", a call with integer arguments, made without a
+// string of its own (the lights are set for every key of every module).
+void recordCall(const char* name, std::initializer_list<int> args)
+{
+    char text[160];
+    const size_t nameLength = strnlen(name, 64);
+    memcpy(text, name, nameLength);
+    char* out = text + nameLength;
+    char* const end = text + sizeof text;
+    *out++ = '(';
+    const char* separator = "";
+    for (int arg : args) {
+        for (; *separator != '\0'; ++separator) {
+            *out++ = *separator;
+        }
+        out = std::to_chars(out, end, arg).ptr;
+        separator = ", ";
+    }
+    *out++ = ')';
+    platform::journal::record(text, static_cast<size_t>(out - text));
 }
 
 }  // namespace
 
 void dsskeyUI_TurnOnLight(int keyIndex, DSS_KEY_COLOR_TYPE color, DSS_KEY_FLUSH_TYPE flush, int arg, int expIndex)
 {
-    platform::journal::record("dsskeyUI_TurnOnLight(" + num(keyIndex) + ", " + num(color) + ", " + num(flush) + ", " +
-                              num(arg) + ", " + num(expIndex) + ")");
+    recordCall("dsskeyUI_TurnOnLight", {keyIndex, color, flush, arg, expIndex});
 }
 
 void dsskeyUI_TurnOffLight(int keyIndex, int expIndex)
 {
-    platform::journal::record("dsskeyUI_TurnOffLight(" + num(keyIndex) + ", " + num(expIndex) + ")");
+    recordCall("dsskeyUI_TurnOffLight", {keyIndex, expIndex});
 }
 
 // "dsskeyUI_RefreshDsskey(key=0x..., type=, module=, exp=, id=, line=, status=,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DssKey/BLFList/BLFListParse.h"
+#include "DssKey/DssKeyBLFStatus.h"
 #include "config/configParser.h"
 #include "platform/log_capture.h"
 #include "test_root.h"
@@ -212,6 +213,41 @@ TEST_F(BLFListParseTest, VersionMode)
     EXPECT_EQ(-1, p.GetInfo(2)->iVersion);
     EXPECT_EQ(3, p.GetInfo(2)->cStatus);
     EXPECT_EQ(-1, p.GetInfo(4)->iVersion);  // a further party's entry
+
+    // The parse object keeps the setting only while the store is unchanged.
+    configParser_SetConfigInt("BLFListVersionActive", 0);
+    ASSERT_EQ(1, p.Parse(body("list_form.txt").c_str()));
+    EXPECT_EQ(-1, p.GetInfo(0)->iVersion);
+    EXPECT_EQ(2, p.GetInfo(0)->cStatus);
+    EXPECT_EQ(CN_BLF_STATUS_PARKED, p.GetInfo(2)->cStatus);  // 203's document is read now
+}
+
+// The parts of a dialog are found whatever their order; of two of a kind
+// the first counts, and elements of other names are passed over.
+TEST_F(BLFListParseTest, DialogPartsInAnyOrder)
+{
+    const std::string text =
+        "--b\nContent-Type: application/rlmi+xml\n\n<list fullState=\"true\"><resource uri=\"sip:201@x\"/>"
+        "<resource uri=\"sip:202@x\"/></list>\n"
+        "--b\nContent-Type: application/dialog-info+xml\n\n<dialog-info entity=\"sip:201@x\"><dialog>"
+        "<remote><target uri=\" sip:310@x \"/><identity display=\"Ann\">sip:301@x</identity></remote>"
+        "<note/><state>early</state><state>confirmed</state>"
+        "<local><target uri=\"sip:999@x\"/><identity>sip:201@x</identity><identity>;ext=77</identity></local>"
+        "<remote><identity display=\"Zed\">sip:399@x</identity></remote></dialog></dialog-info>\n"
+        "--b\nContent-Type: application/dialog-info+xml\n\n<dialog-info><dialog direction=\"initiator\">"
+        "<local><target uri=\"sip:202@x\"/></local><state>early</state>"
+        "<remote><target uri=\"sip:320@x\"/></remote></dialog></dialog-info>\n--b--\n";
+    CBLFListParse p;
+    ASSERT_EQ(1, p.Parse(text.c_str()));
+    const std::vector<Entry> got = entries(p);
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(CN_BLF_STATUS_RINGING, got[0].status);
+    EXPECT_EQ("Ann", got[0].remoteName);
+    EXPECT_EQ("301", got[0].remoteUser);
+    EXPECT_EQ("77", got[0].extension);
+    // No entity and no local identity: the local target names the user.
+    EXPECT_EQ(CN_BLF_STATUS_CALLOUT, got[1].status);
+    EXPECT_EQ("320", got[1].remoteUser);
 }
 
 TEST_F(BLFListParseTest, BodyWithoutResourceList)

@@ -11,6 +11,7 @@
 #include "CallCenter/callcenter_api.h"
 #include "FWD_DND/fwd_dnd_api.h"
 #include "config/configParser.h"
+#include "qel/inifile.h"
 #include "qel/msgqueue.h"
 #include "qel/paths.h"
 #include "qel/registry.h"
@@ -51,8 +52,9 @@ bool lineFileDamaged(const std::string& path, std::string& why)
         why = "not a regular file";
         return true;
     }
+    // Read as the ini reader reads it, under its size bound.
     std::string text;
-    if (!platform::readFile(path, text)) {
+    if (!QEL_FileHelper::qelReadIniText(path, text)) {
         why = "cannot be read";
         return true;
     }

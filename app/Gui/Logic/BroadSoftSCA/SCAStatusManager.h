@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "_chList.h"
@@ -77,11 +78,11 @@ public:
 
     // Status text: a whole text (the NUL-free text as received).
     void ParseSCANotify(const std::string& text);
-    static void ParseOneStatus(SCA_Info& info, const std::string& entry);
+    static void ParseOneStatus(SCA_Info& info, std::string_view entry);
     // False when the value is in none of the four forms (the outputs then
     // stay as they were).
     static bool ParseURI(const std::string& value, std::string& displayName, std::string& uri);
-    static int GetStatusByName(const std::string& word);
+    static int GetStatusByName(std::string_view word);
 
     // States and lights.
     static int GetStatusPriority(int state);

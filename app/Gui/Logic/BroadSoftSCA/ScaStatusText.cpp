@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "BroadSoftSCA/SCAManager.h"
 #include "BroadSoftSCA/SCAStatusManager.h"
@@ -32,7 +33,7 @@ bool StartsWith(const std::string& text, const char* prefix)
 
 // The decimal number at the start of text as atoi reads it, clamped to the
 // range of int; 0 when there are no digits.
-long long ReadIndex(const std::string& text)
+long long ReadIndex(std::string_view text)
 {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
@@ -62,9 +63,44 @@ std::string Word(const std::string& text, size_t from)
     return text.substr(from, end - from);
 }
 
+// The parameters an entry's piece may hold. Each begins with kParameter, so
+// the first place of each in a piece is among the places of kParameter
+// (which cannot overlap itself).
+const std::string_view kParameter = "appearance-";
+const std::string_view kUri = "appearance-uri=";
+const std::string_view kIndex = "appearance-index=";
+const std::string_view kState = "appearance-state=";
+
+struct Parameters {
+    size_t uri = std::string_view::npos;
+    size_t index = std::string_view::npos;
+    size_t state = std::string_view::npos;
+};
+
+// Where each parameter first occurs in the piece.
+Parameters FindParameters(std::string_view piece)
+{
+    Parameters found;
+    for (size_t at = piece.find(kParameter); at != std::string_view::npos;
+         at = piece.find(kParameter, at + kParameter.size())) {
+        const std::string_view rest = piece.substr(at);
+        if (found.uri == std::string_view::npos && rest.compare(0, kUri.size(), kUri) == 0) {
+            found.uri = at;
+        } else if (found.index == std::string_view::npos && rest.compare(0, kIndex.size(), kIndex) == 0) {
+            found.index = at;
+        } else if (found.state == std::string_view::npos && rest.compare(0, kState.size(), kState) == 0) {
+            found.state = at;
+        }
+        if (found.uri != std::string_view::npos) {
+            break;  // the address wins over the other two
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
-int CSCAStatusManager::GetStatusByName(const std::string& word)
+int CSCAStatusManager::GetStatusByName(std::string_view word)
 {
     static const struct {
         const char* word;
@@ -127,7 +163,7 @@ bool CSCAStatusManager::ParseURI(const std::string& rawValue, std::string& displ
     return true;
 }
 
-void CSCAStatusManager::ParseOneStatus(SCA_Info& info, const std::string& entry)
+void CSCAStatusManager::ParseOneStatus(SCA_Info& info, std::string_view entry)
 {
     info.iIndex = 0;
     info.eStatus = SCA_STATUS_UNKNOWN;
@@ -136,23 +172,23 @@ void CSCAStatusManager::ParseOneStatus(SCA_Info& info, const std::string& entry)
     size_t start = 0;
     while (start <= entry.size()) {
         size_t end = entry.find(';', start);
-        if (end == std::string::npos) {
+        if (end == std::string_view::npos) {
             end = entry.size();
         }
-        const std::string piece = entry.substr(start, end - start);
-        size_t at;
-        if ((at = piece.find("appearance-uri=")) != std::string::npos) {
-            ParseURI(piece.substr(at + std::strlen("appearance-uri=")), info.strDisplayName, info.strURI);
-        } else if ((at = piece.find("appearance-index=")) != std::string::npos) {
-            const long long index = ReadIndex(piece.substr(at + std::strlen("appearance-index=")));
+        const std::string_view piece = entry.substr(start, end - start);
+        const Parameters found = FindParameters(piece);
+        if (found.uri != std::string_view::npos) {
+            ParseURI(std::string(piece.substr(found.uri + kUri.size())), info.strDisplayName, info.strURI);
+        } else if (found.index != std::string_view::npos) {
+            const long long index = ReadIndex(piece.substr(found.index + kIndex.size()));
             if (index > kMaxAppearances) {
                 SCA_INFO("[SCA] appearance index %lld above %d skipped\n", index, kMaxAppearances);
                 info.iIndex = 0;
             } else {
                 info.iIndex = static_cast<int>(index);
             }
-        } else if ((at = piece.find("appearance-state=")) != std::string::npos) {
-            info.eStatus = GetStatusByName(piece.substr(at + std::strlen("appearance-state=")));
+        } else if (found.state != std::string_view::npos) {
+            info.eStatus = GetStatusByName(piece.substr(found.state + kState.size()));
         }
         start = end + 1;
     }
@@ -169,34 +205,34 @@ void CSCAStatusManager::ParseSCANotify(const std::string& text)
     }
     // The separator is the text before the first ";"; a text without one, or
     // starting with one, is a single entry.
-    const size_t first = text.find(';');
-    std::vector<std::string> entries;
-    if (first == std::string::npos || first == 0) {
-        entries.push_back(text);
-    } else {
-        const std::string separator = text.substr(0, first);
-        size_t start = first + 1;
-        while (start < text.size()) {
-            const size_t next = text.find(separator, start);
-            if (next == std::string::npos) {
-                entries.push_back(text.substr(start));
-                break;
-            }
-            entries.push_back(text.substr(start, next - start));
-            start = next + 1;
-        }
-    }
-    for (const std::string& entry : entries) {
-        SCA_Info info;
+    const std::string_view all = text;
+    const size_t first = all.find(';');
+    SCA_Info info;
+    const auto take = [this, &info](std::string_view entry) {
         ParseOneStatus(info, entry);
         if (info.iIndex <= 0) {
-            continue;
+            return;
         }
         SetStatus2Array(info.iIndex, info.eStatus);
         if (BeAddStatus2List(info.eStatus)) {
             Add2List(info);
             SCA_INFO("[SCA] Add ScaInfo: index[%d] status[%d] display[%s] uri[%s]\n", info.iIndex, info.eStatus,
                      info.strDisplayName.c_str(), info.strURI.c_str());
+        }
+    };
+    if (first == std::string_view::npos || first == 0) {
+        take(all);
+    } else {
+        const std::string_view separator = all.substr(0, first);
+        size_t start = first + 1;
+        while (start < all.size()) {
+            const size_t next = all.find(separator, start);
+            if (next == std::string_view::npos) {
+                take(all.substr(start));
+                break;
+            }
+            take(all.substr(start, next - start));
+            start = next + 1;
         }
     }
     UpDateLightInfo();

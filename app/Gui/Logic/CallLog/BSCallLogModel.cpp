@@ -56,18 +56,17 @@ CBSCallLogModel::CallLogType KindOf(const char* name, CBSCallLogModel::CallLogTy
 }
 
 // A text field of an answer without the blanks around it (servers send
-// their answers pretty-printed too).
-std::string Trimmed(const char* text)
+// their answers pretty-printed too), as the range [begin, end).
+void TrimmedRange(const char* text, const char*& begin, const char*& end)
 {
-    const char* begin = text;
+    begin = text;
     while (*begin == ' ' || *begin == '\t' || *begin == '\r' || *begin == '\n') {
         ++begin;
     }
-    const char* end = begin + std::strlen(begin);
+    end = begin + std::strlen(begin);
     while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r' || end[-1] == '\n')) {
         --end;
     }
-    return std::string(begin, end);
 }
 
 // The downloaded file of a job: parsed (or of no use any more), it goes.
@@ -75,6 +74,23 @@ void RemoveDownload(NS_TA::CNetworkFileAction* job)
 {
     if (!job->GetFilePath().empty()) {
         std::remove(platform::devicePath(job->GetFilePath()).c_str());
+    }
+}
+
+// The field an entry's child element fills, by its name; null for others.
+std::string* FieldOf(CallLogDetailData& detail, const char* name)
+{
+    switch (name[0]) {
+    case 'n':
+        return std::strcmp(name, "name") == 0 ? &detail.m_strName : nullptr;
+    case 'p':
+        return std::strcmp(name, "phoneNumber") == 0 ? &detail.m_strNumber : nullptr;
+    case 't':
+        return std::strcmp(name, "time") == 0 ? &detail.m_strTime : nullptr;
+    case 'c':
+        return std::strcmp(name, "countryCode") == 0 ? &detail.m_strCountryCode : nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -88,19 +104,15 @@ void ParseEntries(const pugi::xml_node& group, CBSCallLogModel::CallLogType kind
             if (field.type() != pugi::node_element) {
                 continue;
             }
-            const std::string text = Trimmed(field.child_value());
-            if (text.empty()) {
+            const char* begin = nullptr;
+            const char* end = nullptr;
+            TrimmedRange(field.child_value(), begin, end);
+            if (begin == end) {
                 continue;
             }
-            const char* name = field.name();
-            if (std::strcmp(name, "name") == 0) {
-                detail->m_strName = text;
-            } else if (std::strcmp(name, "phoneNumber") == 0) {
-                detail->m_strNumber = text;
-            } else if (std::strcmp(name, "time") == 0) {
-                detail->m_strTime = text;
-            } else if (std::strcmp(name, "countryCode") == 0) {
-                detail->m_strCountryCode = text;
+            std::string* target = FieldOf(*detail, field.name());
+            if (target != nullptr) {
+                *target = std::string(begin, end);
             }
         }
         if (strcasecmp(detail->m_strName.c_str(), "Unavailable") == 0) {
@@ -111,23 +123,184 @@ void ParseEntries(const pugi::xml_node& group, CBSCallLogModel::CallLogType kind
     }
 }
 
+// std::strtol(p, end, 10): a run of up to 18 digits is read here (it cannot
+// overflow), anything else by the library.
+long ReadDecimal(const char* p, char** end)
+{
+    const int kMaxDigits = 18;
+    long value = 0;
+    int digits = 0;
+    const char* q = p;
+    while (digits < kMaxDigits && *q >= '0' && *q <= '9') {
+        value = value * 10 + (*q - '0');
+        ++q;
+        ++digits;
+    }
+    if (digits == 0 || (*q >= '0' && *q <= '9')) {
+        return std::strtol(p, end, 10);
+    }
+    *end = const_cast<char*>(q);
+    return value;
+}
+
+// std::sscanf(text, "%d:%d", hours, minutes): the number of fields read, 0
+// when no number starts the text; fields not read keep their value.
+int ReadZoneOffset(const char* text, int* hours, int* minutes)
+{
+    char* end = nullptr;
+    const long first = ReadDecimal(text, &end);
+    if (end == text) {
+        return 0;
+    }
+    *hours = static_cast<int>(first);
+    if (*end != ':') {
+        return 1;
+    }
+    const char* second = end + 1;
+    const long value = ReadDecimal(second, &end);
+    if (end == second) {
+        return 1;
+    }
+    *minutes = static_cast<int>(value);
+    return 2;
+}
+
+// timegm of a broken-down time whose fields lie within bounds where no sum
+// can overflow (false otherwise), counted on the plain calendar: every day
+// 86400 seconds, the Gregorian leap years also before 1582.
+bool PlainUtcSeconds(const struct tm& when, time_t* seconds)
+{
+    const long long kField = 1000000;
+    const long long year = 1900LL + when.tm_year;
+    if (year < 0 || year > 100000 || when.tm_mon < -1000 || when.tm_mon > 1000 || when.tm_mday < -kField ||
+        when.tm_mday > kField || when.tm_hour < -kField || when.tm_hour > kField || when.tm_min < -kField ||
+        when.tm_min > kField || when.tm_sec < -kField || when.tm_sec > kField) {
+        return false;
+    }
+    // The month brought into 0 to 11, the year taking what it spans.
+    long long y = year + when.tm_mon / 12;
+    long long m = when.tm_mon % 12;
+    if (m < 0) {
+        m += 12;
+        --y;
+    }
+    // Days from 1970-01-01 to the first of the month (years counted from
+    // March, so that the leap day ends a year).
+    const long long march = m >= 2 ? y : y - 1;
+    const long long era = (march >= 0 ? march : march - 399) / 400;
+    const long long yearOfEra = march - era * 400;
+    const long long dayOfYear = (153 * (m >= 2 ? m - 2 : m + 10) + 2) / 5;
+    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const long long days = era * 146097 + dayOfEra - 719468 + (when.tm_mday - 1);
+    *seconds = static_cast<time_t>(days * 86400 + when.tm_hour * 3600LL + when.tm_min * 60LL + when.tm_sec);
+    return true;
+}
+
+// Whether timegm counts the plain calendar in the zone data in use: a zone
+// that counts leap seconds (the "right/" ones) puts every time after the
+// first leap second (1972-06-30) later.
+bool TimegmIsPlain()
+{
+    const int probeYears[] = {72, 120, 99999 - 1900};
+    for (int year : probeYears) {
+        struct tm probe;
+        std::memset(&probe, 0, sizeof(probe));
+        probe.tm_year = year;
+        probe.tm_mon = 6;
+        probe.tm_mday = 1;
+        time_t plain = 0;
+        if (!PlainUtcSeconds(probe, &plain) || timegm(&probe) != plain) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// TransformTime2Time_t. plainUtc: timegm is known to follow the plain
+// calendar (TimegmIsPlain), so a time with a zone is converted here.
+time_t InstantOf(const char* text, bool withSeconds, bool plainUtc)
+{
+    if (text == nullptr) {
+        return 0;
+    }
+    // "%d-%d-%dT%d:%d:%d": fields that do not match stay 0.
+    int fields[6] = {0, 0, 0, 0, 0, 0};
+    const char separators[] = "--T::";
+    const char* p = text;
+    for (int i = 0; i < 6; ++i) {
+        char* end = nullptr;
+        const long value = ReadDecimal(p, &end);
+        if (end == p) {
+            break;
+        }
+        fields[i] = static_cast<int>(value);
+        p = end;
+        if (i < 5) {
+            if (*p != separators[i]) {
+                break;
+            }
+            ++p;
+        }
+    }
+    const int year = fields[0], month = fields[1], day = fields[2];
+    const int hour = fields[3], minute = fields[4], second = fields[5];
+    struct tm when;
+    std::memset(&when, 0, sizeof(when));
+    when.tm_year = year - 1900;
+    when.tm_mon = std::max(month, 0) - 1;
+    when.tm_mday = day;
+    when.tm_hour = hour;
+    when.tm_min = minute;
+    when.tm_sec = withSeconds ? second : 0;
+    when.tm_isdst = -1;
+
+    // The zone follows the time of day: "Z", "+hh:mm" or "-hh:mm".
+    const char* time = std::strchr(text, 'T');
+    const char* zone = time != nullptr ? std::strpbrk(time, "Z+-") : nullptr;
+    if (zone == nullptr) {
+        return mktime(&when);
+    }
+    long offset = 0;
+    if (*zone != 'Z') {
+        int zoneHours = 0;
+        int zoneMinutes = 0;
+        if (ReadZoneOffset(zone + 1, &zoneHours, &zoneMinutes) < 1) {
+            return mktime(&when);
+        }
+        offset = (zoneHours * 60L + zoneMinutes) * 60L;
+        if (*zone == '-') {
+            offset = -offset;
+        }
+    }
+    when.tm_isdst = 0;
+    time_t seconds = 0;
+    if (plainUtc && PlainUtcSeconds(when, &seconds)) {
+        return seconds - offset;
+    }
+    return timegm(&when) - offset;
+}
+
 // Newest first by the instant; equal instants keep document order.
 void SortNewestFirst(std::list<std::unique_ptr<CallLogDetailData>>& entries)
 {
-    // Each time text is converted once.
-    std::vector<std::pair<time_t, std::unique_ptr<CallLogDetailData>>> keyed;
+    typedef std::list<std::unique_ptr<CallLogDetailData>> List;
+    // Each time text is converted once; the entries move over in the new
+    // order without being copied.
+    const bool plainUtc = TimegmIsPlain();
+    std::vector<std::pair<time_t, List::iterator>> keyed;
     keyed.reserve(entries.size());
-    for (std::unique_ptr<CallLogDetailData>& entry : entries) {
-        const time_t instant = CBSCallLogModel::TransformTime2Time_t(entry->m_strTime.c_str(), true);
-        keyed.emplace_back(instant, std::move(entry));
+    for (List::iterator it = entries.begin(); it != entries.end(); ++it) {
+        keyed.emplace_back(InstantOf((*it)->m_strTime.c_str(), true, plainUtc), it);
     }
     std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const std::pair<time_t, std::unique_ptr<CallLogDetailData>>& a,
-                        const std::pair<time_t, std::unique_ptr<CallLogDetailData>>& b) { return a.first > b.first; });
-    entries.clear();
-    for (auto& item : keyed) {
-        entries.push_back(std::move(item.second));
+                     [](const std::pair<time_t, List::iterator>& a, const std::pair<time_t, List::iterator>& b) {
+                         return a.first > b.first;
+                     });
+    List sorted;
+    for (const std::pair<time_t, List::iterator>& item : keyed) {
+        sorted.splice(sorted.end(), entries, item.second);
     }
+    entries.swap(sorted);
 }
 
 }  // namespace
@@ -526,60 +699,7 @@ bool CBSCallLogModel::CancelDownload()
 
 time_t CBSCallLogModel::TransformTime2Time_t(const char* text, bool withSeconds)
 {
-    if (text == nullptr) {
-        return 0;
-    }
-    // "%d-%d-%dT%d:%d:%d": fields that do not match stay 0.
-    int fields[6] = {0, 0, 0, 0, 0, 0};
-    const char separators[] = "--T::";
-    const char* p = text;
-    for (int i = 0; i < 6; ++i) {
-        char* end = nullptr;
-        const long value = std::strtol(p, &end, 10);
-        if (end == p) {
-            break;
-        }
-        fields[i] = static_cast<int>(value);
-        p = end;
-        if (i < 5) {
-            if (*p != separators[i]) {
-                break;
-            }
-            ++p;
-        }
-    }
-    const int year = fields[0], month = fields[1], day = fields[2];
-    const int hour = fields[3], minute = fields[4], second = fields[5];
-    struct tm when;
-    std::memset(&when, 0, sizeof(when));
-    when.tm_year = year - 1900;
-    when.tm_mon = std::max(month, 0) - 1;
-    when.tm_mday = day;
-    when.tm_hour = hour;
-    when.tm_min = minute;
-    when.tm_sec = withSeconds ? second : 0;
-    when.tm_isdst = -1;
-
-    // The zone follows the time of day: "Z", "+hh:mm" or "-hh:mm".
-    const char* time = std::strchr(text, 'T');
-    const char* zone = time != nullptr ? std::strpbrk(time, "Z+-") : nullptr;
-    if (zone == nullptr) {
-        return mktime(&when);
-    }
-    long offset = 0;
-    if (*zone != 'Z') {
-        int zoneHours = 0;
-        int zoneMinutes = 0;
-        if (std::sscanf(zone + 1, "%d:%d", &zoneHours, &zoneMinutes) < 1) {
-            return mktime(&when);
-        }
-        offset = (zoneHours * 60L + zoneMinutes) * 60L;
-        if (*zone == '-') {
-            offset = -offset;
-        }
-    }
-    when.tm_isdst = 0;
-    return timegm(&when) - offset;
+    return InstantOf(text, withSeconds, false);
 }
 
 std::string CBSCallLogModel::CallLogTime2DisplayTime(const char* text, bool withSeconds)

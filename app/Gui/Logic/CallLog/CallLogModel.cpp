@@ -6,15 +6,14 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <sstream>
 #include <vector>
 
 #include "Account/AccountManager.h"
 #include "CallLog/CallLogSearchHelper.h"
 #include "CallLog/calllog_log.h"
+#include "CallLog/calllog_testing.h"
 #include "CommonUnits/commonunits_media.h"
 #include "Directory/directory_api.h"
 #include "config/configParser.h"
@@ -47,11 +46,62 @@ void SetText(pugi::xml_node& node, const char* name, const std::string& value)
     node.append_attribute(name) = value.c_str();
 }
 
+// A decimal attribute: pugixml writes the value as "%d" does.
 void SetNumber(pugi::xml_node& node, const char* name, int value)
 {
-    char buffer[260];
-    std::snprintf(buffer, sizeof(buffer), "%d", value);
-    node.append_attribute(name) = buffer;
+    node.append_attribute(name) = value;
+}
+
+// Tests: insert by the pass over the whole list.
+bool g_bInsertionPass = false;
+
+// "SaveCallLogSwitch", read again only when the store changed.
+int SaveCallLogSwitch()
+{
+    static unsigned long stamp = 0;
+    static int value = 0;
+    const unsigned long now = platform::configChangeCount();
+    if (now != stamp) {
+        value = configParser_GetConfigInt("SaveCallLogSwitch");
+        stamp = now;
+    }
+    return value;
+}
+
+// Steps 4 to 6 of adding a call: the entry of the call, with the names the
+// directory knows (logged).
+void FillEntry(CCallLogModel::ItemData& item, const CallLogAddItemData& data)
+{
+    item.m_nType = data.m_nType;
+    item.m_nBornTick = data.m_nBornTick;
+    item.m_nDuration = data.m_nDuration;
+    item.m_strLocalSipName = data.m_strLocalSipName;
+    item.m_strLocalSipServer = data.m_strLocalSipServer;
+    item.m_strRemoteSipName = data.m_strRemoteSipName;
+    item.m_strRemoteSipServer = data.m_strRemoteSipServer;
+    item.m_strRemoteDisplayName = Directory_GetContactNameByNumber(data.m_strRemoteSipName.c_str());
+    item.m_bContactName = !item.m_strRemoteDisplayName.empty();
+    item.m_strCarriedName = data.m_strRemoteDisplayName;
+    if (item.m_strRemoteDisplayName.empty()) {
+        item.m_strRemoteDisplayName = data.m_strRemoteDisplayName;
+    }
+    CALLLOG_INFO("Call log, to add log remote name(%s) forward to number(%s), forward to name(%s)\n",
+                 data.m_strRemoteDisplayName.c_str(), data.m_strForwardSipName.c_str(),
+                 data.m_strForwardDisplayName.c_str());
+
+    item.m_strForwardSipName = data.m_strForwardSipName;
+    item.m_strForwardSipServer = data.m_strForwardSipServer;
+    item.m_strForwardDisplayName = Directory_GetContactNameByNumber(data.m_strForwardSipName.c_str());
+    item.m_bForwardContactName = !item.m_strForwardDisplayName.empty();
+    item.m_strForwardCarriedName = data.m_strForwardDisplayName;
+    if (item.m_strForwardDisplayName.empty()) {
+        item.m_strForwardDisplayName = data.m_strForwardDisplayName;
+    }
+    CALLLOG_INFO("Call log: forwarder name is %s\n", item.m_strForwardDisplayName.c_str());
+
+    item.m_strNameIndex = CommonUnits_ToKeyString(item.m_strRemoteDisplayName);
+    item.m_bNotify = true;
+
 }
 
 }  // namespace
@@ -105,7 +155,7 @@ void CCallLogModel::ReleaseInstance()
     }
 }
 
-CCallLogModel::CCallLogModel() : m_nMissedCount(0), m_nForwardedCount(0), m_bDirty(false)
+CCallLogModel::CCallLogModel() : m_aTypeCount(), m_nMissedCount(0), m_nForwardedCount(0), m_bDirty(false)
 {
     MyInit();
     QelMsgHandler_RegisterMsgHandle(TM_TIMER, TM_TIMER, &CCallLogModel::OnMessage);
@@ -130,7 +180,7 @@ bool CCallLogModel::MyFinal()
     if (m_pSearchHelper) {
         m_pSearchHelper->ResetKey();
     }
-    m_listItem.clear();
+    MyClearEntries();
     return true;
 }
 
@@ -149,7 +199,7 @@ int CCallLogModel::HandleTimeoutMessage(QEL_MsgQueueHelper::msgObject& msg)
 
 int CCallLogModel::AddLog(const CallLogAddItemData& data)
 {
-    if (configParser_GetConfigInt("SaveCallLogSwitch") != 1) {
+    if (SaveCallLogSwitch() != 1) {
         return -1;
     }
     if (data.m_nType < CALL_TYPE_PLACED || data.m_nType > CALL_TYPE_FORWARDED) {
@@ -163,45 +213,30 @@ int CCallLogModel::AddLog(const CallLogAddItemData& data)
         }
     }
 
-    ItemData item;
-    item.m_nType = data.m_nType;
-    item.m_nBornTick = data.m_nBornTick;
-    item.m_nDuration = data.m_nDuration;
-    item.m_strLocalSipName = data.m_strLocalSipName;
-    item.m_strLocalSipServer = data.m_strLocalSipServer;
-    item.m_strRemoteSipName = data.m_strRemoteSipName;
-    item.m_strRemoteSipServer = data.m_strRemoteSipServer;
-    item.m_strRemoteDisplayName = Directory_GetContactNameByNumber(data.m_strRemoteSipName.c_str());
-    item.m_bContactName = !item.m_strRemoteDisplayName.empty();
-    item.m_strCarriedName = data.m_strRemoteDisplayName;
-    if (item.m_strRemoteDisplayName.empty()) {
-        item.m_strRemoteDisplayName = data.m_strRemoteDisplayName;
+    // The entry is filled in place: the one the limit takes from a full type,
+    // else a new one. Should no memory be had for it, the call is filled in
+    // (and logged) all the same and refused as it goes in.
+    std::unique_ptr<ItemData> entry = MyTakeLastOfFullType(data.m_nType);
+    if (entry) {
+        entry->Reset();
+    } else {
+        entry.reset(new (std::nothrow) ItemData());
     }
-    CALLLOG_INFO("Call log, to add log remote name(%s) forward to number(%s), forward to name(%s)\n",
-                 data.m_strRemoteDisplayName.c_str(), data.m_strForwardSipName.c_str(),
-                 data.m_strForwardDisplayName.c_str());
-
-    item.m_strForwardSipName = data.m_strForwardSipName;
-    item.m_strForwardSipServer = data.m_strForwardSipServer;
-    item.m_strForwardDisplayName = Directory_GetContactNameByNumber(data.m_strForwardSipName.c_str());
-    item.m_bForwardContactName = !item.m_strForwardDisplayName.empty();
-    item.m_strForwardCarriedName = data.m_strForwardDisplayName;
-    if (item.m_strForwardDisplayName.empty()) {
-        item.m_strForwardDisplayName = data.m_strForwardDisplayName;
+    if (!entry) {
+        ItemData spare;
+        FillEntry(spare, data);
+        return -1;
     }
-    CALLLOG_INFO("Call log: forwarder name is %s\n", item.m_strForwardDisplayName.c_str());
-
-    item.m_strNameIndex = CommonUnits_ToKeyString(item.m_strRemoteDisplayName);
-    item.m_bNotify = true;
-
-    const int result = MyInsertLog(item, true);
+    FillEntry(*entry, data);
+    const int type = entry->m_nType;
+    const int result = MyInsertEntry(std::move(entry), true);
     if (result >= 0) {
-        if (item.m_nType == CALL_TYPE_MISSED) {
+        if (type == CALL_TYPE_MISSED) {
             MyAddMissedCall(1);
-        } else if (item.m_nType == CALL_TYPE_FORWARDED) {
+        } else if (type == CALL_TYPE_FORWARDED) {
             MyAddForwardedCall(1);
         }
-        MyCheckStatus(item.m_nType);
+        MyCheckStatus(type);
     }
     return result;
 }
@@ -212,30 +247,96 @@ int CCallLogModel::MyInsertLog(const ItemData& item, bool markDirty)
     if (!copy) {
         return -1;
     }
-    int sameType = 0;
+    return MyInsertEntry(std::move(copy), markDirty);
+}
+
+int CCallLogModel::MyInsertEntry(std::unique_ptr<ItemData> entry, bool markDirty)
+{
+    const int type = entry->m_nType;
+    const int tick = entry->m_nBornTick;
     ItemList::iterator insertAt = m_listItem.end();
-    bool found = false;
-    for (ItemList::iterator it = m_listItem.begin(); it != m_listItem.end();) {
-        ItemData& entry = **it;
-        if (entry.m_nType == item.m_nType) {
-            ++sameType;
-            if (sameType > CALLLOG_MAX_PER_TYPE - 1) {
-                MyForgetNotice(entry);
-                it = m_listItem.erase(it);
-                continue;
+    if (MyCountedType(type) && !g_bInsertionPass) {
+        // The limit takes the entries of the type beyond the 99th: the last
+        // ones of the type, found from the back. The insertion point is the
+        // first entry left that is older, found from the front (a new call
+        // goes in at once).
+        for (ItemList::iterator it = m_listItem.end(); m_aTypeCount[type] > CALLLOG_MAX_PER_TYPE - 1;) {
+            --it;
+            if ((*it)->m_nType == type) {
+                MyForgetNotice(**it);
+                it = MyEraseEntry(it);
             }
         }
-        if (!found && entry.m_nBornTick < item.m_nBornTick) {
-            insertAt = it;
-            found = true;
+        insertAt = std::find_if(m_listItem.begin(), m_listItem.end(),
+                                [tick](const std::unique_ptr<ItemData>& e) { return e->m_nBornTick < tick; });
+    } else {
+        // One pass: the 100th and every later entry of the type goes; the
+        // first older entry that stays is the insertion point.
+        int sameType = 0;
+        bool found = false;
+        for (ItemList::iterator it = m_listItem.begin(); it != m_listItem.end();) {
+            ItemData& old = **it;
+            if (old.m_nType == type) {
+                ++sameType;
+                if (sameType > CALLLOG_MAX_PER_TYPE - 1) {
+                    MyForgetNotice(old);
+                    it = MyEraseEntry(it);
+                    continue;
+                }
+            }
+            if (!found && old.m_nBornTick < tick) {
+                insertAt = it;
+                found = true;
+            }
+            ++it;
         }
-        ++it;
     }
-    m_listItem.insert(insertAt, std::move(copy));
+    MyPlaceEntry(insertAt, std::move(entry));
     if (markDirty) {
         MySetDirty(true);
     }
     return 0;
+}
+
+std::unique_ptr<CCallLogModel::ItemData> CCallLogModel::MyTakeLastOfFullType(int type)
+{
+    if (!MyCountedType(type) || g_bInsertionPass || m_aTypeCount[type] < CALLLOG_MAX_PER_TYPE) {
+        return nullptr;
+    }
+    // The insertion would remove the last entry of the type (the 100th).
+    ItemList::iterator it = m_listItem.end();
+    do {
+        --it;
+    } while ((*it)->m_nType != type);
+    MyForgetNotice(**it);
+    std::unique_ptr<ItemData> taken = std::move(*it);
+    --m_aTypeCount[type];
+    m_listItem.erase(it);
+    return taken;
+}
+
+void CCallLogModel::MyPlaceEntry(ItemList::iterator at, std::unique_ptr<ItemData> entry)
+{
+    if (MyCountedType(entry->m_nType)) {
+        ++m_aTypeCount[entry->m_nType];
+    }
+    m_listItem.insert(at, std::move(entry));
+}
+
+CCallLogModel::ItemList::iterator CCallLogModel::MyEraseEntry(ItemList::iterator it)
+{
+    if (MyCountedType((*it)->m_nType)) {
+        --m_aTypeCount[(*it)->m_nType];
+    }
+    return m_listItem.erase(it);
+}
+
+void CCallLogModel::MyClearEntries()
+{
+    m_listItem.clear();
+    for (int& count : m_aTypeCount) {
+        count = 0;
+    }
 }
 
 void CCallLogModel::MyForgetNotice(const ItemData& item)
@@ -286,9 +387,13 @@ int CCallLogModel::SaveToFile()
         SetText(node, "remote_sip_server", entry->m_strRemoteSipServer);
         SetNumber(node, "duration", entry->m_nDuration);
     }
-    std::ostringstream out;
+    // Straight into the text of the file.
+    struct TextWriter : pugi::xml_writer {
+        std::string text;
+        void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    } out;
     doc.save(out, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-    if (!platform::writeFileAtomic(CallLogFilePath(), out.str())) {
+    if (!platform::writeFileAtomic(CallLogFilePath(), out.text)) {
         // The old file stays; try again after the same delay.
         app_log(CALLLOG_LOG_MODULE, APP_LOG_ERR, "Call log: save call log file failed, retry in %d ms.\n",
                 static_cast<int>(CALLLOG_SAVE_DELAY_MS));
@@ -336,7 +441,7 @@ bool CCallLogModel::MyLoadDataFromFile()
         item.m_strRemoteDisplayName = node.attribute("remote_display_name").value();
         item.m_strRemoteSipServer = node.attribute("remote_sip_server").value();
         item.m_strNameIndex = CommonUnits_ToKeyString(item.m_strRemoteDisplayName);
-        items.push_back(item);
+        items.push_back(std::move(item));
     }
     // The newest entries of each type are kept, whatever order the file has:
     // newest first, ties in file order.
@@ -344,7 +449,7 @@ bool CCallLogModel::MyLoadDataFromFile()
                      [](const ItemData& a, const ItemData& b) { return a.m_nBornTick > b.m_nBornTick; });
     std::vector<std::pair<int, int>> perType;  // type, entries kept
     bool ok = true;
-    for (const ItemData& item : items) {
+    for (ItemData& item : items) {
         auto it = std::find_if(perType.begin(), perType.end(),
                                [&](const std::pair<int, int>& p) { return p.first == item.m_nType; });
         if (it == perType.end()) {
@@ -354,13 +459,13 @@ bool CCallLogModel::MyLoadDataFromFile()
         if (it->second >= CALLLOG_MAX_PER_TYPE) {
             continue;
         }
-        std::unique_ptr<ItemData> copy(new (std::nothrow) ItemData(item));
+        std::unique_ptr<ItemData> copy(new (std::nothrow) ItemData(std::move(item)));
         if (!copy) {
             ok = false;
             continue;
         }
         ++it->second;
-        m_listItem.push_back(std::move(copy));
+        MyPlaceEntry(m_listItem.end(), std::move(copy));
     }
     return ok;
 }
@@ -372,7 +477,7 @@ void CCallLogModel::MyClearLogListByType(int type)
     }
     for (ItemList::iterator it = m_listItem.begin(); it != m_listItem.end();) {
         if (MyTypeMatches(type, **it)) {
-            it = m_listItem.erase(it);
+            it = MyEraseEntry(it);
         } else {
             ++it;
         }
@@ -406,3 +511,12 @@ bool CCallLogModel::SearchRecentOutCall(SuperSearchListData* list) const
 }
 
 }  // namespace NS_CALLLOG
+
+namespace calllog_testing {
+
+void SetInsertionPass(bool on)
+{
+    NS_CALLLOG::g_bInsertionPass = on;
+}
+
+}  // namespace calllog_testing

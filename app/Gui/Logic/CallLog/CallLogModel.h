@@ -36,7 +36,9 @@ public:
     struct ItemData {
         ItemData() { Reset(); }
         ItemData(const ItemData&) = default;
+        ItemData(ItemData&&) = default;
         ItemData& operator=(const ItemData&) = default;
+        ItemData& operator=(ItemData&&) = default;
         void Reset();
 
         std::string m_strLocalSipName;
@@ -147,6 +149,18 @@ private:
 
     // Lowers the notice count of the entry's kind when it still counts.
     void MyForgetNotice(const ItemData& item);
+    // MyInsertLog of an entry made already.
+    int MyInsertEntry(std::unique_ptr<ItemData> entry, bool markDirty);
+    // The entry the insertion of a call of the type would remove under the
+    // limit (its type full), taken out of the list for the new call; null
+    // when the type has room.
+    std::unique_ptr<ItemData> MyTakeLastOfFullType(int type);
+    // Every change of the entry list goes through these, which keep the
+    // counts of the types.
+    void MyPlaceEntry(ItemList::iterator at, std::unique_ptr<ItemData> entry);
+    ItemList::iterator MyEraseEntry(ItemList::iterator it);
+    void MyClearEntries();
+    static bool MyCountedType(int type) { return type >= CALL_TYPE_PLACED && type <= CALL_TYPE_FORWARDED; }
     static bool MyTypeMatches(int listType, const ItemData& item)
     {
         return listType == CALL_TYPE_ALL || item.m_nType == listType;
@@ -156,6 +170,9 @@ private:
     static CCallLogModel* m_pInst;
 
     ItemList m_listItem;
+    // Entries of each call type 1 to 4 in the list: the limit of an insertion
+    // is found from them, without a pass over the whole list.
+    int m_aTypeCount[CALL_TYPE_FORWARDED + 1];
     std::unique_ptr<CCallLogSearchHelper> m_pSearchHelper;
     int m_nMissedCount;
     int m_nForwardedCount;

@@ -176,7 +176,7 @@ bool CCallLogModel::RemoveLog(const std::string& action, int index)
         }
         if (position == index) {
             MyForgetNotice(**it);
-            m_listItem.erase(it);
+            MyEraseEntry(it);
             MyCheckStatus(type);
             MySetDirty(true);
             return true;
@@ -208,7 +208,7 @@ bool CCallLogModel::RemoveLogList(const std::string& action, const std::list<int
         }
         left.remove(*wanted);
         MyForgetNotice(**it);
-        it = m_listItem.erase(it);
+        it = MyEraseEntry(it);
         removed = true;
     }
     MyCheckStatus(type);

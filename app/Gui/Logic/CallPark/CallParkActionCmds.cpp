@@ -11,6 +11,7 @@
 #include "CallPark/GetCallIDHelper.h"
 #include "CallPark/callpark_log.h"
 #include "Talk/Common/CommonFunctions.h"
+#include "Talk/talk_api.h"
 #include "common/commonapi.h"
 #include "qel/msgqueue.h"
 #include "qel/paths.h"
@@ -63,6 +64,15 @@ void CParkExtensionSecret::Set(const QEL_StringHelper::chReferenceStringT<char>&
     }
     m_plain.set(extension);
     m_encoded.set(UrlValue(extension.c_str()));
+}
+
+void CParkExtensionSecret::ShareWithCall(int nSessionId) const
+{
+    for (const platform::ScopedLogSecret* pSecret : {&m_plain, &m_encoded}) {
+        if (!pSecret->value().empty()) {
+            talkLogic_HoldLogSecret(nSessionId, pSecret->value());
+        }
+    }
 }
 
 void CallPark_NotifyParkFailed(int nLocalCallId, NS_TA::TaskActionErrorType eError)

@@ -28,6 +28,9 @@ void CallPark_NotifyRetrieveFailed();
 class CParkExtensionSecret {
 public:
     void Set(const QEL_StringHelper::chReferenceStringT<char>& strExtension);
+    // Has the call of the talk session hold the same secrets for as long as
+    // it lives (a call dialled to a feature code and the extension).
+    void ShareWithCall(int nSessionId) const;
 
 private:
     platform::ScopedLogSecret m_plain;

@@ -41,6 +41,25 @@ bool HasXsiServer(int nAccountId)
     return false;
 }
 
+// Dials a feature code and the extension through the talk logic. A
+// password-dial extension is a log secret while the call-out is placed, and
+// then while the call it started lives; the call still dials it.
+bool CallOutToCode(const CCallParkManager::String& strNumber, const CCallParkManager::String& strExtension,
+                   int nAccountId, int nCauseType)
+{
+    CParkExtensionSecret secret;
+    secret.Set(strExtension);
+    if (!talkLogic_CallOut(static_cast<const char*>(strNumber), "", nAccountId, nullptr)) {
+        return false;
+    }
+    const int nSessionId = talkLogic_GetFocusSessionID();
+    if (nCauseType != 0) {
+        talkLogic_SetSessionCauseType(nSessionId, nCauseType);
+    }
+    secret.ShareWithCall(nSessionId);
+    return true;
+}
+
 const unsigned int kHandledIds[] = {CALLPARK_MSG_SIP_PARK_NOTIFY, CALLPARK_MSG_PARK_NOTIFY,
                                     CALLPARK_MSG_HELPER_FINISHED};
 
@@ -82,13 +101,9 @@ CCallParkManager::~CCallParkManager()
 bool CCallParkManager::CallPark(int nCallId, const String& strExtension, const String& strRemoteNumber, int nAccountId)
 {
     if (FeatureCodeMode()) {
-        const String number = ConfigText("CallParkCode") + strExtension;
-        if (!talkLogic_CallOut(static_cast<const char*>(number), "", nAccountId, nullptr)) {
-            // The focused session is still another call: it keeps its cause.
-            return false;
-        }
-        talkLogic_SetSessionCauseType(talkLogic_GetFocusSessionID(), 1);
-        return true;
+        // A call-out that fails leaves the focused session, another call,
+        // with its cause.
+        return CallOutToCode(ConfigText("CallParkCode") + strExtension, strExtension, nAccountId, 1);
     }
     if (!HasXsiServer(nAccountId)) {
         CallPark_NotifyParkFailed(nCallId, NS_TA::TA_NO_ERROR);
@@ -116,8 +131,7 @@ bool CCallParkManager::GroupCallPark(int nCallId, const String& strRemoteNumber,
 bool CCallParkManager::RetrieveCallPark(const String& strExtension, int nAccountId)
 {
     if (FeatureCodeMode()) {
-        const String number = ConfigText("RetriveParkCode") + strExtension;
-        return talkLogic_CallOut(static_cast<const char*>(number), "", nAccountId, nullptr);
+        return CallOutToCode(ConfigText("RetriveParkCode") + strExtension, strExtension, nAccountId, 0);
     }
     if (!HasXsiServer(nAccountId)) {
         CallPark_NotifyRetrieveFailed();

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 #include "CommonUnits/commonunits_media.h"
 #include "qel/paths.h"
@@ -22,6 +21,9 @@ namespace {
 
 std::string RealPath(const char* shown, PHFileType kind)
 {
+    if (*shown == '\0') {
+        return std::string();  // no path is the same in both forms
+    }
     std::string path = shown;
     return CommonUnits_Hide2Real(path, kind);
 }
@@ -29,7 +31,81 @@ std::string RealPath(const char* shown, PHFileType kind)
 std::string ShownPath(const std::string& real, PHFileType kind)
 {
     std::string path = real;
+    if (path.empty()) {
+        return path;
+    }
     return CommonUnits_Real2Hide(path, kind);
+}
+
+// atoi: a number of up to 18 digits is read here (it cannot overflow), any
+// other text by the library.
+int ReadInt(const char* text)
+{
+    long value = 0;
+    int digits = 0;
+    const char* p = text;
+    while (digits < 18 && *p >= '0' && *p <= '9') {
+        value = value * 10 + (*p - '0');
+        ++p;
+        ++digits;
+    }
+    if (digits == 0 || (*p >= '0' && *p <= '9')) {
+        return atoi(text);
+    }
+    return static_cast<int>(value);
+}
+
+// text = value, for the short texts of a contact (the record's own buffer
+// taken as it is).
+void SetText(std::string& text, const char* value)
+{
+    text.clear();
+    text.append(value);
+}
+
+// The attributes of a contact element.
+enum ContactAttribute {
+    CA_NONE,
+    CA_DISPLAY_NAME,
+    CA_OFFICE_NUMBER,
+    CA_MOBILE_NUMBER,
+    CA_OTHER_NUMBER,
+    CA_LINE,
+    CA_RING,
+    CA_GROUP_ID,
+    CA_DEFAULT_PHOTO,
+    CA_SELECTED_PHOTO,
+    CA_FAVOURITE,
+};
+
+// The attribute by its name: the first letter leaves one or two names to
+// compare.
+ContactAttribute ContactAttributeOf(const char* name)
+{
+    switch (name[0]) {
+    case 'd':
+        return strcmp(name, "display_name") == 0    ? CA_DISPLAY_NAME
+               : strcmp(name, "default_photo") == 0 ? CA_DEFAULT_PHOTO
+                                                    : CA_NONE;
+    case 'o':
+        return strcmp(name, "office_number") == 0  ? CA_OFFICE_NUMBER
+               : strcmp(name, "other_number") == 0 ? CA_OTHER_NUMBER
+                                                   : CA_NONE;
+    case 'm':
+        return strcmp(name, "mobile_number") == 0 ? CA_MOBILE_NUMBER : CA_NONE;
+    case 'l':
+        return strcmp(name, "line") == 0 ? CA_LINE : CA_NONE;
+    case 'r':
+        return strcmp(name, "ring") == 0 ? CA_RING : CA_NONE;
+    case 'g':
+        return strcmp(name, "group_id_name") == 0 ? CA_GROUP_ID : CA_NONE;
+    case 's':
+        return strcmp(name, "selected_photo") == 0 ? CA_SELECTED_PHOTO : CA_NONE;
+    case 'i':
+        return strcmp(name, "is_favorate") == 0 ? CA_FAVOURITE : CA_NONE;
+    default:
+        return CA_NONE;  // name_index is derived: recomputed from the name, never read
+    }
 }
 
 }  // namespace
@@ -39,8 +115,33 @@ std::string DataPath(const std::string& name)
     return std::string(kDataFolder) + name;
 }
 
+bool IsStoredText(const std::string& text)
+{
+    if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) {
+        return false;
+    }
+    bool blank = false;
+    for (char c : text) {
+        if (c == '\t' || c == '\r' || c == '\n' || (c == ' ' && blank)) {
+            return false;
+        }
+        blank = c == ' ';
+    }
+    return true;
+}
+
+void MakeStoredText(std::string& text)
+{
+    if (!IsStoredText(text)) {
+        text = StoredText(text);
+    }
+}
+
 std::string StoredText(const std::string& text)
 {
+    if (IsStoredText(text)) {
+        return text;
+    }
     std::string out;
     out.reserve(text.size());
     bool blank = false;
@@ -90,29 +191,40 @@ void ReadContact(const pugi::xml_node& node, CContactGeneralModel::ItemData& ite
     item.Reset();
     // One pass over the attributes (a contact has eleven).
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        const char* name = a.name();
-        if (strcmp(name, "display_name") == 0) {
-            item.m_strDisplayName = a.value();
-        } else if (strcmp(name, "office_number") == 0) {
-            item.m_strOfficeNumber = a.value();
-        } else if (strcmp(name, "mobile_number") == 0) {
-            item.m_strMobileNumber = a.value();
-        } else if (strcmp(name, "other_number") == 0) {
-            item.m_strOtherNumber = a.value();
-        } else if (strcmp(name, "line") == 0) {
-            item.m_nLine = atoi(a.value());
-        } else if (strcmp(name, "ring") == 0) {
+        switch (ContactAttributeOf(a.name())) {
+        case CA_DISPLAY_NAME:
+            SetText(item.m_strDisplayName, a.value());
+            break;
+        case CA_OFFICE_NUMBER:
+            SetText(item.m_strOfficeNumber, a.value());
+            break;
+        case CA_MOBILE_NUMBER:
+            SetText(item.m_strMobileNumber, a.value());
+            break;
+        case CA_OTHER_NUMBER:
+            SetText(item.m_strOtherNumber, a.value());
+            break;
+        case CA_LINE:
+            item.m_nLine = ReadInt(a.value());
+            break;
+        case CA_RING:
             item.m_strRing = RealPath(a.value(), PHFILE_RING);
-        } else if (strcmp(name, "group_id_name") == 0) {
-            item.m_nGroupId = atoi(a.value());
-        } else if (strcmp(name, "default_photo") == 0) {
+            break;
+        case CA_GROUP_ID:
+            item.m_nGroupId = ReadInt(a.value());
+            break;
+        case CA_DEFAULT_PHOTO:
             item.m_strDefaultPhoto = RealPath(a.value(), PHFILE_CONTACT_IMAGE);
-        } else if (strcmp(name, "selected_photo") == 0) {
-            item.m_nSelectedPhoto = atoi(a.value());
-        } else if (strcmp(name, "is_favorate") == 0) {
+            break;
+        case CA_SELECTED_PHOTO:
+            item.m_nSelectedPhoto = ReadInt(a.value());
+            break;
+        case CA_FAVOURITE:
             item.m_bFavorate = strcmp(a.value(), "1") == 0;
+            break;
+        case CA_NONE:
+            break;
         }
-        // name_index is derived: recomputed from the name below, never read.
     }
     item.m_strNameIndex = CommonUnits_ToKeyString(item.m_strDisplayName);
 }
@@ -120,7 +232,7 @@ void ReadContact(const pugi::xml_node& node, CContactGeneralModel::ItemData& ite
 void WriteGroup(pugi::xml_node& root, const CContactGeneralModel::GroupData& group)
 {
     pugi::xml_node node = root.append_child("group");
-    node.append_attribute("id_name") = std::to_string(group.m_nId).c_str();
+    node.append_attribute("id_name") = group.m_nId;
     node.append_attribute("display_name") = group.m_strDisplayName.c_str();
     node.append_attribute("ring") = ShownPath(group.m_strRing, PHFILE_RING).c_str();
     node.append_attribute("read_only") = group.m_bReadOnly ? "1" : "0";
@@ -133,11 +245,11 @@ void WriteContact(pugi::xml_node& root, const CContactGeneralModel::ItemData& it
     node.append_attribute("office_number") = item.m_strOfficeNumber.c_str();
     node.append_attribute("mobile_number") = item.m_strMobileNumber.c_str();
     node.append_attribute("other_number") = item.m_strOtherNumber.c_str();
-    node.append_attribute("line") = std::to_string(item.m_nLine).c_str();
+    node.append_attribute("line") = item.m_nLine;
     node.append_attribute("ring") = ShownPath(item.m_strRing, PHFILE_RING).c_str();
-    node.append_attribute("group_id_name") = std::to_string(item.m_nGroupId).c_str();
+    node.append_attribute("group_id_name") = item.m_nGroupId;
     node.append_attribute("default_photo") = ShownPath(item.m_strDefaultPhoto, PHFILE_CONTACT_IMAGE).c_str();
-    node.append_attribute("selected_photo") = std::to_string(item.m_nSelectedPhoto).c_str();
+    node.append_attribute("selected_photo") = item.m_nSelectedPhoto;
     node.append_attribute("is_favorate") = item.m_bFavorate ? "1" : "0";
     node.append_attribute("name_index") = item.m_strNameIndex.c_str();
 }
@@ -153,9 +265,13 @@ bool NewDocument(pugi::xml_document& doc, const char* rootName, pugi::xml_node& 
 
 bool SaveDocument(const pugi::xml_document& doc, const std::string& path, platform::Durability durability)
 {
-    std::ostringstream out;
+    // Straight into the text of the file.
+    struct TextWriter : pugi::xml_writer {
+        std::string text;
+        void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    } out;
     doc.save(out, "\t", pugi::format_indent, pugi::encoding_auto);
-    return platform::writeFileAtomic(path, out.str(), durability);
+    return platform::writeFileAtomic(path, out.text, durability);
 }
 
 }  // namespace contactfiles

@@ -30,6 +30,10 @@ std::string DataPath(const std::string& name);
 // and every run of them inside made one space. Texts enter the model in this
 // form, so that what is kept in memory is what the next start reads.
 std::string StoredText(const std::string& text);
+// True when the text is in that form already (StoredText gives it back).
+bool IsStoredText(const std::string& text);
+// text = StoredText(text).
+void MakeStoredText(std::string& text);
 // The record with its name and numbers in that form.
 ContactGeneralItemData StoredContact(const ContactGeneralItemData& contact);
 

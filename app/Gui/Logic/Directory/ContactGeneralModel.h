@@ -243,6 +243,14 @@ private:
 
     int MyInsertContact(const ItemData& record, bool save);
     int MyInsertContactNoCheckGroup(const ItemData& record, bool save);
+    // The same, taking the record over (also one made already).
+    int MyInsertContact(ItemData&& record, bool save);
+    int MyInsertContact(std::unique_ptr<ItemData> entry, bool save);
+    int MyInsertContactNoCheckGroup(ItemData&& record, bool save);
+    // The insertion under the limits and the order: entry is the record made
+    // already (record is *entry, freed when refused), or null to make it from
+    // record once it is taken.
+    int MyPlaceContact(ItemData& record, std::unique_ptr<ItemData> entry, bool save);
     bool MyUpdateAllContactGroupId(int fromId, int toId);
     int MyAddGroup(const ContactGroupData& group, int id);
     int MyInsertGroup(const GroupData& record, bool save);

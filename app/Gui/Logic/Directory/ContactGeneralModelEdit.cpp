@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "CallLog/CallLogModel.h"
 #include "CallLog/calllog_api.h"
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_media.h"
@@ -23,6 +24,9 @@ bool SameNameNoCase(const std::string& a, const std::string& b)
 void SendCallLogUpdate(const std::string& office, const std::string& mobile, const std::string& other,
                        const std::string& name)
 {
+    if (NS_CALLLOG::CCallLogModel::GetInstance()->Entries().empty()) {
+        return;  // no entry to rename
+    }
     CallLogUpdateData data;
     data.m_strOfficeNumber = office;
     data.m_strMobileNumber = mobile;
@@ -148,7 +152,7 @@ int CContactGeneralModel::AddContactById(int groupId, const ContactGeneralItemDa
         return -1;
     }
     record.m_strNameIndex = CommonUnits_ToKeyString(record.m_strDisplayName);
-    return MyInsertContactNoCheckGroup(record, true);
+    return MyInsertContactNoCheckGroup(std::move(record), true);
 }
 
 int CContactGeneralModel::AddContact(const ContactGeneralItemData& contact)
@@ -169,6 +173,25 @@ int CContactGeneralModel::AddBlackContact(const ContactGeneralItemData& contact)
 }
 
 int CContactGeneralModel::MyInsertContactNoCheckGroup(const ItemData& record, bool save)
+{
+    return MyInsertContactNoCheckGroup(ItemData(record), save);
+}
+
+int CContactGeneralModel::MyInsertContactNoCheckGroup(ItemData&& record, bool save)
+{
+    return MyPlaceContact(record, nullptr, save);
+}
+
+int CContactGeneralModel::MyInsertContact(std::unique_ptr<ItemData> entry, bool save)
+{
+    if (MyFindGroupById(entry->m_nGroupId) == nullptr) {
+        entry->m_nGroupId = DIR_GROUP_ALL;
+    }
+    ItemData& record = *entry;
+    return MyPlaceContact(record, std::move(entry), save);
+}
+
+int CContactGeneralModel::MyPlaceContact(ItemData& record, std::unique_ptr<ItemData> entry, bool save)
 {
     if (record.m_nGroupId == DIR_GROUP_BLACKLIST) {
         if (m_nCurrentBlackCount >= m_nMaxBlackCount) {
@@ -200,11 +223,13 @@ int CContactGeneralModel::MyInsertContactNoCheckGroup(const ItemData& record, bo
             break;
         }
     }
-    std::unique_ptr<ItemData> copy(new (std::nothrow) ItemData(record));
-    if (!copy) {
-        return Fail(CU_ERR_ALLOC_MEMORY);
+    if (!entry) {
+        entry.reset(new (std::nothrow) ItemData(std::move(record)));
+        if (!entry) {
+            return Fail(CU_ERR_ALLOC_MEMORY);
+        }
     }
-    const ItemData& inserted = **m_listContact.insert(place, std::move(copy));
+    const ItemData& inserted = **m_listContact.insert(place, std::move(entry));
     if (m_bGroupCountValid) {
         ++m_mapGroupCount[inserted.m_nGroupId];
     }
@@ -219,11 +244,15 @@ int CContactGeneralModel::MyInsertContactNoCheckGroup(const ItemData& record, bo
 
 int CContactGeneralModel::MyInsertContact(const ItemData& record, bool save)
 {
-    ItemData copy(record);
-    if (MyFindGroupById(copy.m_nGroupId) == nullptr) {
-        copy.m_nGroupId = DIR_GROUP_ALL;
+    return MyInsertContact(ItemData(record), save);
+}
+
+int CContactGeneralModel::MyInsertContact(ItemData&& record, bool save)
+{
+    if (MyFindGroupById(record.m_nGroupId) == nullptr) {
+        record.m_nGroupId = DIR_GROUP_ALL;
     }
-    return MyInsertContactNoCheckGroup(copy, save);
+    return MyInsertContactNoCheckGroup(std::move(record), save);
 }
 
 bool CContactGeneralModel::SetContactGroupId(const std::string& name, int groupId)
@@ -308,7 +337,7 @@ int CContactGeneralModel::UpdateContactData(const std::string& givenName, const 
             MyCGID2ID(&record, targetId, contact, item.m_bFavorate);
             record.m_strNameIndex = CommonUnits_ToKeyString(record.m_strDisplayName);
             MyEraseContact(it);
-            return MyInsertContactNoCheckGroup(record, true);
+            return MyInsertContactNoCheckGroup(std::move(record), true);
         }
         if (intoBlack) {
             ++m_nCurrentBlackCount;

@@ -197,9 +197,19 @@ bool CContactGeneralModel::MyLoadContactFromXmlFile(const std::string& name)
     }
     bool result = true;
     for (pugi::xml_node node = root.child("contact"); node; node = node.next_sibling("contact")) {
-        ItemData item;
-        contactfiles::ReadContact(node, item);
-        if (MyInsertContact(item, false) < 0) {
+        // Read straight into the entry the list keeps (on the stack should
+        // no memory be had for it: refused as it goes in).
+        std::unique_ptr<ItemData> entry(new (std::nothrow) ItemData());
+        int placed = 0;
+        if (entry) {
+            contactfiles::ReadContact(node, *entry);
+            placed = MyInsertContact(std::move(entry), false);
+        } else {
+            ItemData item;
+            contactfiles::ReadContact(node, item);
+            placed = MyInsertContact(std::move(item), false);
+        }
+        if (placed < 0) {
             result = false;
         }
     }

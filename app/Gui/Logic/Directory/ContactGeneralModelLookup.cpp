@@ -50,7 +50,7 @@ bool CContactGeneralModel::IsBlackContactNumber(const char* number) const
 
 std::string CContactGeneralModel::GetContactNameByPhoneNumber(const char* number) const
 {
-    if (number == nullptr) {
+    if (number == nullptr || m_listContact.empty()) {
         return std::string();
     }
     const ItemData* item = MyFindContactByNumber(number, std::string());

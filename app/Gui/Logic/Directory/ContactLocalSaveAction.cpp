@@ -1,7 +1,13 @@
 #include "Directory/ContactLocalSaveAction.h"
 
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
 #include <exception>
+#include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "Directory/ContactFiles.h"
 #include "Directory/DirectoryDefine.h"
@@ -26,6 +32,52 @@ void ParseFile(pugi::xml_document& doc, const std::string& path)
         throw ReadFailure();
     }
 }
+
+// The display names of the contact elements met so far (exact comparison),
+// as they stand in the parsed document. A file in the order of the list
+// (names compared without case, as the phone writes it) needs no table: a
+// name met before can only be among the current run of names that are equal
+// without case. The first name out of that order puts every name met into a
+// hash set, which then answers.
+class SeenNames {
+public:
+    explicit SeenNames(const pugi::xml_node& first) : m_first(first) {}
+
+    // True when the name of the element was not met before.
+    bool Insert(const pugi::xml_node& node, const char* name)
+    {
+        if (m_bOrdered && !m_run.empty()) {
+            const int order = strcasecmp(m_run.front(), name);
+            if (order < 0) {
+                m_run.clear();
+            } else if (order > 0) {
+                m_bOrdered = false;
+                for (pugi::xml_node met = m_first; met != node; met = met.next_sibling("contact")) {
+                    const char* metName = met.attribute("display_name").value();
+                    if (*metName != '\0') {
+                        m_set.insert(metName);
+                    }
+                }
+            }
+        }
+        if (!m_bOrdered) {
+            return m_set.insert(name).second;
+        }
+        for (const char* met : m_run) {
+            if (strcmp(met, name) == 0) {
+                return false;
+            }
+        }
+        m_run.push_back(name);
+        return true;
+    }
+
+private:
+    pugi::xml_node m_first;
+    bool m_bOrdered = true;
+    std::vector<const char*> m_run;
+    std::unordered_set<std::string_view> m_set;
+};
 
 }  // namespace
 
@@ -122,7 +174,11 @@ bool CContactLocalSaveAction::LoadGroup()
 bool CContactLocalSaveAction::LoadItem()
 {
     app_log(DIR_LOG_MODULE, APP_LOG_DEBUG, "CContactLocalSaveAction::LoadItem begin\n");
-    m_listItem.clear();
+    // The list read before (a job read again) goes once the new one is
+    // made: freed first, its memory would go back to the system only to be
+    // asked for again at once.
+    ItemList before;
+    before.swap(m_listItem);
     if (!m_bItemDirty) {
         return false;
     }
@@ -136,17 +192,20 @@ bool CContactLocalSaveAction::LoadItem()
             SetTaskActionErrorType(NS_TA::TA_EMPTY_FILE);
             return false;
         }
-        std::unordered_set<std::string> seen;
+        SeenNames seen(root.child("contact"));
         for (pugi::xml_node node = root.child("contact"); node; node = node.next_sibling("contact")) {
-            const std::string name = node.attribute("display_name").value();
-            if (name.empty() || !seen.insert(name).second) {
+            const char* name = node.attribute("display_name").value();
+            if (*name == '\0' || !seen.Insert(node, name)) {
                 continue;
             }
-            CContactGeneralModel::ItemData item;
-            contactfiles::ReadContact(node, item);
-            m_listItem.push_back(item);
+            m_listItem.emplace_back();
+            contactfiles::ReadContact(node, m_listItem.back());
         }
-        m_listItem.sort(CompareItem);
+        // A file the phone wrote is in order already (a stable sort would
+        // leave it as it is).
+        if (!std::is_sorted(m_listItem.begin(), m_listItem.end(), CompareItem)) {
+            m_listItem.sort(CompareItem);  // std::list::sort is stable
+        }
     } catch (...) {
         app_log(DIR_LOG_MODULE, APP_LOG_ERR, "CContactLocalSaveAction::LoadItem Fail to load file[%s]\n",
                 m_strItemFilePath.c_str());

@@ -75,7 +75,9 @@ bool Directory_IsOtherLocalContactConfigured()
 std::string Directory_GetContactNameByNumber(const char* number)
 {
     CContactGeneralModel* model = Local();
-    if (model == nullptr || number == nullptr) {
+    // No contact holds an empty number (a call that was not forwarded has
+    // no forward target).
+    if (model == nullptr || number == nullptr || *number == '\0') {
         return std::string();
     }
     return model->GetContactNameByPhoneNumber(number);

@@ -224,16 +224,16 @@ bool CXPortBase::MyAddContact(CContactGeneralModel::ItemData& item)
     if (model == nullptr) {
         return false;
     }
-    item.m_strDisplayName = contactfiles::StoredText(item.m_strDisplayName);
-    item.m_strOfficeNumber = contactfiles::StoredText(item.m_strOfficeNumber);
-    item.m_strMobileNumber = contactfiles::StoredText(item.m_strMobileNumber);
-    item.m_strOtherNumber = contactfiles::StoredText(item.m_strOtherNumber);
+    contactfiles::MakeStoredText(item.m_strDisplayName);
+    contactfiles::MakeStoredText(item.m_strOfficeNumber);
+    contactfiles::MakeStoredText(item.m_strMobileNumber);
+    contactfiles::MakeStoredText(item.m_strOtherNumber);
     if (item.m_strDisplayName.empty()) {
         return false;  // a name of blanks alone (written as references) is no name
     }
     item.m_strNameIndex = CommonUnits_ToKeyString(item.m_strDisplayName);
     item.m_bFavorate = false;
-    return model->MyInsertContactNoCheckGroup(item, false) >= 0;
+    return model->MyInsertContactNoCheckGroup(std::move(item), false) >= 0;
 }
 
 std::string CXPortBase::MyListedRing(std::string path)

@@ -77,8 +77,8 @@ protected:
     // The id of the group with that name, else of a new group with that name
     // and no ring, else 0 (all contacts).
     static int MyGroupIdOrAdd(const std::string& name);
-    // Adds the contact (keypad key string, not a favourite); false when the
-    // model refuses it.
+    // Adds the contact (keypad key string, not a favourite), taking the
+    // record over; false when the model refuses it.
     static bool MyAddContact(CContactGeneralModel::ItemData& item);
     // A ring or contact image of the file, as a real path, kept only when the
     // media lists hold it ("" otherwise).

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "CommonUnits/commonunits_media.h"
 #include "qel/trace.h"
@@ -22,6 +23,48 @@ int ParseLine(const std::string& text)
     }
     return static_cast<int>(value);
 }
+
+// The attributes of a contact element the reader takes, each the first of
+// its name (what ReadAttributeOr gives), found in one pass; null when absent.
+struct ContactAttributes {
+    explicit ContactAttributes(const pugi::xml_node& node)
+    {
+        const struct {
+            const char* name;
+            const char** value;
+        } wanted[] = {
+            {"display_name", &displayName},
+            {"office_number", &office},
+            {"mobile_number", &mobile},
+            {"other_number", &other},
+            {"ring", &ring},
+            {"line", &line},
+            {"default_photo", &photo},
+            {"selected_photo", &selectedPhoto},
+            {"group_id_name", &group},
+        };
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            const char* name = a.name();
+            for (const auto& w : wanted) {
+                if (*w.value == nullptr && std::strcmp(name, w.name) == 0) {
+                    *w.value = a.value();
+                    break;
+                }
+            }
+        }
+    }
+    static const char* Or(const char* value, const char* fallback) { return value != nullptr ? value : fallback; }
+
+    const char* displayName = nullptr;
+    const char* office = nullptr;
+    const char* mobile = nullptr;
+    const char* other = nullptr;
+    const char* ring = nullptr;
+    const char* line = nullptr;
+    const char* photo = nullptr;
+    const char* selectedPhoto = nullptr;
+    const char* group = nullptr;
+};
 
 }  // namespace
 
@@ -94,24 +137,25 @@ int CXPortV50::MyImportContact(pugi::xml_node root)
         return XPORT_NO_MODEL;
     }
     for (pugi::xml_node node : root.children("contact")) {
+        const ContactAttributes read(node);
         CContactGeneralModel::ItemData item;
-        item.m_strDisplayName = ReadAttributeOr(node, "display_name");
+        item.m_strDisplayName = ContactAttributes::Or(read.displayName, "");
         if (item.m_strDisplayName.empty()) {
             continue;
         }
-        item.m_strOfficeNumber = ReadAttributeOr(node, "office_number");
-        item.m_strMobileNumber = ReadAttributeOr(node, "mobile_number");
-        item.m_strOtherNumber = ReadAttributeOr(node, "other_number");
-        item.m_strRing = MyListedRing(ReadAttributeOr(node, "ring"));
-        item.m_nLine = ParseLine(ReadAttributeOr(node, "line"));
-        const std::string photo = ReadAttributeOr(node, "default_photo");
+        item.m_strOfficeNumber = ContactAttributes::Or(read.office, "");
+        item.m_strMobileNumber = ContactAttributes::Or(read.mobile, "");
+        item.m_strOtherNumber = ContactAttributes::Or(read.other, "");
+        item.m_strRing = MyListedRing(ContactAttributes::Or(read.ring, ""));
+        item.m_nLine = ParseLine(ContactAttributes::Or(read.line, ""));
+        const std::string photo = ContactAttributes::Or(read.photo, "");
         if (!photo.empty()) {
             item.m_strDefaultPhoto = MyListedImage(photo);
         } else {
             item.m_strDefaultPhoto =
-                CommonUnits_GetImagePathByIndex(atoi(ReadAttributeOr(node, "selected_photo", "0").c_str()));
+                CommonUnits_GetImagePathByIndex(atoi(ContactAttributes::Or(read.selectedPhoto, "0")));
         }
-        item.m_nGroupId = MyGroupIdOrAdd(ReadAttributeOr(node, "group_id_name"));
+        item.m_nGroupId = MyGroupIdOrAdd(ContactAttributes::Or(read.group, ""));
         MyAddContact(item);
     }
     return XPORT_OK;

@@ -68,7 +68,7 @@ void CDssKey::BaseLightCtrl(int lightCode)
     }
 }
 
-void CDssKey::InitDssKeyImpl(DssKeyLogicData& data)
+void CDssKey::InitDssKeyImpl(const DssKeyLogicData& data)
 {
     m_strLabel = data.strLabel;
     m_strValue = data.strValue;
@@ -84,9 +84,14 @@ void CDssKey::InitDssKey(int keyIndex, CDssKeyModule* module)
     app_log(kLog, APP_LOG_INFO, "Dsskeybindmodule: dsskey:%p module:%p\n", static_cast<void*>(this),
             static_cast<void*>(module));
     m_pModule = module;
-    DssKeyLogicData data;
-    module->GetDssKeyAttrib(keyIndex, data);
-    InitDssKeyImpl(data);
+    // The key takes what it needs from the stored record itself (a copy of a
+    // record costs two allocations for its list); a key index without a
+    // record gives a cleared one.
+    if (const DssKeyLogicData* stored = module->GetDssKeyRecord(keyIndex)) {
+        InitDssKeyImpl(*stored);
+    } else {
+        InitDssKeyImpl(DssKeyLogicData());
+    }
     LightCtrl(DSSKEY_LIGHT_OFF, false);
 }
 

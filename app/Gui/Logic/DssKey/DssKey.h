@@ -65,7 +65,7 @@ public:
     // 7: sets the lamp from a light code (0 to 15; any other value: out).
     virtual void LightCtrl(int lightCode, bool pageFlag);
     // 8: takes the key's label and value from its record.
-    virtual void InitDssKeyImpl(DssKeyLogicData& data);
+    virtual void InitDssKeyImpl(const DssKeyLogicData& data);
 
     // Binds the key to its module, loads its record and puts its lamp out.
     void InitDssKey(int keyIndex, CDssKeyModule* module);

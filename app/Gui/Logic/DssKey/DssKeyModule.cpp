@@ -136,12 +136,19 @@ bool CDssKeyModule::IsValidDsskeyType(int type)
 
 bool CDssKeyModule::CorrectDsskeyType(const DSSKEYINFO& key, pugi::xml_node item)
 {
+    int type = 0;
+    pugi::xml_node itemData;
+    return RepairItem(key, item, type, itemData);
+}
+
+bool CDssKeyModule::RepairItem(const DSSKEYINFO& key, pugi::xml_node item, int& type, pugi::xml_node& itemData)
+{
     if (!item) {
         return false;
     }
-    int type = Xml_GetIntAttr(item, "type", 0);
+    type = Xml_GetIntAttr(item, "type", 0);
     app_log(kLog, APP_LOG_INFO, "CDssKeyModule::CorrectDsskeyType:%d\n", type);
-    pugi::xml_node itemData = item.child("itemdata");
+    itemData = item.child("itemdata");
     if (!itemData) {
         itemData = item.append_child("itemdata");
     }
@@ -187,11 +194,13 @@ bool CDssKeyModule::parseItemData(DssKeyLogicData& data, pugi::xml_node itemData
     if (data.eDKType == DT_NA) {
         return true;
     }
+    // The texts are taken straight from the attributes (a missing one reads
+    // as the empty text, as Xml_GetStringAttr gives it).
     if (data.eDKType == DT_LINE) {
         data.eLockType = Xml_GetIntAttr(itemData, "value", 0);
         data.strValue = std::to_string(data.eLockType);
     } else {
-        data.strValue = Xml_GetStringAttr(itemData, "value", "");
+        data.strValue = itemData.attribute("value").value();
     }
     switch (data.eDKType) {
     case DT_HISTORY:
@@ -208,11 +217,11 @@ bool CDssKeyModule::parseItemData(DssKeyLogicData& data, pugi::xml_node itemData
         data.iLineIndex = Xml_GetIntAttr(itemData, "line", 0);
         break;
     }
-    data.strLabel = Xml_GetStringAttr(itemData, "label", "");
+    data.strLabel = itemData.attribute("label").value();
     if (data.eDKType == DT_BLF || data.eDKType == DT_INTERCOM || data.eDKType == DT_MEET_ME) {
-        data.strExtension = Xml_GetStringAttr(itemData, "pickup_value", "");
+        data.strExtension = itemData.attribute("pickup_value").value();
     } else {
-        data.strExtension = Xml_GetStringAttr(itemData, "extension", "");
+        data.strExtension = itemData.attribute("extension").value();
     }
     data.iSelectedIndex = data.iLineIndex;
     return true;
@@ -224,10 +233,15 @@ void CDssKeyModule::LoadFromFile(const std::string& path)
         CorrectActualPagePageCount();
         return;
     }
+    // The file is read before the old keys go (nothing of it depends on
+    // them): reading takes large blocks, which makes the allocator merge the
+    // small ones freed before, and the new keys then find the blocks the old
+    // ones leave at hand.
+    pugi::xml_document doc;
+    const bool loaded = DssKeyFile_Load(path, doc);
     Clear();
     m_strConfigFile = path;
-    pugi::xml_document doc;
-    if (!DssKeyFile_Load(path, doc)) {
+    if (!loaded) {
         app_log(kLog, APP_LOG_INFO, "CDssKeyModule::LoadFromFile load [%s] failed\n", path.c_str());
         return;
     }
@@ -236,20 +250,32 @@ void CDssKeyModule::LoadFromFile(const std::string& path)
         CorrectActualPagePageCount();
         return;
     }
+    const pugi::xml_node first = root.child("item");
+    size_t items = 0;
+    for (pugi::xml_node item = first; item; item = DssKeyFile_NextItem(item)) {
+        ++items;
+    }
+    // The records are made in place: a record holds a list, and each copy
+    // of it costs two allocations.
+    m_vecKeyData.reserve(items);
     bool repaired = false;
     int n = 0;
-    for (pugi::xml_node item = root.child("item"); item; item = DssKeyFile_NextItem(item), ++n) {
+    for (pugi::xml_node item = first; item; item = DssKeyFile_NextItem(item), ++n) {
         const DSSKEYINFO key(m_eModuleType, n, m_iEXPIndex);
-        if (CorrectDsskeyType(key, item)) {
+        // The repair gives the type and the "itemdata" element as they are
+        // read after it.
+        int type = 0;
+        pugi::xml_node itemData;
+        if (RepairItem(key, item, type, itemData)) {
             repaired = true;
         }
-        DssKeyLogicData data;
+        m_vecKeyData.emplace_back();
+        DssKeyLogicData& data = m_vecKeyData.back();
         data.iDssKeyID = n;
-        data.eDKType = Xml_GetIntAttr(item, "type", 0);
+        data.eDKType = type;
         data.eModuleType = m_eModuleType;
         app_log(kLog, APP_LOG_INFO, "eDKType:%d\n", data.eDKType);
-        parseItemData(data, item.child("itemdata"));
-        m_vecKeyData.push_back(data);
+        parseItemData(data, itemData);
         createDsskey(key);
     }
     if (repaired && !DssKeyFile_Save(path, doc)) {
@@ -357,11 +383,12 @@ CDssKey* CDssKeyModule::createDsskey(const DSSKEYINFO& key)
     const int keyIndex = key.KeyIndex();
     app_log(kLog, APP_LOG_INFO, "createDsskey:currenttype:%d, module type: %d, keyindex:%d, expIndex:%d\n",
             static_cast<int>(m_eModuleType), key.ModuleType(), keyIndex, key.ExpIndex());
-    std::map<int, CDssKey*>::iterator entry = m_mapDssKey.find(keyIndex);
-    if (entry != m_mapDssKey.end()) {
+    std::map<int, CDssKey*>::iterator entry = m_mapDssKey.lower_bound(keyIndex);
+    if (entry != m_mapDssKey.end() && entry->first == keyIndex) {
         DestoryDSSKey(entry->second);
+        entry = m_mapDssKey.end();  // the entry may be gone with its key
     } else {
-        m_mapDssKey[keyIndex] = nullptr;
+        entry = m_mapDssKey.emplace_hint(entry, keyIndex, nullptr);
     }
     if (keyIndex >= GetAllDsskeyNum()) {
         return nullptr;
@@ -372,7 +399,11 @@ CDssKey* CDssKeyModule::createDsskey(const DSSKEYINFO& key)
         app_log(kLog, APP_LOG_WARNING, "[DSSKEY][***Warning:CreateDsskey()***] Invalid Dsskey Type [%d]\n", type);
         return nullptr;
     }
-    m_mapDssKey[keyIndex] = dsskey;
+    if (entry != m_mapDssKey.end()) {
+        entry->second = dsskey;
+    } else {
+        m_mapDssKey[keyIndex] = dsskey;
+    }
     dsskey->InitDssKey(keyIndex, this);
     return dsskey;
 }

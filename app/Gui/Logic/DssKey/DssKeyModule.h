@@ -51,6 +51,12 @@ public:
 
     // ---- records
     bool GetDssKeyAttrib(int keyIndex, DssKeyLogicData& data) const;
+    // The stored record of a key index, or null outside the records; valid
+    // until the records change.
+    const DssKeyLogicData* GetDssKeyRecord(int keyIndex) const
+    {
+        return keyIndex >= 0 && keyIndex < GetAllDsskeyNum() ? &m_vecKeyData[static_cast<size_t>(keyIndex)] : nullptr;
+    }
     bool GetDssKeyAttrib(int first, int count, std::list<DssKeyLogicData>& list) const;
     int GetAllDsskeyNum() const { return static_cast<int>(m_vecKeyData.size()); }
     int GetValidDssKeyNum() const;
@@ -93,6 +99,9 @@ public:
     static bool CorrectDsskeyType(const DSSKEYINFO& key, pugi::xml_node item);
 
 private:
+    // CorrectDsskeyType, also giving the item's type and its "itemdata"
+    // element as they read after the repair.
+    static bool RepairItem(const DSSKEYINFO& key, pugi::xml_node item, int& type, pugi::xml_node& itemData);
     bool parseItemData(DssKeyLogicData& data, pugi::xml_node itemData);
     int queryDssKeyLockTypeByIndex(int lockType, int index) const;
     int FindRecordById(int keyId) const;

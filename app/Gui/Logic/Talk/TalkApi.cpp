@@ -83,6 +83,18 @@ bool talkLogic_SetSessionCauseType(int sessionId, int cause)
     return true;
 }
 
+bool talkLogic_HoldLogSecret(int sessionId, const std::string& secret)
+{
+    CSingleSession* session = singleById(sessionId);
+    CCallInfo* info = session != nullptr ? session->GetCallInfo() : nullptr;
+    if (info == nullptr || secret.empty()) {
+        return false;
+    }
+    info->m_listDialledSecrets.emplace_back();
+    info->m_listDialledSecrets.back().set(secret);
+    return true;
+}
+
 int talkLogic_GetSessionCauseType(int sessionId)
 {
     CSingleSession* session = singleById(sessionId);

@@ -164,6 +164,10 @@ int talkLogic_GetFocusedSessionID();
 // The session's state (0 without such a session).
 int talkLogic_GetSessionStateBySessionID(int sessionId);
 bool talkLogic_SetSessionCauseType(int sessionId, int cause);
+// Masks the text in every log line for as long as the session's call lives
+// (a password-dial number that the caller dialled inside a longer one). False
+// when the session has no call or the text is empty.
+bool talkLogic_HoldLogSecret(int sessionId, const std::string& secret);
 int talkLogic_GetSessionCauseType(int sessionId);
 bool talkLogic_IsSessionInPrePark(int sessionId);
 bool talklogic_IsCurrentSessionInPrePark();

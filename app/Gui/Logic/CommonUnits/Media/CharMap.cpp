@@ -1,6 +1,8 @@
 // Keypad character map.
 #include "CommonUnits/Media/CharMap.h"
 
+#include <algorithm>
+
 #include "CommonUnits/commonunits_media.h"
 #include "qel/strhelper.h"
 
@@ -48,12 +50,18 @@ int CCharMap::MyInit()
     m_mapChar[0x00FC] = '8';
     m_mapChar[0x00DC] = '8';
     m_mapChar[L' '] = '0';
+    for (unsigned int c = 0; c < sizeof(m_aAsciiKey); ++c) {
+        m_aAsciiKey[c] = MyFind(static_cast<wchar_t>(c));
+    }
     return 1;
 }
 
 int CCharMap::MyFinal()
 {
     m_mapChar.clear();
+    for (char& key : m_aAsciiKey) {
+        key = '\0';
+    }
     return 1;
 }
 
@@ -65,26 +73,52 @@ char CCharMap::MyFind(wchar_t c) const
 
 std::string CCharMap::ToMapped(const std::string& text) const
 {
-    std::string result;
+    // No character gives more bytes than it has: the key string is written
+    // into room for the whole text (on the stack for a name) and cut to what
+    // it took.
+    char room[64];
+    std::string large;
+    char* result = room;
+    if (text.size() > sizeof(room)) {
+        large.resize(text.size());
+        result = &large[0];
+    }
+    size_t length = 0;
+    const char* const keys = m_aAsciiKey;
     const char* p = text.c_str();
     while (*p != '\0') {
+        const unsigned char byte = static_cast<unsigned char>(*p);
+        if (byte < 0x80) {
+            // A character of one byte: its key, or the byte itself.
+            const char key = keys[byte];
+            result[length++] = key != '\0' ? key : static_cast<char>(byte);
+            ++p;
+            continue;
+        }
         const char* start = p;
-        const unsigned int code = QEL_StringHelper::chUTF8Word(p);
+        const char* next = p;  // moved by chUTF8Word, so that p can stay in a register
+        const unsigned int code = QEL_StringHelper::chUTF8Word(next);
+        p = next;
         const char key = MyFind(static_cast<wchar_t>(code));
         if (key != '\0') {
-            result.push_back(key);
+            result[length++] = key;
         } else if (p - start > 1 || code < 0x80) {
             // ASCII (digits, "*", "#", "+") and every other character are
             // kept as their UTF-8 bytes: none of them is a digit byte, so no
             // name in another script matches typed digits, and the key
             // string stays valid UTF-8 (it is written to the contact file).
-            result.append(start, static_cast<size_t>(p - start));
+            std::copy(start, p, result + length);
+            length += static_cast<size_t>(p - start);
         } else {
             // A byte that starts no character.
-            result.push_back(kUnmappedKey);
+            result[length++] = kUnmappedKey;
         }
     }
-    return result;
+    if (result == room) {
+        return std::string(room, length);
+    }
+    large.resize(length);
+    return large;
 }
 
 }  // namespace NS_CU

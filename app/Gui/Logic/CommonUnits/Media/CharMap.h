@@ -31,6 +31,8 @@ private:
     int MyFinal();
 
     std::map<wchar_t, char> m_mapChar;
+    // MyFind of each ASCII code, looked up once: most names are ASCII.
+    char m_aAsciiKey[0x80] = {};
 
     static CCharMap* m_pInst;
 };

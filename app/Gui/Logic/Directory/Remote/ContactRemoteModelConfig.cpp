@@ -1,5 +1,7 @@
 // The remote phonebook list file /config/data/remote_phonebook_list.xml: a
 // display name and up to five phonebooks, read into exactly five slots.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <sstream>
 
@@ -26,6 +28,10 @@ bool FileExists(const std::string& path)
     return platform::readFile(path, content);
 }
 
+// Phonebook URLs may carry a user and password: a list the phone makes is
+// readable by its owner alone.
+const unsigned int kListFileMode = platform::kSecretFileMode;
+
 // The file's document; false when it does not load.
 bool LoadList(const std::string& path, pugi::xml_document& doc)
 {
@@ -51,13 +57,18 @@ bool CContactRemoteModel::MyPreLoadConfigure(const std::string& path)
     if (doc.child(kRootName)) {
         return true;
     }
-    // Unusable: kept beside for whoever configured it, then made anew.
+    // Unusable: kept beside for whoever configured it, then made anew. A new
+    // copy is as private as the list it copies.
     std::string old;
     platform::readFile(path, old);
-    if (!platform::writeFileAtomic(path + ".bad", old)) {
+    struct stat st;
+    const unsigned int copyMode =
+        stat(platform::devicePath(path).c_str(), &st) == 0 ? st.st_mode & 0777 : kListFileMode;
+    if (!platform::writeFileAtomic(path + ".bad", old, platform::Durability::kSynced, copyMode)) {
         app_log(DIR_LOG_MODULE, APP_LOG_WARNING, "remote phonebook list unusable, copy not kept\n");
+    } else {
+        app_log(DIR_LOG_MODULE, APP_LOG_WARNING, "remote phonebook list unusable, kept as %s.bad\n", path.c_str());
     }
-    app_log(DIR_LOG_MODULE, APP_LOG_WARNING, "remote phonebook list unusable, kept as %s.bad\n", path.c_str());
     return MyCreateConfigure(path);
 }
 
@@ -79,7 +90,9 @@ bool CContactRemoteModel::MyCreateConfigure(const std::string& path)
     }
     std::ostringstream out;
     doc.save(out, "\t");
-    const bool saved = platform::makeParentDirs(platform::devicePath(path)) && platform::writeFileAtomic(path, out.str());
+    const bool saved =
+        platform::makeParentDirs(platform::devicePath(path)) &&
+        platform::writeFileAtomic(path, out.str(), platform::Durability::kSynced, kListFileMode);
     if (!saved) {
         app_log(DIR_LOG_MODULE, APP_LOG_WARNING, "remote phonebook list not written: %s\n", path.c_str());
     }

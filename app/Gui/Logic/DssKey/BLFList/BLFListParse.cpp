@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -66,6 +67,28 @@ pugi::xml_node Child(const pugi::xml_node& node, const char* local)
     return pugi::xml_node();
 }
 
+// The first child element of each local name, found in one walk over the
+// children (as Child finds each).
+template <size_t N>
+void Children(const pugi::xml_node& node, const char* const (&names)[N], pugi::xml_node (&found)[N])
+{
+    bool seen[N] = {};
+    size_t left = N;
+    for (pugi::xml_node c = node.first_child(); c && left > 0; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) {
+            continue;
+        }
+        const char* local = LocalName(c.name());
+        for (size_t i = 0; i < N; ++i) {
+            if (!seen[i] && strcmp(local, names[i]) == 0) {
+                found[i] = c;
+                seen[i] = true;
+                --left;
+            }
+        }
+    }
+}
+
 // The first element child of a document.
 pugi::xml_node RootElement(const pugi::xml_document& doc)
 {
@@ -77,17 +100,61 @@ pugi::xml_node RootElement(const pugi::xml_document& doc)
     return pugi::xml_node();
 }
 
-std::string Trim(const char* text)
+// The C library's character classes, without its call for the letters and
+// digits of ASCII, which every locale classes alike.
+bool IsAsciiAlnum(unsigned char c)
 {
-    const char* b = text;
-    while (*b != '\0' && isspace(static_cast<unsigned char>(*b))) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsAlnum(unsigned char c)
+{
+    return IsAsciiAlnum(c) || isalnum(c) != 0;
+}
+
+bool IsSpace(unsigned char c)
+{
+    return !IsAsciiAlnum(c) && isspace(c) != 0;
+}
+
+// Whether text, lower-cased, is the lower-case name (a character that is
+// already the name's needs no lower-casing).
+bool IsLowerCaseOf(std::string_view text, std::string_view name)
+{
+    if (text.size() != name.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c != static_cast<unsigned char>(name[i]) && tolower(c) != name[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text up to its first NUL (where a C string ends), without the white
+// space around it.
+std::string_view TrimView(std::string_view text)
+{
+    const size_t nul = text.find('\0');
+    if (nul != std::string_view::npos) {
+        text = text.substr(0, nul);
+    }
+    size_t b = 0;
+    while (b < text.size() && IsSpace(static_cast<unsigned char>(text[b]))) {
         ++b;
     }
-    const char* e = b + strlen(b);
-    while (e > b && isspace(static_cast<unsigned char>(e[-1]))) {
+    size_t e = text.size();
+    while (e > b && IsSpace(static_cast<unsigned char>(text[e - 1]))) {
         --e;
     }
-    return std::string(b, e);
+    return text.substr(b, e - b);
+}
+
+std::string Trim(const char* text)
+{
+    return std::string(TrimView(text));
 }
 
 std::string Lower(std::string text)
@@ -101,7 +168,7 @@ std::string Lower(std::string text)
 // A decimal integer filling the whole text (blanks around allowed).
 bool ParseInt(const char* text, int& value)
 {
-    const std::string t = Trim(text);
+    const std::string t(TrimView(text));
     if (t.empty()) {
         return false;
     }
@@ -150,19 +217,31 @@ bool IsBlank(const Line& l)
     return true;
 }
 
-// "Name: value" with a token for the name.
-bool IsHeaderLine(const Line& l, std::string& name, std::string& value)
+std::string_view View(const char* begin, const char* end)
+{
+    return std::string_view(begin, static_cast<size_t>(end - begin));
+}
+
+// "Name: value" with a token for the name (as it stands) and the value
+// trimmed.
+bool IsHeaderLine(const Line& l, std::string_view& name, std::string_view& value)
 {
     const char* p = l.begin;
-    while (p < l.end && *p != ':' && (isalnum(static_cast<unsigned char>(*p)) || *p == '-' || *p == '_')) {
+    while (p < l.end && *p != ':' && (IsAlnum(static_cast<unsigned char>(*p)) || *p == '-' || *p == '_')) {
         ++p;
     }
     if (p == l.begin || p >= l.end || *p != ':') {
         return false;
     }
-    name = Lower(std::string(l.begin, p));
-    value = Trim(std::string(p + 1, l.end).c_str());
+    name = View(l.begin, p);
+    value = TrimView(View(p + 1, l.end));
     return true;
+}
+
+// Header names are read whatever their case.
+bool IsContentTypeName(std::string_view name)
+{
+    return IsLowerCaseOf(name, "content-type");
 }
 
 bool IsContinuation(const Line& l)
@@ -180,7 +259,7 @@ ContentType ParseContentType(const std::string& value)
 {
     ContentType ct;
     size_t i = value.find(';');
-    ct.media = Lower(Trim(value.substr(0, i).c_str()));
+    ct.media = Lower(std::string(TrimView(std::string_view(value).substr(0, i))));
     while (i != std::string::npos && i < value.size()) {
         ++i;  // past ';'
         while (i < value.size() && isspace(static_cast<unsigned char>(value[i]))) {
@@ -214,49 +293,64 @@ ContentType ParseContentType(const std::string& value)
     return ct;
 }
 
-// One part of a multipart body: its content type and its body bytes.
+// The media types a part is read by.
+enum Media { MEDIA_OTHER, MEDIA_LIST, MEDIA_DIALOG, MEDIA_RELATED };
+
+// The media type of a content-type value (as ParseContentType reads it).
+Media MediaOf(std::string_view value)
+{
+    const std::string_view media = TrimView(value.substr(0, value.find(';')));
+    if (IsLowerCaseOf(media, kRlmiType)) {
+        return MEDIA_LIST;
+    }
+    if (IsLowerCaseOf(media, kDialogType)) {
+        return MEDIA_DIALOG;
+    }
+    return IsLowerCaseOf(media, "multipart/related") ? MEDIA_RELATED : MEDIA_OTHER;
+}
+
+// One part of a multipart body: its media type and its body bytes.
 struct Part {
-    ContentType type;
+    Media media;
     const char* begin;
     const char* end;
 };
 
 // Reads the header block of lines [from, to): headers end at a blank line or
-// at the first line that is neither a header nor a continuation. Gives the
-// index of the first body line.
-size_t ReadHeaders(const std::vector<Line>& lines, size_t from, size_t to, ContentType& type, bool& sawHeader)
+// at the first line that is neither a header nor a continuation. The last
+// content type given (with its continuation lines) is the block's: found
+// tells whether there is one. Gives the index of the first body line.
+size_t ReadHeaders(const std::vector<Line>& lines, size_t from, size_t to, std::string& contentType, bool& found,
+                   bool& sawHeader)
 {
-    std::string current;
-    std::string currentName;
+    found = false;
+    bool reading = false;  // the header being read is the content type
     sawHeader = false;
     size_t i = from;
-    auto flush = [&]() {
-        if (currentName == "content-type") {
-            type = ParseContentType(current);
-        }
-        currentName.clear();
-        current.clear();
-    };
     for (; i < to; ++i) {
-        std::string name;
-        std::string value;
         if (IsBlank(lines[i])) {
             ++i;
             break;
         }
         if (sawHeader && IsContinuation(lines[i])) {
-            current += " " + Trim(std::string(lines[i].begin, lines[i].end).c_str());
+            if (reading) {
+                contentType += ' ';
+                contentType += TrimView(View(lines[i].begin, lines[i].end));
+            }
             continue;
         }
+        std::string_view name;
+        std::string_view value;
         if (!IsHeaderLine(lines[i], name, value)) {
             break;
         }
-        flush();
         sawHeader = true;
-        currentName = name;
-        current = value;
+        reading = IsContentTypeName(name);
+        if (reading) {
+            contentType.assign(value);
+            found = true;
+        }
     }
-    flush();
     return i;
 }
 
@@ -291,8 +385,13 @@ bool SplitMultipart(const char* body, size_t length, std::vector<Part>& parts)
     size_t start = 0;
     // A leading header block naming a multipart type with its boundary.
     ContentType top;
+    std::string contentType;
+    bool typed = false;
     bool sawHeader = false;
-    const size_t afterHeaders = ReadHeaders(lines, 0, lines.size(), top, sawHeader);
+    const size_t afterHeaders = ReadHeaders(lines, 0, lines.size(), contentType, typed, sawHeader);
+    if (typed) {
+        top = ParseContentType(contentType);
+    }
     if (sawHeader && top.media.compare(0, 10, "multipart/") == 0) {
         auto it = top.params.find("boundary");
         if (it != top.params.end() && !it->second.empty()) {
@@ -339,7 +438,8 @@ bool SplitMultipart(const char* body, size_t length, std::vector<Part>& parts)
         }
         Part part;
         bool partHeader = false;
-        const size_t bodyLine = ReadHeaders(lines, i, next, part.type, partHeader);
+        const size_t bodyLine = ReadHeaders(lines, i, next, contentType, typed, partHeader);
+        part.media = typed ? MediaOf(contentType) : MEDIA_OTHER;
         if (bodyLine < next) {
             part.begin = lines[bodyLine].begin;
             part.end = lines[next - 1].end;
@@ -357,12 +457,11 @@ bool SplitMultipart(const char* body, size_t length, std::vector<Part>& parts)
 
 }  // namespace
 
-std::string BLFList_UserPart(const char* uri)
+namespace {
+
+std::string UserPart(std::string_view uri)
 {
-    if (uri == nullptr) {
-        return std::string();
-    }
-    const std::string t = Trim(uri);
+    const std::string_view t = TrimView(uri);
     size_t skip = 0;
     if (t.compare(0, 4, "sip:") == 0) {
         skip = 4;
@@ -375,7 +474,17 @@ std::string BLFList_UserPart(const char* uri)
         return std::string();
     }
     const size_t at = t.find('@', skip);
-    return t.substr(skip, at == std::string::npos ? std::string::npos : at - skip);
+    return std::string(t.substr(skip, at == std::string_view::npos ? std::string_view::npos : at - skip));
+}
+
+}  // namespace
+
+std::string BLFList_UserPart(const char* uri)
+{
+    if (uri == nullptr) {
+        return std::string();
+    }
+    return UserPart(uri);
 }
 
 const char* GetListXML(const char* body, size_t length, const char*& end, char& saved)
@@ -402,7 +511,7 @@ const char* GetListXML(const char* body, const char*& end, char& saved)
     return GetListXML(body, body != nullptr ? strlen(body) : 0, end, saved);
 }
 
-CBLFListParse::CBLFListParse() : bFullList(1) {}
+CBLFListParse::CBLFListParse() : bFullList(1), m_uVersionStamp(0), m_bVersionActive(false) {}
 
 CBLFListParse::~CBLFListParse()
 {
@@ -475,9 +584,8 @@ bool CBLFListParse::LoadList(const char* text, size_t length)
     return true;
 }
 
-void CBLFListParse::LoadStatus(const char* text, size_t length)
+void CBLFListParse::LoadStatus(pugi::xml_document& doc, const char* text, size_t length)
 {
-    pugi::xml_document doc;
     doc.load_buffer(text, length, kParseOptions, pugi::encoding_auto);
     pugi::xml_node root = RootElement(doc);
     if (root && IsNamed(root, "dialog-info")) {
@@ -493,7 +601,7 @@ bool CBLFListParse::ParseMultipart(const char* body, size_t length)
     }
     const Part* list = nullptr;
     for (const Part& part : parts) {
-        if (part.type.media == kRlmiType && part.begin != nullptr) {
+        if (part.media == MEDIA_LIST && part.begin != nullptr) {
             list = &part;
             break;
         }
@@ -504,13 +612,14 @@ bool CBLFListParse::ParseMultipart(const char* body, size_t length)
     if (list == nullptr || !LoadList(list->begin, static_cast<size_t>(list->end - list->begin))) {
         return false;
     }
+    pugi::xml_document doc;  // one for every dialog-info part
     for (const Part& part : parts) {
         if (part.begin == nullptr || &part == list) {
             continue;
         }
-        if (part.type.media == kDialogType) {
-            LoadStatus(part.begin, static_cast<size_t>(part.end - part.begin));
-        } else if (part.type.media == "multipart/related") {
+        if (part.media == MEDIA_DIALOG) {
+            LoadStatus(doc, part.begin, static_cast<size_t>(part.end - part.begin));
+        } else if (part.media == MEDIA_RELATED) {
             app_log(kLog, APP_LOG_INFO, "CBLFListParse: nested list part skipped\n");
         }
     }
@@ -526,6 +635,7 @@ int CBLFListParse::ParseByText(const char* body, size_t length)
     if (list == nullptr || !LoadList(list, static_cast<size_t>(end - list))) {
         return 0;
     }
+    pugi::xml_document doc;  // one for every dialog-info document
     const char* p = Find(body, stop, kDialogType);
     while (p != nullptr) {
         const char* start = Find(p, stop, "<?xml");
@@ -535,7 +645,7 @@ int CBLFListParse::ParseByText(const char* body, size_t length)
         }
         const char* close = Find(start, stop, "</dialog-info>");
         if (close != nullptr) {
-            LoadStatus(start, static_cast<size_t>(close + strlen("</dialog-info>") - start));
+            LoadStatus(doc, start, static_cast<size_t>(close + strlen("</dialog-info>") - start));
         }
         const char* resume = start + kDialogTypeLength;
         p = resume < stop ? Find(resume, stop, kDialogType) : nullptr;
@@ -582,7 +692,7 @@ void CBLFListParse::ParseStatus(pugi::xml_node* infoNode)
     }
     const pugi::xml_node& info = *infoNode;
     int version = -1;
-    if (configParser_GetConfigInt("BLFListVersionActive") == 1) {
+    if (VersionActive()) {
         if (!ParseInt(info.attribute("version").value(), version)) {
             return;
         }
@@ -601,49 +711,55 @@ void CBLFListParse::ParseStatus(pugi::xml_node* infoNode)
         }
         anyDialog = true;
         const std::string direction = dialog.attribute("direction").value();
-        pugi::xml_node stateNode = Child(dialog, "state");
+        static const char* const kDialogParts[] = {"state", "local", "remote", "callpark"};
+        pugi::xml_node parts[4];
+        Children(dialog, kDialogParts, parts);
+        const pugi::xml_node& stateNode = parts[0];
         if (!stateNode) {
             continue;
         }
         const std::string state = Trim(stateNode.child_value());
-        pugi::xml_node local = Child(dialog, "local");
-        pugi::xml_node localIdentity = local ? Child(local, "identity") : pugi::xml_node();
+        static const char* const kPartyParts[] = {"identity", "target"};
+        pugi::xml_node local[2];
+        Children(parts[1], kPartyParts, local);
+        const pugi::xml_node& localIdentity = local[0];
         if (monitored.empty()) {
             if (localIdentity) {
                 monitored = BLFList_UserPart(localIdentity.child_value());
-            } else if (pugi::xml_node target = local ? Child(local, "target") : pugi::xml_node()) {
-                monitored = BLFList_UserPart(target.attribute("uri").value());
+            } else if (local[1]) {
+                monitored = BLFList_UserPart(local[1].attribute("uri").value());
             }
         }
-        Position found = GetElement(monitored.c_str());
+        Position found = FirstOf(monitored);
         if (found == End()) {
             continue;
         }
         BLF_DATE* entry = found->value;
-        int status = Translate(state.c_str(), direction.c_str());
+        int status = TranslateState(state.c_str(), direction.c_str());
         if (callPark && !localIdentity && state == "confirmed") {
             status = CN_BLF_STATUS_PARKED;
         }
         std::string remoteName;
-        std::string remoteUri;
-        pugi::xml_node remote = Child(dialog, "remote");
-        if (pugi::xml_node id = remote ? Child(remote, "identity") : pugi::xml_node()) {
+        std::string_view remoteUri;
+        pugi::xml_node remote[2];
+        Children(parts[2], kPartyParts, remote);
+        if (const pugi::xml_node& id = remote[0]) {
             if (pugi::xml_attribute display = id.attribute("display")) {
                 remoteName = display.value();
             }
-            remoteUri = Trim(id.child_value());
-        } else if (pugi::xml_node target = remote ? Child(remote, "target") : pugi::xml_node()) {
-            remoteUri = Trim(target.attribute("uri").value());
+            remoteUri = TrimView(id.child_value());
+        } else if (const pugi::xml_node& target = remote[1]) {
+            remoteUri = TrimView(target.attribute("uri").value());
         }
-        pugi::xml_node park = Child(dialog, "callpark");
+        const pugi::xml_node& park = parts[3];
         pugi::xml_node parked = park ? Child(park, "parked") : pugi::xml_node();
         if (pugi::xml_node id = parked ? Child(parked, "identity") : pugi::xml_node()) {
             if (pugi::xml_attribute display = id.attribute("display")) {
                 remoteName = display.value();
             }
-            remoteUri = Trim(id.child_value());
+            remoteUri = TrimView(id.child_value());
         }
-        const std::string remoteUser = BLFList_UserPart(remoteUri.c_str());
+        const std::string remoteUser = UserPart(remoteUri);
         entry->iVersion = version;
         std::string extension;
         if (localIdentity) {
@@ -686,8 +802,8 @@ void CBLFListParse::ParseStatus(pugi::xml_node* infoNode)
         }
     }
     // A full document without dialogs: the extension has no call.
-    if (!anyDialog && Trim(info.attribute("state").value()) == "full") {
-        Position found = GetElement(monitored.c_str());
+    if (!anyDialog && TrimView(info.attribute("state").value()) == "full") {
+        Position found = FirstOf(monitored);
         if (found != End()) {
             BLF_DATE* entry = found->value;
             app_log(kLog, APP_LOG_INFO, "%d->%d\n", entry->cStatus, CN_BLF_STATUS_IDLE);
@@ -700,10 +816,25 @@ void CBLFListParse::ParseStatus(pugi::xml_node* infoNode)
     }
 }
 
-int CBLFListParse::Translate(const String& stateText, const String& directionText)
+bool CBLFListParse::VersionActive()
 {
-    const char* state = stateText;
-    const char* direction = directionText;
+    // Read again only when the store changed since (the stamp is taken
+    // before the value, so a change in between is seen next time).
+    const unsigned long stamp = platform::configChangeCount();
+    if (stamp != m_uVersionStamp) {
+        m_bVersionActive = configParser_GetConfigInt("BLFListVersionActive") == 1;
+        m_uVersionStamp = stamp;
+    }
+    return m_bVersionActive;
+}
+
+int CBLFListParse::Translate(const String& state, const String& direction)
+{
+    return TranslateState(state, direction);
+}
+
+int CBLFListParse::TranslateState(const char* state, const char* direction)
+{
     if (strcmp(state, "confirmed") == 0 || strcmp(state, "trying") == 0) {
         return CN_BLF_STATUS_TALKING;
     }
@@ -736,7 +867,12 @@ char CBLFListParse::GetStatus(const String& user)
 
 CBLFListParse::Position CBLFListParse::GetElement(const String& user)
 {
-    auto it = m_mapFirst.find(static_cast<const char*>(user));
+    return FirstOf(static_cast<const char*>(user));
+}
+
+CBLFListParse::Position CBLFListParse::FirstOf(const std::string& user)
+{
+    auto it = m_mapFirst.find(user);
     return it != m_mapFirst.end() ? it->second : m_listData.end();
 }
 

@@ -17,6 +17,7 @@
 #include "_chString.h"
 
 namespace pugi {
+class xml_document;
 class xml_node;
 }
 
@@ -71,6 +72,11 @@ public:
     void Release();
 
 private:
+    // Translate and GetElement without the string copies.
+    static int TranslateState(const char* state, const char* direction);
+    Position FirstOf(const std::string& user);
+    // Whether "BLFListVersionActive" is 1, read again when the store changed.
+    bool VersionActive();
     bool Append(BLF_DATE* entry);
     // Multipart reading: true when the body is a multipart body holding a
     // resource list (the result is then in this object).
@@ -80,7 +86,9 @@ private:
     int ParseByText(const char* body, size_t length);
     // True when the text is a list document that loads whole (then read).
     bool LoadList(const char* text, size_t length);
-    void LoadStatus(const char* text, size_t length);
+    // Loads a dialog-info document into doc (one document serves every part
+    // of a body) and reads it.
+    void LoadStatus(pugi::xml_document& doc, const char* text, size_t length);
 
     KRList<BLF_DATE*> m_listData;
     // Index of the same entries, for positional reads.
@@ -88,6 +96,8 @@ private:
     // The first entry of each user.
     std::unordered_map<std::string, Position> m_mapFirst;
     int bFullList;
+    unsigned long m_uVersionStamp;  // configuration stamp of m_bVersionActive; 0: not read
+    bool m_bVersionActive;
 };
 
 // The resource-list document inside a body cut as plain text: its start (the

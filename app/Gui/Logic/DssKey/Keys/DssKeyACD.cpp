@@ -20,7 +20,7 @@ CDssKeyACD::~CDssKeyACD()
     timerKillThreadTimer(TimerId());
 }
 
-void CDssKeyACD::InitDssKeyImpl(DssKeyLogicData& data)
+void CDssKeyACD::InitDssKeyImpl(const DssKeyLogicData& data)
 {
     CDssKey::InitDssKeyImpl(data);
     m_iAccountId = data.iLineIndex;

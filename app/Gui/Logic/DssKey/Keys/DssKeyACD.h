@@ -22,7 +22,7 @@ public:
     // Also applies the current agent state (lamp and timer).
     void GetDataForUI(DssKeyLogicData* data) override;
     bool OnTimer(QEL_WPARAM timerId) override;
-    void InitDssKeyImpl(DssKeyLogicData& data) override;
+    void InitDssKeyImpl(const DssKeyLogicData& data) override;
 
     // Applies an agent state: lamp, and the auto-available timer (the reason
     // is not used).

@@ -18,7 +18,7 @@ const int kLog = 27;
 
 CDssKeyBLFBase::CDssKeyBLFBase() : m_cRemoteStatus(static_cast<char>(CN_BLF_STATUS_UNKOWN)) {}
 
-void CDssKeyBLFBase::InitDssKeyImpl(DssKeyLogicData& data)
+void CDssKeyBLFBase::InitDssKeyImpl(const DssKeyLogicData& data)
 {
     CDssKeyBindSession::InitDssKeyImpl(data);
     m_strExtension = data.strExtension;

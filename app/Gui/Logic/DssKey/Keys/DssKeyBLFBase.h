@@ -15,7 +15,7 @@ public:
     // routine; true when the routine took the key.
     bool OnKeyPress() override;
     void UpdateRemoteStatus(char status) override;
-    void InitDssKeyImpl(DssKeyLogicData& data) override;
+    void InitDssKeyImpl(const DssKeyLogicData& data) override;
     // 13: the lamp (put out first when lightFlag) and, with updateScreen, the
     // shown status from the state code.
     virtual void ForceUpdate(int lightFlag, int updateScreen);

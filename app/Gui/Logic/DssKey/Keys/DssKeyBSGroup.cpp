@@ -11,7 +11,7 @@ CDssKeyBSGroup::CDssKeyBSGroup() : m_iSelectedIndex(-1)
     m_eDKType = DT_BSFTGROUP;
 }
 
-void CDssKeyBSGroup::InitDssKeyImpl(DssKeyLogicData& data)
+void CDssKeyBSGroup::InitDssKeyImpl(const DssKeyLogicData& data)
 {
     CDssKey::InitDssKeyImpl(data);
     m_iSelectedIndex = data.iSelectedIndex;

@@ -15,7 +15,7 @@ CDssKeyBindSession::~CDssKeyBindSession()
     CDsskeyBindManager::GetInstance().DeleteBindByDsskey(this);
 }
 
-void CDssKeyBindSession::InitDssKeyImpl(DssKeyLogicData& data)
+void CDssKeyBindSession::InitDssKeyImpl(const DssKeyLogicData& data)
 {
     CDssKey::InitDssKeyImpl(data);
     m_iLineId = data.iLineIndex;

@@ -16,7 +16,7 @@ class CDssKeyBindSession : public CDssKey {
 public:
     CDssKeyBindSession();
     ~CDssKeyBindSession() override;
-    void InitDssKeyImpl(DssKeyLogicData& data) override;
+    void InitDssKeyImpl(const DssKeyLogicData& data) override;
 
     // 9: the account the key calls on (-1: none chosen).
     virtual int GetRealAccount();

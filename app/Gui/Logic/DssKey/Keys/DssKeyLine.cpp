@@ -44,7 +44,7 @@ CDssKeyLine::CDssKeyLine()
     m_eDKType = DT_LINE;
 }
 
-void CDssKeyLine::InitDssKeyImpl(DssKeyLogicData& data)
+void CDssKeyLine::InitDssKeyImpl(const DssKeyLogicData& data)
 {
     CDssKeyBindSession::InitDssKeyImpl(data);
     m_eLockType = data.eLockType;

@@ -17,7 +17,7 @@ public:
     void GetDataForUI(DssKeyLogicData* data) override;
     // The base lamp, then the page key: lit green fast while flag is true.
     void LightCtrl(int lightCode, bool pageFlag) override;
-    void InitDssKeyImpl(DssKeyLogicData& data) override;
+    void InitDssKeyImpl(const DssKeyLogicData& data) override;
     int GetRealAccount() override { return m_iRealLineId; }
     // The bridged line's number on a bridged line, else empty.
     std::string GetCallOutNumber() override;

@@ -20,7 +20,7 @@ CDssKeyLocalGroup::CDssKeyLocalGroup() : m_iSelectedIndex(-1)
     m_eDKType = DT_LOCALGROUP;
 }
 
-void CDssKeyLocalGroup::InitDssKeyImpl(DssKeyLogicData& data)
+void CDssKeyLocalGroup::InitDssKeyImpl(const DssKeyLogicData& data)
 {
     CDssKey::InitDssKeyImpl(data);
     m_iSelectedIndex = data.iSelectedIndex;

@@ -10,7 +10,7 @@ public:
     CDssKeyLocalGroup();
     bool OnKeyPress() override;
     void GetDataForUI(DssKeyLogicData* data) override;
-    void InitDssKeyImpl(DssKeyLogicData& data) override;
+    void InitDssKeyImpl(const DssKeyLogicData& data) override;
 
 private:
     int m_iSelectedIndex;  // the phonebook, group or directory the key opens

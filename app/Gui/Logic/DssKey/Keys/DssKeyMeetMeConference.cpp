@@ -7,7 +7,7 @@ CDssKeyMeetMeConference::CDssKeyMeetMeConference()
     m_eDKType = DT_MEET_ME;
 }
 
-void CDssKeyMeetMeConference::InitDssKeyImpl(DssKeyLogicData& data)
+void CDssKeyMeetMeConference::InitDssKeyImpl(const DssKeyLogicData& data)
 {
     CDssKeyBindSession::InitDssKeyImpl(data);
     m_strAutoDTMF = data.strExtension;

@@ -14,7 +14,7 @@ public:
     void GetDataForUI(DssKeyLogicData* data) override;
     std::string GetCallOutNumber() override;
     // The base record, then the DTMF digits (the item's pickup value).
-    void InitDssKeyImpl(DssKeyLogicData& data) override;
+    void InitDssKeyImpl(const DssKeyLogicData& data) override;
     const std::string& GetAutoDTMF() const { return m_strAutoDTMF; }
 
 protected:

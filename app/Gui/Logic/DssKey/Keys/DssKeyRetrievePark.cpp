@@ -7,7 +7,7 @@ CDssKeyRetrievePark::CDssKeyRetrievePark() : m_iAccountId(-1)
     m_eDKType = DT_RETRIEVE_PARK;
 }
 
-void CDssKeyRetrievePark::InitDssKeyImpl(DssKeyLogicData& data)
+void CDssKeyRetrievePark::InitDssKeyImpl(const DssKeyLogicData& data)
 {
     CDssKey::InitDssKeyImpl(data);
     m_iAccountId = data.iLineIndex;

@@ -10,7 +10,7 @@ public:
     CDssKeyRetrievePark();
     bool OnKeyPress() override;
     void GetDataForUI(DssKeyLogicData* data) override;
-    void InitDssKeyImpl(DssKeyLogicData& data) override;
+    void InitDssKeyImpl(const DssKeyLogicData& data) override;
 
 private:
     int m_iAccountId;  // the line the key works on (-1: the default line)

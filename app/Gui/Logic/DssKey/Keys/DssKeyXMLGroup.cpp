@@ -16,7 +16,7 @@ CDssKeyXMLGroup::CDssKeyXMLGroup() : m_iSelectedIndex(-1)
     m_eDKType = DT_XMLGROUP;
 }
 
-void CDssKeyXMLGroup::InitDssKeyImpl(DssKeyLogicData& data)
+void CDssKeyXMLGroup::InitDssKeyImpl(const DssKeyLogicData& data)
 {
     CDssKey::InitDssKeyImpl(data);
     m_iSelectedIndex = data.iSelectedIndex;

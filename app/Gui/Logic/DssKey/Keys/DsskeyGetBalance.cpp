@@ -14,7 +14,7 @@ CDsskeyGetBalance::CDsskeyGetBalance() : m_iAccountId(-1)
     m_eDKType = DT_GET_BALANCE;
 }
 
-void CDsskeyGetBalance::InitDssKeyImpl(DssKeyLogicData& data)
+void CDsskeyGetBalance::InitDssKeyImpl(const DssKeyLogicData& data)
 {
     CDssKey::InitDssKeyImpl(data);
     m_iAccountId = data.iLineIndex;

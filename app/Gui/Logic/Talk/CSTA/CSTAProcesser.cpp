@@ -62,66 +62,139 @@ const char* const kCallIdChild[] = {nullptr, "callToBeAnswered", "connectionToBe
 
 enum XmlSpace { XS_OTHER, XS_SOAP, XS_CSTA };
 
-std::string prefixOf(const char* name)
-{
-    const char* colon = std::strchr(name, ':');
-    return colon != nullptr ? std::string(name, colon) : std::string();
-}
-
 const char* localName(const char* name)
 {
     const char* colon = std::strchr(name, ':');
     return colon != nullptr ? colon + 1 : name;
 }
 
-// The namespace of an element: the nearest declaration of its prefix (or of
-// the default namespace) on it or its ancestors.
-XmlSpace spaceOf(const pugi::xml_node& element)
+// Whether an attribute name declares the prefix of that length ("xmlns:" and
+// the prefix), or the default namespace ("xmlns") for an empty prefix.
+bool declares(const char* attribute, const char* prefix, size_t length)
 {
-    const std::string prefix = prefixOf(element.name());
-    const std::string declaration = prefix.empty() ? std::string("xmlns") : "xmlns:" + prefix;
-    for (pugi::xml_node n = element; n.type() == pugi::node_element; n = n.parent()) {
-        pugi::xml_attribute bound = n.attribute(declaration.c_str());
-        if (bound) {
-            const char* uri = bound.value();
-            if (std::strcmp(uri, kSoapNamespace) == 0) {
-                return XS_SOAP;
-            }
-            if (std::strcmp(uri, kCstaNamespace) == 0 || std::strcmp(uri, kCstaNamespaceEd3) == 0) {
-                return XS_CSTA;
-            }
-            return XS_OTHER;
-        }
+    if (std::strncmp(attribute, "xmlns", 5) != 0) {
+        return false;
     }
-    if (prefix == "SOAP-ENV") {
-        return XS_SOAP;
+    if (length == 0) {
+        return attribute[5] == '\0';
     }
-    return prefix == "csta" ? XS_CSTA : XS_OTHER;
+    return attribute[5] == ':' && std::strncmp(attribute + 6, prefix, length) == 0 && attribute[6 + length] == '\0';
 }
 
-bool isElement(const pugi::xml_node& node, XmlSpace space, const char* name)
+bool isPrefix(const char* prefix, size_t length, const char* text)
 {
-    return node.type() == pugi::node_element && std::strcmp(localName(node.name()), name) == 0 &&
-           spaceOf(node) == space;
+    return std::strlen(text) == length && std::strncmp(prefix, text, length) == 0;
 }
+
+// The space a declaration binds.
+XmlSpace spaceOfUri(const char* uri)
+{
+    if (std::strcmp(uri, kSoapNamespace) == 0) {
+        return XS_SOAP;
+    }
+    if (std::strcmp(uri, kCstaNamespace) == 0 || std::strcmp(uri, kCstaNamespaceEd3) == 0) {
+        return XS_CSTA;
+    }
+    return XS_OTHER;
+}
+
+// Namespaces of the elements of one document. The namespace of an element is
+// the nearest declaration of its prefix (or of the default namespace) on it
+// or its ancestors, the first declaring attribute of an element counting;
+// what a walk up found is kept for every element it passed, so that the walk
+// from a sibling or a child ends there.
+class Namespaces {
+public:
+    XmlSpace of(const pugi::xml_node& element)
+    {
+        const char* name = element.name();
+        const char* colon = std::strchr(name, ':');
+        const size_t length = colon != nullptr ? static_cast<size_t>(colon - name) : 0;
+        const void* passed[kKept];
+        size_t count = 0;
+        bool found = false;
+        XmlSpace space = XS_OTHER;
+        for (pugi::xml_node n = element; n.type() == pugi::node_element; n = n.parent()) {
+            if (known(n.internal_object(), name, length, space)) {
+                found = true;
+                break;
+            }
+            for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+                if (declares(a.name(), name, length)) {
+                    space = spaceOfUri(a.value());
+                    found = true;
+                    break;
+                }
+            }
+            if (count < kKept) {
+                passed[count++] = n.internal_object();
+            }
+            if (found) {
+                break;
+            }
+        }
+        if (!found) {
+            space = isPrefix(name, length, "SOAP-ENV") ? XS_SOAP : isPrefix(name, length, "csta") ? XS_CSTA : XS_OTHER;
+        }
+        for (size_t i = 0; i < count && m_count < kKept; ++i) {
+            m_known[m_count++] = Known{passed[i], name, length, space};
+        }
+        return space;
+    }
+
+    bool isElement(const pugi::xml_node& node, XmlSpace space, const char* local)
+    {
+        return node.type() == pugi::node_element && std::strcmp(localName(node.name()), local) == 0 &&
+               of(node) == space;
+    }
+
+    // The first child element of the CSTA namespace with the local name.
+    pugi::xml_node cstaChild(const pugi::xml_node& parent, const char* local)
+    {
+        for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+            if (isElement(c, XS_CSTA, local)) {
+                return c;
+            }
+        }
+        return pugi::xml_node();
+    }
+
+    // The call id an element carries: the text of its "callID" child when it
+    // holds one (a connection), else its own text.
+    std::string callIdText(const pugi::xml_node& element)
+    {
+        pugi::xml_node id = cstaChild(element, "callID");
+        return id ? id.child_value() : element.child_value();
+    }
+
+private:
+    static const size_t kKept = 16;
+    struct Known {
+        const void* node;
+        const char* prefix;  // of that length, not terminated
+        size_t length;
+        XmlSpace space;
+    };
+
+    bool known(const void* node, const char* prefix, size_t length, XmlSpace& space) const
+    {
+        for (size_t i = 0; i < m_count; ++i) {
+            const Known& k = m_known[i];
+            if (k.node == node && k.length == length && std::strncmp(k.prefix, prefix, length) == 0) {
+                space = k.space;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    Known m_known[kKept];
+    size_t m_count = 0;
+};
 
 pugi::xml_node firstElement(const pugi::xml_node& parent)
 {
     return parent.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
-}
-
-// The first child element of the CSTA namespace with the local name.
-pugi::xml_node cstaChild(const pugi::xml_node& parent, const char* name)
-{
-    return parent.find_child([name](const pugi::xml_node& n) { return isElement(n, XS_CSTA, name); });
-}
-
-// The call id an element carries: the text of its "callID" child when it
-// holds one (a connection), else its own text.
-std::string callIdText(const pugi::xml_node& element)
-{
-    pugi::xml_node id = cstaChild(element, "callID");
-    return id ? id.child_value() : element.child_value();
 }
 
 CSingleSession* sessionOfCall(int callId)
@@ -207,19 +280,21 @@ int CCSTAProcesser::OnCSTAMsg(QEL_MsgQueueHelper::msgObject& msg)
 pugi::xml_node CCSTAProcesser::FindOperation(const pugi::xml_document& doc, CSTA_OPERATION& operation)
 {
     operation = CSTA_OP_NONE;
+    Namespaces spaces;
     pugi::xml_node root = doc.document_element();
     pugi::xml_node first;
-    if (isElement(root, XS_SOAP, "Envelope")) {
-        pugi::xml_node body = root.find_child([](const pugi::xml_node& n) { return isElement(n, XS_SOAP, "Body"); });
+    if (spaces.isElement(root, XS_SOAP, "Envelope")) {
+        pugi::xml_node body =
+            root.find_child([&spaces](const pugi::xml_node& n) { return spaces.isElement(n, XS_SOAP, "Body"); });
         first = firstElement(body);
-    } else if (spaceOf(root) == XS_CSTA) {
+    } else if (spaces.of(root) == XS_CSTA) {
         // An operation sent without an envelope.
         first = root;
     }
     if (!first) {
         return pugi::xml_node();
     }
-    if (spaceOf(first) == XS_CSTA) {
+    if (spaces.of(first) == XS_CSTA) {
         for (size_t i = 0; i < sizeof(kOperations) / sizeof(kOperations[0]); ++i) {
             if (std::strcmp(localName(first.name()), kOperations[i].name) == 0) {
                 operation = static_cast<CSTA_OPERATION>(i);
@@ -232,12 +307,13 @@ pugi::xml_node CCSTAProcesser::FindOperation(const pugi::xml_document& doc, CSTA
 
 CSTARequest CCSTAProcesser::ReadArguments(CSTA_OPERATION operation, const pugi::xml_node& element)
 {
+    Namespaces spaces;
     CSTARequest request;
     request.eOperation = operation;
     switch (operation) {
     case CSTA_OP_MAKE_CALL: {
-        pugi::xml_node device = cstaChild(element, "callingDevice");
-        pugi::xml_node number = cstaChild(element, "calledDirectoryNumber");
+        pugi::xml_node device = spaces.cstaChild(element, "callingDevice");
+        pugi::xml_node number = spaces.cstaChild(element, "calledDirectoryNumber");
         request.bHasFirst = !device.empty();
         request.bHasSecond = !number.empty();
         request.strFirst = device.child_value();
@@ -249,22 +325,22 @@ CSTARequest CCSTAProcesser::ReadArguments(CSTA_OPERATION operation, const pugi::
     case CSTA_OP_CLEAR:
     case CSTA_OP_HOLD:
     case CSTA_OP_RETRIEVE: {
-        pugi::xml_node id = cstaChild(element, kCallIdChild[operation]);
+        pugi::xml_node id = spaces.cstaChild(element, kCallIdChild[operation]);
         request.bComplete = !id.empty();
-        request.strFirst = callIdText(id);
+        request.strFirst = spaces.callIdText(id);
         break;
     }
     case CSTA_OP_SINGLE_STEP_TRANSFER: {
-        pugi::xml_node active = cstaChild(element, "activeCall");
-        pugi::xml_node target = cstaChild(element, "transferredTo");
+        pugi::xml_node active = spaces.cstaChild(element, "activeCall");
+        pugi::xml_node target = spaces.cstaChild(element, "transferredTo");
         request.bComplete = !active.empty() && !target.empty();
-        request.strFirst = callIdText(active);
+        request.strFirst = spaces.callIdText(active);
         request.strSecond = target.child_value();
         break;
     }
     case CSTA_OP_DEFLECT: {
-        pugi::xml_node id = cstaChild(cstaChild(element, "callToBeDiverted"), "callID");
-        pugi::xml_node device = cstaChild(cstaChild(element, "newDestination"), "device");
+        pugi::xml_node id = spaces.cstaChild(spaces.cstaChild(element, "callToBeDiverted"), "callID");
+        pugi::xml_node device = spaces.cstaChild(spaces.cstaChild(element, "newDestination"), "device");
         request.strFirst = id.child_value();
         request.strSecond = device.child_value();
         request.bComplete = !id.empty() && !device.empty() && !request.strFirst.empty() && !request.strSecond.empty();
@@ -272,8 +348,8 @@ CSTARequest CCSTAProcesser::ReadArguments(CSTA_OPERATION operation, const pugi::
     }
     case CSTA_OP_ALTERNATE:
     case CSTA_OP_RECONNECT: {
-        pugi::xml_node held = cstaChild(cstaChild(element, "heldCall"), "callID");
-        pugi::xml_node active = cstaChild(cstaChild(element, "activeCall"), "callID");
+        pugi::xml_node held = spaces.cstaChild(spaces.cstaChild(element, "heldCall"), "callID");
+        pugi::xml_node active = spaces.cstaChild(spaces.cstaChild(element, "activeCall"), "callID");
         request.strFirst = held.child_value();
         request.strSecond = active.child_value();
         request.bComplete = !request.strFirst.empty() && !request.strSecond.empty();

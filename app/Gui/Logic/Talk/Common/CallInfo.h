@@ -4,6 +4,7 @@
 // deleted with the session's last routine.
 #pragma once
 
+#include <list>
 #include <string>
 
 #include "VoiceChannel/VoiceTypes.h"
@@ -108,6 +109,10 @@ public:
     // The digits sent once answered (a meet-me PIN), masked in every log line
     // while the call lives.
     platform::ScopedLogSecret m_tAutoDTMFSecret;
+    // Texts inside the dialled number that the library which dialled it keeps
+    // out of the log (a password-dial extension after a feature code),
+    // masked in every log line while the call lives.
+    std::list<platform::ScopedLogSecret> m_listDialledSecrets;
     int m_eAVType;
     std::string m_strRemotePhoto;
     bool m_bNetworkSetup;

@@ -84,9 +84,12 @@ bool CSessionManager::AddSession(CBaseSession* session, const CBaseSession* afte
             session->GetSessionID());
     auto it = after != nullptr ? std::find(m_listSession.begin(), m_listSession.end(), after) : m_listSession.end();
     if (it != m_listSession.end()) {
+        const auto position = std::distance(m_listSession.begin(), it) + 1;
         m_listSession.insert(std::next(it), session);
+        m_vecSessionOrder.insert(m_vecSessionOrder.begin() + position, session);
     } else {
         m_listSession.push_back(session);
+        m_vecSessionOrder.push_back(session);
     }
     if (visibleBefore == 0 || totalBefore == 1) {
         if (voice_GetCurrentChannel() == CHANNEL_IDLE) {
@@ -121,6 +124,7 @@ bool CSessionManager::DeleteSession(CBaseSession* session, bool reset)
         // The session may have changed the list meanwhile: look it up again.
         it = std::find(m_listSession.begin(), m_listSession.end(), session);
         if (it != m_listSession.end()) {
+            m_vecSessionOrder.erase(m_vecSessionOrder.begin() + std::distance(m_listSession.begin(), it));
             m_listSession.erase(it);
         }
         // A host that ended meanwhile (a conference losing its last party)
@@ -370,8 +374,14 @@ CBaseSession* CSessionManager::GetSession(int id) const
 
 CBaseSession* CSessionManager::GetSessionByCallID(int callId) const
 {
-    for (CBaseSession* session : m_listSession) {
-        if (session->GetHostSession() == nullptr && session->GetSessionByCallID(callId) != nullptr) {
+    // A single session answers through HoldsOwnCallID, what its (final)
+    // GetSessionByCallID asks, without the virtual call.
+    for (CBaseSession* session : m_vecSessionOrder) {
+        if (session->GetHostSession() != nullptr) {
+            continue;
+        }
+        const CSingleSession* single = AsSingleSession(session);
+        if (single != nullptr ? single->HoldsOwnCallID(callId) : session->GetSessionByCallID(callId) != nullptr) {
             return session;
         }
     }

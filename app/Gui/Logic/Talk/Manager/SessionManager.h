@@ -29,7 +29,8 @@ public:
     void Init();
     void Uninit();
 
-    std::list<CBaseSession*>& GetSessionList() { return m_listSession; }
+    // The list changes through AddSession and DeleteSession only.
+    const std::list<CBaseSession*>& GetSessionList() const { return m_listSession; }
     bool AddSession(CBaseSession* session, const CBaseSession* after);
     bool DeleteSession(CBaseSession* session, bool reset);
     int GetSessionListSize(bool onlyVisible) const;
@@ -107,6 +108,9 @@ private:
     CSessionManager& operator=(const CSessionManager&) = delete;
 
     std::list<CBaseSession*> m_listSession;
+    // The same sessions in the same order, side by side: the walk by call id
+    // (every SIP-side message) reads them without following the list's nodes.
+    std::vector<CBaseSession*> m_vecSessionOrder;
     CBaseSession* m_pFocusedSession;
     int m_iFocusedIndex;
     std::list<DataLogic2UI> m_listDataToUI;

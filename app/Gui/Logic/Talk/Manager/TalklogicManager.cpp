@@ -64,6 +64,10 @@ std::string extraText(const QEL_MsgQueueHelper::msgObject& msg)
 
 void PrintSIPMessage(QEL_MsgQueueHelper::msgObject& msg)
 {
+    // The name of the message is looked up only for a line that is written.
+    if (!platform::logLineWanted(TALK_LOG_INFO)) {
+        return;
+    }
     if (msg.message > PHONE_MSG_FIRST && msg.message <= PHONE_MSG_PBXNSIP_BUTTON_MESSAGE) {
         app_log(TALK_LOG_MODULE, TALK_LOG_INFO, "[MSG:SIP==>Talklogic] message=[%s] wParam=[%d] lParam=[%d]\n",
                 GetSipMessageName(msg.message), static_cast<int>(msg.wParam), static_cast<int>(msg.lParam));
@@ -237,6 +241,42 @@ void CTalklogicManager::Uninit()
 bool CTalklogicManager::OnSIPMsg(QEL_MsgQueueHelper::msgObject& msg)
 {
     PrintSIPMessage(msg);
+    switch (msg.message) {
+    case PHONE_MSG_MAKE_CALL:
+    case PHONE_MSG_CALL_INCOME:
+    case PHONE_MSG_NEW_VOICE_MESSAGE:
+    case PHONE_MSG_INSTANCE_MESSAGE:
+    case PHONE_MSG_BLA_SEIZE_LINE:
+    case PHONE_MSG_CALL_TEXT:
+    case PHONE_MSG_CALL_INFORMATION_UPDATE:
+        return OnSIPMsgOfItsOwn(msg);
+    default:
+        break;
+    }
+    // Every other message goes to the session of its call (the path of
+    // nearly every message, kept apart from the cases above).
+    if (msg.message < PHONE_MSG_FIRST || msg.message > PHONE_MSG_SIP_RANGE_LAST) {
+        char text[64];
+        snprintf(text, sizeof(text), "[TALK] not process msg=[0x%x]", msg.message);
+        qelWarningMessage(0, __FILE__, __LINE__, text);
+        return false;
+    }
+    bool handled = false;
+    bool refresh = true;
+    if (msg.message == PHONE_MSG_CLICK_TO_DIAL && ProcessClickToDial(msg.wParam, msg.lParam, refresh)) {
+        handled = true;
+    } else if (CBaseSession* session = CSessionManager::GetInstance().GetSessionByCallID(static_cast<int>(msg.wParam))) {
+        handled = session->OnSIPMsg(msg, refresh);
+    }
+    if (handled && refresh) {
+        UpdateWnd(UPDATE_DEFAULT);
+    }
+    return handled;
+}
+
+// The messages the manager answers itself (after their log line).
+bool CTalklogicManager::OnSIPMsgOfItsOwn(QEL_MsgQueueHelper::msgObject& msg)
+{
     bool handled = false;
     bool refresh = true;
     CSessionManager& sessions = CSessionManager::GetInstance();
@@ -321,19 +361,6 @@ bool CTalklogicManager::OnSIPMsg(QEL_MsgQueueHelper::msgObject& msg)
         break;
     }
     default:
-        if (msg.message < PHONE_MSG_FIRST || msg.message > PHONE_MSG_SIP_RANGE_LAST) {
-            char text[64];
-            snprintf(text, sizeof(text), "[TALK] not process msg=[0x%x]", msg.message);
-            qelWarningMessage(0, __FILE__, __LINE__, text);
-            return false;
-        }
-        if (msg.message == PHONE_MSG_CLICK_TO_DIAL && ProcessClickToDial(msg.wParam, msg.lParam, refresh)) {
-            handled = true;
-            break;
-        }
-        if (CBaseSession* session = sessions.GetSessionByCallID(static_cast<int>(msg.wParam))) {
-            handled = session->OnSIPMsg(msg, refresh);
-        }
         break;
     }
     if (handled && refresh) {

@@ -127,6 +127,10 @@ public:
     int ProcessMakeCallMessage(QEL_MsgQueueHelper::msgObject& msg);
 
 private:
+    // The SIP-side messages OnSIPMsg does not route by call id; out of line,
+    // so that the routing of every other message stays short.
+    __attribute__((noinline)) bool OnSIPMsgOfItsOwn(QEL_MsgQueueHelper::msgObject& msg);
+
     CTalklogicManager();
     CTalklogicManager(const CTalklogicManager&) = delete;
     CTalklogicManager& operator=(const CTalklogicManager&) = delete;

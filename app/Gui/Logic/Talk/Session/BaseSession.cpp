@@ -69,7 +69,8 @@ CBaseSession::CBaseSession()
       m_bHide(false),
       m_pHostSession(nullptr),
       m_iLastSessionID(-1),
-      m_iSessionState(SESSION_UNKNOWN)
+      m_iSessionState(SESSION_UNKNOWN),
+      m_bSingleSession(false)
 {
     LiveSessions().insert(this);
 }

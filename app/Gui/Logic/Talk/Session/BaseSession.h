@@ -94,6 +94,8 @@ public:
 
     int GetSessionID() const { return m_iSessionID; }
     CBaseSession* GetHostSession() const { return m_pHostSession; }
+    // Whether this is a CSingleSession (see AsSingleSession).
+    bool IsSingleSession() const { return m_bSingleSession; }
     bool IsHide() const { return m_bHide; }
     int GetLastSessionID() const { return m_iLastSessionID; }
     const std::string& GetDlgName() const { return m_strDlgName; }
@@ -146,6 +148,7 @@ protected:
     CBaseSession* m_pHostSession;
     int m_iLastSessionID;
     int m_iSessionState;
+    bool m_bSingleSession;  // set by CSingleSession
 
     static int m_iIncreasedID;
 };

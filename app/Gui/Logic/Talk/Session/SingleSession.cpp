@@ -41,6 +41,7 @@ CSingleSession::CSingleSession()
       m_bAutoRedialCallOut(false),
       m_iCauseType(0)
 {
+    m_bSingleSession = true;
 }
 
 CSingleSession::~CSingleSession()
@@ -157,9 +158,9 @@ bool CSingleSession::OnSIPMsg(QEL_MsgQueueHelper::msgObject& msg, bool& refresh)
 
 CBaseSession* CSingleSession::GetSessionByCallID(int callId)
 {
-    CCallInfo* info = GetCallInfo();
-    return info != nullptr && info->m_iCallID == callId ? this : nullptr;
+    return HoldsOwnCallID(callId) ? this : nullptr;
 }
+
 
 void CSingleSession::OnSubSessionExit(CBaseSession* sub)
 {
@@ -297,11 +298,6 @@ bool CSingleSession::FarMute(int callId, bool farMute)
 }
 
 // ---------------------------------------------------------------- call information
-
-CCallInfo* CSingleSession::GetCallInfo() const
-{
-    return m_pRoutine != nullptr ? m_pRoutine->GetCallInfo() : nullptr;
-}
 
 bool CSingleSession::IsInTalking()
 {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Talk/Common/CallInfo.h"
 #include "Talk/Routine/BaseRoutine.h"
 #include "Talk/Session/BaseSession.h"
 
@@ -25,7 +26,9 @@ public:
     void RefreshSession() override;
     bool OnTimer(QEL_WPARAM timerId, bool& refresh) override;
     bool OnSIPMsg(QEL_MsgQueueHelper::msgObject& msg, bool& refresh) override;
-    CBaseSession* GetSessionByCallID(int callId) override;
+    // This session when its routine's call information carries the call id
+    // (HoldsOwnCallID); final, so that the manager may ask HoldsOwnCallID.
+    CBaseSession* GetSessionByCallID(int callId) final;
     void OnSubSessionExit(CBaseSession* sub) override;
     CCallInfo* GetCallInfoAsSub() override;
     bool CanBeSetAsNoFocused() override;
@@ -58,11 +61,16 @@ public:
     virtual bool EnterRoutine(ROUTINE_STATE state, CCallInfo* callInfo, void* data, bool bindKey);
 
     CBaseRoutine* GetRoutine() const { return m_pRoutine; }
-    CCallInfo* GetCallInfo() const;
+    CCallInfo* GetCallInfo() const { return m_pRoutine != nullptr ? m_pRoutine->GetCallInfo() : nullptr; }
     bool BeMulticastPage() const;
     bool BePageOut() const;
     int GetMulticastPriority() const;
     bool BeHaveThisCallID(int callId) const;
+    bool HoldsOwnCallID(int callId) const
+    {
+        const CCallInfo* info = GetCallInfo();
+        return info != nullptr && info->m_iCallID == callId;
+    }
     bool InLocalConf() const;
     bool IsFirstSubInConf() const;
 
@@ -94,3 +102,10 @@ private:
     bool m_bAutoRedialCallOut;
     int m_iCauseType;
 };
+
+// The session as a single session, or null, without a cast through the type
+// information: the manager's walk by call id reads single sessions directly.
+inline CSingleSession* AsSingleSession(CBaseSession* session)
+{
+    return session->IsSingleSession() ? static_cast<CSingleSession*>(session) : nullptr;
+}
