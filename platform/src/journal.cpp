@@ -5,9 +5,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+
+#include <string>
+#include <vector>
 
 #include "platform/journal.h"
 
@@ -17,9 +22,33 @@ namespace {
 // not grow without bound (tests look at far fewer).
 const size_t kMaxEntries = 20000;
 
+// The texts of the entries lie one after another in blocks (a text longer
+// than a block gets one of its own): recording writes on at the end of the
+// newest block instead of giving each entry a string of its own, which kept
+// twenty thousand small heap blocks alive. A block goes once none of the
+// entries kept has its text there; entries go oldest first, so that is
+// always the oldest block.
+const size_t kBlockSize = 64 * 1024;
+
+struct Block {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    size_t used = 0;
+    size_t entries = 0;  // kept entries whose text is here
+};
+
+struct Entry {
+    const char* text;
+    size_t length;
+};
+
 struct JournalState {
     std::mutex mutex;
-    std::deque<std::string> entries;
+    std::deque<Block> blocks;
+    // The entries kept, oldest first: count of them in a ring from slot first.
+    std::vector<Entry> ring;
+    size_t first = 0;
+    size_t count = 0;
     std::function<void(const std::string&)> observer;
     // The PHONE_JOURNAL file, opened once for appending and opened again when
     // the file was removed or replaced. The variable is the one the process
@@ -34,7 +63,7 @@ struct JournalState {
 
 // Appends one entry as one whole line (one write), so a reader never sees
 // half of it. The journal is locked.
-void appendToFile(JournalState& s, const std::string& entry)
+void appendToFile(JournalState& s, const char* text, size_t length)
 {
     if (!s.fileNameRead) {
         const char* named = getenv("PHONE_JOURNAL");
@@ -63,8 +92,8 @@ void appendToFile(JournalState& s, const std::string& entry)
         }
     }
     std::string line;
-    line.reserve(entry.size() + 1);
-    line.append(entry).push_back('\n');
+    line.reserve(length + 1);
+    line.append(text, length).push_back('\n');
     const char* p = line.data();
     size_t left = line.size();
     while (left > 0) {
@@ -86,6 +115,50 @@ JournalState& J()
     return *s;
 }
 
+// Drops the oldest entry, and its block when no other kept entry is there.
+void dropOldest(JournalState& s)
+{
+    s.first = (s.first + 1) % kMaxEntries;
+    --s.count;
+    Block& oldest = s.blocks.front();
+    if (--oldest.entries == 0) {
+        if (s.blocks.size() > 1) {
+            s.blocks.pop_front();
+        } else {
+            oldest.used = 0;
+        }
+    }
+}
+
+// Keeps a copy of the text as the newest entry; the journal is locked.
+const Entry& keep(JournalState& s, const char* text, size_t length)
+{
+    if (s.count == kMaxEntries) {
+        dropOldest(s);
+    }
+    if (s.blocks.empty() || s.blocks.back().size - s.blocks.back().used < length) {
+        Block block;
+        block.size = length > kBlockSize ? length : kBlockSize;
+        block.bytes.reset(new char[block.size]);
+        s.blocks.push_back(std::move(block));
+    }
+    Block& block = s.blocks.back();
+    char* at = block.bytes.get() + block.used;
+    if (length > 0) {
+        memcpy(at, text, length);
+    }
+    block.used += length;
+    ++block.entries;
+    const size_t slot = (s.first + s.count) % kMaxEntries;
+    if (slot == s.ring.size()) {
+        s.ring.push_back(Entry{at, length});
+    } else {
+        s.ring[slot] = Entry{at, length};
+    }
+    ++s.count;
+    return s.ring[slot];
+}
+
 }  // namespace
 
 namespace platform {
@@ -93,42 +166,23 @@ namespace journal {
 
 void record(const std::string& entry)
 {
-    record(std::string(entry));
+    record(entry.data(), entry.size());
+}
+
+void record(std::string&& entry)
+{
+    record(entry.data(), entry.size());
 }
 
 void record(const char* text, size_t length)
 {
     JournalState& s = J();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.entries.size() >= kMaxEntries) {
-        // The entry dropped lends its storage to the new one.
-        std::string reused = std::move(s.entries.front());
-        s.entries.pop_front();
-        reused.assign(text, length);
-        s.entries.push_back(std::move(reused));
-    } else {
-        s.entries.emplace_back(text, length);
-    }
-    const std::string& kept = s.entries.back();
+    const Entry& kept = keep(s, text, length);
     if (s.observer) {
-        s.observer(kept);
+        s.observer(std::string(kept.text, kept.length));
     }
-    appendToFile(s, kept);
-}
-
-void record(std::string&& entry)
-{
-    JournalState& s = J();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.entries.push_back(std::move(entry));
-    if (s.entries.size() > kMaxEntries) {
-        s.entries.pop_front();
-    }
-    const std::string& kept = s.entries.back();
-    if (s.observer) {
-        s.observer(kept);
-    }
-    appendToFile(s, kept);
+    appendToFile(s, kept.text, kept.length);
 }
 
 void setObserver(std::function<void(const std::string& entry)> observer)
@@ -142,7 +196,13 @@ std::vector<std::string> entries()
 {
     JournalState& s = J();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return std::vector<std::string>(s.entries.begin(), s.entries.end());
+    std::vector<std::string> out;
+    out.reserve(s.count);
+    for (size_t i = 0; i < s.count; ++i) {
+        const Entry& e = s.ring[(s.first + i) % kMaxEntries];
+        out.emplace_back(e.text, e.length);
+    }
+    return out;
 }
 
 std::vector<std::string> entriesStartingWith(const std::string& prefix)
@@ -160,7 +220,10 @@ void clear()
 {
     JournalState& s = J();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.entries.clear();
+    s.blocks.clear();
+    s.ring.clear();
+    s.first = 0;
+    s.count = 0;
 }
 
 }  // namespace journal

@@ -52,4 +52,24 @@ TEST(JournalTest, KeepsTheNewestEntriesInOrder)
     EXPECT_TRUE(platform::journal::entries().empty());
 }
 
+TEST(JournalTest, LongAndEmptyEntriesAmongOthers)
+{
+    platform::journal::clear();
+    const std::string longText(200 * 1024, 'L');
+    platform::journal::record("before");
+    platform::journal::record(longText);
+    platform::journal::record(std::string());
+    platform::journal::record("after");
+    EXPECT_EQ(platform::journal::entries(), (std::vector<std::string>{"before", longText, "", "after"}));
+    // Pushed out by newer entries, they make room for them.
+    for (size_t i = 0; i < kKept; ++i) {
+        platform::journal::record(entryText(i));
+    }
+    const std::vector<std::string> all = platform::journal::entries();
+    ASSERT_EQ(all.size(), kKept);
+    EXPECT_EQ(all.front(), entryText(0));
+    EXPECT_EQ(all.back(), entryText(kKept - 1));
+    platform::journal::clear();
+}
+
 }  // namespace

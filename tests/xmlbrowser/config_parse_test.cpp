@@ -21,6 +21,11 @@ const Row kRows[] = {
     {"memory", "memory3.Value=1234", "memorykey.3.value = 1234", ""},
     {"EXP1", "expkey5.Label=Sales", "expansion_module.1.key.5.label = Sales", ""},
     {"EXP12", " expkey2 . Line = 3 ", "expansion_module.12.key.2.line = 3", ""},
+    {"EXP2", "memory3.Value=1", "memorykey.3.value = 1", ""},
+    {"EXP2", "linekey12.Label=a b ", "linekey.12.label = a b", "before szSection[linekey12], szParam[Label], szValue[a b]"},
+    {"EXP", "expkey5.Label=Sales", "", "Unknown section name [expkey5]"},
+    {"x", "linekey123456789.Line=1", "linekey.123456789.line = 1", ""},
+    {"x", "linekey1234567890.Line=1", "", "Unknown section name [linekey1234567890]"},
     {"Module1", "expkey5.Label=Sales", "", "Unknown section name [expkey5]"},
     {"x", "foo1.DKtype=BLF", "", "Unknown section name [foo1]"},
     {"x", "linekey.DKtype=BLF", "", "Unknown section name [linekey]"},
@@ -130,6 +135,38 @@ TEST(XmlBrowserConfigLines, LimitCountsKeptItems)
     EXPECT_FALSE(over.ParseBuffer(full.data(), full.size()));
     EXPECT_EQ(over.GetErrorCode(), 9);
     EXPECT_EQ(over.TakeoutData(), nullptr);
+}
+
+// Items are made in the record's store while it has room and on their own
+// beyond it; the record frees both kinds.
+TEST(XmlBrowserConfigLines, ItemsBeyondTheStore)
+{
+    const std::string text =
+        "<KorvaneIPPhoneConfiguration><Path config=\"x\"><Item>memory1.Value=1</Item><Item>bad1.Value=1</Item>"
+        "<Item>linekey2.Label=two</Item></Path></KorvaneIPPhoneConfiguration>";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(text.c_str(), XB_PARSE_OPTIONS));
+    XMLParseData* data = new XMLParseData();
+    data->eType = XET_CONFIGURATION;
+    XBConfigData* config = new XBConfigData();
+    data->pData = config;
+    CXMLParseAction job("/tmp/x.xml");
+    XB_TIP_TYPE tip = XB_TIP_NONE;
+    // The second pass finds the store all but full.
+    ASSERT_TRUE(job.ParseConfigV2(config, doc.first_child(), tip));
+    ASSERT_TRUE(job.ParseConfigV2(config, doc.first_child(), tip));
+    std::vector<std::string> lines;
+    for (ConfigItem* item : items(config->listConfigItem)) {
+        lines.push_back(item->szValue);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"memorykey.1.value = 1", "linekey.2.label = two",
+                                               "memorykey.1.value = 1", "linekey.2.label = two"}));
+    // Room for the three items of the path; the dropped one gave its place back.
+    const std::vector<ConfigItem*> made = items(config->listConfigItem);
+    EXPECT_TRUE(config->stItemStore.Owns(made[1]));
+    EXPECT_TRUE(config->stItemStore.Owns(made[2]));
+    EXPECT_FALSE(config->stItemStore.Owns(made[3]));
+    ReleaseParseData(data);  // the sanitizer build finds a leak or a double free
 }
 
 }  // namespace

@@ -483,4 +483,70 @@ TEST(XmlBrowserParserNames, TypesSoftkeysTrimAndImagePaths)
         << "each download its own file";
 }
 
+// The parts of a menu item, a directory entry and a soft key are read in
+// one walk of the element's children: they must be what the first child of
+// each name gives, whatever the order, repeats, comments or nesting.
+TEST(XmlBrowserItemParts, FirstChildOfEachName)
+{
+    const std::string items =
+        "<MenuItem><Prompt>plain</Prompt><URI>u1</URI><Dial>d1</Dial><Selection>s1</Selection></MenuItem>"
+        "<MenuItem><Selection>s2</Selection><!-- note --><Dial>d2</Dial><URI>u2</URI><Prompt>reversed</Prompt>"
+        "</MenuItem>"
+        "<MenuItem><Prompt>first</Prompt><Prompt>second</Prompt><URI>u3a</URI><URI>u3b</URI></MenuItem>"
+        "<MenuItem><Prompt></Prompt><Prompt>skipped: its first Prompt is empty</Prompt></MenuItem>"
+        "<MenuItem><Title><Prompt>nested</Prompt></Title><Prompt><![CDATA[<cdata>]]></Prompt>"
+        "<Dialx>no</Dialx><D>no</D><Dial/></MenuItem>"
+        "<MenuItem>text<Prompt>after text</Prompt>more<URI><b>inner</b>tail</URI></MenuItem>"
+        "<MenuItem><URI>no prompt</URI></MenuItem>";
+    const std::string keys =
+        "<SoftKey index=\"1\"><URI>SoftKey:Exit</URI><Label>Back</Label><Label>again</Label></SoftKey>"
+        "<SoftKey index=\"2\"><Labels>x</Labels><URI>http://h/a</URI><URI>http://h/b</URI></SoftKey>"
+        "<SoftKey index=\"3\"></SoftKey>";
+    for (const char* root : {"KorvaneIPPhoneTextMenu", "KorvaneIPPhoneDirectory"}) {
+        SCOPED_TRACE(root);
+        const std::string text = std::string("<") + root + ">" + items + keys + "</" + root + ">";
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(text.c_str(), XB_PARSE_OPTIONS));
+        // The expected records, by the children's own look-ups.
+        std::vector<std::vector<std::string>> expected;
+        for (pugi::xml_node node : doc.first_child().children("MenuItem")) {
+            if (*node.child("Prompt").child_value() != '\0') {
+                expected.push_back({node.child("Prompt").child_value(), node.child("URI").child_value(),
+                                    node.child("Dial").child_value(), node.child("Selection").child_value()});
+            }
+        }
+        std::vector<std::string> expectedKeys;
+        for (pugi::xml_node key : doc.first_child().children("SoftKey")) {
+            const std::string uri = key.child("URI").child_value();
+            expectedKeys.push_back(std::to_string(parse_softkey_helper(uri.c_str())) + ":" +
+                                   key.child("Label").child_value() + ":" + uri);
+        }
+        ASSERT_EQ(expected.size(), 5u);
+
+        CXMLParseAction job("/tmp/x.xml");
+        ASSERT_TRUE(job.ParseBuffer(text.data(), text.size()));
+        XMLParseData* data = job.TakeoutData();
+        ASSERT_NE(data, nullptr);
+        std::vector<std::vector<std::string>> parsed;
+        if (data->eType == XET_TEXTMENU) {
+            XBTextMenuData& menu = record<XBTextMenuData>(*data);
+            for (MenuItem* item : xbtest::items(menu.listMenuItem)) {
+                parsed.push_back({item->strPrompt, item->strURI, item->strDial, item->strSelection});
+            }
+            EXPECT_EQ(softkeys(menu.vecSoftkey), expectedKeys);
+        } else {
+            XBDirectoryData& directory = record<XBDirectoryData>(*data);
+            for (DirMenuItem* item : xbtest::items(directory.listMenuItem)) {
+                parsed.push_back({item->strPrompt, item->strURI, "", ""});
+            }
+            for (std::vector<std::string>& row : expected) {
+                row[2] = row[3] = "";  // a directory entry has neither
+            }
+            EXPECT_EQ(softkeys(directory.vecSoftkey), expectedKeys);
+        }
+        EXPECT_EQ(parsed, expected);
+        ReleaseParseData(data);
+    }
+}
+
 }  // namespace

@@ -3,10 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "XmlBrowserUI/DlgXMLBrowser.h"
 #include "XmlBrowserUI/FrmTextMenu.h"
 #include "XmlBrowserUI/UIRegionTextMenu.h"
+#include "XmlBrowserUI/XBUIHelper.h"
 #include "XmlBrowserUI/XMLBrowserUIFrame.h"
 #include "XmlBrowserUI/xmlbrowserui_api.h"
 #include "XmlBrowserUI/xmlbrowserui_testing.h"
@@ -225,6 +230,88 @@ TEST_F(BrowserWindow, ALongTitleLeavesRoomForTheItems)
     }
 }
 
+// The items are measured once for paging, at the menu's width; a shown row
+// takes that height only where its own measure (at the label length a
+// cleared row has) cannot differ. Pages, row places and row heights are what
+// measuring every item and every shown row gives, wrapped or not, for texts
+// on both sides of the row length.
+TEST_F(BrowserWindow, RowsArePagedAndSizedAsTheirOwnMeasuresGive)
+{
+    std::vector<std::string> prompts;
+    std::string words;
+    for (int i = 1; i <= 12; ++i) {
+        words += i % 3 == 0 ? "ii " : "Word ";
+        prompts.push_back(words + std::to_string(i));
+    }
+    prompts.push_back("Line one\nand a second line that is longer than the first one");
+    prompts.push_back("Ünïcödé ώ 漢字 テスト");
+    for (const std::string& attrs : std::vector<std::string>{"", "wrapList=\"no\"", "style=\"none\""}) {
+        SCOPED_TRACE(attrs);
+        Push(Menu(prompts, attrs));
+        CFrmTextMenu* menu = Rows();
+        ASSERT_NE(menu, nullptr);
+        const bool wrap = attrs.find("wrapList") == std::string::npos;
+        const bool numbered = attrs.find("style") == std::string::npos;
+        std::vector<QString> texts;
+        for (size_t i = 0; i < prompts.size(); ++i) {
+            const QString prompt = QString::fromStdString(prompts[i]);
+            texts.push_back(numbered ? QString::number(i + 1) + "." + prompt : prompt);
+        }
+        // Paging: each item measured on a label as wide as the menu shows it.
+        CTextMenuItem scratch;
+        scratch.SetLabLength(std::min(static_cast<int>(XB_MENU_ROW_WIDTH), menu->width() - 14));
+        std::vector<int> heights;
+        std::vector<CBaseLabel::Measure> measures;
+        for (const QString& text : texts) {
+            scratch.SetTextWrap(wrap);
+            scratch.SetTextContent(text);
+            heights.push_back(scratch.GetAutoResizeHeight());
+            measures.push_back(scratch.MeasureAutoResize());
+        }
+        std::vector<int> pages;
+        ASSERT_EQ(menu->GetPageCount(), GetSumPage(menu->height(), heights, pages));
+        // Every row measured on its own, as a cleared row of the menu.
+        CTextMenuItem probe(menu);
+        probe.hide();
+        int first = 0;
+        int taken = 0;
+        for (int page = 1; page <= menu->GetPageCount(); ++page) {
+            SCOPED_TRACE(page);
+            ASSERT_EQ(menu->GetCurrentPage(), page);
+            const int count = menu->GetItemNumByPage(page);
+            ASSERT_EQ(count, pages[page - 1]);
+            int y = 0;
+            for (int j = 0; j < CFrmTextMenu::kRowCount; ++j) {
+                CTextMenuItem* row = menu->GetRow(j);
+                probe.Init();
+                if (j < count) {
+                    probe.SetTextContent(texts[first + j]);
+                    probe.SetTextWrap(wrap);
+                }
+                const int own = probe.GetAutoResizeHeight();
+                EXPECT_EQ(row->height(), own) << j;
+                if (j >= count) {
+                    EXPECT_FALSE(row->isVisibleTo(menu)) << j;
+                    EXPECT_TRUE(row->text().isEmpty()) << j;
+                    continue;
+                }
+                EXPECT_TRUE(row->isVisibleTo(menu)) << j;
+                EXPECT_EQ(row->y(), y) << "placed by the paging heights, row " << j;
+                EXPECT_EQ(row->text().toStdString(), replaceLabelText(texts[first + j], &probe).toStdString());
+                taken += probe.TakesMeasure(measures[first + j]) ? 1 : 0;
+                y += heights[first + j];
+            }
+            first += count;
+            Key(XB_KEY_RIGHT);
+        }
+        EXPECT_EQ(first, static_cast<int>(texts.size()));
+        EXPECT_GT(taken, 0) << "some rows take the paging height";
+        if (wrap) {
+            EXPECT_LT(taken, first) << "and some are measured again";
+        }
+    }
+}
+
 TEST_F(BrowserWindow, DigitsFocusWithoutChoosing)
 {
     Push(Menu({"A", "B", "C"}));
@@ -352,6 +439,32 @@ TEST_F(BrowserWindow, TheWindowDrawsTheMenu)
     ASSERT_TRUE(platform::ui::grabScreen(path));
     QImage shot(QString::fromStdString(path));
     EXPECT_EQ(shot.size(), QSize(480, 272));
+}
+
+// Showing an object again raises nothing that already stands in place, so the
+// window repaints only what changed: what it has on the screen is still what
+// it draws, across pages, objects and soft keys.
+TEST_F(BrowserWindow, TheScreenShowsWhatTheWindowDraws)
+{
+    const auto onScreen = [] {
+        platform::ui::processScreenEvents();
+        CMainWnd* wnd = GetMainWndInstance();
+        const QImage screen =
+            QGuiApplication::primaryScreen()->grabWindow(wnd->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = wnd->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return screen == drawn;
+    };
+    Push(Menu(Numbers(20)));
+    ASSERT_NE(Rows(), nullptr);
+    EXPECT_TRUE(onScreen()) << "a menu";
+    Key(XB_KEY_RIGHT);
+    EXPECT_TRUE(onScreen()) << "its next page";
+    Push(Menu({"A", "B"}, "", "<SoftKey index=\"1\"><Label>One</Label><URI>SoftKey:Exit</URI></SoftKey>"));
+    EXPECT_TRUE(onScreen()) << "soft keys of its own";
+    Push("<KorvaneIPPhoneTextScreen><Title>T</Title><Text>Hello</Text></KorvaneIPPhoneTextScreen>");
+    EXPECT_TRUE(onScreen()) << "another kind of object";
+    Push(Menu(Numbers(3)));
+    EXPECT_TRUE(onScreen()) << "the default soft keys again";
 }
 
 }  // namespace

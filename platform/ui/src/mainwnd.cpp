@@ -194,9 +194,18 @@ void CMainWnd::ShowDialog(CBaseDialog* dialog)
     const bool bar = dialog->IsShowSoftkey();
     dialog->setGeometry(0, 0, kWidth, bar ? kHeight - kSoftkeyHeight : kHeight);
     dialog->show();
-    dialog->raise();
+    // The dialog right under the bar on top already stands where the raises
+    // would put it; raising it and the bar again would only repaint both.
+    const QObjectList& stacked = children();
+    const int count = stacked.size();
+    const bool inPlace = count >= 2 && stacked.at(count - 1) == m_bar && stacked.at(count - 2) == dialog;
+    if (!inPlace) {
+        dialog->raise();
+    }
     UpdateIdleScreen();
-    m_bar->raise();
+    if (!inPlace) {
+        m_bar->raise();
+    }
     platform::ui::detail::raiseBoxes();
     if (!isVisible()) {
         show();

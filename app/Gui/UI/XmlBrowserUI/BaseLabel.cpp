@@ -26,28 +26,72 @@ void CBaseLabel::Init()
     m_bPressed = false;
 }
 
-int CBaseLabel::GetTextHeight(const QString& text)
+QRect CBaseLabel::GetTextRect(const QString& text)
 {
     int flags = static_cast<int>(alignment());
     if (wordWrap()) {
         flags |= Qt::TextWordWrap;
     }
     const QRect area(0, 0, m_nLabLength, wordWrap() ? 25 : 30);
-    return QFontMetrics(font()).boundingRect(area, flags, text).height();
+    return QFontMetrics(font()).boundingRect(area, flags, text);
+}
+
+int CBaseLabel::GetTextHeight(const QString& text)
+{
+    return GetTextRect(text).height();
 }
 
 int CBaseLabel::GetAutoResizeHeight()
 {
-    setFont(m_font);
-    if (m_bWrap) {
-        setWordWrap(true);
-        return (GetTextHeight(m_strText) / 30 + 1) * 30;
-    }
-    setWordWrap(false);
-    return GetTextHeight(replaceLabelText(m_strText, this)) + 2;
+    return MeasureAutoResize().nHeight;
 }
 
-void CBaseLabel::UpdateDiaplay()
+CBaseLabel::Measure CBaseLabel::MeasureAutoResize()
+{
+    setFont(m_font);
+    setWordWrap(m_bWrap);
+    Measure measure;
+    const QRect text = GetTextRect(m_bWrap ? m_strText : replaceLabelText(m_strText, this));
+    measure.strText = m_strText;
+    measure.bWrap = m_bWrap;
+    measure.font = font();
+    measure.nAlignment = static_cast<int>(alignment());
+    measure.nWidth = width();
+    measure.nLength = m_nLabLength;
+    measure.nTextWidth = text.width();
+    measure.nHeight = m_bWrap ? (text.height() / 30 + 1) * 30 : text.height() + 2;
+    return measure;
+}
+
+bool CBaseLabel::TakesMeasure(const Measure& measure) const
+{
+    if (measure.bWrap != m_bWrap || measure.nAlignment != static_cast<int>(alignment()) ||
+        measure.nWidth != width() || measure.strText != m_strText || !(measure.font == font())) {
+        return false;
+    }
+    if (!m_bWrap) {
+        // Without word wrap the text is laid out on an unbounded line: the
+        // length changes no row, and the elided text depends on the width.
+        return true;
+    }
+    const int spare = QFontMetrics(font()).height();
+    return measure.nLength >= m_nLabLength && measure.nTextWidth + spare <= m_nLabLength;
+}
+
+CBaseLabel::Measure CBaseLabel::UpdateDiaplay(const Measure* measure)
+{
+    return Apply(measure, true);
+}
+
+CBaseLabel::Measure CBaseLabel::ClearHidden(const Measure* measure)
+{
+    Init();
+    const Measure taken = Apply(measure, false);
+    hide();
+    return taken;
+}
+
+CBaseLabel::Measure CBaseLabel::Apply(const Measure* measure, bool show)
 {
     // A label that takes the focus keeps its text in a text document of the
     // toolkit, made anew for every text and when the label is first shown;
@@ -60,10 +104,15 @@ void CBaseLabel::UpdateDiaplay()
     QPalette palette = this->palette();
     palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(m_color, Qt::SolidPattern));
     setPalette(palette);
-    resize(m_nLabLength, GetAutoResizeHeight());
+    // Measuring sets the same wrap and font again.
+    const Measure taken = measure != nullptr && TakesMeasure(*measure) ? *measure : MeasureAutoResize();
+    resize(m_nLabLength, taken.nHeight);
     setText(replaceLabelText(m_strText, this));
-    setVisible(true);
+    if (show) {
+        setVisible(true);
+    }
     setFocusPolicy(policy);
+    return taken;
 }
 
 void CBaseLabel::ClearDisplay()

@@ -90,7 +90,8 @@ bool CFrmTextMenu::InitData()
     for (const TextMenuItemData& item : m_vecItems) {
         scratch.SetTextWrap(item.bWrap);
         scratch.SetTextContent(item.strText);
-        m_vecItemHeights.push_back(scratch.GetAutoResizeHeight());
+        m_vecItemMeasures.push_back(scratch.MeasureAutoResize());
+        m_vecItemHeights.push_back(m_vecItemMeasures.back().nHeight);
     }
     m_nPageCount = GetSumPage(height(), m_vecItemHeights, m_vecPageItems);
     if (m_nPageCount > 0) {
@@ -148,7 +149,7 @@ void CFrmTextMenu::UpdatePageData(int page)
     m_bLayingOutPage = true;
     std::vector<TextMenuItemData> items;
     std::vector<int> heights;
-    GetPageItemData(page, items, heights);
+    const int first = GetPageItemData(page, items, heights) - static_cast<int>(items.size());
     const int count = static_cast<int>(items.size());
     if (count < 1 || count > kRowCount) {
         ClearTextMenuItem();
@@ -156,19 +157,23 @@ void CFrmTextMenu::UpdatePageData(int page)
         int y = 0;
         for (int j = 0; j < count; ++j) {
             // Back to the label defaults, then the item: what clearing every
-            // row first gives, with one layout of the row instead of two.
+            // row first gives, with one layout of the row instead of two. The
+            // row is measured again only where its measure could differ from
+            // the paging one (a wrapped text near the row's shorter length).
             CTextMenuItem* row = m_vecRows[j];
             row->Init();
             row->SetTextContent(items[j].strText);
             row->SetTextWrap(items[j].bWrap);
             row->SetItemIndex(items[j].nItemIndex);
-            row->UpdateDiaplay();
+            row->UpdateDiaplay(&m_vecItemMeasures[first + j]);
             row->move(0, y);
             y += heights[j];
         }
+        // The rows left over are cleared and hidden, all measured as the
+        // first of them.
+        CBaseLabel::Measure cleared;
         for (int j = count; j < kRowCount; ++j) {
-            m_vecRows[j]->ClearDisplay();
-            m_vecRows[j]->hide();
+            cleared = m_vecRows[j]->ClearHidden(j > count ? &cleared : nullptr);
         }
     }
     m_bLayingOutPage = false;

@@ -64,6 +64,9 @@ private:
     int m_nCurrentPage = 0;
     std::vector<int> m_vecPageItems;
     std::vector<int> m_vecItemHeights;
+    // What each item's height for paging rested on: a shown row whose own
+    // measure would give the same height takes it (CBaseLabel::TakesMeasure).
+    std::vector<CBaseLabel::Measure> m_vecItemMeasures;
     int m_nSelectedIndex = 0;
     int m_nFocusRow = 0;
     // Set while a page is laid out: the rows it shows again are not the

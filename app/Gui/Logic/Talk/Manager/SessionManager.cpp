@@ -50,9 +50,12 @@ bool isBeTransferred(CBaseSession* session)
 
 CSessionManager::CSessionManager() : m_pFocusedSession(nullptr), m_iFocusedIndex(-1) {}
 
-CSessionManager& CSessionManager::GetInstance()
+std::atomic<CSessionManager*> CSessionManager::s_pInstance{nullptr};
+
+CSessionManager& CSessionManager::MakeInstance()
 {
     static CSessionManager manager;
+    s_pInstance.store(&manager, std::memory_order_release);
     return manager;
 }
 

@@ -2,6 +2,7 @@
 // queries and actions over the list. It owns the sessions and deletes them.
 #pragma once
 
+#include <atomic>
 #include <list>
 #include <string>
 #include <vector>
@@ -24,7 +25,12 @@ struct DataLogic2UI {
 
 class CSessionManager {
 public:
-    static CSessionManager& GetInstance();
+    // Made at the first call; every later call is one read.
+    static CSessionManager& GetInstance()
+    {
+        CSessionManager* made = s_pInstance.load(std::memory_order_acquire);
+        return made != nullptr ? *made : MakeInstance();
+    }
 
     void Init();
     void Uninit();
@@ -103,6 +109,9 @@ public:
     bool EstablishLocalConf(CBaseSession* session);
 
 private:
+    static CSessionManager& MakeInstance();
+    static std::atomic<CSessionManager*> s_pInstance;
+
     CSessionManager();
     CSessionManager(const CSessionManager&) = delete;
     CSessionManager& operator=(const CSessionManager&) = delete;

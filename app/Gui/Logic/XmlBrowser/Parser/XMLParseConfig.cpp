@@ -50,6 +50,26 @@ DssKeyTypeName* buildKeyTypeNames()
     return table;
 }
 
+// The key type of a name of the table (case-sensitive), walked from the
+// first row to the closing empty one; -1 for any other name.
+int keyTypeOf(std::string_view name)
+{
+    // Built on the first look-up, under the run time's one-time guard.
+    static DssKeyTypeName* const s_table = buildKeyTypeNames();
+    if (s_table == nullptr || s_pKeyTypeNames == nullptr) {
+        return -1;
+    }
+    for (const DssKeyTypeName* row = s_table; !row->strName.empty(); ++row) {
+        if (name == row->strName) {
+            return row->nType;
+        }
+    }
+    return -1;
+}
+
+// Room for an int written in decimal, sign included.
+const size_t kIntDigits = 11;
+
 // A line break or NUL inside a text the provisioning file takes as one line
 // would let the server add lines of its own.
 bool breaksLine(std::string_view text)
@@ -69,11 +89,11 @@ void logLineBreak(const char* what)
 
 // text is the word followed by a decimal number (anything may follow the
 // digits); number gets it.
-bool wordAndNumber(const std::string& text, const char* word, int& number)
+bool wordAndNumber(std::string_view text, std::string_view word, int& number)
 {
-    const size_t length = strlen(word);
-    if (text.compare(0, length, word) != 0) {
-        return false;
+    const size_t length = word.size();
+    if (text.size() <= length || text[0] != word[0] || text.compare(0, length, word) != 0) {
+        return false;  // (a word alone has no number either)
     }
     int value = 0;
     size_t end = length;
@@ -100,29 +120,82 @@ std::string_view trimSpaces(std::string_view text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-void appendNumber(std::string& out, int number)
+// Writers of the finished key line: each puts its piece at out and returns
+// the end of what it wrote.
+char* putText(char* out, std::string_view text)
 {
-    char digits[16];
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof(digits), number);
-    out.append(digits, r.ptr);
+    return out + text.copy(out, text.size());
+}
+
+char* putNumber(char* out, int number)
+{
+    return std::to_chars(out, out + kIntDigits, number).ptr;
+}
+
+// Length of a number of 0 or more written in decimal.
+size_t digitCount(int number)
+{
+    size_t count = 1;
+    for (; number >= 10; number /= 10) {
+        ++count;
+    }
+    return count;
+}
+
+// A new item of the object: in its store while that has room (reserved for
+// the object's items before they are read), else a heap item of its own;
+// null (logged) when neither can be had.
+ConfigItem* newConfigItem(XBConfigData* pData, int line)
+{
+    ConfigItem* item = pData->stItemStore.Make();
+    if (item == nullptr) {
+        item = new (std::nothrow) ConfigItem();
+    }
+    if (item == nullptr) {
+        xbparse::logNullPointer(line);
+    }
+    return item;
+}
+
+// Frees an item that was not appended (the last one made).
+void dropConfigItem(XBConfigData* pData, ConfigItem* item)
+{
+    if (!pData->stItemStore.Unmake(item) && !pData->stItemStore.Owns(item)) {
+        delete item;
+    }
 }
 
 // Appends an item; false (freed, logged) when no node could be made.
 bool appendConfigItem(XBConfigData* pData, ConfigItem* item, int line)
 {
     if (!pData->listConfigItem.push_back(item)) {
-        delete item;
+        dropConfigItem(pData, item);
         xbparse::logNullPointer(line);
         return false;
     }
     return true;
 }
 
+// Room for the items that the children of the parents named childName can
+// give, one past the limit at most (the item that fails the object).
+void reserveConfigItems(XBConfigData* pData, pugi::xml_node firstParent, bool siblings, const char* childName)
+{
+    unsigned int count = 0;
+    for (pugi::xml_node parent = firstParent; parent && count <= XB_MAX_CONFIG_ITEMS;
+         parent = siblings ? parent.next_sibling() : pugi::xml_node()) {
+        for (pugi::xml_node node = parent.child(childName); node && count <= XB_MAX_CONFIG_ITEMS;
+             node = node.next_sibling(childName)) {
+            ++count;
+        }
+    }
+    pData->stItemStore.Reserve(count);
+}
+
 // The key configuration's name of a key-form parameter; "" for others.
-const char* keyParamName(const std::string& name)
+const char* keyParamName(std::string_view name)
 {
     static const struct {
-        const char* from;
+        std::string_view from;
         const char* to;
     } kNames[] = {{"DKtype", "type"}, {"Line", "line"}, {"Value", "value"}, {"Label", "label"},
                   {"PickupValue", "pickup_value"}};
@@ -149,17 +222,9 @@ std::string TransToM7Param(const std::string& name)
 
 int CXMLParseAction::TransformDsskeyType(const char* name)
 {
-    static DssKeyTypeName* const s_table = buildKeyTypeNames();
-    if (name == nullptr || s_table == nullptr || s_pKeyTypeNames == nullptr) {
-        return -1;
-    }
-    for (const DssKeyTypeName* row = s_table; !row->strName.empty(); ++row) {
-        if (row->strName == name) {
-            return row->nType;
-        }
-    }
-    return -1;
+    return name == nullptr ? -1 : keyTypeOf(name);
 }
+
 
 namespace {
 
@@ -196,54 +261,71 @@ void CXMLParseAction::ScanConfig(std::string& section, std::string& param, std::
     value.assign(v.data(), v.size());
 }
 
+namespace {
+
+// One key-form item's text in its three trimmed pieces, traced; false when
+// the item gives none (logged when a text is dropped).
+bool readSetting(pugi::xml_node item, std::string_view& section, std::string_view& param, std::string_view& value)
+{
+    const char* raw = item.child_value();
+    if (*raw == '\0') {
+        return false;
+    }
+    // The text ends at its NUL: only CR and LF can break it.
+    const size_t length = strcspn(raw, "\r\n");
+    if (raw[length] != '\0') {
+        logLineBreak("setting");
+        return false;
+    }
+    const std::string_view text(raw, length);
+    if (text.find('=') == std::string_view::npos) {
+        app_log(XB_LOG_MODULE, APP_LOG_INFO, "Configuration item dropped: no value in [%s]\n", raw);
+        return false;
+    }
+    splitSetting(text, section, param, value);
+    section = trimSpaces(section);
+    param = trimSpaces(param);
+    value = trimSpaces(value);
+    app_log(XB_LOG_MODULE, APP_LOG_INFO, "before szSection[%.*s], szParam[%.*s], szValue[%.*s]\n",
+            static_cast<int>(section.size()), section.data(), static_cast<int>(param.size()), param.data(),
+            static_cast<int>(value.size()), value.data());
+    return true;
+}
+
+}  // namespace
+
 bool CXMLParseAction::ConfigParser(ConfigItem* pItem, pugi::xml_node item)
 {
     if (pItem == nullptr || item.empty()) {
         return false;
     }
-    const char* raw = item.child_value();
-    const std::string_view text(raw);
-    if (text.empty()) {
-        return false;
-    }
-    if (breaksLine(text)) {
-        logLineBreak("setting");
-        return false;
-    }
-    if (text.find('=') == std::string_view::npos) {
-        app_log(XB_LOG_MODULE, APP_LOG_INFO, "Configuration item dropped: no value in [%s]\n", raw);
-        return false;
-    }
     std::string_view section;
     std::string_view param;
     std::string_view value;
-    splitSetting(text, section, param, value);
-    section = trimSpaces(section);
-    param = trimSpaces(param);
-    value = trimSpaces(value);
+    if (!readSetting(item, section, param, value)) {
+        return false;
+    }
     pItem->szSection.assign(section.data(), section.size());
     pItem->szParam.assign(param.data(), param.size());
     pItem->szValue.assign(value.data(), value.size());
-    app_log(XB_LOG_MODULE, APP_LOG_INFO, "before szSection[%s], szParam[%s], szValue[%s]\n", pItem->szSection.c_str(),
-            pItem->szParam.c_str(), pItem->szValue.c_str());
     return true;
 }
 
 bool CXMLParseAction::ParseConfigV7(XBConfigData* pData, pugi::xml_node root, XB_TIP_TYPE&)
 {
     bool added = false;
+    reserveConfigItems(pData, root, false, "Item");
     for (pugi::xml_node node : root.children("Item")) {
-        const std::string text = node.child_value();
+        const std::string_view text(node.child_value());
         if (breaksLine(text)) {
             logLineBreak("line");
             continue;
         }
-        ConfigItem* item = new (std::nothrow) ConfigItem();
+        ConfigItem* item = newConfigItem(pData, __LINE__);
         if (item == nullptr) {
-            xbparse::logNullPointer(__LINE__);
             return added;
         }
-        item->szValue = text;
+        item->szValue.assign(text.data(), text.size());
         if (!appendConfigItem(pData, item, __LINE__)) {
             return added;
         }
@@ -258,10 +340,10 @@ bool CXMLParseAction::ParseConfigV7(XBConfigData* pData, pugi::xml_node root, XB
 bool CXMLParseAction::ParseConfigV1(XBConfigData* pData, pugi::xml_node root, XB_TIP_TYPE&)
 {
     bool added = false;
+    reserveConfigItems(pData, root, false, "ConfigurationItem");
     for (pugi::xml_node node : root.children("ConfigurationItem")) {
-        ConfigItem* item = new (std::nothrow) ConfigItem();
+        ConfigItem* item = newConfigItem(pData, __LINE__);
         if (item == nullptr) {
-            xbparse::logNullPointer(__LINE__);
             return added;
         }
         GetItemValue(node, "Path", item->szPath);
@@ -271,7 +353,7 @@ bool CXMLParseAction::ParseConfigV1(XBConfigData* pData, pugi::xml_node root, XB
         if (breaksLine(item->szPath) || breaksLine(item->szSection) || breaksLine(item->szParam) ||
             breaksLine(item->szValue)) {
             logLineBreak("path, section, parameter or value");
-            delete item;
+            dropConfigItem(pData, item);
             continue;
         }
         // The file gives each item a "[ section ]" line and a "name = value"
@@ -280,7 +362,7 @@ bool CXMLParseAction::ParseConfigV1(XBConfigData* pData, pugi::xml_node root, XB
             item->szParam.find('=') != std::string::npos) {
             app_log(XB_LOG_MODULE, APP_LOG_INFO,
                     "Configuration item dropped: '[' or ']' in its section or '=' in its parameter\n");
-            delete item;
+            dropConfigItem(pData, item);
             continue;
         }
         if (!appendConfigItem(pData, item, __LINE__)) {
@@ -294,66 +376,91 @@ bool CXMLParseAction::ParseConfigV1(XBConfigData* pData, pugi::xml_node root, XB
     return added;
 }
 
+namespace {
+
+// One key-form item read into what its kept item holds.
+struct KeySetting {
+    std::string_view section;  // trimmed, as written
+    std::string_view param;    // the key configuration's name
+};
+
+// Reads a key-form item of a path element (pathModule: its "EXP%d" number,
+// -1 for none) and writes its finished line into line (empty before); false,
+// logged, when the item is dropped.
+bool readKeySetting(pugi::xml_node node, int pathModule, KeySetting& key, std::string& line)
+{
+    std::string_view param;
+    std::string_view value;
+    if (!readSetting(node, key.section, param, value)) {
+        return false;
+    }
+    // Key prefix: memorykey.n, linekey.n or expansion_module.m.key.n.
+    int number = 0;
+    int module = -1;
+    std::string_view prefix;
+    if (wordAndNumber(key.section, "memory", number)) {
+        prefix = "memorykey";
+    } else if (wordAndNumber(key.section, "linekey", number)) {
+        prefix = "linekey";
+    } else if (wordAndNumber(key.section, "expkey", number) && pathModule >= 0) {
+        prefix = "expansion_module";
+        module = pathModule;
+    } else {
+        app_log(XB_LOG_MODULE, APP_LOG_INFO, "Unknown section name [%.*s]\n", static_cast<int>(key.section.size()),
+                key.section.data());
+        return false;
+    }
+    key.param = keyParamName(param);
+    if (key.param.empty()) {
+        app_log(XB_LOG_MODULE, APP_LOG_INFO, "Configuration item dropped: unknown parameter [%.*s]\n",
+                static_cast<int>(param.size()), param.data());
+        return false;
+    }
+    // A type name becomes its number; any other value stays as written.
+    const int type = key.param == "type" ? keyTypeOf(value) : -1;
+    // prefix.[m.key.]n.param = value (the numbers are never negative).
+    line.resize(prefix.size() + 1 + (module >= 0 ? digitCount(module) + 5 : 0) + digitCount(number) + 1 +
+                key.param.size() + 3 + (type >= 0 ? digitCount(type) : value.size()));
+    char* out = putText(&line[0], prefix);
+    *out++ = '.';
+    if (module >= 0) {
+        out = putNumber(out, module);
+        out = putText(out, ".key.");
+    }
+    out = putNumber(out, number);
+    *out++ = '.';
+    out = putText(out, key.param);
+    out = putText(out, " = ");
+    out = type >= 0 ? putNumber(out, type) : putText(out, value);
+    return true;
+}
+
+}  // namespace
+
 bool CXMLParseAction::ParseConfigV2(XBConfigData* pData, pugi::xml_node root, XB_TIP_TYPE&)
 {
     bool added = false;
-    for (pugi::xml_node path = root.child("Path"); path; path = path.next_sibling()) {
-        const std::string config = path.attribute("config").value();
+    const pugi::xml_node firstPath = root.child("Path");
+    reserveConfigItems(pData, firstPath, true, "Item");
+    for (pugi::xml_node path = firstPath; path; path = path.next_sibling()) {
+        const std::string_view config(path.attribute("config").value());
         if (config.empty()) {
             continue;
         }
+        int pathModule = -1;  // stays -1 unless config reads as "EXP%d"
+        wordAndNumber(config, "EXP", pathModule);
         for (pugi::xml_node node : path.children("Item")) {
-            ConfigItem* item = new (std::nothrow) ConfigItem();
+            ConfigItem* item = newConfigItem(pData, __LINE__);
             if (item == nullptr) {
-                xbparse::logNullPointer(__LINE__);
                 return added;
             }
-            if (!ConfigParser(item, node)) {
-                delete item;
+            KeySetting key;
+            if (!readKeySetting(node, pathModule, key, item->szValue)) {
+                dropConfigItem(pData, item);
                 continue;
             }
-            // Key prefix: memorykey.n, linekey.n or expansion_module.m.key.n.
-            int number = 0;
-            int module = -1;
-            const char* prefix = nullptr;
-            if (wordAndNumber(item->szSection, "memory", number)) {
-                prefix = "memorykey";
-            } else if (wordAndNumber(item->szSection, "linekey", number)) {
-                prefix = "linekey";
-            } else if (wordAndNumber(item->szSection, "expkey", number) && wordAndNumber(config, "EXP", module)) {
-                prefix = "expansion_module";
-            } else {
-                app_log(XB_LOG_MODULE, APP_LOG_INFO, "Unknown section name [%s]\n", item->szSection.c_str());
-                delete item;
-                continue;
-            }
-            const char* param = keyParamName(item->szParam);
-            if (*param == '\0') {
-                app_log(XB_LOG_MODULE, APP_LOG_INFO, "Configuration item dropped: unknown parameter [%s]\n",
-                        item->szParam.c_str());
-                delete item;
-                continue;
-            }
-            item->szParam = param;
-            const int type = item->szParam == "type" ? TransformDsskeyType(item->szValue.c_str()) : -1;
-            std::string line;
-            line.reserve(40 + item->szParam.size() + item->szValue.size());
-            line += prefix;
-            line += '.';
-            if (module >= 0) {
-                appendNumber(line, module);
-                line += ".key.";
-            }
-            appendNumber(line, number);
-            line += '.';
-            line += item->szParam;
-            line += " = ";
-            if (type >= 0) {
-                appendNumber(line, type);
-            } else {
-                line += item->szValue;
-            }
-            item->szValue.swap(line);
+            item->szSection.assign(key.section.data(), key.section.size());
+            item->szParam.assign(key.param.data(), key.param.size());
             if (!appendConfigItem(pData, item, __LINE__)) {
                 return added;
             }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <pugixml.hpp>
+
 #include "qel/trace.h"
 
 namespace xbparse {
@@ -13,12 +15,12 @@ namespace xbparse {
 // A decimal number as the object format reads it: leading whitespace, an
 // optional sign and the digits that follow; text without digits reads as 0.
 // Values beyond int are held at its ends.
-inline int readNumber(const std::string& text)
+inline int readNumber(const char* text)
 {
     errno = 0;
     char* end = nullptr;
-    const long value = strtol(text.c_str(), &end, 10);
-    if (end == text.c_str()) {
+    const long value = strtol(text, &end, 10);
+    if (end == text) {
         return 0;
     }
     if (value > INT_MAX || (errno == ERANGE && value > 0)) {
@@ -28,6 +30,19 @@ inline int readNumber(const std::string& text)
         return INT_MIN;
     }
     return static_cast<int>(value);
+}
+
+inline int readNumber(const std::string& text)
+{
+    return readNumber(text.c_str());
+}
+
+// The value of the named attribute when it is there and not empty (what
+// DetectAttr takes for given), else null.
+inline const char* attrValue(pugi::xml_node node, const char* name)
+{
+    const char* value = node.attribute(name).value();
+    return *value != '\0' ? value : nullptr;
 }
 
 // A failed allocation of a record or an item.

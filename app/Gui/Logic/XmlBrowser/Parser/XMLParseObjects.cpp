@@ -14,25 +14,22 @@ typedef CXMLParseAction Parser;
 // Default-yes flag: false only for "no".
 void readYesFlag(pugi::xml_node node, const char* name, bool& flag)
 {
-    std::string value;
-    if (Parser::DetectAttr(node, name, value)) {
-        flag = value != "no";
+    if (const char* value = xbparse::attrValue(node, name)) {
+        flag = strcmp(value, "no") != 0;
     }
 }
 
 // Default-no flag: true only for "yes".
 void readNoFlag(pugi::xml_node node, const char* name, bool& flag)
 {
-    std::string value;
-    if (Parser::DetectAttr(node, name, value)) {
-        flag = value == "yes";
+    if (const char* value = xbparse::attrValue(node, name)) {
+        flag = strcmp(value, "yes") == 0;
     }
 }
 
 void readText(pugi::xml_node node, const char* name, std::string& text)
 {
-    std::string value;
-    if (Parser::DetectAttr(node, name, value)) {
+    if (const char* value = xbparse::attrValue(node, name)) {
         text = value;
     }
 }
@@ -40,8 +37,7 @@ void readText(pugi::xml_node node, const char* name, std::string& text)
 // Timeout of every object but Status: negative values become 45.
 void readTimeout(pugi::xml_node node, int& timeout)
 {
-    std::string value;
-    if (Parser::DetectAttr(node, "Timeout", value)) {
+    if (const char* value = xbparse::attrValue(node, "Timeout")) {
         const int seconds = xbparse::readNumber(value);
         timeout = seconds < 0 ? 45 : seconds;
     }
@@ -50,8 +46,7 @@ void readTimeout(pugi::xml_node node, int& timeout)
 // defaultIndex: 1-based in the document, stored 0-based.
 void readDefaultIndex(pugi::xml_node node, int& index)
 {
-    std::string value;
-    if (Parser::DetectAttr(node, "defaultIndex", value)) {
+    if (const char* value = xbparse::attrValue(node, "defaultIndex")) {
         const int number = xbparse::readNumber(value);
         index = number == INT_MIN ? INT_MIN : number - 1;
     }
@@ -72,21 +67,54 @@ void readTitle(pugi::xml_node root, bool& wrap, std::string& title, size_t maxBy
     }
 }
 
-// Appends a new item; false (item freed, logged) when it or its node could
-// not be made.
+// Appends a new item (made in the store when one is given and owns it);
+// false (item freed, logged) when it or its node could not be made.
 template <class T>
-bool appendItem(KRList<T*>& list, T* item, int line)
+bool appendItem(KRList<T*>& list, T* item, int line, ItemStore<T>* store = nullptr)
 {
     if (item == nullptr) {
         xbparse::logNullPointer(line);
         return false;
     }
     if (!list.push_back(item)) {
-        delete item;
+        if (store == nullptr || (!store->Unmake(item) && !store->Owns(item))) {
+            delete item;
+        }
         xbparse::logNullPointer(line);
         return false;
     }
     return true;
+}
+
+// Room in the store for the items the children named childName can give,
+// limit at most.
+template <class T>
+void reserveItems(ItemStore<T>& store, pugi::xml_node root, const char* childName, unsigned int limit)
+{
+    unsigned int count = 0;
+    for (pugi::xml_node node = root.child(childName); node && count < limit; node = node.next_sibling(childName)) {
+        ++count;
+    }
+    store.Reserve(count);
+}
+
+// For each of the names, the first child of node so named (a null node for a
+// name none has): what node.child(name) gives for each, in one walk of the
+// children.
+template <size_t N>
+void firstChildren(pugi::xml_node node, const char* const (&names)[N], pugi::xml_node (&found)[N])
+{
+    size_t missing = N;
+    for (pugi::xml_node child = node.first_child(); child && missing > 0; child = child.next_sibling()) {
+        const char* name = child.name();
+        for (size_t i = 0; i < N; ++i) {
+            if (!found[i] && name[0] == names[i][0] && strcmp(name, names[i]) == 0) {
+                found[i] = child;
+                --missing;
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -97,8 +125,8 @@ bool CXMLParseAction::ParseSoftkey(pugi::xml_node root, KRVector<SoftkeyParam>& 
         return false;
     }
     for (pugi::xml_node key : root.children("SoftKey")) {
-        std::string value;
-        if (!DetectAttr(key, "index", value)) {
+        const char* value = xbparse::attrValue(key, "index");
+        if (value == nullptr) {
             continue;
         }
         const int index = xbparse::readNumber(value);
@@ -111,9 +139,12 @@ bool CXMLParseAction::ParseSoftkey(pugi::xml_node root, KRVector<SoftkeyParam>& 
                 return true;
             }
         }
+        static const char* const kParts[] = {"Label", "URI"};
+        pugi::xml_node parts[2];
+        firstChildren(key, kParts, parts);
         SoftkeyParam& entry = vecSoftkey[index - 1];
-        GetItemValue(key, "Label", entry.strLabel);
-        GetItemValue(key, "URI", entry.strURI);
+        entry.strLabel = parts[0].child_value();
+        entry.strURI = parts[1].child_value();
         entry.eType = parse_softkey_helper(entry.strURI.c_str());
     }
     return true;
@@ -139,23 +170,28 @@ bool CXMLParseAction::ParseTextMenu(pugi::xml_node root, XB_TIP_TYPE&)
     readTitle(root, attr.bTitleWrap, attr.strTitle, XB_MAX_TITLE_BYTES);
 
     int count = 0;
+    reserveItems(data->stItemStore, root, "MenuItem", XB_MAX_MENU_ITEMS);
     for (pugi::xml_node node : root.children("MenuItem")) {
-        std::string prompt;
-        GetItemValue(node, "Prompt", prompt);
-        if (prompt.empty()) {
+        static const char* const kParts[] = {"Prompt", "URI", "Dial", "Selection"};
+        pugi::xml_node parts[4];
+        firstChildren(node, kParts, parts);
+        const char* prompt = parts[0].child_value();
+        if (*prompt == '\0') {
             continue;
         }
         if (++count > XB_MAX_MENU_ITEMS) {
             break;  // the object fails; further items change nothing
         }
-        MenuItem* item = new (std::nothrow) MenuItem();
-        if (!appendItem(data->listMenuItem, item, __LINE__)) {
+        const char* const uri = parts[1].child_value();
+        const char* const dial = parts[2].child_value();
+        const char* const selection = parts[3].child_value();
+        MenuItem* item = data->stItemStore.Make(prompt, uri, dial, selection);
+        if (item == nullptr) {
+            item = new (std::nothrow) MenuItem{prompt, uri, dial, selection};
+        }
+        if (!appendItem(data->listMenuItem, item, __LINE__, &data->stItemStore)) {
             return false;
         }
-        item->strPrompt = prompt;
-        GetItemValue(node, "URI", item->strURI);
-        GetItemValue(node, "Dial", item->strDial);
-        GetItemValue(node, "Selection", item->strSelection);
     }
     if (count < 1) {
         m_nErrorCode = XB_PARSE_UNKNOWN_OBJECT;
@@ -310,9 +346,11 @@ bool CXMLParseAction::ParseDirectory(pugi::xml_node root, XB_TIP_TYPE&)
 
     int count = 0;
     for (pugi::xml_node node : root.children("MenuItem")) {
-        std::string prompt;
-        GetItemValue(node, "Prompt", prompt);
-        if (prompt.empty()) {
+        static const char* const kParts[] = {"Prompt", "URI"};
+        pugi::xml_node parts[2];
+        firstChildren(node, kParts, parts);
+        const char* prompt = parts[0].child_value();
+        if (*prompt == '\0') {
             continue;
         }
         if (++count > XB_MAX_DIRECTORY_ITEMS) {
@@ -323,7 +361,7 @@ bool CXMLParseAction::ParseDirectory(pugi::xml_node root, XB_TIP_TYPE&)
             return false;
         }
         item->strPrompt = prompt;
-        GetItemValue(node, "URI", item->strURI);
+        item->strURI = parts[1].child_value();
     }
     if (count == 0) {
         return false;

@@ -13,6 +13,19 @@ void deleteItems(KRList<T*>& list)
     list.clear();
 }
 
+// The same for a list whose items may be made in the record's store.
+template <class T>
+void deleteItems(KRList<T*>& list, const ItemStore<T>& store)
+{
+    for (typename KRList<T*>::_inner_node* n = list.begin(); n != list.end(); n = n->next) {
+        if (!store.Owns(n->value)) {
+            delete n->value;
+        }
+        n->value = nullptr;
+    }
+    list.clear();
+}
+
 template <class T>
 void deleteRecord(void* pRecord)
 {
@@ -41,8 +54,8 @@ void ReleaseParseData(XMLParseData* pData)
         switch (pData->eType) {
         case XET_TEXTMENU: {
             XBTextMenuData* menu = static_cast<XBTextMenuData*>(record);
-            deleteItems(menu->listMenuItem);
-            deleteRecord<XBTextMenuData>(record);
+            deleteItems(menu->listMenuItem, menu->stItemStore);
+            deleteRecord<XBTextMenuData>(record);  // with the store and its items
             break;
         }
         case XET_TEXTSCREEN:
@@ -71,7 +84,7 @@ void ReleaseParseData(XMLParseData* pData)
             break;
         case XET_CONFIGURATION: {
             XBConfigData* config = static_cast<XBConfigData*>(record);
-            deleteItems(config->listConfigItem);
+            deleteItems(config->listConfigItem, config->stItemStore);
             deleteRecord<XBConfigData>(record);
             break;
         }

@@ -2,7 +2,8 @@
 // element that shows an object owns them, the screens only read them.
 //
 // Ownership: the parser makes the XMLParseData, its per-type record and
-// every item on the heap. Whoever takes the result out of the parser frees
+// every item on the heap (the items of a menu or a configuration object in
+// one block that its record holds). Whoever takes the result out of the parser frees
 // it with ReleaseParseData (the lists' own destructors free their nodes, not
 // the items). The status element takes the XBStatusData out of its
 // XMLParseData (setting pData to null) and later frees that record alone
@@ -10,7 +11,10 @@
 // ReleaseParseData. Texts are bytes as the document gave them (UTF-8).
 #pragma once
 
+#include <functional>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "KRList.h"
 #include "KRVector.h"
@@ -52,6 +56,68 @@ struct SoftkeyParam {
 
 typedef KRVector<SoftkeyParam> SoftkeyList;
 
+// Room for the items of one object, taken in one allocation (a heap record
+// for each of up to 1000 configuration items would be most of the parse).
+// Items are made in it in order and live until the store goes.
+template <class T>
+class ItemStore {
+public:
+    ItemStore() = default;
+    ~ItemStore()
+    {
+        for (unsigned int i = 0; i < m_nUsed; ++i) {
+            m_pItems[i].~T();
+        }
+        ::operator delete(static_cast<void*>(m_pItems), std::nothrow);
+    }
+    ItemStore(const ItemStore&) = delete;
+    ItemStore& operator=(const ItemStore&) = delete;
+
+    // Room for count items; false (nothing changed) when there is room
+    // already or it cannot be had.
+    bool Reserve(unsigned int count)
+    {
+        if (m_pItems != nullptr || count == 0) {
+            return false;
+        }
+        m_pItems = static_cast<T*>(::operator new(sizeof(T) * count, std::nothrow));
+        if (m_pItems == nullptr) {
+            return false;
+        }
+        m_nCapacity = count;
+        return true;
+    }
+    // A new item in the next free place, empty or made of the given member
+    // values; null when the store is full.
+    template <class... Values>
+    T* Make(Values&&... values)
+    {
+        return m_nUsed < m_nCapacity ? new (&m_pItems[m_nUsed++]) T{std::forward<Values>(values)...} : nullptr;
+    }
+    // Gives back the item made last (its place is made again by the next
+    // Make); false for any other item.
+    bool Unmake(T* item)
+    {
+        if (m_nUsed == 0 || item != &m_pItems[m_nUsed - 1]) {
+            return false;
+        }
+        item->~T();
+        --m_nUsed;
+        return true;
+    }
+    // True for an item made in the store.
+    bool Owns(const T* item) const
+    {
+        const std::less<const T*> before;
+        return m_nUsed > 0 && !before(item, m_pItems) && before(item, m_pItems + m_nUsed);
+    }
+
+private:
+    T* m_pItems = nullptr;  // raw room; the first m_nUsed are made
+    unsigned int m_nCapacity = 0;
+    unsigned int m_nUsed = 0;
+};
+
 // ---- TextMenu
 struct TextMenuAttr {
     int nDefaultIndex = 0;
@@ -74,8 +140,9 @@ struct MenuItem {
 
 struct XBTextMenuData {
     TextMenuAttr stAttr;
-    KRList<MenuItem*> listMenuItem;
+    KRList<MenuItem*> listMenuItem;  // items of stItemStore or of their own
     SoftkeyList vecSoftkey;
+    ItemStore<MenuItem> stItemStore;
 };
 
 // ---- TextScreen
@@ -213,7 +280,10 @@ enum {
 struct XBConfigData {
     int nFormat = XB_CONFIG_FORMAT_LINES;
     ConfigAttr stAttr;
+    // Items made in stItemStore belong to it; others are heap items of
+    // their own.
     KRList<ConfigItem*> listConfigItem;
+    ItemStore<ConfigItem> stItemStore;
 };
 
 // ---- ImageMenu and ImageScreen
