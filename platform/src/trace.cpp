@@ -1,4 +1,5 @@
 // Log output of the platform stand-in.
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -23,8 +24,35 @@ std::atomic<int> g_logHighestLevel{6};
 
 namespace {
 
+// The local "HH:MM:SS" of the second a line is written in, kept for the
+// lines of the same second (and made again when the time zone changes).
+class SecondStamp {
+public:
+    const std::string& For(time_t second)
+    {
+        if (second != m_second || timezone != m_zone || daylight != m_daylight) {
+            struct tm tmv;
+            localtime_r(&second, &tmv);
+            char stamp[32];
+            const size_t n = strftime(stamp, sizeof(stamp), "%H:%M:%S", &tmv);
+            m_text.assign(stamp, n);
+            m_second = second;
+            m_zone = timezone;
+            m_daylight = daylight;
+        }
+        return m_text;
+    }
+
+private:
+    time_t m_second = -1;
+    long m_zone = 0;
+    int m_daylight = 0;
+    std::string m_text;
+};
+
 struct LogState {
     std::mutex mutex;
+    SecondStamp stamp;  // guarded by the mutex
     int anyLevel = 6;
     std::map<int, int> moduleLevels;
     FILE* file = nullptr;
@@ -82,16 +110,24 @@ void emit(int module, int level, const std::string& raw)
     }
     struct timeval tv;
     gettimeofday(&tv, nullptr);
-    struct tm tmv;
-    localtime_r(&tv.tv_sec, &tmv);
-    char stamp[32];
-    strftime(stamp, sizeof(stamp), "%H:%M:%S", &tmv);
-    std::string line = text;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-        line.pop_back();
+    // The text up to a NUL, or without its line breaks at the end.
+    size_t end = text.find('\0');
+    if (end == std::string::npos) {
+        end = text.size();
+        while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r')) {
+            --end;
+        }
     }
+    // "HH:MM:SS.mmm <module:level> text": the clock part is made once a second.
+    char rest[48];
+    const int made = snprintf(rest, sizeof(rest), ".%03d <%d:%d> ", static_cast<int>(tv.tv_usec / 1000), module, level);
+    const size_t restSize = made > 0 ? std::min(static_cast<size_t>(made), sizeof(rest) - 1) : 0;
+    const std::string& clock = s.stamp.For(tv.tv_sec);
+    std::string line;
+    line.reserve(clock.size() + restSize + end + 1);
+    line.append(clock).append(rest, restSize).append(text, 0, end).push_back('\n');
     FILE* out = s.file != nullptr ? s.file : stderr;
-    fprintf(out, "%s.%03d <%d:%d> %s\n", stamp, static_cast<int>(tv.tv_usec / 1000), module, level, line.c_str());
+    fwrite(line.data(), 1, line.size(), out);
     fflush(out);
 }
 

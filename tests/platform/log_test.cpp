@@ -2,6 +2,14 @@
 // credentials.
 #include <gmock/gmock.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/log_capture.h"
 #include "platform/run_cmd.h"
 #include "qel/trace.h"
@@ -140,6 +148,67 @@ TEST_F(LogTest, LinesAboveTheModulesLevelAreNotWrittenAndSecretsAreMasked)
     // Captured before the level filter.
     EXPECT_TRUE(capture.contains("line info 2"));
     EXPECT_FALSE(capture.contains("s3cr3t"));
+}
+
+// Each written line is "HH:MM:SS.mmm <module:level> text" in local time,
+// without the text's own line breaks at its end; a time zone set while the
+// phone runs is followed from the next line on.
+TEST_F(LogTest, LinesCarryTheirLocalTimeAndModuleAndLevel)
+{
+    const std::string path = root.file("/phone.log");
+    ASSERT_TRUE(platform::setLogFile(path));
+    const char* const oldZone = getenv("TZ");
+    const std::string kept = oldZone != nullptr ? oldZone : "";
+    const std::vector<std::string> zones = {"UTC0", "XYZ-5:30", "ABC+3"};
+    std::vector<std::pair<time_t, time_t>> spans;
+    for (const std::string& zone : zones) {
+        setenv("TZ", zone.c_str(), 1);
+        tzset();
+        const time_t before = time(nullptr);
+        app_log(22, APP_LOG_WARNING, "in %s\n\r\n", zone.c_str());
+        app_log(3, APP_LOG_ERR, "%s", "second line");
+        spans.emplace_back(before, time(nullptr));
+    }
+    if (oldZone != nullptr) {
+        setenv("TZ", kept.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+    platform::setLogFile("");
+
+    std::istringstream written(root.read("/phone.log"));
+    std::string line;
+    for (size_t i = 0; i < zones.size(); ++i) {
+        setenv("TZ", zones[i].c_str(), 1);
+        tzset();
+        // The clock of the line, in the zone it was written in.
+        auto clockOf = [](time_t t) {
+            struct tm tmv;
+            localtime_r(&t, &tmv);
+            char text[16];
+            strftime(text, sizeof(text), "%H:%M:%S", &tmv);
+            return std::string(text);
+        };
+        const std::string first = clockOf(spans[i].first);
+        const std::string last = clockOf(spans[i].second);
+        for (const std::string& tail : {" <22:4> in " + zones[i], std::string(" <3:3> second line")}) {
+            ASSERT_TRUE(std::getline(written, line));
+            SCOPED_TRACE(line);
+            ASSERT_EQ(line.size(), 12 + tail.size());
+            EXPECT_TRUE(line.compare(0, 8, first) == 0 || line.compare(0, 8, last) == 0);
+            EXPECT_EQ(line[8], '.');
+            EXPECT_TRUE(isdigit(line[9]) && isdigit(line[10]) && isdigit(line[11]));
+            EXPECT_EQ(line.substr(12), tail);
+        }
+    }
+    EXPECT_FALSE(std::getline(written, line));
+    if (oldZone != nullptr) {
+        setenv("TZ", kept.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 TEST_F(LogTest, ASecretHeldForAWhileIsShownAgainOnlyWhenEveryHolderLetItGo)

@@ -342,10 +342,14 @@ TEST_F(Framework, TheScreenIsPicturedWithItsBox)
     }
 }
 
-// The keys take the bar's style sheet: they draw as keys with a copy of the
-// sheet each, released and pressed.
-TEST_F(Framework, SoftKeysDrawAsWithASheetOfTheirOwn)
+// The soft keys draw what their style sheet says: nothing under the text but
+// a line on the left, white bold text, a lighter ground while pressed. Each
+// key is compared with a plain push button drawn by that style sheet.
+TEST_F(Framework, SoftKeysDrawAsTheirStyleSheetSays)
 {
+    const QString sheet = "QPushButton { color: white; background: transparent; border: none;"
+                          " border-left: 1px solid #56687a; }"
+                          "QPushButton:pressed { background: #4a6a8a; }";
     CDlgProbe* dialog = Open();
     ASSERT_NE(dialog, nullptr);
     CMainWnd* wnd = GetMainWndInstance();
@@ -356,27 +360,29 @@ TEST_F(Framework, SoftKeysDrawAsWithASheetOfTheirOwn)
     reference.setFixedSize(bar->size());
     reference.setAutoFillBackground(true);
     reference.setPalette(bar->palette());
-    std::vector<qSoftButton*> keys;
+    std::vector<QPushButton*> keys;
     for (int i = 0; i < CMainWnd::kSoftkeyCount; ++i) {
         const qSoftButton* shown = wnd->GetSoftButton(i);
-        qSoftButton* key = new qSoftButton(&reference);
+        QPushButton* key = new QPushButton(&reference);
+        key->setFocusPolicy(Qt::NoFocus);
         key->setGeometry(shown->geometry());
-        QFont font = key->font();
-        font.setPointSize(14);
-        font.setWeight(QFont::Bold);
-        key->setFont(font);
+        key->setFont(shown->font());
         key->setText(shown->text());
-        key->setStyleSheet(CMainWnd::kSoftButtonStyle);
+        key->setStyleSheet(sheet);
         keys.push_back(key);
     }
     EXPECT_EQ(keys[3]->text(), "Back");
     EXPECT_EQ(bar->grab().toImage(), reference.grab().toImage());
-    wnd->GetSoftButton(1)->setDown(true);
-    keys[1]->setDown(true);
-    const QImage pressed = bar->grab().toImage();
-    EXPECT_EQ(pressed, reference.grab().toImage());
-    wnd->GetSoftButton(1)->setDown(false);
-    EXPECT_NE(pressed, bar->grab().toImage()) << "a pressed key is drawn lighter";
+    for (int i = 0; i < CMainWnd::kSoftkeyCount; ++i) {
+        SCOPED_TRACE(i);
+        wnd->GetSoftButton(i)->setDown(true);
+        keys[i]->setDown(true);
+        const QImage pressed = bar->grab().toImage();
+        EXPECT_EQ(pressed, reference.grab().toImage());
+        wnd->GetSoftButton(i)->setDown(false);
+        keys[i]->setDown(false);
+        EXPECT_NE(pressed, bar->grab().toImage()) << "a pressed key is drawn lighter";
+    }
 }
 
 TEST_F(Framework, LineKeysOfTheKeypadGiveTheirKeyAddress)

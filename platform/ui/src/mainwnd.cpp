@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyleOptionButton>
 
 #include "platform/journal.h"
 #include "qel/trace.h"
@@ -49,6 +51,20 @@ qSoftButton::qSoftButton(QWidget* parent) : QPushButton(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+void qSoftButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (isDown()) {
+        painter.fillRect(rect(), QColor(0x4a, 0x6a, 0x8a));
+    }
+    painter.fillRect(QRect(0, 0, 1, height()), QColor(0x56, 0x68, 0x7a));
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.rect = rect().adjusted(1, 0, 0, 0);
+    option.palette.setColor(QPalette::ButtonText, Qt::white);
+    style()->drawControl(QStyle::CE_PushButtonLabel, &option, &painter, this);
+}
+
 CMainWnd::CMainWnd() : QWidget(nullptr)
 {
     setObjectName("CMainWnd");
@@ -70,9 +86,6 @@ CMainWnd::CMainWnd() : QWidget(nullptr)
     QPalette barPalette = m_bar->palette();
     barPalette.setColor(QPalette::Window, QColor(0x2b, 0x3a, 0x4a));
     m_bar->setPalette(barPalette);
-    // The buttons' style sheet is the bar's: parsed and polished once for
-    // the four of them.
-    m_bar->setStyleSheet(kSoftButtonStyle);
     m_entries.assign(kSoftkeyCount, CSoftKeyBarData());
     const int width = kWidth / kSoftkeyCount;
     for (int i = 0; i < kSoftkeyCount; ++i) {

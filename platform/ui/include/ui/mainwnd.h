@@ -29,7 +29,11 @@ public:
     QObject* m_pReceiver;
 };
 
-// A button of the soft-key bar.
+// A button of the soft-key bar. It draws as the style sheet
+// "qSoftButton { color: white; background: transparent; border: none;
+// border-left: 1px solid #56687a; } qSoftButton:pressed { background: #4a6a8a; }"
+// would, without the style-sheet machinery: its text in white over the bar, a
+// line on its left, a lighter ground while pressed.
 class qSoftButton : public QPushButton {
     Q_OBJECT
 
@@ -40,6 +44,9 @@ public:
     std::string m_strAction;
     // The button's place on the bar (0 to 3).
     int m_iIndex = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class CMainWnd : public QWidget {
@@ -52,13 +59,6 @@ public:
         kSoftkeyHeight = 40,
         kSoftkeyCount = 4,
     };
-
-    // The style sheet of the soft keys (white bold text on the bar, a line
-    // left of each key, a lighter ground while pressed).
-    static constexpr const char* kSoftButtonStyle =
-        "qSoftButton { color: white; background: transparent; border: none;"
-        " border-left: 1px solid #56687a; }"
-        "qSoftButton:pressed { background: #4a6a8a; }";
 
     CMainWnd();
     ~CMainWnd() override;
