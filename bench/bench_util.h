@@ -8,6 +8,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -42,9 +43,16 @@ public:
     // heading: printed once above the ratios. baseline: the name part that
     // stands for "ours" in the run it is compared with, e.g. "/std".
     RatioReporter(const char* heading, const char* baseline, Clock clock)
-        : m_heading(heading), m_baseline(baseline), m_clock(clock)
+        : m_heading(heading), m_baselines{baseline}, m_clock(clock)
     {
     }
+
+    // Also pairs "<what>/ours" with "<what><baseline>" (a second kind of
+    // baseline in the same program).
+    void AddBaseline(const char* baseline) { m_baselines.push_back(baseline); }
+    // Prints the pair of that name a second time in the other clock, as
+    // "<name>_on_cpu" (or "<name>_real_time").
+    void AlsoInOtherClock(const char* pairName) { m_otherClock.push_back(pairName); }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -54,6 +62,7 @@ public:
             if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred) {
                 Time& t = m_times[run.benchmark_name()];
                 t.value = m_clock == kRealTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+                t.other = m_clock == kRealTime ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
                 t.unit = benchmark::GetTimeUnitString(run.time_unit);
             }
         }
@@ -72,23 +81,33 @@ public:
             if (slash == std::string::npos) {
                 continue;
             }
-            std::string baselineName = name;
-            baselineName.replace(slash, ours.size(), m_baseline);
-            auto baseline = m_times.find(baselineName);
-            if (baseline == m_times.end() || baseline->second.value <= 0) {
-                continue;
+            for (const std::string& suffix : m_baselines) {
+                std::string baselineName = name;
+                baselineName.replace(slash, ours.size(), suffix);
+                auto baseline = m_times.find(baselineName);
+                if (baseline == m_times.end() || baseline->second.value <= 0) {
+                    continue;
+                }
+                const std::string pair = name.substr(0, slash);
+                printPair(pair, entry.second.value, baseline->second.value, entry.second.unit);
+                if (std::find(m_otherClock.begin(), m_otherClock.end(), pair) != m_otherClock.end() &&
+                    baseline->second.other > 0) {
+                    printPair(pair + (m_clock == kRealTime ? "_on_cpu" : "_real_time"), entry.second.other,
+                              baseline->second.other, entry.second.unit);
+                }
             }
-            printPair(name.substr(0, slash), entry.second.value, baseline->second.value, entry.second.unit);
         }
     }
 
 private:
     struct Time {
         double value = 0;
+        double other = 0;  // in the other clock
         const char* unit = "ns";
     };
     std::string m_heading;
-    std::string m_baseline;
+    std::vector<std::string> m_baselines;
+    std::vector<std::string> m_otherClock;
     Clock m_clock;
     std::map<std::string, Time> m_times;
 };
