@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -232,16 +233,16 @@ bool CContactLocalSaveAction::SaveGroup()
     if (!m_bGroupDirty) {
         return false;
     }
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    if (!contactfiles::NewDocument(doc, contactfiles::kGroupRoot, root)) {
+    try {
+        contactfiles::FileText text(contactfiles::kGroupRoot, m_listGroup.size());
+        for (const CContactGeneralModel::GroupData& group : m_listGroup) {
+            text.AddGroup(group);
+        }
+        return contactfiles::SaveText(text.Finish(), m_strGroupFilePath);
+    } catch (const std::bad_alloc&) {
         SetTaskActionErrorType(NS_TA::TA_NO_RESOURCE);
         return false;
     }
-    for (const CContactGeneralModel::GroupData& group : m_listGroup) {
-        contactfiles::WriteGroup(root, group);
-    }
-    return contactfiles::SaveDocument(doc, m_strGroupFilePath);
 }
 
 bool CContactLocalSaveAction::SaveItem()
@@ -250,16 +251,16 @@ bool CContactLocalSaveAction::SaveItem()
     if (!m_bItemDirty) {
         return false;
     }
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    if (!contactfiles::NewDocument(doc, contactfiles::kContactRoot, root)) {
+    try {
+        contactfiles::FileText text(contactfiles::kContactRoot, m_listItem.size());
+        for (const CContactGeneralModel::ItemData& item : m_listItem) {
+            text.AddContact(item);
+        }
+        return contactfiles::SaveText(text.Finish(), m_strItemFilePath);
+    } catch (const std::bad_alloc&) {
         SetTaskActionErrorType(NS_TA::TA_NO_RESOURCE);
         return false;
     }
-    for (const CContactGeneralModel::ItemData& item : m_listItem) {
-        contactfiles::WriteContact(root, item);
-    }
-    return contactfiles::SaveDocument(doc, m_strItemFilePath);
 }
 
 }  // namespace NS_DIRECTORY
