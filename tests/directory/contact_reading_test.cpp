@@ -77,7 +77,9 @@ std::string RandomContacts(std::mt19937& random, int count)
     const char* const names[] = {"display_name", "office_number", "mobile_number", "other_number",
                                  "line",         "ring",          "group_id_name", "default_photo",
                                  "selected_photo", "is_favorate", "name_index",    "display_nam",
-                                 "lines",        "d",             "sIcon"};
+                                 "lines",        "d",             "sIcon",         "default_photos",
+                                 "dother",       "o",             "offline",       "other_numbe",
+                                 "display_name_", "ring_",        "is_favorite",   "group_id_nam"};
     const char* const values[] = {"",  "0",  "7",   "-3", " 12", "12abc", "99999999999999999999", "+5", "1",
                                   "2", "Ann", "ann", "Config:a.wav", "Resource:b.png", "Booked:c.wav",
                                   "Default:x.png", "/abs/path.wav", "Config:../up.wav", "x y"};

@@ -75,29 +75,45 @@ int ReadInt(const char* text)
     return static_cast<int>(ReadLong(text));  // what atoi gives
 }
 
+namespace {
+
+// Whether name is the literal, whose first byte it is known to have: the
+// rest compared here, up to the first byte that differs (name is never read
+// past its end).
+template <size_t N>
+inline bool IsName(const char* name, const char (&literal)[N])
+{
+    for (size_t i = 1; i < N; ++i) {
+        if (name[i] != literal[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 ContactAttribute ContactAttributeOf(const char* name)
 {
     switch (name[0]) {
     case 'd':
-        return strcmp(name, "display_name") == 0    ? CA_DISPLAY_NAME
-               : strcmp(name, "default_photo") == 0 ? CA_DEFAULT_PHOTO
-                                                    : CA_NONE;
+        return name[1] == 'i' ? (IsName(name, "display_name") ? CA_DISPLAY_NAME : CA_NONE)
+                              : (IsName(name, "default_photo") ? CA_DEFAULT_PHOTO : CA_NONE);
     case 'o':
-        return strcmp(name, "office_number") == 0  ? CA_OFFICE_NUMBER
-               : strcmp(name, "other_number") == 0 ? CA_OTHER_NUMBER
-                                                   : CA_NONE;
+        return name[1] == 'f' ? (IsName(name, "office_number") ? CA_OFFICE_NUMBER : CA_NONE)
+                              : (IsName(name, "other_number") ? CA_OTHER_NUMBER : CA_NONE);
     case 'm':
-        return strcmp(name, "mobile_number") == 0 ? CA_MOBILE_NUMBER : CA_NONE;
+        return IsName(name, "mobile_number") ? CA_MOBILE_NUMBER : CA_NONE;
     case 'l':
-        return strcmp(name, "line") == 0 ? CA_LINE : CA_NONE;
+        return IsName(name, "line") ? CA_LINE : CA_NONE;
     case 'r':
-        return strcmp(name, "ring") == 0 ? CA_RING : CA_NONE;
+        return IsName(name, "ring") ? CA_RING : CA_NONE;
     case 'g':
-        return strcmp(name, "group_id_name") == 0 ? CA_GROUP_ID : CA_NONE;
+        return IsName(name, "group_id_name") ? CA_GROUP_ID : CA_NONE;
     case 's':
-        return strcmp(name, "selected_photo") == 0 ? CA_SELECTED_PHOTO : CA_NONE;
+        return IsName(name, "selected_photo") ? CA_SELECTED_PHOTO : CA_NONE;
     case 'i':
-        return strcmp(name, "is_favorate") == 0 ? CA_FAVOURITE : CA_NONE;
+        return IsName(name, "is_favorate") ? CA_FAVOURITE : CA_NONE;
     default:
         return CA_NONE;  // name_index is derived: recomputed from the name, never read
     }

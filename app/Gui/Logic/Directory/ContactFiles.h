@@ -59,7 +59,7 @@ enum ContactAttribute {
     CA_FAVOURITE,
 };
 // The attribute by its name (CA_NONE for any other name, "name_index" too):
-// the first letter leaves one or two names to compare.
+// the first one or two letters leave one name to compare.
 ContactAttribute ContactAttributeOf(const char* name);
 
 // Reads one element into a reset record (absent attributes keep the reset
