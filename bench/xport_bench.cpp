@@ -7,10 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <string.h>
 #include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -102,54 +104,58 @@ BENCHMARK(BM_Import_Pugixml)->Name("ImportV50_1000/pugixml")->Unit(benchmark::kM
 
 // ---- the plain way
 
-// An attribute value as it stands between double quotes in the files.
-void appendEscaped(std::string& out, const char* text)
+// The bytes of a literal at out; the end of them.
+template <size_t N>
+char* put(char* out, const char (&literal)[N])
 {
-    for (const char* p = text; *p != '\0'; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '&') {
-            out += "&amp;";
-        } else if (c == '<') {
-            out += "&lt;";
-        } else if (c == '"') {
-            out += "&quot;";
-        } else if (c < 32) {
-            out += "&#";
-            out += static_cast<char>('0' + c / 10);
-            out += static_cast<char>('0' + c % 10);
-            out += ';';
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
+    memcpy(out, literal, N - 1);
+    return out + N - 1;
 }
 
-void appendAttribute(std::string& out, const char* name, const char* value)
+// An attribute value as it stands between double quotes in the files (at
+// most six bytes a byte).
+char* putEscaped(char* out, const char* text)
 {
-    out += ' ';
-    out += name;
-    out += "=\"";
-    appendEscaped(out, value);
-    out += '"';
+    for (const char* p = text;; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 32 && c != '&' && c != '<' && c != '"') {
+            *out++ = static_cast<char>(c);
+        } else if (c == '\0') {
+            return out;
+        } else if (c == '&') {
+            out = put(out, "&amp;");
+        } else if (c == '<') {
+            out = put(out, "&lt;");
+        } else if (c == '"') {
+            out = put(out, "&quot;");
+        } else {
+            out = put(out, "&#00;");
+            out[-3] = static_cast<char>('0' + c / 10);
+            out[-2] = static_cast<char>('0' + c % 10);
+        }
+    }
 }
 
 // The keypad key of a name of ASCII letters, digits and blanks.
-std::string keypadKey(const char* name)
+char* putKeypadKey(char* out, const char* name)
 {
     static const char kKeys[] = "22233344455566677778889999";
-    std::string key;
     for (const char* p = name; *p != '\0'; ++p) {
         const char c = *p;
         if (c >= 'a' && c <= 'z') {
-            key += kKeys[c - 'a'];
+            *out++ = kKeys[c - 'a'];
         } else if (c >= 'A' && c <= 'Z') {
-            key += kKeys[c - 'A'];
+            *out++ = kKeys[c - 'A'];
         } else {
-            key += c == ' ' ? '0' : c;
+            *out++ = c == ' ' ? '0' : c;
         }
     }
-    return key;
+    return out;
 }
+
+// Longest attribute value the plain way takes (checked before it runs): an
+// element escaped fits its line buffer.
+const size_t kLongestValue = 100;
 
 struct PlainGroup {
     int id;
@@ -157,12 +163,37 @@ struct PlainGroup {
     bool fixed;
 };
 
+// The attributes of an exchange contact the files take, in the files' order.
+enum { kName, kOffice, kMobile, kOther, kLine, kRing, kGroup, kPhoto, kAttributes };
+
+// The attribute by its name (kAttributes for any other).
+int attributeOf(const char* name)
+{
+    switch (name[0]) {
+    case 'd':
+        return strcmp(name, "display_name") == 0 ? kName : strcmp(name, "default_photo") == 0 ? kPhoto : kAttributes;
+    case 'o':
+        return strcmp(name, "office_number") == 0 ? kOffice : strcmp(name, "other_number") == 0 ? kOther : kAttributes;
+    case 'm':
+        return strcmp(name, "mobile_number") == 0 ? kMobile : kAttributes;
+    case 'l':
+        return strcmp(name, "line") == 0 ? kLine : kAttributes;
+    case 'r':
+        return strcmp(name, "ring") == 0 ? kRing : kAttributes;
+    case 'g':
+        return strcmp(name, "group_id_name") == 0 ? kGroup : kAttributes;
+    default:
+        return kAttributes;
+    }
+}
+
 // Both files of the directory the exchange file makes, from its parsed
 // document: the two fixed groups around the file's groups in name order
-// (ids from 2 in file order), the contacts in file order.
+// (ids from 2 in file order), the contacts in file order, each read in one
+// pass over its attributes and written into the text as it goes.
 void plainFiles(const pugi::xml_document& doc, std::string& groupText, std::string& contactText)
 {
-    const char* const declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+    const char declaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
     std::vector<PlainGroup> groups;
     std::map<std::string, int> ids;
     int next = 2;
@@ -176,36 +207,53 @@ void plainFiles(const pugi::xml_document& doc, std::string& groupText, std::stri
               [](const PlainGroup& a, const PlainGroup& b) { return strcasecmp(a.name.c_str(), b.name.c_str()) < 0; });
     groups.insert(groups.begin(), {0, "All Contacts", true});
     groups.push_back({1, "Blacklist", true});
+    char line[256 + 12 * 6 * kLongestValue];
     groupText = declaration;
     groupText += "<root_group>\n";
     for (const PlainGroup& g : groups) {
-        groupText += "\t<group";
-        appendAttribute(groupText, "id_name", std::to_string(g.id).c_str());
-        appendAttribute(groupText, "display_name", g.name.c_str());
-        appendAttribute(groupText, "ring", "");
-        appendAttribute(groupText, "read_only", g.fixed ? "1" : "0");
-        groupText += " />\n";
+        char* out = put(line, "\t<group id_name=\"");
+        out = std::to_chars(out, out + 16, g.id).ptr;
+        out = put(out, "\" display_name=\"");
+        out = putEscaped(out, g.name.c_str());
+        out = g.fixed ? put(out, "\" ring=\"\" read_only=\"1\" />\n") : put(out, "\" ring=\"\" read_only=\"0\" />\n");
+        groupText.append(line, static_cast<size_t>(out - line));
     }
     groupText += "</root_group>\n";
 
-    contactText = declaration;
+    contactText.clear();
+    contactText.reserve(256 * 1024);
+    contactText += declaration;
     contactText += "<root_contact>\n";
     for (pugi::xml_node c : doc.child("root_contact").children("contact")) {
-        const char* name = c.attribute("display_name").value();
-        auto group = ids.find(c.attribute("group_id_name").value());
-        contactText += "\t<contact";
-        appendAttribute(contactText, "display_name", name);
-        appendAttribute(contactText, "office_number", c.attribute("office_number").value());
-        appendAttribute(contactText, "mobile_number", c.attribute("mobile_number").value());
-        appendAttribute(contactText, "other_number", c.attribute("other_number").value());
-        appendAttribute(contactText, "line", c.attribute("line").value());
-        appendAttribute(contactText, "ring", c.attribute("ring").value());
-        appendAttribute(contactText, "group_id_name", std::to_string(group != ids.end() ? group->second : 0).c_str());
-        appendAttribute(contactText, "default_photo", c.attribute("default_photo").value());
-        appendAttribute(contactText, "selected_photo", "0");
-        appendAttribute(contactText, "is_favorate", "0");
-        appendAttribute(contactText, "name_index", keypadKey(name).c_str());
-        contactText += " />\n";
+        const char* values[kAttributes + 1] = {};
+        for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
+            const char*& value = values[attributeOf(a.name())];
+            value = value != nullptr ? value : a.value();
+        }
+        for (const char*& value : values) {
+            value = value != nullptr ? value : "";
+        }
+        auto group = ids.find(values[kGroup]);
+        char* out = put(line, "\t<contact display_name=\"");
+        out = putEscaped(out, values[kName]);
+        out = put(out, "\" office_number=\"");
+        out = putEscaped(out, values[kOffice]);
+        out = put(out, "\" mobile_number=\"");
+        out = putEscaped(out, values[kMobile]);
+        out = put(out, "\" other_number=\"");
+        out = putEscaped(out, values[kOther]);
+        out = put(out, "\" line=\"");
+        out = putEscaped(out, values[kLine]);
+        out = put(out, "\" ring=\"");
+        out = putEscaped(out, values[kRing]);
+        out = put(out, "\" group_id_name=\"");
+        out = std::to_chars(out, out + 16, group != ids.end() ? group->second : 0).ptr;
+        out = put(out, "\" default_photo=\"");
+        out = putEscaped(out, values[kPhoto]);
+        out = put(out, "\" selected_photo=\"0\" is_favorate=\"0\" name_index=\"");
+        out = putKeypadKey(out, values[kName]);
+        out = put(out, "\" />\n");
+        contactText.append(line, static_cast<size_t>(out - line));
     }
     contactText += "</root_contact>\n";
 }
@@ -259,6 +307,14 @@ void BM_ImportPlain_Plain(benchmark::State& state)
     {
         pugi::xml_document doc;
         doc.load_file(path.c_str(), pugi::parse_default | pugi::parse_wnorm_attribute);
+        for (pugi::xpath_node element : doc.select_nodes("//*")) {
+            for (pugi::xml_attribute a : element.node().attributes()) {
+                if (strlen(a.value()) > kLongestValue) {
+                    state.SkipWithError("a value too long for the plain way's line buffer");
+                    return;
+                }
+            }
+        }
         std::string groupText;
         std::string contactText;
         plainFiles(doc, groupText, contactText);
