@@ -172,10 +172,11 @@ private:
         while (m_end - q >= 8) {
             uint64_t w;
             memcpy(&w, q, 8);
-            uint64_t hit = Match(w, quote) | (m_anyReference ? Match(w, '&') : 0);
+            const uint64_t quotes = Match(w, quote);
+            const uint64_t hit = quotes | (m_anyReference ? Match(w, '&') : 0);
             if (hit != 0) {
-                q += __builtin_ctzll(hit) >> 3;
-                return *q == quote ? q : nullptr;
+                // The first is the quote unless a reference comes before it.
+                return (quotes & hit & (~hit + 1)) != 0 ? q + (__builtin_ctzll(hit) >> 3) : nullptr;
             }
             q += 8;
         }
@@ -316,7 +317,7 @@ private:
             int f = FieldAhead(p);
             if (f < TableRecord::kFieldCount) {
                 // The common case: one of the six names, "=" and no blank.
-                p += kTableFieldNames[f][6] == '\0' ? 7 : 8;
+                p += f == TableRecord::kSrcFile || f == TableRecord::kDstFile ? 8 : 7;
                 if (!QuotedValue(p, value)) {
                     return false;
                 }
