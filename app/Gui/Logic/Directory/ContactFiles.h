@@ -3,6 +3,8 @@
 // their arguments: the path conversions and the keypad string only read.
 #pragma once
 
+#include <memory>
+#include <new>
 #include <string>
 
 #include <pugixml.hpp>
@@ -98,6 +100,39 @@ private:
 // Writes the text atomically to the device path.
 bool SaveText(const std::string& text, const std::string& path,
               platform::Durability durability = platform::Durability::kSynced);
+
+// A record of a list that holds records or owns them.
+template <typename Record>
+const Record& RecordOf(const Record& record)
+{
+    return record;
+}
+template <typename Record>
+const Record& RecordOf(const std::unique_ptr<Record>& record)
+{
+    return *record;
+}
+
+// Writes the text of the records (add is FileText::AddGroup or AddContact)
+// with the root rootName atomically to the device path: true when it is
+// written; false when not, outOfMemory then telling whether there was no
+// memory for the text.
+template <typename Records, typename Record>
+bool SaveRecords(const Records& records, const char* rootName, const std::string& path,
+                 void (FileText::*add)(const Record&), bool& outOfMemory)
+{
+    outOfMemory = false;
+    try {
+        FileText text(rootName, records.size());
+        for (const auto& record : records) {
+            (text.*add)(RecordOf(record));
+        }
+        return SaveText(text.Finish(), path);
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+        return false;
+    }
+}
 // Saves the document (tab indent) atomically to the device path.
 bool SaveDocument(const pugi::xml_document& doc, const std::string& path,
                   platform::Durability durability = platform::Durability::kSynced);

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <new>
 
 #include "CallLog/CallLogModel.h"
 #include "CommonUnits/commonunits_api.h"
@@ -63,16 +62,8 @@ template <typename List, typename Add>
 bool SaveListFile(const List& list, const char* fileName, const char* rootName, Add add)
 {
     const std::string path = contactfiles::DataPath(fileName);
-    bool saved = false;
-    try {
-        contactfiles::FileText text(rootName, list.size());
-        for (const auto& record : list) {
-            (text.*add)(*record);
-        }
-        saved = contactfiles::SaveText(text.Finish(), path);
-    } catch (const std::bad_alloc&) {
-        saved = false;
-    }
+    bool outOfMemory = false;
+    const bool saved = contactfiles::SaveRecords(list, rootName, path, add, outOfMemory);
     if (!saved) {
         app_log(DIR_LOG_MODULE, APP_LOG_ERR, "Local contact: cannot save %s, trying again later\n", path.c_str());
     }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <new>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -233,16 +232,13 @@ bool CContactLocalSaveAction::SaveGroup()
     if (!m_bGroupDirty) {
         return false;
     }
-    try {
-        contactfiles::FileText text(contactfiles::kGroupRoot, m_listGroup.size());
-        for (const CContactGeneralModel::GroupData& group : m_listGroup) {
-            text.AddGroup(group);
-        }
-        return contactfiles::SaveText(text.Finish(), m_strGroupFilePath);
-    } catch (const std::bad_alloc&) {
+    bool outOfMemory = false;
+    const bool saved =
+        contactfiles::SaveRecords(m_listGroup, contactfiles::kGroupRoot, m_strGroupFilePath, &contactfiles::FileText::AddGroup, outOfMemory);
+    if (outOfMemory) {
         SetTaskActionErrorType(NS_TA::TA_NO_RESOURCE);
-        return false;
     }
+    return saved;
 }
 
 bool CContactLocalSaveAction::SaveItem()
@@ -251,16 +247,13 @@ bool CContactLocalSaveAction::SaveItem()
     if (!m_bItemDirty) {
         return false;
     }
-    try {
-        contactfiles::FileText text(contactfiles::kContactRoot, m_listItem.size());
-        for (const CContactGeneralModel::ItemData& item : m_listItem) {
-            text.AddContact(item);
-        }
-        return contactfiles::SaveText(text.Finish(), m_strItemFilePath);
-    } catch (const std::bad_alloc&) {
+    bool outOfMemory = false;
+    const bool saved =
+        contactfiles::SaveRecords(m_listItem, contactfiles::kContactRoot, m_strItemFilePath, &contactfiles::FileText::AddContact, outOfMemory);
+    if (outOfMemory) {
         SetTaskActionErrorType(NS_TA::TA_NO_RESOURCE);
-        return false;
     }
+    return saved;
 }
 
 }  // namespace NS_DIRECTORY
