@@ -6,7 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -136,6 +138,32 @@ inline void removePhoneRoot(const std::string& root)
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }
+}
+
+// The plain way of replacing a file: the whole text to a temporary file
+// beside the path, fsync, rename over it, and with syncFolder an fsync of
+// the folder.
+inline bool writeWhole(const std::string& path, const std::string& text, bool syncFolder)
+{
+    const std::string temp = path + ".tmp";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
+        return false;
+    }
+    if (!syncFolder) {
+        return true;
+    }
+    const int dir = open(path.substr(0, path.rfind('/')).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = dir >= 0 && fsync(dir) == 0;
+    if (dir >= 0) {
+        close(dir);
+    }
+    return ok;
 }
 
 // Runs the benchmarks the command line asks for, reported by a RatioReporter.

@@ -6,10 +6,8 @@
 // folder and renamed (ImportV50_1000_plain).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <string.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -258,28 +256,6 @@ void plainFiles(const pugi::xml_document& doc, std::string& groupText, std::stri
     contactText += "</root_contact>\n";
 }
 
-// The whole text to a temporary file beside the path, fsync, rename over
-// it, fsync of the folder.
-bool writeSynced(const std::string& path, const std::string& text)
-{
-    const std::string temp = path + ".tmp";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
-        return false;
-    }
-    const int dir = open(path.substr(0, path.rfind('/')).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ok = dir >= 0 && fsync(dir) == 0;
-    if (dir >= 0) {
-        close(dir);
-    }
-    return ok;
-}
-
 std::string readWhole(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -329,7 +305,7 @@ void BM_ImportPlain_Plain(benchmark::State& state)
         std::string groupText;
         std::string contactText;
         plainFiles(doc, groupText, contactText);
-        if (!writeSynced(groupPath, groupText) || !writeSynced(contactPath, contactText)) {
+        if (!bench::writeWhole(groupPath, groupText, true) || !bench::writeWhole(contactPath, contactText, true)) {
             state.SkipWithError("plain write failed");
             break;
         }
