@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/time.h>
+
 #include "platform/log_capture.h"
 #include "platform/run_cmd.h"
 #include "qel/trace.h"
@@ -160,14 +162,21 @@ TEST_F(LogTest, LinesCarryTheirLocalTimeAndModuleAndLevel)
     const char* const oldZone = getenv("TZ");
     const std::string kept = oldZone != nullptr ? oldZone : "";
     const std::vector<std::string> zones = {"UTC0", "XYZ-5:30", "ABC+3"};
+    // The seconds of the clock the lines are stamped with: time() can lag
+    // it by a tick, and would name the second before one just begun.
+    auto now = [] {
+        struct timeval tv;
+        gettimeofday(&tv, nullptr);
+        return static_cast<time_t>(tv.tv_sec);
+    };
     std::vector<std::pair<time_t, time_t>> spans;
     for (const std::string& zone : zones) {
         setenv("TZ", zone.c_str(), 1);
         tzset();
-        const time_t before = time(nullptr);
+        const time_t before = now();
         app_log(22, APP_LOG_WARNING, "in %s\n\r\n", zone.c_str());
         app_log(3, APP_LOG_ERR, "%s", "second line");
-        spans.emplace_back(before, time(nullptr));
+        spans.emplace_back(before, now());
     }
     if (oldZone != nullptr) {
         setenv("TZ", kept.c_str(), 1);
