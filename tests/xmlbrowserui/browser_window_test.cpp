@@ -234,7 +234,8 @@ TEST_F(BrowserWindow, ALongTitleLeavesRoomForTheItems)
 // takes that height only where its own measure (at the label length a
 // cleared row has) cannot differ. Pages, row places and row heights are what
 // measuring every item and every shown row gives, wrapped or not, for texts
-// on both sides of the row length.
+// on both sides of the row length; also when the same menu is shown again
+// and its measures are taken from those made before.
 TEST_F(BrowserWindow, RowsArePagedAndSizedAsTheirOwnMeasuresGive)
 {
     std::vector<std::string> prompts;
@@ -245,7 +246,8 @@ TEST_F(BrowserWindow, RowsArePagedAndSizedAsTheirOwnMeasuresGive)
     }
     prompts.push_back("Line one\nand a second line that is longer than the first one");
     prompts.push_back("Ünïcödé ώ 漢字 テスト");
-    for (const std::string& attrs : std::vector<std::string>{"", "wrapList=\"no\"", "style=\"none\""}) {
+    for (const std::string& attrs :
+         std::vector<std::string>{"", "", "wrapList=\"no\"", "wrapList=\"no\"", "style=\"none\""}) {
         SCOPED_TRACE(attrs);
         Push(Menu(prompts, attrs));
         CFrmTextMenu* menu = Rows();
@@ -265,6 +267,7 @@ TEST_F(BrowserWindow, RowsArePagedAndSizedAsTheirOwnMeasuresGive)
         for (const QString& text : texts) {
             scratch.SetTextWrap(wrap);
             scratch.SetTextContent(text);
+            xmlbrowserui_testing::ForgetMeasures();
             heights.push_back(scratch.GetAutoResizeHeight());
             measures.push_back(scratch.MeasureAutoResize());
         }
@@ -288,6 +291,7 @@ TEST_F(BrowserWindow, RowsArePagedAndSizedAsTheirOwnMeasuresGive)
                     probe.SetTextContent(texts[first + j]);
                     probe.SetTextWrap(wrap);
                 }
+                xmlbrowserui_testing::ForgetMeasures();
                 const int own = probe.GetAutoResizeHeight();
                 EXPECT_EQ(row->height(), own) << j;
                 if (j >= count) {

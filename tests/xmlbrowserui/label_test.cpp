@@ -11,6 +11,7 @@
 #include "XmlBrowserUI/AutoResizeListView.h"
 #include "XmlBrowserUI/BaseLabel.h"
 #include "XmlBrowserUI/XBUIHelper.h"
+#include "XmlBrowserUI/xmlbrowserui_testing.h"
 #include "platform/log_capture.h"
 #include "screen_test.h"
 #include "ui/dialog.h"
@@ -79,6 +80,78 @@ TEST_F(Labels, AWrappedBaseLabelTakesWholeRowsWithOneToSpare)
         EXPECT_EQ(label.size(), QSize(360, measured == 30 ? 60 : 30));
         EXPECT_TRUE(label.isVisible());
     }
+}
+
+// A measure made before is taken only where measuring again gives it: every
+// combination of text, wrap, font, length, width and alignment measured
+// through the store (each differing from others in one input only), then
+// each measured anew on an empty store, in the other order.
+TEST_F(Labels, AMeasureMadeBeforeIsWhatMeasuringAgainGives)
+{
+    struct Inputs {
+        QString text;
+        bool wrap;
+        QFont font;
+        int length;
+        int width;
+        Qt::Alignment alignment;
+    };
+    std::vector<Inputs> cases;
+    QFont small;
+    small.setPixelSize(13);
+    for (const QString& text : {QString(), QString("Row"), QString("A prompt long enough to be elided or wrapped at 200"),
+                                QString("Line one\nand a second line"), QString::fromUtf8("Ünïcödé ώ 漢字 テスト")}) {
+        for (bool wrap : {false, true}) {
+            for (const QFont& font : {QFont(QString(), 18, 75), small}) {
+                for (int length : {360, 200}) {
+                    for (int width : {360, 120}) {
+                        for (Qt::Alignment alignment : {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignTop}) {
+                            cases.push_back(Inputs{text, wrap, font, length, width, alignment});
+                        }
+                    }
+                }
+            }
+        }
+    }
+    auto measure = [](const Inputs& in) {
+        CBaseLabel label;
+        label.SetTextContent(in.text);
+        label.SetTextWrap(in.wrap);
+        label.SetTextFont(in.font);
+        label.SetLabLength(in.length);
+        label.resize(in.width, 30);
+        label.setAlignment(in.alignment);
+        return label.MeasureAutoResize();
+    };
+    xmlbrowserui_testing::ForgetMeasures();
+    std::vector<CBaseLabel::Measure> stored;
+    for (const Inputs& in : cases) {
+        stored.push_back(measure(in));
+    }
+    // Each has a place of its own, and a second round adds none.
+    EXPECT_EQ(xmlbrowserui_testing::KnownMeasures(), static_cast<int>(cases.size()));
+    for (const Inputs& in : cases) {
+        measure(in);
+    }
+    EXPECT_EQ(xmlbrowserui_testing::KnownMeasures(), static_cast<int>(cases.size()));
+    for (size_t i = cases.size(); i-- > 0;) {
+        SCOPED_TRACE(i);
+        xmlbrowserui_testing::ForgetMeasures();
+        const CBaseLabel::Measure plain = measure(cases[i]);
+        EXPECT_EQ(stored[i].nHeight, plain.nHeight);
+        EXPECT_EQ(stored[i].nTextWidth, plain.nTextWidth);
+        EXPECT_EQ(stored[i].strText, plain.strText);
+        EXPECT_EQ(stored[i].nWidth, plain.nWidth);
+        EXPECT_EQ(stored[i].nLength, plain.nLength);
+        EXPECT_EQ(stored[i].nAlignment, plain.nAlignment);
+        EXPECT_TRUE(stored[i].font == plain.font);
+    }
+
+    // A change of the application's fonts empties the store.
+    measure(cases.back());
+    ASSERT_GT(xmlbrowserui_testing::KnownMeasures(), 0);
+    emit qGuiApp->fontDatabaseChanged();
+    EXPECT_EQ(xmlbrowserui_testing::KnownMeasures(), 0);
 }
 
 TEST_F(Labels, AOneLineBaseLabelIsElidedAndClickable)

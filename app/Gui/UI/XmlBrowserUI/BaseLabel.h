@@ -42,7 +42,9 @@ public:
     // The label's height for its text: wrapped, whole rows of 30 pixels with
     // one row to spare; one line, the elided text's height and 2.
     int GetAutoResizeHeight();
-    // GetAutoResizeHeight with what it rested on.
+    // GetAutoResizeHeight with what it rested on. A measure made before on
+    // the same text, wrap, font, alignment, widths and screen resolution is
+    // taken from the labels' store instead of laying the text out again.
     Measure MeasureAutoResize();
     // True when GetAutoResizeHeight here would give the measure's height:
     // the same text, wrap flag, font, alignment and label width, and without

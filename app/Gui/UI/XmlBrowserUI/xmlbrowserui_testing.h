@@ -6,4 +6,8 @@ namespace xmlbrowserui_testing {
 // Destroys the message-box manager; the next GetXBMessageManager makes a
 // fresh one.
 void Reset();
+// Empties the labels' store of measures made before (CBaseLabel).
+void ForgetMeasures();
+// How many measures the store holds.
+int KnownMeasures();
 }  // namespace xmlbrowserui_testing

@@ -1,6 +1,5 @@
 // The configuration object: its line, sectioned and key forms, and the
 // translation of key-form settings into lines of the key configuration.
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -19,39 +18,81 @@ struct DssKeyTypeName {
 
 const int kKeyTypeRows = 37;
 
+// The rows of the key-type name table in look-up order; the closing row's
+// empty name ends it.
+constexpr struct {
+    std::string_view name;
+    int type;
+} kKeyTypeNames[kKeyTypeRows] = {
+    {"N/A", 0},         {"Line", 15},          {"SpeedDial", 13},   {"BLF", 16},          {"BLFList", 39},
+    {"VoiceMail", 12},  {"PickUp", 9},         {"GroupPickUp", 23}, {"CallPark", 10},     {"Intercom", 14},
+    {"DTMF", 11},       {"Prefix", 40},        {"LocalGroup", 45},  {"XMLGroup", 22},     {"XMLBrowser", 27},
+    {"LDAP", 38},       {"BroadSoftGroup", 46}, {"Conference", 1},  {"Forward", 2},       {"Transfer", 3},
+    {"Hold", 4},        {"DND", 5},            {"CallReturn", 7},   {"SMS", 8},           {"Record", 25},
+    {"URLRecord", 35},  {"Paging", 24},        {"GroupListen", 18}, {"PrivateHold", 20},  {"ShareLine", 21},
+    {"ACD", 42},        {"Autoboard", 41},     {"URL", 17},         {"HotDesking", 34},   {"Favorites", 61},
+    {"GetBalance", 48}, {"", 67},
+};
+
+constexpr size_t longestKeyTypeName()
+{
+    size_t longest = 0;
+    for (const auto& row : kKeyTypeNames) {
+        longest = row.name.size() > longest ? row.name.size() : longest;
+    }
+    return longest;
+}
+
+const size_t kLongestKeyTypeName = longestKeyTypeName();
+
+// The table's named rows by the length of their names (in table order
+// within a length): the rows of length n are rows[first[n]] up to
+// rows[first[n + 1]]. A name is compared with the rows of its length only.
+struct KeyTypeIndex {
+    unsigned char first[kLongestKeyTypeName + 2];
+    unsigned char rows[kKeyTypeRows - 1];
+};
+static_assert(kKeyTypeRows < 256, "row numbers are held in a byte");
+
+KeyTypeIndex s_keyTypeIndex;
+
 // The key-type name table, built once; null after process exit freed it.
 DssKeyTypeName* s_pKeyTypeNames = nullptr;
 
 DssKeyTypeName* buildKeyTypeNames()
 {
-    static const struct {
-        const char* name;
-        int type;
-    } kRows[kKeyTypeRows] = {
-        {"N/A", 0},         {"Line", 15},          {"SpeedDial", 13},   {"BLF", 16},          {"BLFList", 39},
-        {"VoiceMail", 12},  {"PickUp", 9},         {"GroupPickUp", 23}, {"CallPark", 10},     {"Intercom", 14},
-        {"DTMF", 11},       {"Prefix", 40},        {"LocalGroup", 45},  {"XMLGroup", 22},     {"XMLBrowser", 27},
-        {"LDAP", 38},       {"BroadSoftGroup", 46}, {"Conference", 1},  {"Forward", 2},       {"Transfer", 3},
-        {"Hold", 4},        {"DND", 5},            {"CallReturn", 7},   {"SMS", 8},           {"Record", 25},
-        {"URLRecord", 35},  {"Paging", 24},        {"GroupListen", 18}, {"PrivateHold", 20},  {"ShareLine", 21},
-        {"ACD", 42},        {"Autoboard", 41},     {"URL", 17},         {"HotDesking", 34},   {"Favorites", 61},
-        {"GetBalance", 48}, {"", 67},
-    };
     DssKeyTypeName* table = new (std::nothrow) DssKeyTypeName[kKeyTypeRows];
     if (table == nullptr) {
         return nullptr;
     }
     for (int i = 0; i < kKeyTypeRows; ++i) {
-        table[i].strName = kRows[i].name;
-        table[i].nType = kRows[i].type;
+        table[i].strName = std::string(kKeyTypeNames[i].name);
+        table[i].nType = kKeyTypeNames[i].type;
+    }
+    // Counted by length, then placed.
+    unsigned char count[kLongestKeyTypeName + 1] = {};
+    for (int i = 0; i < kKeyTypeRows - 1; ++i) {
+        ++count[kKeyTypeNames[i].name.size()];
+    }
+    unsigned char next[kLongestKeyTypeName + 1];
+    unsigned char start = 0;
+    for (size_t n = 0; n <= kLongestKeyTypeName; ++n) {
+        s_keyTypeIndex.first[n] = start;
+        next[n] = start;
+        start = static_cast<unsigned char>(start + count[n]);
+    }
+    s_keyTypeIndex.first[kLongestKeyTypeName + 1] = start;
+    for (int i = 0; i < kKeyTypeRows - 1; ++i) {
+        s_keyTypeIndex.rows[next[kKeyTypeNames[i].name.size()]++] = static_cast<unsigned char>(i);
     }
     s_pKeyTypeNames = table;
     atexit(transform_dsskey_type_callback);
     return table;
 }
 
-// The key type of a name of the table (case-sensitive), walked from the
-// first row to the closing empty one; -1 for any other name.
+// The key type of a name of the table (case-sensitive): the type of the
+// first row before the closing empty one whose name equals it; -1 for any
+// other name.
 int keyTypeOf(std::string_view name)
 {
     // Built on the first look-up, under the run time's one-time guard.
@@ -59,16 +100,18 @@ int keyTypeOf(std::string_view name)
     if (s_table == nullptr || s_pKeyTypeNames == nullptr) {
         return -1;
     }
-    for (const DssKeyTypeName* row = s_table; !row->strName.empty(); ++row) {
-        if (name == row->strName) {
-            return row->nType;
+    const size_t length = name.size();
+    if (length == 0 || length > kLongestKeyTypeName) {
+        return -1;
+    }
+    for (unsigned int i = s_keyTypeIndex.first[length]; i < s_keyTypeIndex.first[length + 1]; ++i) {
+        const DssKeyTypeName& row = s_table[s_keyTypeIndex.rows[i]];
+        if (row.strName[0] == name[0] && memcmp(row.strName.data(), name.data(), length) == 0) {
+            return row.nType;
         }
     }
     return -1;
 }
-
-// Room for an int written in decimal, sign included.
-const size_t kIntDigits = 11;
 
 // A line break or NUL inside a text the provisioning file takes as one line
 // would let the server add lines of its own.
@@ -89,10 +132,11 @@ void logLineBreak(const char* what)
 
 // text is the word followed by a decimal number (anything may follow the
 // digits); number gets it.
-bool wordAndNumber(std::string_view text, std::string_view word, int& number)
+template <size_t N>
+bool wordAndNumber(std::string_view text, const char (&word)[N], int& number)
 {
-    const size_t length = word.size();
-    if (text.size() <= length || text[0] != word[0] || text.compare(0, length, word) != 0) {
+    const size_t length = N - 1;
+    if (text.size() <= length || memcmp(text.data(), word, length) != 0) {
         return false;  // (a word alone has no number either)
     }
     int value = 0;
@@ -110,37 +154,86 @@ bool wordAndNumber(std::string_view text, std::string_view word, int& number)
     return true;
 }
 
-// Without leading and trailing spaces.
+// Without leading and trailing spaces (empty when it holds nothing else).
 std::string_view trimSpaces(std::string_view text)
 {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return std::string_view();
+    size_t first = 0;
+    size_t end = text.size();
+    while (first < end && text[first] == ' ') {
+        ++first;
     }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    while (end > first && text[end - 1] == ' ') {
+        --end;
+    }
+    return text.substr(first, end - first);
 }
 
-// Writers of the finished key line: each puts its piece at out and returns
-// the end of what it wrote.
-char* putText(char* out, std::string_view text)
+// Whether the node's name is name (what children(name) and
+// next_sibling(name) compare, without a call of strcmp per node).
+template <size_t N>
+bool isNamed(pugi::xml_node node, const char (&name)[N])
 {
-    return out + text.copy(out, text.size());
-}
-
-char* putNumber(char* out, int number)
-{
-    return std::to_chars(out, out + kIntDigits, number).ptr;
+    const char* own = node.name();
+    for (size_t i = 0; i < N; ++i) {  // up to and with the NUL; stops at the first difference
+        if (own[i] != name[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Length of a number of 0 or more written in decimal.
-size_t digitCount(int number)
+size_t digitCount(unsigned int number)
 {
-    size_t count = 1;
-    for (; number >= 10; number /= 10) {
+    if (number < 10) {
+        return 1;  // (key numbers and types mostly have one or two digits)
+    }
+    if (number < 100) {
+        return 2;
+    }
+    size_t count = 3;
+    for (number /= 1000; number > 0; number /= 10) {
         ++count;
     }
     return count;
 }
+
+// Writers of the finished key line: each puts its piece at out and returns
+// the end of what it wrote.
+inline char* putText(char* out, std::string_view text)
+{
+    return out + text.copy(out, text.size());
+}
+
+template <size_t N>
+char* putText(char* out, const char (&text)[N])
+{
+    memcpy(out, text, N - 1);
+    return out + N - 1;
+}
+
+// A number of 0 or more in decimal.
+char* putNumber(char* out, unsigned int number)
+{
+    if (number < 10) {
+        *out = static_cast<char>('0' + number);
+        return out + 1;
+    }
+    char* const end = out + digitCount(number);
+    char* digit = end;
+    do {
+        *--digit = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    return end;
+}
+
+// A piece of a text that becomes a std::string where it initialises one:
+// an item's member is made from it directly, without a string in between.
+struct TextPiece {
+    std::string_view text;
+    operator std::string() const { return std::string(text); }
+};
 
 // A new item of the object: in its store while that has room (reserved for
 // the object's items before they are read), else a heap item of its own;
@@ -178,33 +271,59 @@ bool appendConfigItem(XBConfigData* pData, ConfigItem* item, int line)
 
 // Room for the items that the children of the parents named childName can
 // give, one past the limit at most (the item that fails the object).
-void reserveConfigItems(XBConfigData* pData, pugi::xml_node firstParent, bool siblings, const char* childName)
+template <size_t N>
+void reserveConfigItems(XBConfigData* pData, pugi::xml_node firstParent, bool siblings, const char (&childName)[N])
 {
     unsigned int count = 0;
     for (pugi::xml_node parent = firstParent; parent && count <= XB_MAX_CONFIG_ITEMS;
          parent = siblings ? parent.next_sibling() : pugi::xml_node()) {
-        for (pugi::xml_node node = parent.child(childName); node && count <= XB_MAX_CONFIG_ITEMS;
-             node = node.next_sibling(childName)) {
-            ++count;
+        for (pugi::xml_node node = parent.first_child(); node && count <= XB_MAX_CONFIG_ITEMS;
+             node = node.next_sibling()) {
+            count += isNamed(node, childName) ? 1 : 0;
         }
     }
     pData->stItemStore.Reserve(count);
 }
 
-// The key configuration's name of a key-form parameter; "" for others.
-const char* keyParamName(std::string_view name)
+// The parameters of the key form, by their names in the key configuration.
+enum KeyParam { kParamLine, kParamValue, kParamLabel, kParamType, kParamPickupValue, kParamNone };
+
+constexpr std::string_view kKeyParamNames[kParamNone] = {"line", "value", "label", "type", "pickup_value"};
+
+// The parameter a key-form name gives (kParamNone for other names).
+KeyParam keyParamOf(std::string_view name)
 {
-    static const struct {
-        std::string_view from;
-        const char* to;
-    } kNames[] = {{"DKtype", "type"}, {"Line", "line"}, {"Value", "value"}, {"Label", "label"},
-                  {"PickupValue", "pickup_value"}};
-    for (const auto& row : kNames) {
-        if (name == row.from) {
-            return row.to;
-        }
+    // The five names differ in length but for Value and Label.
+    std::string_view from;
+    KeyParam param = kParamNone;
+    switch (name.size()) {
+    case 4:
+        from = "Line";
+        param = kParamLine;
+        break;
+    case 5:
+        from = name[0] == 'V' ? "Value" : "Label";
+        param = name[0] == 'V' ? kParamValue : kParamLabel;
+        break;
+    case 6:
+        from = "DKtype";
+        param = kParamType;
+        break;
+    case 11:
+        from = "PickupValue";
+        param = kParamPickupValue;
+        break;
+    default:
+        return kParamNone;
     }
-    return "";
+    return name == from ? param : kParamNone;
+}
+
+// The key configuration's name of a key-form parameter; "" for others.
+std::string_view keyParamName(std::string_view name)
+{
+    const KeyParam param = keyParamOf(name);
+    return param == kParamNone ? std::string_view() : kKeyParamNames[param];
 }
 
 }  // namespace
@@ -217,7 +336,7 @@ void transform_dsskey_type_callback()
 
 std::string TransToM7Param(const std::string& name)
 {
-    return keyParamName(name);
+    return std::string(keyParamName(name));
 }
 
 int CXMLParseAction::TransformDsskeyType(const char* name)
@@ -277,18 +396,29 @@ bool readSetting(pugi::xml_node item, std::string_view& section, std::string_vie
         logLineBreak("setting");
         return false;
     }
-    const std::string_view text(raw, length);
-    if (text.find('=') == std::string_view::npos) {
+    const char* equals = static_cast<const char*>(memchr(raw, '=', length));
+    if (equals == nullptr) {
         app_log(XB_LOG_MODULE, APP_LOG_INFO, "Configuration item dropped: no value in [%s]\n", raw);
         return false;
     }
-    splitSetting(text, section, param, value);
+    // ScanConfig's split: the section ends at the first dot before the '='.
+    const char* dot = static_cast<const char*>(memchr(raw, '.', static_cast<size_t>(equals - raw)));
+    if (dot == nullptr) {
+        section = std::string_view(raw, length);
+        param = std::string_view(raw, static_cast<size_t>(equals - raw));
+    } else {
+        section = std::string_view(raw, static_cast<size_t>(dot - raw));
+        param = std::string_view(dot + 1, static_cast<size_t>(equals - dot - 1));
+    }
+    value = std::string_view(equals + 1, static_cast<size_t>(raw + length - equals - 1));
     section = trimSpaces(section);
     param = trimSpaces(param);
     value = trimSpaces(value);
-    app_log(XB_LOG_MODULE, APP_LOG_INFO, "before szSection[%.*s], szParam[%.*s], szValue[%.*s]\n",
-            static_cast<int>(section.size()), section.data(), static_cast<int>(param.size()), param.data(),
-            static_cast<int>(value.size()), value.data());
+    if (platform::logLineWanted(APP_LOG_INFO)) {
+        app_log(XB_LOG_MODULE, APP_LOG_INFO, "before szSection[%.*s], szParam[%.*s], szValue[%.*s]\n",
+                static_cast<int>(section.size()), section.data(), static_cast<int>(param.size()), param.data(),
+                static_cast<int>(value.size()), value.data());
+    }
     return true;
 }
 
@@ -382,56 +512,87 @@ namespace {
 struct KeySetting {
     std::string_view section;  // trimmed, as written
     std::string_view param;    // the key configuration's name
+    std::string line;          // the finished line
 };
 
-// Reads a key-form item of a path element (pathModule: its "EXP%d" number,
-// -1 for none) and writes its finished line into line (empty before); false,
-// logged, when the item is dropped.
-bool readKeySetting(pugi::xml_node node, int pathModule, KeySetting& key, std::string& line)
+// The key words of the key form's sections, each with the prefix of its
+// lines (without their number).
+enum KeyWord { kWordMemory, kWordLineKey, kWordExpKey, kWordNone };
+
+constexpr std::string_view kKeyPrefixes[kWordNone] = {"memorykey.", "linekey.", "expansion_module."};
+
+// The key word a section begins with, its number read into number (the
+// three words begin with different letters); kWordNone when the section is
+// none of them. The expansion-module word counts under a path element whose
+// config gave a module only.
+KeyWord keyWordOf(std::string_view section, int pathModule, int& number)
 {
-    std::string_view param;
+    switch (section.empty() ? '\0' : section[0]) {
+    case 'm':
+        return wordAndNumber(section, "memory", number) ? kWordMemory : kWordNone;
+    case 'l':
+        return wordAndNumber(section, "linekey", number) ? kWordLineKey : kWordNone;
+    case 'e':
+        return pathModule >= 0 && wordAndNumber(section, "expkey", number) ? kWordExpKey : kWordNone;
+    default:
+        return kWordNone;
+    }
+}
+
+// Reads a key-form item of a path element (pathModule: its "EXP%d" number,
+// -1 for none) into key; false, logged, when the item is dropped.
+bool readKeySetting(pugi::xml_node node, int pathModule, KeySetting& key)
+{
+    std::string_view name;
     std::string_view value;
-    if (!readSetting(node, key.section, param, value)) {
+    if (!readSetting(node, key.section, name, value)) {
         return false;
     }
     // Key prefix: memorykey.n, linekey.n or expansion_module.m.key.n.
     int number = 0;
-    int module = -1;
-    std::string_view prefix;
-    if (wordAndNumber(key.section, "memory", number)) {
-        prefix = "memorykey";
-    } else if (wordAndNumber(key.section, "linekey", number)) {
-        prefix = "linekey";
-    } else if (wordAndNumber(key.section, "expkey", number) && pathModule >= 0) {
-        prefix = "expansion_module";
-        module = pathModule;
-    } else {
+    const KeyWord word = keyWordOf(key.section, pathModule, number);
+    if (word == kWordNone) {
         app_log(XB_LOG_MODULE, APP_LOG_INFO, "Unknown section name [%.*s]\n", static_cast<int>(key.section.size()),
                 key.section.data());
         return false;
     }
-    key.param = keyParamName(param);
-    if (key.param.empty()) {
+    const KeyParam param = keyParamOf(name);
+    if (param == kParamNone) {
         app_log(XB_LOG_MODULE, APP_LOG_INFO, "Configuration item dropped: unknown parameter [%.*s]\n",
-                static_cast<int>(param.size()), param.data());
+                static_cast<int>(name.size()), name.data());
         return false;
     }
+    key.param = kKeyParamNames[param];
     // A type name becomes its number; any other value stays as written.
-    const int type = key.param == "type" ? keyTypeOf(value) : -1;
-    // prefix.[m.key.]n.param = value (the numbers are never negative).
-    line.resize(prefix.size() + 1 + (module >= 0 ? digitCount(module) + 5 : 0) + digitCount(number) + 1 +
-                key.param.size() + 3 + (type >= 0 ? digitCount(type) : value.size()));
-    char* out = putText(&line[0], prefix);
-    *out++ = '.';
-    if (module >= 0) {
+    const int type = param == kParamType ? keyTypeOf(value) : -1;
+    // prefix.[m.key.]n.param = value, written into a line made at its
+    // length (the numbers are never negative).
+    const unsigned int module = static_cast<unsigned int>(pathModule);
+    const std::string_view prefix = kKeyPrefixes[word];
+    std::string line(prefix.size() + (word == kWordExpKey ? digitCount(module) + 5 : 0) +
+                         digitCount(static_cast<unsigned int>(number)) + 1 + key.param.size() + 3 +
+                         (type >= 0 ? digitCount(static_cast<unsigned int>(type)) : value.size()),
+                     '\0');
+    char* out = &line[0];
+    switch (word) {  // each prefix copied at a length known here
+    case kWordMemory:
+        out = putText(out, kKeyPrefixes[kWordMemory]);
+        break;
+    case kWordLineKey:
+        out = putText(out, kKeyPrefixes[kWordLineKey]);
+        break;
+    default:
+        out = putText(out, kKeyPrefixes[kWordExpKey]);
         out = putNumber(out, module);
         out = putText(out, ".key.");
+        break;
     }
-    out = putNumber(out, number);
+    out = putNumber(out, static_cast<unsigned int>(number));
     *out++ = '.';
     out = putText(out, key.param);
     out = putText(out, " = ");
-    out = type >= 0 ? putNumber(out, type) : putText(out, value);
+    out = type >= 0 ? putNumber(out, static_cast<unsigned int>(type)) : putText(out, value);
+    key.line = std::move(line);
     return true;
 }
 
@@ -449,18 +610,34 @@ bool CXMLParseAction::ParseConfigV2(XBConfigData* pData, pugi::xml_node root, XB
         }
         int pathModule = -1;  // stays -1 unless config reads as "EXP%d"
         wordAndNumber(config, "EXP", pathModule);
-        for (pugi::xml_node node : path.children("Item")) {
-            ConfigItem* item = newConfigItem(pData, __LINE__);
-            if (item == nullptr) {
-                return added;
-            }
-            KeySetting key;
-            if (!readKeySetting(node, pathModule, key, item->szValue)) {
-                dropConfigItem(pData, item);
+        for (pugi::xml_node node = path.first_child(); node; node = node.next_sibling()) {
+            if (!isNamed(node, "Item")) {
                 continue;
             }
-            item->szSection.assign(key.section.data(), key.section.size());
-            item->szParam.assign(key.param.data(), key.param.size());
+            // While the store has room (always, but for a store that could not
+            // be had) the item is made in it from what was read; else a heap
+            // item is had before the read.
+            ConfigItem* spare = nullptr;
+            if (!pData->stItemStore.HasRoom()) {
+                spare = newConfigItem(pData, __LINE__);
+                if (spare == nullptr) {
+                    return added;
+                }
+            }
+            KeySetting key;
+            if (!readKeySetting(node, pathModule, key)) {
+                delete spare;
+                continue;
+            }
+            ConfigItem* item = spare;
+            if (item == nullptr) {
+                item = pData->stItemStore.Make(TextPiece{}, TextPiece{key.section}, TextPiece{key.param},
+                                               std::move(key.line));
+            } else {
+                item->szSection.assign(key.section.data(), key.section.size());
+                item->szParam.assign(key.param.data(), key.param.size());
+                item->szValue = std::move(key.line);
+            }
             if (!appendConfigItem(pData, item, __LINE__)) {
                 return added;
             }

@@ -87,6 +87,8 @@ public:
         m_nCapacity = count;
         return true;
     }
+    // Whether Make has a place left.
+    bool HasRoom() const { return m_nUsed < m_nCapacity; }
     // A new item in the next free place, empty or made of the given member
     // values; null when the store is full.
     template <class... Values>
