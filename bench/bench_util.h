@@ -6,8 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -42,9 +45,16 @@ public:
     // heading: printed once above the ratios. baseline: the name part that
     // stands for "ours" in the run it is compared with, e.g. "/std".
     RatioReporter(const char* heading, const char* baseline, Clock clock)
-        : m_heading(heading), m_baseline(baseline), m_clock(clock)
+        : m_heading(heading), m_baselines{baseline}, m_clock(clock)
     {
     }
+
+    // Also pairs "<what>/ours" with "<what><baseline>" (a second kind of
+    // baseline in the same program).
+    void AddBaseline(const char* baseline) { m_baselines.push_back(baseline); }
+    // Prints the pair of that name a second time in the other clock, as
+    // "<name>_on_cpu" (or "<name>_real_time").
+    void AlsoInOtherClock(const char* pairName) { m_otherClock.push_back(pairName); }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -54,6 +64,7 @@ public:
             if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred) {
                 Time& t = m_times[run.benchmark_name()];
                 t.value = m_clock == kRealTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+                t.other = m_clock == kRealTime ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
                 t.unit = benchmark::GetTimeUnitString(run.time_unit);
             }
         }
@@ -72,23 +83,33 @@ public:
             if (slash == std::string::npos) {
                 continue;
             }
-            std::string baselineName = name;
-            baselineName.replace(slash, ours.size(), m_baseline);
-            auto baseline = m_times.find(baselineName);
-            if (baseline == m_times.end() || baseline->second.value <= 0) {
-                continue;
+            for (const std::string& suffix : m_baselines) {
+                std::string baselineName = name;
+                baselineName.replace(slash, ours.size(), suffix);
+                auto baseline = m_times.find(baselineName);
+                if (baseline == m_times.end() || baseline->second.value <= 0) {
+                    continue;
+                }
+                const std::string pair = name.substr(0, slash);
+                printPair(pair, entry.second.value, baseline->second.value, entry.second.unit);
+                if (std::find(m_otherClock.begin(), m_otherClock.end(), pair) != m_otherClock.end() &&
+                    baseline->second.other > 0) {
+                    printPair(pair + (m_clock == kRealTime ? "_on_cpu" : "_real_time"), entry.second.other,
+                              baseline->second.other, entry.second.unit);
+                }
             }
-            printPair(name.substr(0, slash), entry.second.value, baseline->second.value, entry.second.unit);
         }
     }
 
 private:
     struct Time {
         double value = 0;
+        double other = 0;  // in the other clock
         const char* unit = "ns";
     };
     std::string m_heading;
-    std::string m_baseline;
+    std::vector<std::string> m_baselines;
+    std::vector<std::string> m_otherClock;
     Clock m_clock;
     std::map<std::string, Time> m_times;
 };
@@ -117,6 +138,32 @@ inline void removePhoneRoot(const std::string& root)
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }
+}
+
+// The plain way of replacing a file: the whole text to a temporary file
+// beside the path, fsync, rename over it, and with syncFolder an fsync of
+// the folder.
+inline bool writeWhole(const std::string& path, const std::string& text, bool syncFolder)
+{
+    const std::string temp = path + ".tmp";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
+        return false;
+    }
+    if (!syncFolder) {
+        return true;
+    }
+    const int dir = open(path.substr(0, path.rfind('/')).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = dir >= 0 && fsync(dir) == 0;
+    if (dir >= 0) {
+        close(dir);
+    }
+    return ok;
 }
 
 // Runs the benchmarks the command line asks for, reported by a RatioReporter.

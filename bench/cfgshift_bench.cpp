@@ -116,19 +116,6 @@ bool readWhole(const std::string& path, std::string& text)
     return ok;
 }
 
-// The whole text to a temporary file beside the path, fsync, rename over it.
-bool writeWhole(const std::string& path, const std::string& text)
-{
-    const std::string temp = path + ".tmp";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    return ok && rename(temp.c_str(), path.c_str()) == 0;
-}
-
 void BM_CfgshiftDev_PlainReadWrite(benchmark::State& state)
 {
     setUp();
@@ -140,7 +127,7 @@ void BM_CfgshiftDev_PlainReadWrite(benchmark::State& state)
         std::string source;
         std::string target;
         if (!readWhole(g_root + kTable, table) || !readWhole(g_root + kSource, source) ||
-            !readWhole(g_root + kTarget, target) || !writeWhole(g_root + kTarget, target)) {
+            !readWhole(g_root + kTarget, target) || !bench::writeWhole(g_root + kTarget, target, false)) {
             state.SkipWithError("plain read and write failed");
             break;
         }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cfgshift.h"
+#include "platform/bytes.h"
 #include "qel/inifile.h"
 #include "qel/misc.h"
 #include "qel/paths.h"
@@ -23,6 +24,10 @@ const char* const kTableFieldNames[TableRecord::kFieldCount] = {"srcFile", "srcS
                                                                "dstFile", "dstSec", "dstKey"};
 
 namespace {
+
+using platform::bytesEqual;
+using platform::load64;
+using platform::sameBytes;
 
 // The scan of a plain table. It takes only what TinyXML reads one way
 // without doubt, and declines everything else, which TinyXML then parses:
@@ -80,6 +85,13 @@ bool Ahead(const char* p, const char* end, const char (&s)[N])
     return static_cast<size_t>(end - p) >= N - 1 && memcmp(p, s, N - 1) == 0;
 }
 
+// Whether two texts are the same; a value of a record that equals the one
+// of the record before is mostly the same part of the table.
+inline bool SameText(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && (a.data() == b.data() || sameBytes(a.data(), b.data(), a.size()));
+}
+
 // Passes blanks; true when there was one.
 inline bool SkipBlanks(const char*& p)
 {
@@ -114,6 +126,30 @@ inline int FieldOf(std::string_view name)
     }
     return TableRecord::kFieldCount;
 }
+
+// The low n bytes of a word, n up to eight.
+inline uint64_t LowBytes(size_t n)
+{
+    return n >= 8 ? ~0ull : (1ull << (8 * n)) - 1;
+}
+
+// A part of the shape of a record (TableScan::LearnShape): its text (in the
+// record it was learnt from), the field of the value after it (kFieldCount
+// for another attribute, and after the last part) and the quote that closes
+// that value; its first eight bytes (masked to its size) and last eight,
+// for a compare in words.
+struct Part {
+    const char* text;
+    size_t size;
+    int field;
+    char quote;
+    // The values after it that differed from the one of the record before,
+    // one after another (see TableScan::SameShape).
+    uint8_t misses = 0;
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    uint64_t mask = 0;
+};
 
 class TableScan {
 public:
@@ -164,7 +200,7 @@ private:
     // The closing quote of a value that starts at from, or nullptr when
     // there is none or a reference comes first. Eight bytes at a time: a
     // byte equal to c in the word w shows as the high bit of its byte in
-    // Match(w, c), and the lowest such bit is the first such byte.
+    // bytesEqual(w, c), and the lowest such bit is the first such byte.
     const char* CloseQuote(const char* from, char quote) const
     {
         const char* q = from;
@@ -172,8 +208,8 @@ private:
         while (m_end - q >= 8) {
             uint64_t w;
             memcpy(&w, q, 8);
-            const uint64_t quotes = Match(w, quote);
-            const uint64_t hit = quotes | (m_anyReference ? Match(w, '&') : 0);
+            const uint64_t quotes = bytesEqual(w, static_cast<unsigned char>(quote));
+            const uint64_t hit = quotes | (m_anyReference ? bytesEqual(w, '&') : 0);
             if (hit != 0) {
                 // The first is the quote unless a reference comes before it.
                 return (quotes & hit & (~hit + 1)) != 0 ? q + (__builtin_ctzll(hit) >> 3) : nullptr;
@@ -190,13 +226,6 @@ private:
             }
         }
         return nullptr;
-    }
-
-    static uint64_t Match(uint64_t w, char c)
-    {
-        const uint64_t ones = 0x0101010101010101ull;
-        const uint64_t x = w ^ (ones * static_cast<unsigned char>(c));
-        return (x - ones) & ~x & (ones << 7);
     }
 
     // name blank* "=" blank* and the quoted value; a declaration's holds
@@ -289,7 +318,7 @@ private:
 
     // After "<" and the name: the attributes to "/>" or ">". record (when
     // given) gets the six fields; empty tells which of the two it was.
-    bool Attributes(const char*& p, TableRecord* record, bool& empty) const
+    bool Attributes(const char*& p, TableRecord* record, bool& empty)
     {
         // Other attribute names, to find one named twice (an error to
         // TinyXML); left unset beyond others.
@@ -325,6 +354,9 @@ private:
                 f = FieldOf(name);
             } else {
                 return false;
+            }
+            if (record != nullptr) {
+                m_values.push_back(Value{value, f});
             }
             if (f < TableRecord::kFieldCount) {
                 if (fields[f]) {
@@ -373,19 +405,134 @@ private:
     // At "<" and a name start.
     bool Record(const char*& p)
     {
+        if (SameShape(p)) {
+            return true;
+        }
+        const char* const start = p;
         ++p;
         std::string_view name;
         ReadName(p, name);
         m_records.emplace_back();
+        m_values.clear();
         bool empty = false;
         if (!Attributes(p, &m_records.back(), empty)) {
             return false;
         }
-        if (empty) {
-            return true;
+        if (!empty) {
+            SkipBlanks(p);
+            if (!EndTag(p, name)) {
+                return false;
+            }
         }
-        SkipBlanks(p);
-        return EndTag(p, name);
+        LearnShape(start, p);
+        return true;
+    }
+
+    // The shape of the record read last: its text without the values of its
+    // attributes, as parts that stand before each value and after the last.
+    // A record that has the same parts is read the same way, as the scan
+    // takes the same steps over the same bytes; only its values differ, each
+    // ending at its closing quote (where the part after it begins).
+    void LearnShape(const char* start, const char* end)
+    {
+        m_shape.clear();
+        const char* at = start;
+        for (const Value& v : m_values) {
+            m_shape.push_back(MakePart(at, v.text.data(), v.field, v.text.data()[-1]));
+            at = v.text.data() + v.text.size();
+        }
+        m_shape.push_back(MakePart(at, end, TableRecord::kFieldCount, 0));
+        m_shapePresent = m_records.back().present;
+    }
+
+    static Part MakePart(const char* from, const char* to, int field, char quote)
+    {
+        Part part;
+        part.text = from;
+        part.size = static_cast<size_t>(to - from);
+        part.field = field;
+        part.quote = quote;
+        const size_t n = std::min<size_t>(part.size, 8);
+        memcpy(&part.head, from, n);
+        part.mask = LowBytes(n);
+        if (part.size > 8 && part.size <= 16) {
+            memcpy(&part.tail, to - 8, 8);
+        }
+        return part;
+    }
+
+    // Whether the part stands at q: up to sixteen bytes compared as words
+    // (the last may overlap the first) where the text goes on far enough.
+    bool PartAt(const Part& part, const char* q) const
+    {
+        const size_t left = static_cast<size_t>(m_end - q);
+        if (left < 16 || part.size > 16) {
+            return left >= part.size && sameBytes(q, part.text, part.size);
+        }
+        if (part.size <= 8) {
+            return (load64(q) & part.mask) == part.head;
+        }
+        return ((load64(q) ^ part.head) | (load64(q + part.size - 8) ^ part.tail)) == 0;
+    }
+
+    // A record of the shape of the one before, read at p (to its end);
+    // false, and nothing read, for any other.
+    bool SameShape(const char*& p)
+    {
+        if (m_shape.empty()) {
+            return false;
+        }
+        // Made in place (fields stored one by one and copied whole make the
+        // copy wait for them), and taken back when the shape differs.
+        m_records.emplace_back();
+        const TableRecord& before = m_records[m_records.size() - 2];
+        TableRecord& record = m_records.back();
+        const char* q = p;
+        const size_t values = m_shape.size() - 1;
+        for (size_t i = 0; i < values; ++i) {
+            Part& part = m_shape[i];
+            if (!PartAt(part, q)) {
+                m_records.pop_back();
+                return false;
+            }
+            q += part.size;
+            const int f = part.field;
+            if (f < TableRecord::kFieldCount && part.misses < kMaxMisses) {
+                // The value of the record before (which holds neither its
+                // quote nor a reference) and the quote again: the same text,
+                // read where it stood before. Tried until it failed a few
+                // times in a row.
+                const size_t size = before.size[f];
+                const char* const was = m_begin + before.offset[f];
+                if (static_cast<size_t>(m_end - q) > size && q[size] == part.quote &&
+                    (size_t(m_end - q) >= 16 && size <= 8 ? ((load64(q) ^ load64(was)) & LowBytes(size)) == 0
+                                                          : sameBytes(q, was, size))) {
+                    record.offset[f] = before.offset[f];
+                    record.size[f] = static_cast<uint32_t>(size);
+                    q += size;
+                    part.misses = 0;
+                    continue;
+                }
+                ++part.misses;
+            }
+            const char* const close = CloseQuote(q, part.quote);
+            if (close == nullptr) {
+                m_records.pop_back();
+                return false;
+            }
+            if (f < TableRecord::kFieldCount) {
+                record.offset[f] = static_cast<uint32_t>(q - m_begin);
+                record.size[f] = static_cast<uint32_t>(close - q);
+            }
+            q = close;
+        }
+        if (!PartAt(m_shape.back(), q)) {
+            m_records.pop_back();
+            return false;
+        }
+        p = q + m_shape.back().size;
+        record.present = m_shapePresent;
+        return true;
     }
 
     bool Root(const char*& p)
@@ -419,10 +566,20 @@ private:
     }
 
     static const size_t kMaxOthers = 32;
+    static const uint8_t kMaxMisses = 4;
     const char* const m_begin;
     const char* const m_end;
     const bool m_anyReference;  // whether the text holds an "&" at all
     std::vector<TableRecord>& m_records;
+    // The values of the record being read, in text order, with their fields
+    // (kFieldCount for another attribute).
+    struct Value {
+        std::string_view text;
+        int field;
+    };
+    std::vector<Value> m_values;
+    std::vector<Part> m_shape;
+    uint8_t m_shapePresent = 0;
 };
 
 }  // namespace
@@ -521,7 +678,7 @@ public:
     bool Usable(std::string_view path, Side side)
     {
         Named& named = m_named[side];
-        if (named.path.data() == nullptr || named.path != path) {
+        if (named.path.data() == nullptr || !SameText(named.path, path)) {
             named.path = path;
             named.safe = safePath(path, side == kTarget);
             named.file = nullptr;
@@ -532,7 +689,7 @@ public:
     // The value of a key of the source file Usable passed last. False when
     // the file exists but cannot be read (its value is unknown); a missing
     // file or key reads as the empty text.
-    bool Read(std::string_view section, std::string_view key, std::string& value)
+    bool Read(std::string_view section, std::string_view key, std::string_view& value)
     {
         const std::string_view path = m_named[kSource].path;
         const Entry& e = file(kSource);
@@ -545,20 +702,29 @@ public:
         // GetTextValue, with the section of the record before when it is
         // the same one (a table reads the keys of a section one after
         // another).
-        if (&e != m_readEntry || section != m_readName) {
+        if (&e != m_readEntry || !SameText(section, m_readName)) {
             m_readEntry = &e;
-            m_readName.assign(section);
+            m_readName = section;
             m_readSection = e.doc.FindSection(section);
+            m_readKey = 0;
         }
-        const QEL_FileHelper::iniKey* k = m_readSection != nullptr ? m_readSection->FindKey(key) : nullptr;
-        value = k != nullptr ? k->GetValue() : m_none;
+        // The key after the one read last, as a table mostly reads the keys
+        // of a section in file order; any other is looked up.
+        const QEL_FileHelper::iniKey* k = nullptr;
+        if (m_readSection != nullptr) {
+            const std::vector<QEL_FileHelper::iniKey>& keys = m_readSection->GetKeys();
+            const size_t next = m_readKey + 1;
+            k = next < keys.size() && SameText(keys[next].Name(), key) ? &keys[next] : m_readSection->FindKey(key);
+            m_readKey = k != nullptr ? static_cast<size_t>(k - keys.data()) : m_readKey;
+        }
+        value = k != nullptr ? k->Value() : std::string_view();
         return true;
     }
 
     // Sets a key of the target file Usable passed last. False when the value
     // cannot be written: a malformed name or value, or a file that exists but
     // cannot be read (writing would replace it).
-    bool Write(std::string_view section, std::string_view key, const std::string& value)
+    bool Write(std::string_view section, std::string_view key, std::string_view value)
     {
         const std::string_view path = m_named[kTarget].path;
         Entry& e = file(kTarget);
@@ -635,12 +801,13 @@ private:
     // Written in path order.
     std::map<std::string, Entry, std::less<>> m_files;
     Named m_named[2];
-    // The section read last (nullptr: it is not in the file), its name and
-    // the file's entry (nullptr: none).
+    // The section read last (nullptr: it is not in the file), its name (a
+    // part of the table), the file's entry (nullptr: none) and the key read
+    // last in it.
     const Entry* m_readEntry = nullptr;
-    std::string m_readName;
+    std::string_view m_readName;
     const QEL_FileHelper::iniSection* m_readSection = nullptr;
-    const std::string m_none;
+    size_t m_readKey = 0;
 };
 
 bool usableNames(TableFiles& files, std::string_view path, std::string_view section, std::string_view key,
@@ -665,9 +832,9 @@ bool usableNames(TableFiles& files, std::string_view path, std::string_view sect
 // srcSec or srcKey copies the empty text, as does one whose source file or
 // key is missing.
 bool ReadTranslateSource(TableFiles& files, const TranslateTable& table, const TableRecord& record,
-                         std::string& value)
+                         std::string_view& value)
 {
-    value.clear();
+    value = std::string_view();
     if (!table.Has(record, TableRecord::kSrcFile) || !table.Has(record, TableRecord::kSrcSec) ||
         !table.Has(record, TableRecord::kSrcKey)) {
         return true;
@@ -679,7 +846,7 @@ bool ReadTranslateSource(TableFiles& files, const TranslateTable& table, const T
 }
 
 bool WriteTranslateTarget(TableFiles& files, const TranslateTable& table, const TableRecord& record,
-                          const std::string& value)
+                          std::string_view value)
 {
     if (!table.Has(record, TableRecord::kDstFile) || !table.Has(record, TableRecord::kDstSec) ||
         !table.Has(record, TableRecord::kDstKey)) {
@@ -718,7 +885,7 @@ bool TranslateConfigByTable()
     }
     TableFiles files;
     int number = 0;
-    std::string value;
+    std::string_view value;  // a part of the source file's document
     for (const TableRecord& record : table.Records()) {
         ++number;
         if (!ReadTranslateSource(files, table, record, value) || !WriteTranslateTarget(files, table, record, value)) {

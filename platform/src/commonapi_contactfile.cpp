@@ -103,14 +103,9 @@ void countP5X(const pugi::xml_node& data, Counts& counts)
     }
 }
 
-}  // namespace
-
-int CommonAPI_ParseContactFileType(const char* path)
+// The format of a parsed file.
+int fileType(const pugi::xml_document& doc)
 {
-    pugi::xml_document doc;
-    if (!loadFile(path, doc)) {
-        return CONTACT_FILE_UNKNOWN;
-    }
     if (findV50Root(doc, "root_group") || findV50Root(doc, "root_contact")) {
         return CONTACT_FILE_V50;
     }
@@ -120,6 +115,17 @@ int CommonAPI_ParseContactFileType(const char* path)
     return CONTACT_FILE_UNKNOWN;
 }
 
+}  // namespace
+
+int CommonAPI_ParseContactFileType(const char* path)
+{
+    pugi::xml_document doc;
+    if (!loadFile(path, doc)) {
+        return CONTACT_FILE_UNKNOWN;
+    }
+    return fileType(doc);
+}
+
 int CommonAPI_CanContactFileImported(const char* path, int maxGroups, int maxContacts, int maxBlack)
 {
     pugi::xml_document doc;
@@ -127,7 +133,7 @@ int CommonAPI_CanContactFileImported(const char* path, int maxGroups, int maxCon
         return CONTACT_FILE_UNREADABLE;
     }
     Counts counts;
-    switch (CommonAPI_ParseContactFileType(path)) {
+    switch (fileType(doc)) {
     case CONTACT_FILE_V50:
         countV50(doc, counts);
         break;

@@ -62,7 +62,7 @@ int forEachLine(const std::string& text, Visit&& visit, int* firstBadLine);
 IniFile parse(const std::string& text);
 // Values with blanks at either end, or that would lose their own quotes when
 // read back, are written in quotes.
-inline bool needsQuotes(const std::string& v);
+inline bool needsQuotes(std::string_view v);
 // A key or section that would read back as something else is refused.
 bool validName(const char* text, bool isSection);
 // The line written for a key and its value.
@@ -96,7 +96,7 @@ inline void trimRange(const char* s, size_t& b, size_t& e)
     }
 }
 
-inline bool needsQuotes(const std::string& v)
+inline bool needsQuotes(std::string_view v)
 {
     if (v.empty()) {
         return false;
@@ -107,57 +107,71 @@ inline bool needsQuotes(const std::string& v)
 template <class Visit>
 int forEachLine(const std::string& text, Visit&& visit, int* firstBadLine)
 {
-    const char* const d = text.data();
-    const size_t size = text.size();
+    const char* p = text.data();
+    const char* const textEnd = p + text.size();
     int bad = 0;
     int number = 0;
     *firstBadLine = 0;
     std::string_view current;
-    size_t pos = 0;
-    while (pos < size) {
-        const void* nl = memchr(d + pos, '\n', size - pos);
-        size_t end = nl != nullptr ? static_cast<size_t>(static_cast<const char*>(nl) - d) : size;
-        const size_t next = nl != nullptr ? end + 1 : size;
-        if (end > pos && d[end - 1] == '\r') {
+    while (p < textEnd) {
+        const char* const nl = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(textEnd - p)));
+        const char* end = nl != nullptr ? nl : textEnd;
+        const char* const next = nl != nullptr ? nl + 1 : textEnd;
+        if (end > p && end[-1] == '\r') {
             --end;
         }
         ++number;
         LineView line;
-        line.raw = std::string_view(d + pos, end - pos);
-        // The line without blanks at either end is [tb, te).
-        size_t tb = pos;
-        size_t te = end;
-        trimRange(d, tb, te);
-        const bool comment = tb < te && (d[tb] == ';' || d[tb] == '#');
-        if (tb < te && d[tb] == '[') {
-            const void* close = memchr(d + tb, ']', te - tb);
+        line.raw = std::string_view(p, static_cast<size_t>(end - p));
+        // The line without blanks at either end is [tb, te); a key's name
+        // starts and its value ends where it does.
+        const char* tb = p;
+        const char* te = end;
+        while (tb < te && isBlank(*tb)) {
+            ++tb;
+        }
+        while (te > tb && isBlank(te[-1])) {
+            --te;
+        }
+        bool readable = tb == te || *tb == ';' || *tb == '#';
+        if (!readable && *tb == '[') {
+            const char* const close = static_cast<const char*>(memchr(tb, ']', static_cast<size_t>(te - tb)));
             if (close != nullptr) {
-                size_t nb = tb + 1;
-                size_t ne = static_cast<size_t>(static_cast<const char*>(close) - d);
-                trimRange(d, nb, ne);
-                current = std::string_view(d + nb, ne - nb);
+                const char* nb = tb + 1;
+                const char* ne = close;
+                while (nb < ne && isBlank(*nb)) {
+                    ++nb;
+                }
+                while (ne > nb && isBlank(ne[-1])) {
+                    --ne;
+                }
+                current = std::string_view(nb, static_cast<size_t>(ne - nb));
                 line.isSection = true;
+                readable = true;
             }
-        } else if (tb < te && !comment) {
-            const void* eq = memchr(d + tb, '=', te - tb);
+        } else if (!readable) {
+            const char* const eq = static_cast<const char*>(memchr(tb, '=', static_cast<size_t>(te - tb)));
             if (eq != nullptr) {
-                const size_t at = static_cast<size_t>(static_cast<const char*>(eq) - d);
                 line.isKey = true;
-                size_t kb = tb;
-                size_t ke = at;
-                trimRange(d, kb, ke);
-                line.key = std::string_view(d + kb, ke - kb);
-                size_t vb = at + 1;
-                size_t ve = te;
-                trimRange(d, vb, ve);
-                if (ve - vb >= 2 && d[vb] == '"' && d[ve - 1] == '"') {
+                readable = true;
+                const char* ke = eq;
+                while (ke > tb && isBlank(ke[-1])) {
+                    --ke;
+                }
+                line.key = std::string_view(tb, static_cast<size_t>(ke - tb));
+                const char* vb = eq + 1;
+                const char* ve = te;
+                while (vb < ve && isBlank(*vb)) {
+                    ++vb;
+                }
+                if (ve - vb >= 2 && *vb == '"' && ve[-1] == '"') {
                     ++vb;
                     --ve;
                 }
-                line.value = std::string_view(d + vb, ve - vb);
+                line.value = std::string_view(vb, static_cast<size_t>(ve - vb));
             }
         }
-        if (!line.isSection && !line.isKey && tb < te && !comment) {
+        if (!readable) {
             ++bad;
             if (*firstBadLine == 0) {
                 *firstBadLine = number;
@@ -165,7 +179,7 @@ int forEachLine(const std::string& text, Visit&& visit, int* firstBadLine)
         }
         line.section = current;
         visit(static_cast<const LineView&>(line));
-        pos = next;
+        p = next;
     }
     return bad;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ini_text.h"
+#include "platform/bytes.h"
 #include "qel/paths.h"
 #include "qel/trace.h"
 
@@ -15,24 +16,32 @@ namespace QEL_FileHelper {
 
 namespace {
 
-// The name's bytes eight at a time, each word multiplied in, then mixed
-// down to the low bits (the index takes the low bits).
+using platform::bytesEqual;
+using platform::load32;
+using platform::load64;
+using platform::sameBytes;
+
+// The name's bytes eight at a time, each word multiplied in; the last one to
+// eight bytes taken as two words of four that may overlap (up to three bytes:
+// the first, middle and last), then all mixed down to the low bits, which the
+// index takes.
 uint32_t hashOf(std::string_view name)
 {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(name.data());
+    const char* p = name.data();
     size_t n = name.size();
     uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-    while (n >= 8) {
-        uint64_t w;
-        memcpy(&w, p, 8);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    while (n > 8) {
+        h = (h ^ load64(p)) * 0xFF51AFD7ED558CCDull;
         h ^= h >> 32;
         p += 8;
         n -= 8;
     }
     uint64_t w = 0;
-    for (size_t i = 0; i < n; ++i) {
-        w |= static_cast<uint64_t>(p[i]) << (8 * i);
+    if (n >= 4) {
+        w = load32(p) | static_cast<uint64_t>(load32(p + n - 4)) << 32;
+    } else if (n > 0) {
+        const auto byte = [p](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
+        w = byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
     }
     h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 29;
@@ -41,47 +50,77 @@ uint32_t hashOf(std::string_view name)
     return static_cast<uint32_t>(h);
 }
 
-// Whether the first and the last word of n bytes are the same in a and b
-// (together all of them when n is at most twice the word).
-template <class Word>
-bool sameEnds(const char* a, const char* b, size_t n)
+bool same(std::string_view a, std::string_view b)
 {
-    Word x[2];
-    Word y[2];
-    memcpy(&x[0], a, sizeof(Word));
-    memcpy(&x[1], a + n - sizeof(Word), sizeof(Word));
-    memcpy(&y[0], b, sizeof(Word));
-    memcpy(&y[1], b + n - sizeof(Word), sizeof(Word));
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+    return a.size() == b.size() && sameBytes(a.data(), b.data(), b.size());
 }
 
-// Whether a and b hold the same n bytes. Names and values are short: up to
-// sixteen bytes are compared as two words that may overlap, without a call.
-bool sameBytes(const char* a, const char* b, size_t n)
+// Copies n bytes; names and values are short, and up to sixteen bytes are
+// copied as two words that may overlap, without a call.
+void copyBytes(char* to, const char* from, size_t n)
 {
     if (n >= 8 && n <= 16) {
-        return sameEnds<uint64_t>(a, b, n);
-    }
-    if (n >= 4 && n < 8) {
-        return sameEnds<uint32_t>(a, b, n);
-    }
-    if (n < 4) {
+        const uint64_t a = load64(from);
+        const uint64_t b = load64(from + n - 8);
+        memcpy(to, &a, 8);
+        memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        const uint32_t a = load32(from);
+        const uint32_t b = load32(from + n - 4);
+        memcpy(to, &a, 4);
+        memcpy(to + n - 4, &b, 4);
+    } else if (n < 4) {
         for (size_t i = 0; i < n; ++i) {
-            if (a[i] != b[i]) {
+            to[i] = from[i];
+        }
+    } else {
+        memcpy(to, from, n);
+    }
+}
+
+// Whether the value can stand on a line: no CR, LF or NUL in it. Eight bytes
+// at a time (the last word may overlap the one before).
+bool fitsOnALine(std::string_view value)
+{
+    const char* p = value.data();
+    const size_t n = value.size();
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i) {
+            if (p[i] == '\r' || p[i] == '\n' || p[i] == '\0') {
                 return false;
             }
         }
         return true;
     }
-    return memcmp(a, b, n) == 0;
+    for (size_t at = 0;; at += 8) {
+        const uint64_t w = load64(p + std::min(at, n - 8));
+        if ((bytesEqual(w, '\r') | bytesEqual(w, '\n') | bytesEqual(w, 0)) != 0) {
+            return false;
+        }
+        if (at + 8 >= n) {
+            return true;
+        }
+    }
 }
 
-bool same(const std::string& a, std::string_view b)
-{
-    return a.size() == b.size() && sameBytes(a.data(), b.data(), b.size());
-}
+// Where a blank line points.
+const char kNoText[] = "";
+
+// Lines written since the file was read go to chunks of this size (or of
+// the line, when it is longer).
+const size_t kChunkSize = 64 * 1024;
 
 }  // namespace
+
+std::string_view iniNameIndex::nameOf(const iniKey& key)
+{
+    return key.Name();
+}
+
+std::string_view iniNameIndex::nameOf(const iniSection& section)
+{
+    return section.m_strName;
+}
 
 template <class Item>
 size_t iniNameIndex::probe(const std::vector<Item>& items, std::string_view name, uint32_t hash) const
@@ -90,7 +129,7 @@ size_t iniNameIndex::probe(const std::vector<Item>& items, std::string_view name
     size_t i = hash & mask;
     for (; m_slots[i] != 0; i = (i + 1) & mask) {
         const Item& item = items[m_slots[i] - 1];
-        if (item.m_hash == hash && same(item.m_strName, name)) {
+        if (item.m_hash == hash && same(nameOf(item), name)) {
             break;
         }
     }
@@ -169,13 +208,23 @@ const iniKey* iniSection::FindKey(std::string_view name) const
     return at == std::string::npos ? nullptr : &m_keys[at];
 }
 
+iniFile::iniFile() = default;
+iniFile::~iniFile() = default;
+iniFile::iniFile(iniFile&&) noexcept = default;
+iniFile& iniFile::operator=(iniFile&&) noexcept = default;
+
 void iniFile::Clear()
 {
-    m_text.clear();
+    m_text.reset();
+    m_chunks.clear();
+    m_free = nullptr;
+    m_freeSize = 0;
+    m_lines.clear();
     m_blocks.clear();
     m_sections.clear();
     m_sectionIndex = iniNameIndex();
     m_lastSet = std::string::npos;
+    m_lastKey = 0;
     m_bMissing = false;
 }
 
@@ -210,63 +259,53 @@ bool qelReadIniText(const std::string& path, std::string& text, bool* missing)
 bool iniFile::Load(const std::string& path)
 {
     Clear();
-    if (!qelReadIniText(path, m_text, &m_bMissing)) {
+    std::unique_ptr<std::string> text(new std::string);
+    if (!qelReadIniText(path, *text, &m_bMissing)) {
         return false;
     }
+    m_text = std::move(text);
+    // A guess at the number of lines, so that most files take no second
+    // allocation.
+    m_lines.reserve(m_text->size() / 16 + 8);
     // Block 0 holds what stands before the first section header.
     m_blocks.emplace_back();
     // The section of the key lines read last (keys come in runs of a section).
     iniSection* section = nullptr;
     std::string_view sectionName;
-    const char* const text = m_text.data();
-    const char* const end = text + m_text.size();
+    // The key lines of the block read last: a new section is given room for
+    // as many (the sections of a file are mostly alike).
+    size_t blockKeys = 0;
     int firstBad = 0;
     const int bad = platform::ini::forEachLine(
-        m_text,
+        *m_text,
         [&](const platform::ini::LineView& line) {
-            const uint32_t offset = static_cast<uint32_t>(line.raw.data() - text);
-            const uint32_t length = static_cast<uint32_t>(line.raw.size());
+            const uint32_t index = static_cast<uint32_t>(m_lines.size());
             // Made in place: fields stored one by one and copied whole make
             // the copy wait for them.
-            const auto addRead = [offset, length](Block& block) {
-                Line& read = block.lines.emplace_back();
-                read.first = offset;
-                read.second = length;
-            };
+            Line& read = m_lines.emplace_back();
+            read.data = line.raw.data();
+            read.size = static_cast<uint32_t>(line.raw.size());
             if (line.isSection) {
-                // Room for the lines up to the next header (as far as a
-                // header starts its line), as keys may fill them.
-                size_t lines = 1;  // a last one may have no line feed
-                for (const char* p = line.raw.data() + line.raw.size(); p < end && p[1] != '[';) {
-                    p = static_cast<const char*>(memchr(p + 1, '\n', static_cast<size_t>(end - p - 1)));
-                    if (p == nullptr) {
-                        break;
-                    }
-                    ++lines;
-                }
-                m_blocks.emplace_back();
-                m_blocks.back().lines.reserve(lines + 1);  // and the header
-                addRead(m_blocks.back());
-                m_blocks.back().insertAt = 1;
+                m_blocks.back().end = index;
+                Block& block = m_blocks.emplace_back();
+                block.begin = index;
+                block.insertAt = index + 1;
                 bool made = false;
                 iniSection& s = m_sections[sectionFor(line.section, hashOf(line.section), made)];
                 s.m_lastBlock = m_blocks.size() - 1;
-                // Grown by at least half, so that a section named again and
-                // again is not copied for every header.
-                const size_t keys = s.m_keys.size() + lines;
-                if (keys > s.m_keys.capacity()) {
-                    s.m_keys.reserve(std::max(keys, s.m_keys.capacity() + s.m_keys.capacity() / 2));
+                if (made && blockKeys > 0) {
+                    s.m_keys.reserve(blockKeys);
+                    s.m_index.Reserve(s.m_keys, blockKeys);
                 }
-                s.m_index.Reserve(s.m_keys, keys);
+                blockKeys = 0;
                 section = nullptr;  // sectionFor may have moved the sections
                 return;
             }
-            Block& block = m_blocks.back();
-            addRead(block);
             if (!line.isKey) {
                 return;
             }
-            block.insertAt = block.lines.size();
+            m_blocks.back().insertAt = index + 1;
+            ++blockKeys;
             if (section == nullptr || sectionName.data() != line.section.data() ||
                 sectionName.size() != line.section.size()) {
                 bool made = false;
@@ -280,16 +319,13 @@ bool iniFile::Load(const std::string& path)
             const uint32_t hash = hashOf(line.key);
             bool taken = false;
             section->m_index.FindOrTake(section->m_keys, line.key, hash, taken);
-            if (!taken) {
-                return;  // the first of a key named twice counts
+            if (taken) {
+                // The first of a key named twice counts.
+                section->m_keys.emplace_back(line.key, line.value, hash, index);
             }
-            section->m_keys.emplace_back(line.key, line.value);
-            iniKey& k = section->m_keys.back();
-            k.m_hash = hash;
-            k.m_block = static_cast<uint32_t>(m_blocks.size() - 1);
-            k.m_line = static_cast<uint32_t>(block.lines.size() - 1);
         },
         &firstBad);
+    m_blocks.back().end = static_cast<uint32_t>(m_lines.size());
     if (bad > 0) {
         app_log(1, APP_LOG_WARNING, "ini: %s is damaged: %d line(s) unreadable (first: line %d), readable values used",
                 path.c_str(), bad, firstBad);
@@ -297,74 +333,147 @@ bool iniFile::Load(const std::string& path)
     return true;
 }
 
+namespace {
+
+// Calls emit(line) for each line of the blocks in file order.
+template <class Block, class Line, class Emit>
+void forEachLineOf(const std::vector<Block>& blocks, const std::vector<Line>& lines, const Line& blank, Emit&& emit)
+{
+    for (const Block& block : blocks) {
+        for (uint32_t i = block.begin; i < block.insertAt; ++i) {
+            emit(lines[i]);
+        }
+        for (const uint32_t added : block.added) {
+            emit(lines[added]);
+        }
+        for (uint32_t i = block.insertAt; i < block.end; ++i) {
+            emit(lines[i]);
+        }
+        if (block.blankAfter) {
+            emit(blank);
+        }
+    }
+}
+
+}  // namespace
+
 bool iniFile::Save(const std::string& path) const
 {
-    // The text is measured first and then written into place.
+    const Line blank{kNoText, 0};
     size_t size = 0;
-    for (const Block& block : m_blocks) {
-        size += block.lines.size();
-        for (const Line& line : block.lines) {
-            if (line.kind == Line::kRead) {
-                size += line.second;
-            } else if (line.kind == Line::kKey) {
-                const iniKey& k = m_sections[line.first].m_keys[line.second];
-                size += k.m_strName.size() + 3 + k.m_strValue.size() +
-                        (platform::ini::needsQuotes(k.m_strValue) ? 2 : 0);
-            } else if (line.kind == Line::kHeader) {
-                size += m_sections[line.first].m_strName.size() + 2;
-            }
-        }
-    }
+    forEachLineOf(m_blocks, m_lines, blank, [&size](const Line& line) { size += line.size + 1; });
+    // Lines that stand one after another with a line feed between them where
+    // they are kept (most lines of a file as read, and lines written one
+    // after another) are copied in one run.
     std::string text(size, '\0');
     char* p = &text[0];
-    const auto put = [&p](const char* data, size_t n) {
-        memcpy(p, data, n);
-        p += n;
-    };
-    for (const Block& block : m_blocks) {
-        for (const Line& line : block.lines) {
-            switch (line.kind) {
-            case Line::kRead:
-                put(m_text.data() + line.first, line.second);
-                break;
-            case Line::kKey: {
-                // The line keyLine makes.
-                const iniKey& k = m_sections[line.first].m_keys[line.second];
-                const bool quoted = platform::ini::needsQuotes(k.m_strValue);
-                put(k.m_strName.data(), k.m_strName.size());
-                put(" = ", 3);
-                if (quoted) {
-                    *p++ = '"';
-                }
-                put(k.m_strValue.data(), k.m_strValue.size());
-                if (quoted) {
-                    *p++ = '"';
-                }
-                break;
-            }
-            case Line::kHeader:
-                *p++ = '[';
-                put(m_sections[line.first].m_strName.data(), m_sections[line.first].m_strName.size());
-                *p++ = ']';
-                break;
-            case Line::kBlank:
-                break;
-            }
+    const char* run = nullptr;
+    const char* runEnd = nullptr;
+    const auto flush = [&]() {
+        if (run != nullptr) {
+            memcpy(p, run, static_cast<size_t>(runEnd - run));
+            p += runEnd - run;
             *p++ = '\n';
         }
-    }
+    };
+    forEachLineOf(m_blocks, m_lines, blank, [&](const Line& line) {
+        if (run != nullptr && *runEnd == '\n' && line.data == runEnd + 1) {
+            runEnd = line.data + line.size;
+            return;
+        }
+        flush();
+        run = line.data;
+        runEnd = line.data + line.size;
+    });
+    flush();
     assert(p == text.data() + text.size());
     return platform::ini::writeIniFile(path, text);
 }
 
-bool iniFile::lineBlank(const Line& line) const
+char* iniFile::take(size_t size)
 {
-    if (line.kind != Line::kRead) {
-        return line.kind == Line::kBlank;
+    if (m_freeSize < size + 1) {
+        const size_t chunk = std::max(kChunkSize, size + 1);
+        m_chunks.emplace_back(new char[chunk]);
+        m_free = m_chunks.back().get();
+        m_freeSize = chunk;
     }
-    size_t b = line.first;
-    size_t e = static_cast<size_t>(line.first) + line.second;
-    platform::ini::trimRange(m_text.data(), b, e);
+    char* p = m_free;
+    p[size] = '\n';  // after the line, as in the file, so that lines written in a row are copied in one run
+    m_free += size + 1;
+    m_freeSize -= size + 1;
+    return p;
+}
+
+uint32_t iniFile::addLine(Block& block, const char* data, size_t size)
+{
+    const uint32_t index = static_cast<uint32_t>(m_lines.size());
+    Line& line = m_lines.emplace_back();
+    line.data = data;
+    line.size = static_cast<uint32_t>(size);
+    block.added.push_back(index);
+    return index;
+}
+
+void iniFile::writeKeyLine(iniKey& key, std::string_view value)
+{
+    // The line keyLine makes.
+    const bool quoted = platform::ini::needsQuotes(value);
+    const size_t size = key.m_nameSize + 3 + value.size() + (quoted ? 2 : 0);
+    Line& line = m_lines[key.m_line];
+    char* p = nullptr;
+    char* const slot = const_cast<char*>(line.data);  // with room: a line written here, ours to write over
+    const auto overlaps = [&]() {
+        const uintptr_t v = reinterpret_cast<uintptr_t>(value.data());
+        const uintptr_t l = reinterpret_cast<uintptr_t>(slot);
+        return v < l + key.m_room && v + value.size() > l;
+    };
+    if (size <= key.m_room && !overlaps()) {
+        // Over the line written for it before, whose name it keeps.
+        p = slot + key.m_nameSize;
+        slot[size] = '\n';
+    } else {
+        char* const made = take(size);
+        copyBytes(made, key.m_name, key.m_nameSize);
+        key.m_name = made;
+        key.m_room = static_cast<uint32_t>(size);
+        line.data = made;
+        p = made + key.m_nameSize;
+    }
+    line.size = static_cast<uint32_t>(size);
+    memcpy(p, " = ", 3);
+    p += 3;
+    if (quoted) {
+        *p++ = '"';
+    }
+    copyBytes(p, value.data(), value.size());
+    key.m_value = p;
+    key.m_valueSize = static_cast<uint32_t>(value.size());
+    if (quoted) {
+        p[value.size()] = '"';
+    }
+}
+
+bool iniFile::lastLineBlank(bool& any) const
+{
+    const Block& block = m_blocks.back();
+    const Line* last = nullptr;
+    if (block.blankAfter) {
+        any = true;
+        return true;
+    }
+    if (!block.added.empty() && block.insertAt == block.end) {
+        last = &m_lines[block.added.back()];
+    } else if (block.end > block.begin) {
+        last = &m_lines[block.end - 1];
+    }
+    any = last != nullptr;
+    if (last == nullptr) {
+        return false;
+    }
+    size_t b = 0;
+    size_t e = last->size;
+    platform::ini::trimRange(last->data, b, e);
     return b == e;
 }
 
@@ -379,37 +488,36 @@ bool iniFile::SetValue(std::string_view section, std::string_view key, std::stri
     if (changed != nullptr) {
         *changed = false;
     }
-    for (const char c : value) {
-        if (c == '\r' || c == '\n' || c == '\0') {
-            return false;
-        }
+    if (!fitsOnALine(value)) {
+        return false;
     }
     // Names read from the file are valid; only new ones are checked (up to a
     // NUL, as the registry functions see them).
     size_t sectionIndex = m_lastSet;
-    if (sectionIndex == std::string::npos || !same(m_sections[sectionIndex].m_strName, section)) {
+    const bool sameSection = sectionIndex != std::string::npos && same(m_sections[sectionIndex].m_strName, section);
+    if (!sameSection) {
         sectionIndex = m_sectionIndex.Find(m_sections, section, hashOf(section));
     }
     if (sectionIndex == std::string::npos && !platform::ini::validName(std::string(section).c_str(), true)) {
         return false;
     }
-    const uint32_t hash = hashOf(key);
     if (sectionIndex != std::string::npos) {
         iniSection& s = m_sections[sectionIndex];
-        const size_t keyIndex = s.m_index.Find(s.m_keys, key, hash);
+        // A run of keys set in file order finds each after the one before.
+        size_t keyIndex = m_lastKey + 1;
+        if (!sameSection || keyIndex >= s.m_keys.size() || !same(s.m_keys[keyIndex].Name(), key)) {
+            keyIndex = s.m_index.Find(s.m_keys, key, hashOf(key));
+        }
         if (keyIndex != std::string::npos) {
             iniKey& k = s.m_keys[keyIndex];
-            if (!same(k.m_strValue, value)) {
-                k.m_strValue.assign(value);
-                Line& line = m_blocks[k.m_block].lines[k.m_line];
-                line.kind = Line::kKey;
-                line.first = static_cast<uint32_t>(sectionIndex);
-                line.second = static_cast<uint32_t>(keyIndex);
+            if (!same(k.Value(), value)) {
+                writeKeyLine(k, value);
                 if (changed != nullptr) {
                     *changed = true;
                 }
             }
             m_lastSet = sectionIndex;
+            m_lastKey = keyIndex;
             return true;
         }
     }
@@ -423,38 +531,29 @@ bool iniFile::SetValue(std::string_view section, std::string_view key, std::stri
         if (m_blocks.empty()) {
             m_blocks.emplace_back();
         }
-        const Block& last = m_blocks.back();
-        if (!last.lines.empty() && !lineBlank(last.lines.back())) {
-            Line blank;
-            blank.kind = Line::kBlank;
-            m_blocks.back().lines.push_back(blank);
+        bool any = false;
+        if (!lastLineBlank(any) && any) {
+            m_blocks.back().blankAfter = true;
         }
-        m_blocks.emplace_back();
-        Line header;
-        header.kind = Line::kHeader;
-        header.first = static_cast<uint32_t>(sectionIndex);
-        m_blocks.back().lines.push_back(header);
-        m_blocks.back().insertAt = 1;
+        Block& block = m_blocks.emplace_back();
+        const std::string& name = m_sections[sectionIndex].m_strName;
+        char* header = take(name.size() + 2);
+        header[0] = '[';
+        memcpy(header + 1, name.data(), name.size());
+        header[name.size() + 1] = ']';
+        addLine(block, header, name.size() + 2);
         m_sections[sectionIndex].m_lastBlock = m_blocks.size() - 1;
     }
     if (changed != nullptr) {
         *changed = true;
     }
     iniSection& s = m_sections[sectionIndex];
-    Block& block = m_blocks[s.m_lastBlock];
-    Line line;
-    line.kind = Line::kKey;
-    line.first = static_cast<uint32_t>(sectionIndex);
-    line.second = static_cast<uint32_t>(s.m_keys.size());
-    block.lines.insert(block.lines.begin() + static_cast<std::ptrdiff_t>(block.insertAt), line);
-    s.m_keys.emplace_back(key, value);
-    iniKey& k = s.m_keys.back();
-    k.m_hash = hash;
-    k.m_block = static_cast<uint32_t>(s.m_lastBlock);
-    k.m_line = static_cast<uint32_t>(block.insertAt);
+    const uint32_t line = addLine(m_blocks[s.m_lastBlock], kNoText, 0);
+    s.m_keys.emplace_back(key, std::string_view(), hashOf(key), line);
+    writeKeyLine(s.m_keys.back(), value);
     s.m_index.Added(s.m_keys);
-    ++block.insertAt;
     m_lastSet = sectionIndex;
+    m_lastKey = s.m_keys.size() - 1;
     return true;
 }
 

@@ -1,15 +1,19 @@
-// Reading the contact files the quick way: the attribute look-up of a contact
-// element, the names the background load keeps, and the stored form of
-// names, each compared with the plain way of doing the same on the same data.
+// Reading and writing the contact files the quick way: the attribute look-up
+// of a contact element, the numbers, the names the background load keeps,
+// the stored form of names and the text of a file made straight from the
+// records, each compared with the plain way of doing the same on the same
+// data.
 #include <gmock/gmock.h>
 
 #include <strings.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "CommonUnits/commonunits_media.h"
 #include "Directory/ContactFiles.h"
@@ -73,7 +77,9 @@ std::string RandomContacts(std::mt19937& random, int count)
     const char* const names[] = {"display_name", "office_number", "mobile_number", "other_number",
                                  "line",         "ring",          "group_id_name", "default_photo",
                                  "selected_photo", "is_favorate", "name_index",    "display_nam",
-                                 "lines",        "d",             "sIcon"};
+                                 "lines",        "d",             "sIcon",         "default_photos",
+                                 "dother",       "o",             "offline",       "other_numbe",
+                                 "display_name_", "ring_",        "is_favorite",   "group_id_nam"};
     const char* const values[] = {"",  "0",  "7",   "-3", " 12", "12abc", "99999999999999999999", "+5", "1",
                                   "2", "Ann", "ann", "Config:a.wav", "Resource:b.png", "Booked:c.wav",
                                   "Default:x.png", "/abs/path.wav", "Config:../up.wav", "x y"};
@@ -232,6 +238,135 @@ TEST_F(ContactReadingTest, TheStoredFormOfATextFollowsTheBlankRules)
         std::string inPlace = text;
         contactfiles::MakeStoredText(inPlace);
         ASSERT_EQ(inPlace, wanted) << testing::PrintToString(text);
+    }
+}
+
+TEST_F(ContactReadingTest, NumbersReadAsTheLibraryReadsThem)
+{
+    std::vector<std::string> texts = {"",           "0",          "7",          "000000000123", "123456789",
+                                      "1234567890", "999999999",  "2147483647", "2147483648",   "-1",
+                                      "+5",         " 12",        "\t3",        "12abc",        "0x10",
+                                      "9 9",        "99999999999999999999"};
+    std::mt19937 random(4);
+    const char tails[] = {'\0', 'a', ' ', '-', '.', '9'};
+    for (int i = 0; i < 2000; ++i) {
+        std::string text(1 + random() % 20, '0');
+        for (char& c : text) {
+            c = static_cast<char>('0' + random() % 10);
+        }
+        const char tail = tails[random() % sizeof tails];
+        if (tail != '\0') {
+            text.push_back(tail);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        EXPECT_EQ(contactfiles::ReadLong(text.c_str()), strtol(text.c_str(), nullptr, 10)) << text;
+        EXPECT_EQ(contactfiles::ReadInt(text.c_str()), atoi(text.c_str())) << text;
+    }
+}
+
+// The file as the pugixml document of the records saves it: the declaration,
+// the root, one element per record with its attributes in the file's order
+// (paths in their shown form), one tab per level.
+std::string PlainFileText(const char* rootName, const std::vector<CContactGeneralModel::GroupData>& groups,
+                          const std::vector<CContactGeneralModel::ItemData>& items)
+{
+    auto shown = [](const std::string& real, PHFileType kind) {
+        std::string path = real;
+        return path.empty() ? path : CommonUnits_Real2Hide(path, kind);
+    };
+    pugi::xml_document doc;
+    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "utf-8";
+    pugi::xml_node root = doc.append_child(rootName);
+    for (const auto& group : groups) {
+        pugi::xml_node node = root.append_child("group");
+        node.append_attribute("id_name") = group.m_nId;
+        node.append_attribute("display_name") = group.m_strDisplayName.c_str();
+        node.append_attribute("ring") = shown(group.m_strRing, PHFILE_RING).c_str();
+        node.append_attribute("read_only") = group.m_bReadOnly ? "1" : "0";
+    }
+    for (const auto& item : items) {
+        pugi::xml_node node = root.append_child("contact");
+        node.append_attribute("display_name") = item.m_strDisplayName.c_str();
+        node.append_attribute("office_number") = item.m_strOfficeNumber.c_str();
+        node.append_attribute("mobile_number") = item.m_strMobileNumber.c_str();
+        node.append_attribute("other_number") = item.m_strOtherNumber.c_str();
+        node.append_attribute("line") = item.m_nLine;
+        node.append_attribute("ring") = shown(item.m_strRing, PHFILE_RING).c_str();
+        node.append_attribute("group_id_name") = item.m_nGroupId;
+        node.append_attribute("default_photo") = shown(item.m_strDefaultPhoto, PHFILE_CONTACT_IMAGE).c_str();
+        node.append_attribute("selected_photo") = item.m_nSelectedPhoto;
+        node.append_attribute("is_favorate") = item.m_bFavorate ? "1" : "0";
+        node.append_attribute("name_index") = item.m_strNameIndex.c_str();
+    }
+    std::ostringstream out;
+    doc.save(out, "\t", pugi::format_indent, pugi::encoding_auto);
+    return out.str();
+}
+
+TEST_F(ContactReadingTest, TheTextOfAFileIsWhatTheDocumentOfItsRecordsSaves)
+{
+    std::mt19937 random(11);
+    std::string ring = "Config:a.wav";
+    std::string photo = "Resource:b.png";
+    const std::string paths[] = {"", CommonUnits_Hide2Real(ring, PHFILE_RING),
+                                 CommonUnits_Hide2Real(photo, PHFILE_CONTACT_IMAGE), "/abs/x&y\"z.wav", "Config:"};
+    const int numbers[] = {0, 1, -1, 9, 10, 99, -100, 123456789, INT_MAX, INT_MIN};
+    // Texts of every byte: each byte alone and between others, random runs
+    // of any bytes (a NUL ends the text, as it ends the C string the
+    // document takes), and texts of many escaped bytes.
+    std::vector<std::string> texts = {"", "Ann", "&amp;", "<a href=\"x\">", "a\0b", std::string(300, '&')};
+    for (int byte = 1; byte < 256; ++byte) {
+        texts.push_back(std::string(1, static_cast<char>(byte)));
+        texts.push_back("a" + std::string(1, static_cast<char>(byte)) + "b");
+    }
+    for (int i = 0; i < 300; ++i) {
+        std::string text(random() % 40, ' ');
+        for (char& c : text) {
+            c = static_cast<char>(random() % 256);
+        }
+        texts.push_back(text);
+    }
+    auto text = [&] { return texts[random() % texts.size()]; };
+    std::vector<CContactGeneralModel::GroupData> groups;
+    std::vector<CContactGeneralModel::ItemData> items;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        CContactGeneralModel::GroupData group;
+        group.m_nId = numbers[random() % (sizeof numbers / sizeof numbers[0])];
+        group.m_strDisplayName = texts[i];
+        group.m_strRing = random() % 2 == 0 ? paths[random() % (sizeof paths / sizeof paths[0])] : text();
+        group.m_bReadOnly = random() % 2 == 0;
+        groups.push_back(group);
+        CContactGeneralModel::ItemData item;
+        item.m_strDisplayName = texts[i];
+        item.m_strOfficeNumber = text();
+        item.m_strMobileNumber = text();
+        item.m_strOtherNumber = text();
+        item.m_strRing = random() % 2 == 0 ? paths[random() % (sizeof paths / sizeof paths[0])] : text();
+        item.m_strDefaultPhoto = random() % 2 == 0 ? paths[random() % (sizeof paths / sizeof paths[0])] : text();
+        item.m_strNameIndex = text();
+        item.m_nLine = numbers[random() % (sizeof numbers / sizeof numbers[0])];
+        item.m_nGroupId = numbers[random() % (sizeof numbers / sizeof numbers[0])];
+        item.m_nSelectedPhoto = numbers[random() % (sizeof numbers / sizeof numbers[0])];
+        item.m_bFavorate = random() % 2 == 0;
+        items.push_back(item);
+    }
+    // No record, one, and all of them.
+    for (size_t count : {size_t(0), size_t(1), texts.size()}) {
+        SCOPED_TRACE(count);
+        contactfiles::FileText groupText(contactfiles::kGroupRoot, count);
+        contactfiles::FileText contactText(contactfiles::kContactRoot, 0);
+        for (size_t i = 0; i < count; ++i) {
+            groupText.AddGroup(groups[i]);
+            contactText.AddContact(items[i]);
+        }
+        const std::vector<CContactGeneralModel::GroupData> someGroups(groups.begin(), groups.begin() + count);
+        const std::vector<CContactGeneralModel::ItemData> someItems(items.begin(), items.begin() + count);
+        EXPECT_EQ(groupText.Finish(), PlainFileText(contactfiles::kGroupRoot, someGroups, {}));
+        EXPECT_EQ(contactText.Finish(), PlainFileText(contactfiles::kContactRoot, {}, someItems));
     }
 }
 

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/log_capture.h"
@@ -314,6 +316,74 @@ TEST_F(IniDocumentReadingTest, RandomFilesAndChangesGiveWhatThePlainReadingGives
         }
         ASSERT_TRUE(doc.Save(kFile));
         EXPECT_EQ(root.read(kFile), plain.Text());
+    }
+}
+
+TEST_F(IniDocumentReadingTest, KeysSetInFileOrderAndSetAgainGiveWhatThePlainReadingGives)
+{
+    // Runs of keys set one after another in file order (with gaps, strays
+    // and new keys between), values set again longer and shorter than the
+    // line written before, and values that are parts of the document's own
+    // lines; the document is moved between the passes.
+    const std::string kValues[] = {"", "v", "value", " padded ", "a value of more than sixteen bytes", "\"q\"", "x"};
+    std::mt19937 random(20240612);
+    const char* const kFile = "/config/runs.ini";
+    for (int round = 0; round < 60; ++round) {
+        std::string text = "; head\n";
+        const int sections = 1 + static_cast<int>(random() % 4);
+        for (int s = 0; s < sections; ++s) {
+            text += "[S" + std::to_string(s % 3) + "]\n";
+            const int keys = static_cast<int>(random() % 8);
+            for (int k = 0; k < keys; ++k) {
+                text += "k" + std::to_string(k) + " = " + kValues[random() % 7] + (k % 3 == 2 ? "\r\n" : "\n");
+            }
+            if (random() % 2 == 0) {
+                text += "\n";
+            }
+        }
+        SCOPED_TRACE("file [" + text + "]");
+        root.write(kFile, text);
+        PlainIni plain;
+        plain.Load(text);
+        QEL_FileHelper::iniDocument doc;
+        ASSERT_TRUE(doc.Load(kFile));
+        for (int pass = 0; pass < 4; ++pass) {
+            for (int s = 0; s < 4; ++s) {
+                const std::string section = "S" + std::to_string(s);
+                for (int k = 0; k < 9; ++k) {
+                    std::string key = "k" + std::to_string(k);
+                    const int pick = static_cast<int>(random() % 10);
+                    if (pick == 0) {
+                        continue;
+                    }
+                    if (pick == 1) {
+                        key = "k" + std::to_string(random() % 9);
+                    }
+                    std::string value = kValues[random() % 7];
+                    const QEL_FileHelper::iniSection* found = doc.FindSection(section);
+                    const QEL_FileHelper::iniKey* own = found != nullptr ? found->FindKey(key) : nullptr;
+                    std::string_view view = value;
+                    if (own != nullptr && pick >= 8 && !own->Value().empty()) {
+                        // A part of the key's own line, or of another key's.
+                        const QEL_FileHelper::iniKey& from =
+                            pick == 8 ? *own : found->GetKeys()[random() % found->GetKeys().size()];
+                        view = from.Value().substr(random() % (from.Value().size() + 1));
+                        value = std::string(view);
+                    }
+                    bool plainChanged = false;
+                    bool changed = true;
+                    const bool plainSet = plain.Set(section, key, value, plainChanged);
+                    EXPECT_EQ(doc.SetTextValue(section, key, view, &changed), plainSet)
+                        << "[" << section << "] " << key;
+                    EXPECT_EQ(changed, plainChanged) << "[" << section << "] " << key;
+                    EXPECT_EQ(doc.GetTextValue(section, key, "<none>"), value) << "[" << section << "] " << key;
+                }
+            }
+            QEL_FileHelper::iniDocument moved(std::move(doc));
+            doc = std::move(moved);
+            ASSERT_TRUE(doc.Save(kFile));
+            EXPECT_EQ(root.read(kFile), plain.Text()) << "pass " << pass;
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "Autoboard/autoboard_api.h"
 #include "CallLog/CallLogModel.h"
 #include "CallLog/calllog_api.h"
+#include "CommonUnits/Bluetooth/BlueToothManager.h"
 #include "PhoneGuiMain.h"
 #include "StartupFlag.h"
 #include "config/configParser.h"
@@ -44,6 +45,13 @@ protected:
     }
     void TearDown() override
     {
+        // A start-up launched the Bluetooth manager's thread, which the
+        // teardown leaves running: it stops with the test, or its start-up
+        // timer fires on a later test's clock (the adapter switched on in the
+        // middle of that test's journal).
+        if (CBlueToothManager::GetInstance().IsRunning()) {
+            CBlueToothManager::GetInstance().Stop();
+        }
         platform::ui::setKeyPressRestoresAfterInit(true);
         platform::setLogLevel(-1, 6);
         platform::setLogFile("");

@@ -174,6 +174,50 @@ TEST(CfgshiftTableTest, RandomEditsOfATableReadTheSameBothWays)
     EXPECT_GT(scanned, 300) << "the edits should leave many tables plain";
 }
 
+TEST(CfgshiftTableTest, LongRunsOfRecordsOfOneShapeReadTheSameBothWays)
+{
+    // Values that repeat from one record to the next for a while and then
+    // change, several times in a row or for good, in records mostly of one
+    // shape.
+    const std::string values[] = {"",    "/config/old.ini", "/config/new.ini", "S1", "S10", "k", "key0",
+                                  "key1", "a value of more than sixteen bytes", "'", "\xc3\xa9", "a&amp;b"};
+    const std::string shapes[][2] = {
+        {"<r srcFile=\"%\" srcSec=\"%\" srcKey=\"%\" dstFile=\"%\" dstSec=\"%\" dstKey=\"%\"/>", "\""},
+        {"<r dstKey='%' srcSec='%' x=\"%\" srcKey='%'></r>", "'"},
+        {"<rec  srcFile = \"%\"\tdstSec=\"%\" />", "\""},
+    };
+    std::mt19937 random(5);
+    int scanned = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string text = "<t>\n";
+        size_t shape = random() % 3;
+        std::vector<size_t> last(6, 0);
+        const int records = 1 + static_cast<int>(random() % 80);
+        for (int r = 0; r < records; ++r) {
+            if (random() % 16 == 0) {
+                shape = random() % 3;
+            }
+            std::string record = shapes[shape][0];
+            for (size_t field = 0, at = record.find('%'); at != std::string::npos; ++field, at = record.find('%')) {
+                if (random() % 3 == 0) {
+                    do {
+                        last[field] = random() % (sizeof(values) / sizeof(values[0]));
+                    } while (random() % 8 != 0 && (values[last[field]] == shapes[shape][1] ||
+                                                   values[last[field]].find('&') != std::string::npos));
+                }
+                record.replace(at, 1, values[last[field]]);
+            }
+            text += record + (random() % 10 == 0 ? "<!-- c -->" : "\n");
+        }
+        text += "</t>\n";
+        scanned += ExpectSameReading(text) ? 1 : 0;
+        if (HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_GT(scanned, 100) << "most of the tables should be plain";
+}
+
 // The first byte that is no part of a valid character, found the plain way.
 size_t FirstInvalidByte(const std::string& text)
 {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,28 +45,51 @@ private:
     void place(const std::vector<Item>& items, size_t index);
     template <class Item>
     void rehash(const std::vector<Item>& items, size_t slots);
+    static std::string_view nameOf(const iniKey& key);
+    static std::string_view nameOf(const iniSection& section);
     std::vector<uint32_t> m_slots;
 };
 
 class iniKey {
 public:
-    iniKey(std::string_view name, std::string_view value) : m_strName(name), m_strValue(value) {}
-    const std::string& GetName() const { return m_strName; }
+    std::string GetName() const { return std::string(Name()); }
+    std::string_view Name() const { return std::string_view(m_name, m_nameSize); }
     // The value; defaultValue when it is empty.
     std::string GetValue(const std::string& defaultValue = std::string()) const
     {
-        return m_strValue.empty() ? defaultValue : m_strValue;
+        return m_valueSize == 0 ? defaultValue : std::string(m_value, m_valueSize);
+    }
+    // The value where the document keeps it, valid until the document is
+    // changed, loaded again or goes.
+    std::string_view Value() const { return std::string_view(m_value, m_valueSize); }
+
+    // A key of a document: name and value are parts of its text (the
+    // document makes its keys in place, so that their fields are not copied
+    // again just after they were stored).
+    iniKey(std::string_view name, std::string_view value, uint32_t hash, uint32_t line)
+        : m_name(name.data()),
+          m_value(value.data()),
+          m_nameSize(static_cast<uint32_t>(name.size())),
+          m_valueSize(static_cast<uint32_t>(value.size())),
+          m_hash(hash),
+          m_line(line)
+    {
     }
 
 private:
     friend class iniFile;
     friend class iniNameIndex;
-    // The hash first, beside the name, as a look-up reads both.
-    uint32_t m_hash = 0;  // of the name
-    uint32_t m_block = 0;  // where the key's line is
-    uint32_t m_line = 0;
-    std::string m_strName;
-    std::string m_strValue;
+    // Name and value are parts of the document's text: of the file as read,
+    // or of the line written for the key when it was set.
+    const char* m_name;
+    const char* m_value;
+    uint32_t m_nameSize;
+    uint32_t m_valueSize;
+    uint32_t m_hash;  // of the name
+    uint32_t m_line;  // the key's line in the document
+    // The bytes the key's line may take where it stands (0: a line of the
+    // file as read, which is never written over).
+    uint32_t m_room = 0;
 };
 
 class iniSection {
@@ -83,11 +107,20 @@ private:
     uint32_t m_hash = 0;  // of the name
     std::vector<iniKey> m_keys;
     iniNameIndex m_index;
-    size_t m_lastBlock = 0;  // new keys go to the end of the section's last block
+    size_t m_lastBlock = 0;  // new keys go to the section's last block
 };
 
+// An iniFile keeps its lines, names and values as parts of the text it read
+// and of the lines it wrote since; it can be moved but not copied.
 class iniFile {
 public:
+    iniFile();
+    ~iniFile();
+    iniFile(iniFile&&) noexcept;
+    iniFile& operator=(iniFile&&) noexcept;
+    iniFile(const iniFile&) = delete;
+    iniFile& operator=(const iniFile&) = delete;
+
     // Replaces what the object holds with the file. False when the file is
     // missing (IsMissing) or cannot be read (also a file over 16 MiB); the
     // object is then empty.
@@ -110,31 +143,51 @@ public:
     bool SetValue(std::string_view section, std::string_view key, std::string_view value, bool* changed = nullptr);
 
 private:
-    // A line of the file: as it was read (a part of m_text), or made from
-    // what it stands for when it was changed or added.
+    // A line of the file, without its line feed: a part of the text read or
+    // of the lines written since.
     struct Line {
-        enum Kind : unsigned char { kRead, kKey, kHeader, kBlank };
-        // kRead: where the line is in m_text; kKey, kHeader: its section.
-        uint32_t first = 0;
-        // kRead: the line's length; kKey: its key in the section.
-        uint32_t second = 0;
-        Kind kind = kRead;
+        const char* data;
+        uint32_t size;
     };
+    // A section header and the lines up to the next one (block 0: the lines
+    // before the first header). Its lines as read are [begin, end) of
+    // m_lines; the lines added to it stand at insertAt, after the header and
+    // the last key line it was read with.
     struct Block {
-        std::vector<Line> lines;
-        size_t insertAt = 0;  // after the header and the last key line
+        uint32_t begin = 0;
+        uint32_t end = 0;
+        uint32_t insertAt = 0;
+        bool blankAfter = false;  // a blank line before the section made after it
+        std::vector<uint32_t> added;  // lines of m_lines, in order
     };
     // The index of the section of that name, made when missing (made tells).
     size_t sectionFor(std::string_view name, uint32_t hash, bool& made);
-    bool lineBlank(const Line& line) const;
+    // Room for size bytes and a line feed that stay where they are.
+    char* take(size_t size);
+    // Writes the key's line for the value and points the key at it.
+    void writeKeyLine(iniKey& key, std::string_view value);
+    // Adds a line made of the parts to the block.
+    uint32_t addLine(Block& block, const char* data, size_t size);
+    // Whether the last line of the document is blank; any tells whether it
+    // has a line at all.
+    bool lastLineBlank(bool& any) const;
 
-    std::string m_text;  // the file as it was read
+    // The file as it was read; on the heap, so that the parts of it that
+    // lines, names and values point at stay where they are.
+    std::unique_ptr<std::string> m_text;
+    // Lines written since (keys set, headers and blank lines made), in
+    // chunks that never move.
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    char* m_free = nullptr;
+    size_t m_freeSize = 0;
+    std::vector<Line> m_lines;
     std::vector<Block> m_blocks;
     std::vector<iniSection> m_sections;
     iniNameIndex m_sectionIndex;
-    // The section SetValue set a key of last, which the next call most often
-    // names again; npos for none.
+    // The section and key SetValue set last (npos: none): the next call
+    // most often names the same section and the key after it.
     size_t m_lastSet = static_cast<size_t>(-1);
+    size_t m_lastKey = 0;
     bool m_bMissing = false;
 };
 

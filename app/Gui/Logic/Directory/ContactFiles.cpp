@@ -1,5 +1,7 @@
 #include "Directory/ContactFiles.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,75 +39,12 @@ std::string ShownPath(const std::string& real, PHFileType kind)
     return CommonUnits_Real2Hide(path, kind);
 }
 
-// atoi: a number of up to 18 digits is read here (it cannot overflow), any
-// other text by the library.
-int ReadInt(const char* text)
-{
-    long value = 0;
-    int digits = 0;
-    const char* p = text;
-    while (digits < 18 && *p >= '0' && *p <= '9') {
-        value = value * 10 + (*p - '0');
-        ++p;
-        ++digits;
-    }
-    if (digits == 0 || (*p >= '0' && *p <= '9')) {
-        return atoi(text);
-    }
-    return static_cast<int>(value);
-}
-
 // text = value, for the short texts of a contact (the record's own buffer
 // taken as it is).
 void SetText(std::string& text, const char* value)
 {
     text.clear();
     text.append(value);
-}
-
-// The attributes of a contact element.
-enum ContactAttribute {
-    CA_NONE,
-    CA_DISPLAY_NAME,
-    CA_OFFICE_NUMBER,
-    CA_MOBILE_NUMBER,
-    CA_OTHER_NUMBER,
-    CA_LINE,
-    CA_RING,
-    CA_GROUP_ID,
-    CA_DEFAULT_PHOTO,
-    CA_SELECTED_PHOTO,
-    CA_FAVOURITE,
-};
-
-// The attribute by its name: the first letter leaves one or two names to
-// compare.
-ContactAttribute ContactAttributeOf(const char* name)
-{
-    switch (name[0]) {
-    case 'd':
-        return strcmp(name, "display_name") == 0    ? CA_DISPLAY_NAME
-               : strcmp(name, "default_photo") == 0 ? CA_DEFAULT_PHOTO
-                                                    : CA_NONE;
-    case 'o':
-        return strcmp(name, "office_number") == 0  ? CA_OFFICE_NUMBER
-               : strcmp(name, "other_number") == 0 ? CA_OTHER_NUMBER
-                                                   : CA_NONE;
-    case 'm':
-        return strcmp(name, "mobile_number") == 0 ? CA_MOBILE_NUMBER : CA_NONE;
-    case 'l':
-        return strcmp(name, "line") == 0 ? CA_LINE : CA_NONE;
-    case 'r':
-        return strcmp(name, "ring") == 0 ? CA_RING : CA_NONE;
-    case 'g':
-        return strcmp(name, "group_id_name") == 0 ? CA_GROUP_ID : CA_NONE;
-    case 's':
-        return strcmp(name, "selected_photo") == 0 ? CA_SELECTED_PHOTO : CA_NONE;
-    case 'i':
-        return strcmp(name, "is_favorate") == 0 ? CA_FAVOURITE : CA_NONE;
-    default:
-        return CA_NONE;  // name_index is derived: recomputed from the name, never read
-    }
 }
 
 }  // namespace
@@ -115,19 +54,90 @@ std::string DataPath(const std::string& name)
     return std::string(kDataFolder) + name;
 }
 
-bool IsStoredText(const std::string& text)
+long ReadLong(const char* text)
 {
-    if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) {
-        return false;
+    long value = 0;
+    int digits = 0;
+    const char* p = text;
+    while (digits < 9 && *p >= '0' && *p <= '9') {
+        value = value * 10 + (*p - '0');
+        ++p;
+        ++digits;
     }
-    bool blank = false;
-    for (char c : text) {
-        if (c == '\t' || c == '\r' || c == '\n' || (c == ' ' && blank)) {
+    if (digits == 0 || (*p >= '0' && *p <= '9')) {
+        return strtol(text, nullptr, 10);
+    }
+    return value;
+}
+
+int ReadInt(const char* text)
+{
+    return static_cast<int>(ReadLong(text));  // what atoi gives
+}
+
+namespace {
+
+// Whether name is the literal, whose first byte it is known to have: the
+// rest compared here, up to the first byte that differs (name is never read
+// past its end).
+template <size_t N>
+inline bool IsName(const char* name, const char (&literal)[N])
+{
+    for (size_t i = 1; i < N; ++i) {
+        if (name[i] != literal[i]) {
             return false;
         }
-        blank = c == ' ';
     }
     return true;
+}
+
+}  // namespace
+
+ContactAttribute ContactAttributeOf(const char* name)
+{
+    switch (name[0]) {
+    case 'd':
+        return name[1] == 'i' ? (IsName(name, "display_name") ? CA_DISPLAY_NAME : CA_NONE)
+                              : (IsName(name, "default_photo") ? CA_DEFAULT_PHOTO : CA_NONE);
+    case 'o':
+        return name[1] == 'f' ? (IsName(name, "office_number") ? CA_OFFICE_NUMBER : CA_NONE)
+                              : (IsName(name, "other_number") ? CA_OTHER_NUMBER : CA_NONE);
+    case 'm':
+        return IsName(name, "mobile_number") ? CA_MOBILE_NUMBER : CA_NONE;
+    case 'l':
+        return IsName(name, "line") ? CA_LINE : CA_NONE;
+    case 'r':
+        return IsName(name, "ring") ? CA_RING : CA_NONE;
+    case 'g':
+        return IsName(name, "group_id_name") ? CA_GROUP_ID : CA_NONE;
+    case 's':
+        return IsName(name, "selected_photo") ? CA_SELECTED_PHOTO : CA_NONE;
+    case 'i':
+        return IsName(name, "is_favorate") ? CA_FAVOURITE : CA_NONE;
+    default:
+        return CA_NONE;  // name_index is derived: recomputed from the name, never read
+    }
+}
+
+bool IsStoredText(const std::string& text)
+{
+    // A blank at the start counts as one after another.
+    bool blank = true;
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) > ' ') {
+            blank = false;  // most bytes: one comparison
+        } else if (c == ' ') {
+            if (blank) {
+                return false;
+            }
+            blank = true;
+        } else if (c == '\t' || c == '\r' || c == '\n') {
+            return false;
+        } else {
+            blank = false;
+        }
+    }
+    return !blank || text.empty();
 }
 
 void MakeStoredText(std::string& text)
@@ -229,38 +239,170 @@ void ReadContact(const pugi::xml_node& node, CContactGeneralModel::ItemData& ite
     item.m_strNameIndex = CommonUnits_ToKeyString(item.m_strDisplayName);
 }
 
-void WriteGroup(pugi::xml_node& root, const CContactGeneralModel::GroupData& group)
+namespace {
+
+// The literal's bytes at out; the end of them.
+template <size_t N>
+inline char* Put(char* out, const char (&literal)[N])
 {
-    pugi::xml_node node = root.append_child("group");
-    node.append_attribute("id_name") = group.m_nId;
-    node.append_attribute("display_name") = group.m_strDisplayName.c_str();
-    node.append_attribute("ring") = ShownPath(group.m_strRing, PHFILE_RING).c_str();
-    node.append_attribute("read_only") = group.m_bReadOnly ? "1" : "0";
+    memcpy(out, literal, N - 1);
+    return out + N - 1;
 }
 
-void WriteContact(pugi::xml_node& root, const CContactGeneralModel::ItemData& item)
+// Most bytes an attribute value of that many bytes takes escaped.
+inline size_t EscapedRoom(const std::string& value)
 {
-    pugi::xml_node node = root.append_child("contact");
-    node.append_attribute("display_name") = item.m_strDisplayName.c_str();
-    node.append_attribute("office_number") = item.m_strOfficeNumber.c_str();
-    node.append_attribute("mobile_number") = item.m_strMobileNumber.c_str();
-    node.append_attribute("other_number") = item.m_strOtherNumber.c_str();
-    node.append_attribute("line") = item.m_nLine;
-    node.append_attribute("ring") = ShownPath(item.m_strRing, PHFILE_RING).c_str();
-    node.append_attribute("group_id_name") = item.m_nGroupId;
-    node.append_attribute("default_photo") = ShownPath(item.m_strDefaultPhoto, PHFILE_CONTACT_IMAGE).c_str();
-    node.append_attribute("selected_photo") = item.m_nSelectedPhoto;
-    node.append_attribute("is_favorate") = item.m_bFavorate ? "1" : "0";
-    node.append_attribute("name_index") = item.m_strNameIndex.c_str();
+    return value.size() * 6;
 }
 
-bool NewDocument(pugi::xml_document& doc, const char* rootName, pugi::xml_node& root)
+// The bytes that pugixml escapes in an attribute value: '&', '<', '"' and
+// every byte below 32 (as two decimal digits); NUL ends the value.
+struct EscapedBytes {
+    constexpr EscapedBytes() : escaped()
+    {
+        for (int c = 0; c < 32; ++c) {
+            escaped[c] = true;
+        }
+        escaped[static_cast<unsigned char>('&')] = true;
+        escaped[static_cast<unsigned char>('<')] = true;
+        escaped[static_cast<unsigned char>('"')] = true;
+    }
+    bool escaped[256];
+};
+constexpr EscapedBytes kEscaped;
+
+// The attribute value as pugixml writes it.
+char* PutValue(char* out, const std::string& value)
 {
-    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
-    decl.append_attribute("version") = "1.0";
-    decl.append_attribute("encoding") = "utf-8";
-    root = doc.append_child(rootName);
-    return static_cast<bool>(root);
+    for (const char* p = value.c_str();; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (!kEscaped.escaped[c]) {
+            *out++ = static_cast<char>(c);
+            continue;
+        }
+        switch (c) {
+        case '\0':
+            return out;
+        case '&':
+            out = Put(out, "&amp;");
+            break;
+        case '<':
+            out = Put(out, "&lt;");
+            break;
+        case '"':
+            out = Put(out, "&quot;");
+            break;
+        default:
+            *out++ = '&';
+            *out++ = '#';
+            *out++ = static_cast<char>('0' + c / 10);
+            *out++ = static_cast<char>('0' + c % 10);
+            *out++ = ';';
+            break;
+        }
+    }
+}
+
+// Most bytes a number takes.
+const size_t kNumberRoom = 11;
+
+char* PutNumber(char* out, int value)
+{
+    if (value >= 0 && value < 10) {
+        *out = static_cast<char>('0' + value);
+        return out + 1;
+    }
+    return std::to_chars(out, out + kNumberRoom, value).ptr;
+}
+
+}  // namespace
+
+FileText::FileText(const char* rootName, size_t records) : m_strRoot(rootName)
+{
+    // A contact takes some 200 bytes.
+    m_text.reserve(128 + records * 224);
+    char* out = MyRoom(64 + m_strRoot.size());
+    out = Put(out, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<");
+    out = std::copy(m_strRoot.begin(), m_strRoot.end(), out);
+    MyDone(Put(out, ">\n"));
+}
+
+char* FileText::MyRoom(size_t n)
+{
+    if (m_room.size() < n) {
+        m_room.resize(std::max<size_t>(n, 1024));
+    }
+    return &m_room[0];
+}
+
+void FileText::AddGroup(const CContactGeneralModel::GroupData& group)
+{
+    m_bEmpty = false;
+    const std::string ring = ShownPath(group.m_strRing, PHFILE_RING);
+    char* out = MyRoom(64 + kNumberRoom + EscapedRoom(group.m_strDisplayName) + EscapedRoom(ring));
+    out = Put(out, "\t<group id_name=\"");
+    out = PutNumber(out, group.m_nId);
+    out = Put(out, "\" display_name=\"");
+    out = PutValue(out, group.m_strDisplayName);
+    out = Put(out, "\" ring=\"");
+    out = PutValue(out, ring);
+    MyDone(group.m_bReadOnly ? Put(out, "\" read_only=\"1\" />\n") : Put(out, "\" read_only=\"0\" />\n"));
+}
+
+void FileText::AddContact(const CContactGeneralModel::ItemData& item)
+{
+    m_bEmpty = false;
+    std::string ring;
+    if (!item.m_strRing.empty()) {
+        ring = ShownPath(item.m_strRing, PHFILE_RING);
+    }
+    std::string photo;
+    if (!item.m_strDefaultPhoto.empty()) {
+        photo = ShownPath(item.m_strDefaultPhoto, PHFILE_CONTACT_IMAGE);
+    }
+    char* out = MyRoom(256 + 3 * kNumberRoom + EscapedRoom(item.m_strDisplayName) +
+                       EscapedRoom(item.m_strOfficeNumber) + EscapedRoom(item.m_strMobileNumber) +
+                       EscapedRoom(item.m_strOtherNumber) + EscapedRoom(ring) + EscapedRoom(photo) +
+                       EscapedRoom(item.m_strNameIndex));
+    out = Put(out, "\t<contact display_name=\"");
+    out = PutValue(out, item.m_strDisplayName);
+    out = Put(out, "\" office_number=\"");
+    out = PutValue(out, item.m_strOfficeNumber);
+    out = Put(out, "\" mobile_number=\"");
+    out = PutValue(out, item.m_strMobileNumber);
+    out = Put(out, "\" other_number=\"");
+    out = PutValue(out, item.m_strOtherNumber);
+    out = Put(out, "\" line=\"");
+    out = PutNumber(out, item.m_nLine);
+    out = Put(out, "\" ring=\"");
+    out = PutValue(out, ring);
+    out = Put(out, "\" group_id_name=\"");
+    out = PutNumber(out, item.m_nGroupId);
+    out = Put(out, "\" default_photo=\"");
+    out = PutValue(out, photo);
+    out = Put(out, "\" selected_photo=\"");
+    out = PutNumber(out, item.m_nSelectedPhoto);
+    out = item.m_bFavorate ? Put(out, "\" is_favorate=\"1\" name_index=\"")
+                           : Put(out, "\" is_favorate=\"0\" name_index=\"");
+    out = PutValue(out, item.m_strNameIndex);
+    MyDone(Put(out, "\" />\n"));
+}
+
+const std::string& FileText::Finish()
+{
+    if (m_bEmpty) {
+        // "<root>\n" becomes "<root />\n".
+        m_text.resize(m_text.size() - 2);
+        m_text.append(" />\n");
+    } else {
+        m_text.append("</").append(m_strRoot).append(">\n");
+    }
+    return m_text;
+}
+
+bool SaveText(const std::string& text, const std::string& path, platform::Durability durability)
+{
+    return platform::writeFileAtomic(path, text, durability);
 }
 
 bool SaveDocument(const pugi::xml_document& doc, const std::string& path, platform::Durability durability)

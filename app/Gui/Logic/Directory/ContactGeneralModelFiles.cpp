@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+
 #include "CallLog/CallLogModel.h"
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_media.h"
@@ -55,22 +56,14 @@ const std::list<CContactGeneralModel::GroupData>& DefaultGroups()
     return groups;
 }
 
-// Writes each record of list into a new document with the root rootName and
-// saves it to the data file fileName (replaced whole); false (logged) when
-// either failed.
-template <typename List, typename Write>
-bool SaveListFile(const List& list, const char* fileName, const char* rootName, Write write)
+// Writes the text of the records of list, with the root rootName, to the
+// data file fileName (replaced whole); false (logged) when it failed.
+template <typename List, typename Add>
+bool SaveListFile(const List& list, const char* fileName, const char* rootName, Add add)
 {
-    pugi::xml_document doc;
-    pugi::xml_node root;
     const std::string path = contactfiles::DataPath(fileName);
-    bool saved = contactfiles::NewDocument(doc, rootName, root);
-    if (saved) {
-        for (const auto& record : list) {
-            write(root, *record);
-        }
-        saved = contactfiles::SaveDocument(doc, path);
-    }
+    bool outOfMemory = false;
+    const bool saved = contactfiles::SaveRecords(list, rootName, path, add, outOfMemory);
     if (!saved) {
         app_log(DIR_LOG_MODULE, APP_LOG_ERR, "Local contact: cannot save %s, trying again later\n", path.c_str());
     }
@@ -81,17 +74,13 @@ bool SaveListFile(const List& list, const char* fileName, const char* rootName, 
 
 bool CContactGeneralModel::CreateContactGroupList(const std::string& path)
 {
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    if (!contactfiles::NewDocument(doc, contactfiles::kGroupRoot, root)) {
-        return false;
-    }
+    contactfiles::FileText text(contactfiles::kGroupRoot, DefaultGroups().size());
     for (const GroupData& group : DefaultGroups()) {
-        contactfiles::WriteGroup(root, group);
+        text.AddGroup(group);
     }
     // Made whenever it is missing or empty, so the write need not wait for
     // the disk: a crash can only leave it missing or empty.
-    if (!contactfiles::SaveDocument(doc, path, platform::Durability::kUnsynced)) {
+    if (!contactfiles::SaveText(text.Finish(), path, platform::Durability::kUnsynced)) {
         app_log(DIR_LOG_MODULE, APP_LOG_ERR, "Local contact: cannot write the default group file %s\n", path.c_str());
         return false;
     }
@@ -382,7 +371,7 @@ bool CContactGeneralModel::SaveContactToXml()
         return true;
     }
     if (!SaveListFile(m_listContact, contactfiles::kContactFileName, contactfiles::kContactRoot,
-                      contactfiles::WriteContact)) {
+                      &contactfiles::FileText::AddContact)) {
         MyArmSaveRetry();
         return false;
     }
@@ -399,7 +388,8 @@ bool CContactGeneralModel::SaveGroupToXml()
     if (!m_bGroupDirty) {
         return true;
     }
-    if (!SaveListFile(m_listGroup, contactfiles::kGroupFileName, contactfiles::kGroupRoot, contactfiles::WriteGroup)) {
+    if (!SaveListFile(m_listGroup, contactfiles::kGroupFileName, contactfiles::kGroupRoot,
+                      &contactfiles::FileText::AddGroup)) {
         MyArmSaveRetry();
         return false;
     }

@@ -232,16 +232,13 @@ bool CContactLocalSaveAction::SaveGroup()
     if (!m_bGroupDirty) {
         return false;
     }
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    if (!contactfiles::NewDocument(doc, contactfiles::kGroupRoot, root)) {
+    bool outOfMemory = false;
+    const bool saved =
+        contactfiles::SaveRecords(m_listGroup, contactfiles::kGroupRoot, m_strGroupFilePath, &contactfiles::FileText::AddGroup, outOfMemory);
+    if (outOfMemory) {
         SetTaskActionErrorType(NS_TA::TA_NO_RESOURCE);
-        return false;
     }
-    for (const CContactGeneralModel::GroupData& group : m_listGroup) {
-        contactfiles::WriteGroup(root, group);
-    }
-    return contactfiles::SaveDocument(doc, m_strGroupFilePath);
+    return saved;
 }
 
 bool CContactLocalSaveAction::SaveItem()
@@ -250,16 +247,13 @@ bool CContactLocalSaveAction::SaveItem()
     if (!m_bItemDirty) {
         return false;
     }
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    if (!contactfiles::NewDocument(doc, contactfiles::kContactRoot, root)) {
+    bool outOfMemory = false;
+    const bool saved =
+        contactfiles::SaveRecords(m_listItem, contactfiles::kContactRoot, m_strItemFilePath, &contactfiles::FileText::AddContact, outOfMemory);
+    if (outOfMemory) {
         SetTaskActionErrorType(NS_TA::TA_NO_RESOURCE);
-        return false;
     }
-    for (const CContactGeneralModel::ItemData& item : m_listItem) {
-        contactfiles::WriteContact(root, item);
-    }
-    return contactfiles::SaveDocument(doc, m_strItemFilePath);
+    return saved;
 }
 
 }  // namespace NS_DIRECTORY

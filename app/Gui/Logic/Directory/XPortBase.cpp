@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <exception>
+#include <utility>
 
 #include "CommonUnits/commonunits_media.h"
 #include "Directory/ContactFiles.h"
@@ -83,7 +84,34 @@ std::string ResolveImportedRingPath(const char* reference)
     return folder + file;
 }
 
+int ParseExchangeFile(const char* path, pugi::xml_document& doc)
+{
+    if (path == nullptr || *path == '\0' ||
+        !doc.load_file(platform::devicePath(path).c_str(), contactfiles::kParseOptions)) {
+        return CONTACT_FILE_UNKNOWN;
+    }
+    // The format as CommonAPI_ParseContactFileType tells it from the file:
+    // its parse (the default options) and the import's (whitespace of
+    // attribute values normalised as well) fail alike and give the same
+    // elements.
+    const pugi::xml_node wrapper = doc.child("kx_contact");
+    if (doc.child("root_group") || doc.child("root_contact") || wrapper.child("root_group") ||
+        wrapper.child("root_contact")) {
+        return CONTACT_FILE_V50;
+    }
+    if (const pugi::xml_node data = doc.child("contactData")) {
+        return data.child("groupinfo") ? CONTACT_FILE_P5X : CONTACT_FILE_V40;
+    }
+    return CONTACT_FILE_UNKNOWN;
+}
+
 CXPortBase::~CXPortBase() = default;
+
+void CXPortBase::UseParsed(const char* path, pugi::xml_document&& doc)
+{
+    m_doc = std::move(doc);
+    m_strParsedPath = path != nullptr ? path : "";
+}
 
 int CXPortBase::Import(const char* path, bool keepContacts, bool keepGroups, bool check)
 {
@@ -136,6 +164,11 @@ int CXPortBase::MyOpenAndRead(const char* path)
 bool CXPortBase::MyLoad(const char* path)
 {
     m_strPath = path != nullptr ? path : "";
+    if (!m_strParsedPath.empty() && m_strParsedPath == m_strPath) {
+        m_strParsedPath.clear();
+        return true;  // parsed without error when its format was asked
+    }
+    m_strParsedPath.clear();
     m_doc.reset();
     const pugi::xml_parse_result parsed =
         m_doc.load_file(platform::devicePath(m_strPath).c_str(), contactfiles::kParseOptions);
@@ -210,7 +243,8 @@ int CXPortBase::MyGroupIdOrAdd(const std::string& name)
     if (model == nullptr) {
         return DIR_GROUP_ALL;
     }
-    const int id = model->MyGName2Id(contactfiles::StoredText(name));
+    const int id = contactfiles::IsStoredText(name) ? model->MyGName2Id(name)
+                                                    : model->MyGName2Id(contactfiles::StoredText(name));
     if (id >= 0) {
         return id;
     }

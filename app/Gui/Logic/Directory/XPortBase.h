@@ -31,6 +31,12 @@ std::string ReadAttributeOr(const pugi::xml_node& node, const char* name, const 
 // stands when it is a listed ring. "" when nothing usable is named: a null or
 // empty reference, a file part with '/', '\\' or "..", a part over 255 bytes.
 std::string ResolveImportedRingPath(const char* reference);
+// Parses the exchange file (a device path) into doc with the import's parse
+// options; its format (CONTACT_FILE_*) as CommonAPI_ParseContactFileType
+// gives it for the file, read from that document, CONTACT_FILE_UNKNOWN when
+// it does not parse. The import reads the file once: an importer takes the
+// document over.
+int ParseExchangeFile(const char* path, pugi::xml_document& doc);
 
 class CXPortBase {
 public:
@@ -57,6 +63,9 @@ public:
     // Writes the whole directory to the file in the V50 format: 0, or 1 when
     // there is no model or the file was not written.
     int Export(const char* path);
+    // Takes over the document that ParseExchangeFile made of the file at
+    // path: the next load of that path is this document.
+    void UseParsed(const char* path, pugi::xml_document&& doc);
 
 protected:
     // Reads the file and checks its format's root elements; 0 when its
@@ -87,6 +96,8 @@ protected:
 
     pugi::xml_document m_doc;
     std::string m_strPath;
+    // The path whose document m_doc holds already ("" when none).
+    std::string m_strParsedPath;
 };
 
 }  // namespace NS_DIRECTORY

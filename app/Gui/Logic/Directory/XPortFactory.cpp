@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "Directory/XPortP5X.h"
 #include "Directory/XPortV40.h"
@@ -38,9 +39,11 @@ const char* OrDefault(const char* path)
 int XPortFactory::ImportByPath(const char* path, bool keepContacts, bool keepGroups, bool check)
 {
     path = OrDefault(path);
-    const int fileType = CommonAPI_ParseContactFileType(path);
+    pugi::xml_document doc;
+    const int fileType = NS_DIRECTORY::ParseExchangeFile(path, doc);
     int result = NS_DIRECTORY::XPORT_FAILED;
     if (std::unique_ptr<CXPortBase> importer = ImporterFor(fileType)) {
+        importer->UseParsed(path, std::move(doc));
         result = importer->Import(path, keepContacts, keepGroups, check);
     } else {
         app_log(NS_DIRECTORY::DIR_LOG_MODULE, APP_LOG_WARNING, "Local contact: %s is no contact file (%d)\n", path,

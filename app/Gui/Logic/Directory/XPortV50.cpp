@@ -1,10 +1,9 @@
 #include "Directory/XPortV50.h"
 
 #include <climits>
-#include <cstdlib>
-#include <cstring>
 
 #include "CommonUnits/commonunits_media.h"
+#include "Directory/ContactFiles.h"
 #include "qel/trace.h"
 
 namespace NS_DIRECTORY {
@@ -12,12 +11,12 @@ namespace NS_DIRECTORY {
 namespace {
 
 // The line of a contact: -1 when the attribute is empty or absent.
-int ParseLine(const std::string& text)
+int ParseLine(const char* text)
 {
-    if (text.empty()) {
+    if (*text == '\0') {
         return -1;
     }
-    const long value = strtol(text.c_str(), nullptr, 10);
+    const long value = contactfiles::ReadLong(text);
     if (value > INT_MAX || value < INT_MIN) {
         return 0;
     }
@@ -29,41 +28,21 @@ int ParseLine(const std::string& text)
 struct ContactAttributes {
     explicit ContactAttributes(const pugi::xml_node& node)
     {
-        const struct {
-            const char* name;
-            const char** value;
-        } wanted[] = {
-            {"display_name", &displayName},
-            {"office_number", &office},
-            {"mobile_number", &mobile},
-            {"other_number", &other},
-            {"ring", &ring},
-            {"line", &line},
-            {"default_photo", &photo},
-            {"selected_photo", &selectedPhoto},
-            {"group_id_name", &group},
-        };
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-            const char* name = a.name();
-            for (const auto& w : wanted) {
-                if (*w.value == nullptr && std::strcmp(name, w.name) == 0) {
-                    *w.value = a.value();
-                    break;
-                }
+            const char*& slot = values[contactfiles::ContactAttributeOf(a.name())];
+            if (slot == nullptr) {
+                slot = a.value();
             }
         }
     }
-    static const char* Or(const char* value, const char* fallback) { return value != nullptr ? value : fallback; }
+    // The value, or fallback when the element has no such attribute.
+    const char* Or(contactfiles::ContactAttribute attribute, const char* fallback) const
+    {
+        return values[attribute] != nullptr ? values[attribute] : fallback;
+    }
 
-    const char* displayName = nullptr;
-    const char* office = nullptr;
-    const char* mobile = nullptr;
-    const char* other = nullptr;
-    const char* ring = nullptr;
-    const char* line = nullptr;
-    const char* photo = nullptr;
-    const char* selectedPhoto = nullptr;
-    const char* group = nullptr;
+    // By attribute; the slot of CA_NONE takes every other name.
+    const char* values[contactfiles::CA_FAVOURITE + 1] = {};
 };
 
 }  // namespace
@@ -139,23 +118,23 @@ int CXPortV50::MyImportContact(pugi::xml_node root)
     for (pugi::xml_node node : root.children("contact")) {
         const ContactAttributes read(node);
         CContactGeneralModel::ItemData item;
-        item.m_strDisplayName = ContactAttributes::Or(read.displayName, "");
+        item.m_strDisplayName = read.Or(contactfiles::CA_DISPLAY_NAME, "");
         if (item.m_strDisplayName.empty()) {
             continue;
         }
-        item.m_strOfficeNumber = ContactAttributes::Or(read.office, "");
-        item.m_strMobileNumber = ContactAttributes::Or(read.mobile, "");
-        item.m_strOtherNumber = ContactAttributes::Or(read.other, "");
-        item.m_strRing = MyListedRing(ContactAttributes::Or(read.ring, ""));
-        item.m_nLine = ParseLine(ContactAttributes::Or(read.line, ""));
-        const std::string photo = ContactAttributes::Or(read.photo, "");
-        if (!photo.empty()) {
+        item.m_strOfficeNumber = read.Or(contactfiles::CA_OFFICE_NUMBER, "");
+        item.m_strMobileNumber = read.Or(contactfiles::CA_MOBILE_NUMBER, "");
+        item.m_strOtherNumber = read.Or(contactfiles::CA_OTHER_NUMBER, "");
+        item.m_strRing = MyListedRing(read.Or(contactfiles::CA_RING, ""));
+        item.m_nLine = ParseLine(read.Or(contactfiles::CA_LINE, ""));
+        const char* photo = read.Or(contactfiles::CA_DEFAULT_PHOTO, "");
+        if (*photo != '\0') {
             item.m_strDefaultPhoto = MyListedImage(photo);
         } else {
             item.m_strDefaultPhoto =
-                CommonUnits_GetImagePathByIndex(atoi(ContactAttributes::Or(read.selectedPhoto, "0")));
+                CommonUnits_GetImagePathByIndex(contactfiles::ReadInt(read.Or(contactfiles::CA_SELECTED_PHOTO, "0")));
         }
-        item.m_nGroupId = MyGroupIdOrAdd(ContactAttributes::Or(read.group, ""));
+        item.m_nGroupId = MyGroupIdOrAdd(read.Or(contactfiles::CA_GROUP_ID, ""));
         MyAddContact(item);
     }
     return XPORT_OK;

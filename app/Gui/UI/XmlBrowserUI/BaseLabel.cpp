@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QScreen>
 
 #include "XmlBrowserUI/XBUIHelper.h"
 #include "XmlBrowserUI/xmlbrowserui_testing.h"
@@ -14,7 +13,8 @@
 
 namespace {
 
-// What a measure rests on (with the screen resolution, checked apart).
+// What a measure rests on: the measure's inputs and the resolution of the
+// label's screen, which sizes its font in pixels.
 struct MeasureKey {
     QString strText;
     QFont font;
@@ -22,68 +22,56 @@ struct MeasureKey {
     int nAlignment;
     int nWidth;
     int nLength;
+    int nDpi;
 
     bool operator==(const MeasureKey& other) const
     {
         return bWrap == other.bWrap && nAlignment == other.nAlignment && nWidth == other.nWidth &&
-               nLength == other.nLength && strText == other.strText && font == other.font;
+               nLength == other.nLength && nDpi == other.nDpi && strText == other.strText && font == other.font;
     }
 };
 
 uint qHash(const MeasureKey& key, uint seed = 0)
 {
     return ::qHash(key.strText, seed) ^ ::qHash(key.font, seed) ^
-           static_cast<uint>(key.nLength * 31 + key.nWidth * 7 + key.nAlignment * 3 + (key.bWrap ? 1 : 0));
+           static_cast<uint>(key.nLength * 31 + key.nWidth * 7 + key.nAlignment * 3 + key.nDpi * 5 +
+                             (key.bWrap ? 1 : 0));
 }
 
 // Measures made before: the browser builds its region anew for every update
 // of its window, and a menu shown again lays none of its texts out again. A
 // measure is taken from here only when everything it rests on is the same:
-// text, wrap, font, alignment, widths, and the screen resolution it was made
-// at; the store empties when the fonts of the application change (and when
+// text, wrap, font, alignment, widths, and the resolution of the label's
+// screen; the store empties when the fonts of the application change (and when
 // it has grown past its room). Main thread only, like the labels.
 class MeasureStore {
 public:
-    const CBaseLabel::Measure* Find(const CBaseLabel::Measure& inputs)
+    const CBaseLabel::Measure* Find(const CBaseLabel::Measure& inputs, int dpi)
     {
         Watch();
-        const auto found = m_known.constFind(KeyOf(inputs));
-        if (found == m_known.constEnd() || found->dpi != ScreenDpi()) {
-            return nullptr;
-        }
-        return &found->measure;
+        const auto found = m_known.constFind(KeyOf(inputs, dpi));
+        return found == m_known.constEnd() ? nullptr : &found.value();
     }
 
-    void Keep(const CBaseLabel::Measure& measure)
+    void Keep(const CBaseLabel::Measure& measure, int dpi)
     {
         if (m_known.size() >= kRoom) {
             m_known.clear();
         }
-        m_known.insert(KeyOf(measure), Known{measure, ScreenDpi()});
+        m_known.insert(KeyOf(measure, dpi), measure);
     }
 
     void Clear() { m_known.clear(); }
     int Size() const { return m_known.size(); }
 
 private:
-    struct Known {
-        CBaseLabel::Measure measure;
-        qreal dpi;
-    };
-
     // Room for the measures of several objects of 30 items.
     static const int kRoom = 512;
 
-    static MeasureKey KeyOf(const CBaseLabel::Measure& measure)
+    static MeasureKey KeyOf(const CBaseLabel::Measure& measure, int dpi)
     {
-        return MeasureKey{measure.strText, measure.font, measure.bWrap, measure.nAlignment, measure.nWidth,
-                          measure.nLength};
-    }
-
-    static qreal ScreenDpi()
-    {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        return screen != nullptr ? screen->logicalDotsPerInchY() : 0;
+        return MeasureKey{measure.strText, measure.font,    measure.bWrap, measure.nAlignment,
+                          measure.nWidth,  measure.nLength, dpi};
     }
 
     // Forgets everything when the application's fonts change (fonts added or
@@ -102,7 +90,7 @@ private:
 
     static void ForgetAll();
 
-    QHash<MeasureKey, Known> m_known;
+    QHash<MeasureKey, CBaseLabel::Measure> m_known;
     QPointer<QCoreApplication> m_watched;
 };
 
@@ -182,13 +170,14 @@ CBaseLabel::Measure CBaseLabel::MeasureAutoResize()
     measure.nWidth = width();
     measure.nLength = m_nLabLength;
     MeasureStore& store = measureStore();
-    if (const Measure* known = store.Find(measure)) {
+    const int dpi = logicalDpiY();
+    if (const Measure* known = store.Find(measure, dpi)) {
         return *known;
     }
     const QRect text = GetTextRect(m_bWrap ? m_strText : replaceLabelText(m_strText, this));
     measure.nTextWidth = text.width();
     measure.nHeight = m_bWrap ? (text.height() / 30 + 1) * 30 : text.height() + 2;
-    store.Keep(measure);
+    store.Keep(measure, dpi);
     return measure;
 }
 
