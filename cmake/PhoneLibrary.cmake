@@ -1,3 +1,21 @@
+# phone_bind_inside(<shared library target>)
+#
+# The library's calls to its own functions and its uses of its own classes'
+# virtual tables and type descriptors bind inside it when it is linked, so the
+# loader applies them without looking the names up through the process's
+# some sixty libraries at start-up. Its data objects (cmake/DataList.cmake
+# lists them before each link) stay shared with the rest of the process.
+# Nothing here replaces a library's function or class table from outside it.
+function(phone_bind_inside target)
+  set(list ${CMAKE_CURRENT_BINARY_DIR}/${target}.data-list)
+  add_custom_command(
+    TARGET ${target} PRE_LINK
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOUT=${list} "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${target}>,|>"
+            -P ${PROJECT_SOURCE_DIR}/cmake/DataList.cmake
+    VERBATIM)
+  target_link_options(${target} PRIVATE "LINKER:--dynamic-list=${list}")
+endfunction()
+
 # phone_feature_library(<target> SOURCES <files...> [LIBS <libs...>])
 #
 # A feature library of phonegui: a shared library lib<target>.so. Feature
@@ -10,6 +28,7 @@ function(phone_feature_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/app/Gui/Logic ${PROJECT_SOURCE_DIR}/app/Gui/UI
                              ${PROJECT_SOURCE_DIR}/app/Gui)
   target_link_libraries(${name} PUBLIC PlatformBase QELLib KRSTL ${ARG_LIBS})
+  phone_bind_inside(${name})
   set_property(GLOBAL APPEND PROPERTY PHONE_FEATURE_LIBS ${name})
 endfunction()
 

@@ -22,7 +22,7 @@ private:
 #endif
 };
 
-bool equalAt(const std::string& text, size_t pos, const std::string& pattern, bool caseSensitive,
+bool equalAt(std::string_view text, size_t pos, std::string_view pattern, bool caseSensitive,
              const LowerCase& lower)
 {
     if (pos > text.size() || text.size() - pos < pattern.size()) {
@@ -39,10 +39,7 @@ bool equalAt(const std::string& text, size_t pos, const std::string& pattern, bo
     return true;
 }
 
-}  // namespace
-
-bool CommonAPI_StringMatch(const std::string& text, const std::string& pattern, bool caseSensitive,
-                           int matchType)
+inline bool matchText(std::string_view text, std::string_view pattern, bool caseSensitive, int matchType)
 {
     if (pattern.empty()) {
         return false;
@@ -56,7 +53,7 @@ bool CommonAPI_StringMatch(const std::string& text, const std::string& pattern, 
     case 1:
     case 3:
         if (caseSensitive) {
-            return text.find(pattern) != std::string::npos;
+            return text.find(pattern) != std::string_view::npos;
         }
         for (size_t pos = 0; pos + pattern.size() <= text.size(); ++pos) {
             if (equalAt(text, pos, pattern, caseSensitive, lower)) {
@@ -67,6 +64,19 @@ bool CommonAPI_StringMatch(const std::string& text, const std::string& pattern, 
     default:
         return false;
     }
+}
+
+}  // namespace
+
+bool CommonAPI_StringMatch(const std::string& text, const std::string& pattern, bool caseSensitive,
+                           int matchType)
+{
+    return matchText(text, pattern, caseSensitive, matchType);
+}
+
+bool CommonAPI_StringMatchView(std::string_view text, std::string_view pattern, bool caseSensitive, int matchType)
+{
+    return matchText(text, pattern, caseSensitive, matchType);
 }
 
 std::string CommonAPI_StringConvert(const std::string& text, int convertType)

@@ -141,6 +141,12 @@ namespace {
 std::string maskQueryPasswords(const std::string& text)
 {
     static const char* const names[] = {"password=", "passwd=", "pwd="};
+    // A name counts only right after "?", "&" or ";": most texts (log lines)
+    // have none of them and are returned as they are without a scan per name.
+    if (text.find('?') == std::string::npos && text.find('&') == std::string::npos &&
+        text.find(';') == std::string::npos) {
+        return text;
+    }
     std::string out;
     size_t pos = 0;
     while (pos < text.size()) {

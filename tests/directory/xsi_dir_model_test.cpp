@@ -4,8 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "CommonUnits/commonunits_media.h"
+#include "Directory/BroadSoft/ContactBSTSearchHelper.h"
 #include "Directory/ContactGeneralModel.h"
 #include "Directory/directory_api.h"
+#include "common/commonapi.h"
 #include "config/configParser.h"
 #include "talk/call_flow.h"
 #include "talk/call_out_log.h"
@@ -456,6 +459,106 @@ TEST_F(XsiDirLookupTest, DroppedSearchListsLeaveNothingBehind)
     EXPECT_EQ(model->GetBroadSoftContactByName("Ann,Search"), nullptr);
     // The configured lists stay.
     EXPECT_EQ(model->GetContactNameByNumber("100"), "Ann,Lee");
+}
+
+// A fresh search reads the names from rows kept with each list and merges
+// "All Contact" on them; it finds what the plain walk of the merged entries
+// finds, in the same order, before and after the lists change.
+TEST_F(XsiDirLookupTest, FreshSearchFindsWhatThePlainWalkFinds)
+{
+    CContactBroadSoftModel* model = Model();
+    // Unsorted lists, mixed case, commas in names, keys of equal case-folded
+    // text, numbers with a plus, empty names.
+    AddGroup("Ann", "Lee", "+4930100", "10", "555");
+    AddGroup("ann", "LEE", "200", "", "");
+    AddGroup("Bo,b", "Brown", "201", "11", "");
+    AddGroup("", "Cole", "202", "", "");
+    AddGroup("Zed", "", "", "", "");
+    AddCommon("Desk Lee", "300");
+    AddCommon("", "301");
+    AddPersonal("Mum", "555");
+    AddPersonal("lee ann", "+49 302");
+    AddPersonal("Aunt", "10");
+    const std::vector<std::string> urls = {"All Contact", base + "Group", base + "GroupCommon", base + "Personal"};
+    const std::vector<std::string> keys = {"lee", "LeE", "n,l", "o,b", ",", "b,br", "a", "zed,", ",cole", "mum",
+                                           "533", "10", "30", "5", "4930", "x"};
+
+    auto plain = [&](const std::string& url, const std::string& key) {
+        // The merged entries as the merge rule gives them, or the list's.
+        std::list<ContactBroadSoftItemBase*> entries;
+        if (url == "All Contact") {
+            std::list<std::string> configured;
+            model->GetConfigureUrlList(&configured);
+            for (const std::string& each : configured) {
+                const CContactBroadSoftModel::ListItemData* list = model->MyFindItemData(each);
+                if (list == nullptr || each == "All Contact" || model->IsOnlySearchEnterprise(each)) {
+                    continue;
+                }
+                std::list<ContactBroadSoftItemBase*> merged;
+                mergeList(list->m_listData, entries, merged);
+                entries.swap(merged);
+            }
+        } else {
+            entries = model->MyFindItemData(url)->m_listData;
+        }
+        const std::string lowKey = CommonAPI_StringConvert(key, 1);
+        const bool digits = CommonAPI_IsSearchByT9(key);
+        std::vector<std::string> found;
+        for (const ContactBroadSoftItemBase* entry : entries) {
+            ContactBroadSoftItemData record;
+            EntryToRecord(entry, record);
+            const bool match =
+                digits ? CommonAPI_StringMatch(CommonAPI_TrimString(record.m_strNumber, "+", 1), lowKey, false, 1) ||
+                             CommonAPI_StringMatch(record.m_strMobile, lowKey, false, 1) ||
+                             CommonAPI_StringMatch(record.m_strExtension, lowKey, false, 1) ||
+                             CommonAPI_StringMatch(CommonUnits_ToKeyString(record.m_strName), lowKey, false, 1)
+                       : CommonAPI_StringMatch(GetShownName(entry), lowKey, false, 1);
+            if (match && !record.m_strName.empty()) {
+                found.push_back(std::to_string(record.m_nType) + ":" + record.m_strName + ":" + record.m_strNumber);
+            }
+        }
+        return found;
+    };
+    CContactBSTSearchHelper helper(model);
+    auto fresh = [&](const std::string& url, const std::string& key) {
+        helper.ResetKey();
+        ContactBroadSoftListData out;
+        out.m_nCount = 100;
+        EXPECT_TRUE(helper.Search(&out, url, key));
+        std::vector<std::string> found;
+        for (const ContactBroadSoftItemData& record : out.m_listData) {
+            found.push_back(std::to_string(record.m_nType) + ":" + record.m_strName + ":" + record.m_strNumber);
+        }
+        EXPECT_EQ(out.m_nTotalCount, static_cast<int>(found.size()));
+        return found;
+    };
+    auto compareAll = [&](const char* when) {
+        for (const std::string& url : urls) {
+            for (const std::string& key : keys) {
+                EXPECT_EQ(fresh(url, key), plain(url, key)) << when << ": " << url << " key " << key;
+            }
+        }
+    };
+    compareAll("first");
+    EXPECT_EQ(fresh("All Contact", "lee").size(), 4u);
+
+    // Each way a list changes makes its rows again.
+    AddPersonal("Lee Zoe", "303");
+    AddGroup("Al", "Leeds", "204");
+    compareAll("added");
+    model->GetContactNameByNumber("204");  // merged by a lookup in between
+    AddCommon("Lee Hall", "305");
+    compareAll("added after a lookup");
+    model->MyClearMap(true);
+    compareAll("cleared, configured lists kept");
+    model->MyClearMap(false);
+    for (const char* list : {"Group", "GroupCommon", "Personal"}) {
+        model->MyMakeReadyForDownload(base + list);
+    }
+    AddGroup("Lea", "Lee", "206");
+    AddPersonal("Leo", "207");
+    compareAll("all cleared and filled again");
+    EXPECT_EQ(fresh("All Contact", "lee"), (std::vector<std::string>{"1:Lea,Lee:206"}));
 }
 
 }  // namespace

@@ -264,6 +264,12 @@ TEST_F(LogTest, CredentialsInsideUrlsAreMasked)
         {"no url here", "no url here"},
         {"http://", "http://"},
         {"", ""},
+        // Password parameters, after "?", "&" or ";" only (any case).
+        {"http://h/x?user=a&Password=s3&b=1", "http://h/x?user=a&Password=***&b=1"},
+        {"GET /p;pwd=zz HTTP", "GET /p;pwd=*** HTTP"},
+        {"a?passwd=", "a?passwd="},
+        {"pwd=abc and mypassword=abc", "pwd=abc and mypassword=abc"},
+        {"x & y; pwd=abc", "x & y; pwd=abc"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::maskUrlCredentials(c.in), c.out);

@@ -3,6 +3,7 @@
 
 #include <list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Splits text at every occurrence of separator and appends the pieces to out,
@@ -99,6 +100,8 @@ int CommonAPI_ParseIdByClickAction(const std::string& action, const std::string&
 // pattern matches nothing; another match type matches nothing.
 bool CommonAPI_StringMatch(const std::string& text, const std::string& pattern, bool caseSensitive,
                            int matchType);
+// The same match on texts held elsewhere (views of names kept in a block).
+bool CommonAPI_StringMatchView(std::string_view text, std::string_view pattern, bool caseSensitive, int matchType);
 
 // Whether a search key is typed on the keypad: not empty and only the digits
 // 0 to 9, "*" and "#" (the searches then match numbers and the keypad form of

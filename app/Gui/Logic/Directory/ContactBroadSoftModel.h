@@ -84,13 +84,33 @@ public:
         LS_CANCELLED = 5,
     };
 
+    // What merging and a text search read of an entry: its merge key (as
+    // Comp orders) and the names its shown name is made of, copied one after
+    // another so that a pass over many entries reads them in order.
+    struct EntryRow {
+        std::string_view Key() const { return std::string_view(m_pText, m_nKey); }
+        // The first name, or the name of personal and common entries.
+        std::string_view First() const { return std::string_view(m_pText + m_nKey, m_nFirst); }
+        std::string_view Last() const { return std::string_view(m_pText + m_nKey + m_nFirst, m_nLast); }
+
+        ContactBroadSoftItemBase* m_pEntry;
+        const char* m_pText;  // in the list's m_strRowText
+        // Lengths within the list's text, which never reaches 4 GiB (the
+        // device's whole address space).
+        uint32_t m_nKey;
+        uint32_t m_nFirst;
+        uint32_t m_nLast;
+        int m_nKind;
+    };
+
     // One downloaded list. Whoever removes a list deletes its entries first
     // ("All Contact" only borrows the entries of the others).
     struct ListItemData {
-        ListItemData() : m_nSerial(0) { Reset(); }
+        ListItemData() : m_nSerial(0), m_nChanges(0), m_nRowsOf(0), m_nRowsEpoch(0) { Reset(); }
         void Reset()
         {
             m_listData.clear();
+            ++m_nChanges;
             m_nState = LS_NEW;
             m_nTotalRecords = 0;
             m_nPageSize = 0;
@@ -103,6 +123,13 @@ public:
         // Tells a list apart from a later one stored under the same key, so
         // that a download started for a dropped list fills nothing.
         uint64_t m_nSerial;
+        // Counts the changes of the entries (added, removed, replaced); the
+        // rows are made again when they were made before the last one.
+        uint64_t m_nChanges;
+        uint64_t m_nRowsOf;
+        uint64_t m_nRowsEpoch;
+        std::vector<EntryRow> m_vecRows;
+        std::string m_strRowText;
     };
 
     // Created on first use; lives until the process ends.
@@ -312,6 +339,8 @@ private:
     void MyNotifyLoaded(const std::string& key, const std::string& remoteUrl, int result);
     bool MyParseRoot(const std::string& key, const char* rootName, const void* node);
     void MyBuildNumberIndex();
+    // The rows of a list's entries in its order, made again after a change.
+    const std::vector<EntryRow>& MyRows(ListItemData& list);
     // The entry of "All Contact" that names the number (null: none).
     const ContactBroadSoftItemBase* MyWalkForNumber(const std::string& number) const;
     const BroadSoftConfigItem* MyConfigByAction(const std::string& clickAction) const;
@@ -357,6 +386,13 @@ private:
     bool m_bNumberIndexValid;
     int m_nLookupsSinceMerge;
     std::unordered_map<std::string_view, const ContactBroadSoftItemBase*> m_mapNumberIndex;
+    // The rows of "All Contact" in its order, made with it; they read the
+    // lists' rows, so they are good only while it is merged (m_bMergedValid).
+    std::vector<EntryRow> m_vecMergedRows;
+    std::vector<EntryRow> m_vecMergeScratch;
+    // Bumped where the lists' entries may have changed without a list named:
+    // every list makes its rows again.
+    uint64_t m_nRowsEpoch;
 };
 
 }  // namespace NS_DIRECTORY

@@ -2,6 +2,8 @@
 #include "Directory/BroadSoft/ContactBSTSearchHelper.h"
 
 #include <cctype>
+#include <string_view>
+#include <vector>
 
 #include "CommonUnits/commonunits_media.h"
 #include "Directory/ContactBroadSoftModel.h"
@@ -20,41 +22,52 @@ bool Matches(const std::string& text, const std::string& key)
     return CommonAPI_StringMatch(text, key, false, 1);
 }
 
+bool Matches(std::string_view text, std::string_view key)
+{
+    return CommonAPI_StringMatchView(text, key, false, 1);
+}
+
 // Whether the lower-cased key stands in first + "," + last, without making
-// that text: in one of the two, or across the comma.
-bool JoinedMatches(const std::string& first, const std::string& last, const std::string& lowKey)
+// that text: in one of the two, or across the comma (only a key with a comma).
+bool JoinedMatches(std::string_view first, std::string_view last, std::string_view lowKey, bool comma)
 {
     if (Matches(first, lowKey) || Matches(last, lowKey)) {
         return true;
     }
+    if (!comma) {
+        return false;
+    }
     // As the match compares: ASCII letters without regard to case.
-    auto same = [](const std::string& text, size_t at, const std::string& key, size_t from, size_t count) {
-        return CommonAPI_StringMatch(text.substr(at, count), key.substr(from, count), false, 0) || count == 0;
+    auto same = [](std::string_view text, size_t at, std::string_view key, size_t from, size_t count) {
+        return count == 0 || CommonAPI_StringMatchView(text.substr(at, count), key.substr(from, count), false, 0);
     };
-    for (size_t comma = lowKey.find(','); comma != std::string::npos; comma = lowKey.find(',', comma + 1)) {
-        const size_t head = comma;
-        const size_t tail = lowKey.size() - comma - 1;
+    for (size_t at = lowKey.find(','); at != std::string_view::npos; at = lowKey.find(',', at + 1)) {
+        const size_t head = at;
+        const size_t tail = lowKey.size() - at - 1;
         if (head <= first.size() && tail <= last.size() && same(first, first.size() - head, lowKey, 0, head) &&
-            same(last, 0, lowKey, comma + 1, tail)) {
+            same(last, 0, lowKey, at + 1, tail)) {
             return true;
         }
     }
     return false;
 }
 
-// The shown name of an entry holds the key (text searches).
-bool NameMatches(const ContactBroadSoftItemBase* entry, const std::string& lowKey)
+// The shown name of an entry holds the key (text searches), read from the
+// entry's row: first name, "," and last name of group, enterprise and custom
+// entries; the name of personal and common entries; other kinds show none.
+bool NameMatches(const CContactBroadSoftModel::EntryRow& row, std::string_view lowKey, bool comma)
 {
-    if (const ContactBroadSoftGroup* group = Base2Group(entry)) {
-        return JoinedMatches(group->m_strFirstName, group->m_strLastName, lowKey);
+    switch (row.m_nKind) {
+    case ContactBroadSoftItemBase::KIND_GROUP:
+    case ContactBroadSoftItemBase::KIND_ENTERPRISE:
+    case ContactBroadSoftItemBase::KIND_CUSTOM:
+        return JoinedMatches(row.First(), row.Last(), lowKey, comma);
+    case ContactBroadSoftItemBase::KIND_PERSONAL:
+    case ContactBroadSoftItemBase::KIND_COMMON:
+        return Matches(row.First(), lowKey);
+    default:
+        return false;
     }
-    if (const ContactBroadSoftEnterprise* enterprise = Base2Enterprise(entry)) {
-        return JoinedMatches(enterprise->m_strFirstName, enterprise->m_strLastName, lowKey);
-    }
-    if (const ContactBroadSoftCustom* custom = Base2Custom(entry)) {
-        return JoinedMatches(custom->m_strFirstName, custom->m_strLastName, lowKey);
-    }
-    return Matches(GetShownName(entry), lowKey);
 }
 
 // The entry when its kind and class agree; the trace names the kind whose
@@ -146,28 +159,37 @@ bool CContactBSTSearchHelper::MyFreshSearch(ContactBroadSoftListData* out, const
     }
     m_listResult.clear();
     m_pModel->m_lock.Lock();
-    const CContactBroadSoftModel::ListItemData* list = nullptr;
+    // The rows of the list's entries, in its order.
+    const std::vector<CContactBroadSoftModel::EntryRow>* rows = nullptr;
     if (url == kAllContact) {
         std::list<std::string> urls;
         m_pModel->GetConfigureUrlList(&urls);
         m_pModel->ReCreatAllContactList(urls);
-        list = m_pModel->m_pAllContact;
-    } else {
-        list = m_pModel->MyFindItemData(url);
+        rows = &m_pModel->m_vecMergedRows;
+    } else if (CContactBroadSoftModel::ListItemData* list = m_pModel->MyFindItemData(url)) {
+        rows = &m_pModel->MyRows(*list);
     }
-    if (list == nullptr) {
+    if (rows == nullptr) {
         m_pModel->m_lock.Unlock();
         return true;
     }
-    // The matched fields first; the whole record only for a match.
+    // The matched fields first; the whole record only for a match. A text
+    // key is matched on the names the rows hold; an entry's kind always
+    // agrees with its class there, as it is the kind the class was made with.
+    const bool comma = lowKey.find(',') != std::string::npos;
     ContactBroadSoftItemData fields;
-    for (const ContactBroadSoftItemBase* entry : list->m_listData) {
-        const ContactBroadSoftItemBase* typed = entry != nullptr ? Typed(entry) : nullptr;
-        if (typed == nullptr) {
+    for (const CContactBroadSoftModel::EntryRow& row : *rows) {
+        if (row.m_pEntry == nullptr) {
             continue;
         }
-        const bool match = m_nMode == 1 ? EntrySearchFields(typed, fields, true) && MyMatch(fields, lowKey)
-                                        : NameMatches(typed, lowKey);
+        const ContactBroadSoftItemBase* typed = row.m_pEntry;
+        bool match = false;
+        if (m_nMode == 1) {
+            typed = Typed(row.m_pEntry);
+            match = typed != nullptr && EntrySearchFields(typed, fields, true) && MyMatch(fields, lowKey);
+        } else {
+            match = NameMatches(row, lowKey, comma);
+        }
         if (!match) {
             continue;
         }

@@ -46,6 +46,12 @@ inline bool Before(const ContactBroadSoftItemBase* a, const ContactBroadSoftItem
     return Comp(a, b);
 }
 
+// Comp on the rows' copies of the keys.
+inline bool Before(const CContactBroadSoftModel::EntryRow& a, const CContactBroadSoftModel::EntryRow& b)
+{
+    return a.Key() < b.Key();
+}
+
 // The merge rule on any two sequences: the entry of a first only when it
 // orders strictly before the entry of b; then the rest of a, then of b.
 template <class ItA, class ItB, class Out>
@@ -83,6 +89,64 @@ bool CContactBroadSoftModel::IsOnlySearchEnterprise(const std::string& url) cons
     return enterprise != nullptr && enterprise->m_nState == LS_LOADED;
 }
 
+const std::vector<CContactBroadSoftModel::EntryRow>& CContactBroadSoftModel::MyRows(ListItemData& list)
+{
+    if (list.m_nRowsOf == list.m_nChanges && list.m_nRowsEpoch == m_nRowsEpoch) {
+        return list.m_vecRows;
+    }
+    // The texts first (the block does not move once made), then the rows.
+    std::string& text = list.m_strRowText;
+    text.clear();
+    std::vector<EntryRow>& rows = list.m_vecRows;
+    rows.clear();
+    rows.reserve(list.m_listData.size());
+    std::string scratch;
+    for (ContactBroadSoftItemBase* entry : list.m_listData) {
+        EntryRow row{entry, nullptr, 0, 0, 0, entry != nullptr ? entry->GetType() : 0};
+        const std::string& key = KeyRef(entry, scratch);
+        text += key;
+        row.m_nKey = static_cast<uint32_t>(key.size());
+        const std::string* first = nullptr;
+        const std::string* last = nullptr;
+        switch (row.m_nKind) {
+        case ContactBroadSoftItemBase::KIND_GROUP:
+        case ContactBroadSoftItemBase::KIND_ENTERPRISE:
+            first = &static_cast<const ContactBroadSoftDirectoryEntry*>(entry)->m_strFirstName;
+            last = &static_cast<const ContactBroadSoftDirectoryEntry*>(entry)->m_strLastName;
+            break;
+        case ContactBroadSoftItemBase::KIND_CUSTOM:
+            first = &static_cast<const ContactBroadSoftCustom*>(entry)->m_strFirstName;
+            last = &static_cast<const ContactBroadSoftCustom*>(entry)->m_strLastName;
+            break;
+        case ContactBroadSoftItemBase::KIND_PERSONAL:
+            first = &static_cast<const ContactBroadSoftPersonal*>(entry)->m_strName;
+            break;
+        case ContactBroadSoftItemBase::KIND_COMMON:
+            first = &static_cast<const ContactBroadSoftCommon*>(entry)->m_strName;
+            break;
+        default:
+            break;
+        }
+        if (first != nullptr) {
+            text += *first;
+            row.m_nFirst = static_cast<uint32_t>(first->size());
+        }
+        if (last != nullptr) {
+            text += *last;
+            row.m_nLast = static_cast<uint32_t>(last->size());
+        }
+        rows.push_back(row);
+    }
+    const char* at = text.data();
+    for (EntryRow& row : rows) {
+        row.m_pText = at;
+        at += static_cast<size_t>(row.m_nKey) + row.m_nFirst + row.m_nLast;
+    }
+    list.m_nRowsOf = list.m_nChanges;
+    list.m_nRowsEpoch = m_nRowsEpoch;
+    return rows;
+}
+
 void CContactBroadSoftModel::ReCreatAllContactList(const std::list<std::string>& urls)
 {
     // Nothing changed since the last rebuild from the same lists.
@@ -90,24 +154,35 @@ void CContactBroadSoftModel::ReCreatAllContactList(const std::list<std::string>&
         return;
     }
     // Each list is merged into what the lists before it gave (as mergeList
-    // does), in vectors; the merged list is made once at the end.
-    std::vector<ContactBroadSoftItemBase*> merged;
-    std::vector<ContactBroadSoftItemBase*> next;
+    // does), on the rows of the entries; the merged list is made once at the
+    // end, in the nodes it already has.
+    std::vector<EntryRow>& merged = m_vecMergedRows;
+    std::vector<EntryRow>& next = m_vecMergeScratch;
+    merged.clear();
     for (const std::string& url : urls) {
         if (IsOnlySearchEnterprise(url)) {
             continue;
         }
-        const ListItemData* list = MyFindItemData(url);
+        ListItemData* list = MyFindItemData(url);
         if (list == nullptr || list == m_pAllContact) {
             continue;
         }
+        const std::vector<EntryRow>& rows = MyRows(*list);
         next.clear();
-        next.reserve(merged.size() + list->m_listData.size());
-        MergeInto(list->m_listData.begin(), list->m_listData.end(), merged.begin(), merged.end(),
-                  std::back_inserter(next));
+        next.reserve(merged.size() + rows.size());
+        MergeInto(rows.begin(), rows.end(), merged.begin(), merged.end(), std::back_inserter(next));
         merged.swap(next);
     }
-    m_pAllContact->m_listData.assign(merged.begin(), merged.end());
+    std::list<ContactBroadSoftItemBase*>& all = m_pAllContact->m_listData;
+    auto node = all.begin();
+    for (const EntryRow& row : merged) {
+        if (node != all.end()) {
+            *node++ = row.m_pEntry;
+        } else {
+            all.push_back(row.m_pEntry);
+        }
+    }
+    all.erase(node, all.end());
     m_listMergedUrls = urls;
     m_nMergedGeneration = m_nGeneration;
     m_bMergedValid = true;

@@ -60,7 +60,8 @@ CContactBroadSoftModel::CContactBroadSoftModel()
       m_nMergedGeneration(0),
       m_bMergedValid(false),
       m_bNumberIndexValid(false),
-      m_nLookupsSinceMerge(0)
+      m_nLookupsSinceMerge(0),
+      m_nRowsEpoch(1)
 {
     // A status "running" left by an earlier run names no download of this
     // one: without the reset the custom directories would never load again.
@@ -407,6 +408,7 @@ void CContactBroadSoftModel::MyDeleteEntries(ListItemData& list)
         delete entry;
     }
     list.m_listData.clear();
+    ++list.m_nChanges;
     ++m_nGeneration;
 }
 
@@ -452,6 +454,8 @@ void CContactBroadSoftModel::MyClearMap(bool keep)
     m_bMergedValid = false;
     m_bNumberIndexValid = false;
     m_mapNumberIndex.clear();
+    m_vecMergedRows.clear();
+    ++m_nRowsEpoch;
     ++m_nGeneration;
     m_lock.Unlock();
 }

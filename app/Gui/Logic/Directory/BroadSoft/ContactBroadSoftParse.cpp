@@ -218,6 +218,7 @@ int CContactBroadSoftModel::MyAddItem(ListItemData* list, ContactBroadSoftItemBa
     }
     copy->UpdateSortKey();
     list->m_listData.push_back(copy);
+    ++list->m_nChanges;
     ++m_nGeneration;
     return static_cast<int>(list->m_listData.size()) - 1;
 }

@@ -157,6 +157,8 @@ void CContactBroadSoftModel::MyDropMerged()
     m_bMergedValid = false;
     m_bNumberIndexValid = false;
     m_mapNumberIndex.clear();
+    m_vecMergedRows.clear();
+    ++m_nRowsEpoch;
     ++m_nGeneration;
 }
 
@@ -165,6 +167,7 @@ void CContactBroadSoftModel::MyRemoveEntry(ListItemData& list, std::list<Contact
     m_lock.Lock();
     delete *it;
     list.m_listData.erase(it);
+    ++list.m_nChanges;
     MyDropMerged();
     m_lock.Unlock();
 }
@@ -175,6 +178,7 @@ void CContactBroadSoftModel::MyInsertEntry(ListItemData& list, std::list<Contact
     entry->UpdateSortKey();
     m_lock.Lock();
     list.m_listData.insert(before, entry);
+    ++list.m_nChanges;
     MyDropMerged();
     m_lock.Unlock();
 }
