@@ -146,14 +146,9 @@ bool IsLowerCaseOf(std::string_view text, std::string_view name)
     return true;
 }
 
-// The text up to its first NUL (where a C string ends), without the white
-// space around it.
-std::string_view TrimView(std::string_view text)
+// The text without the white space around it.
+std::string_view TrimBlanks(std::string_view text)
 {
-    const size_t nul = text.find('\0');
-    if (nul != std::string_view::npos) {
-        text = text.substr(0, nul);
-    }
     size_t b = 0;
     while (b < text.size() && IsSpace(static_cast<unsigned char>(text[b]))) {
         ++b;
@@ -163,6 +158,19 @@ std::string_view TrimView(std::string_view text)
         --e;
     }
     return text.substr(b, e - b);
+}
+
+// The text up to its first NUL (where a C string ends), without the white
+// space around it.
+std::string_view TrimView(std::string_view text)
+{
+    return TrimBlanks(text.substr(0, text.find('\0')));
+}
+
+// A C string holds no NUL to look for.
+std::string_view TrimView(const char* text)
+{
+    return TrimBlanks(text);
 }
 
 std::string Trim(const char* text)
@@ -474,9 +482,10 @@ bool SplitMultipart(const char* body, size_t length, std::vector<Part>& parts)
 
 namespace {
 
+// uri holds no NUL (a C string, or a view that TrimView gave).
 std::string UserPart(std::string_view uri)
 {
-    const std::string_view t = TrimView(uri);
+    const std::string_view t = TrimBlanks(uri);
     size_t skip = 0;
     if (t.compare(0, 4, "sip:") == 0) {
         skip = 4;
