@@ -93,7 +93,10 @@ inline bool IsName(const char* name, const char (&literal)[N])
 
 }  // namespace
 
-ContactAttribute ContactAttributeOf(const char* name)
+namespace {
+
+// ContactAttributeOf, inlined into the reading of an element.
+inline ContactAttribute AttributeOf(const char* name)
 {
     switch (name[0]) {
     case 'd':
@@ -117,6 +120,13 @@ ContactAttribute ContactAttributeOf(const char* name)
     default:
         return CA_NONE;  // name_index is derived: recomputed from the name, never read
     }
+}
+
+}  // namespace
+
+ContactAttribute ContactAttributeOf(const char* name)
+{
+    return AttributeOf(name);
 }
 
 bool IsStoredText(const std::string& text)
@@ -201,7 +211,7 @@ void ReadContact(const pugi::xml_node& node, CContactGeneralModel::ItemData& ite
     item.Reset();
     // One pass over the attributes (a contact has eleven).
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        switch (ContactAttributeOf(a.name())) {
+        switch (AttributeOf(a.name())) {
         case CA_DISPLAY_NAME:
             SetText(item.m_strDisplayName, a.value());
             break;
