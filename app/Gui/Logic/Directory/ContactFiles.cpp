@@ -47,6 +47,16 @@ void SetText(std::string& text, const char* value)
     text.append(value);
 }
 
+// path = RealPath(shown, kind), with no string made for an empty one.
+void SetRealPath(std::string& path, const char* shown, PHFileType kind)
+{
+    if (*shown == '\0') {
+        path.clear();
+    } else {
+        path = RealPath(shown, kind);
+    }
+}
+
 }  // namespace
 
 std::string DataPath(const std::string& name)
@@ -228,20 +238,22 @@ void ReadContact(const pugi::xml_node& node, CContactGeneralModel::ItemData& ite
             item.m_nLine = ReadInt(a.value());
             break;
         case CA_RING:
-            item.m_strRing = RealPath(a.value(), PHFILE_RING);
+            SetRealPath(item.m_strRing, a.value(), PHFILE_RING);
             break;
         case CA_GROUP_ID:
             item.m_nGroupId = ReadInt(a.value());
             break;
         case CA_DEFAULT_PHOTO:
-            item.m_strDefaultPhoto = RealPath(a.value(), PHFILE_CONTACT_IMAGE);
+            SetRealPath(item.m_strDefaultPhoto, a.value(), PHFILE_CONTACT_IMAGE);
             break;
         case CA_SELECTED_PHOTO:
             item.m_nSelectedPhoto = ReadInt(a.value());
             break;
-        case CA_FAVOURITE:
-            item.m_bFavorate = strcmp(a.value(), "1") == 0;
+        case CA_FAVOURITE: {
+            const char* value = a.value();
+            item.m_bFavorate = value[0] == '1' && value[1] == '\0';  // the value is "1"
             break;
+        }
         case CA_NONE:
             break;
         }
