@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <utility>
 
@@ -124,6 +126,69 @@ std::string StoredText(pugi::xml_attribute attr, pugi::xml_attribute written)
         return attr.as_string();
     }
     return value.first_child().attribute("v").as_string();
+}
+
+// A message's attributes, in the order a saved file holds them: its texts
+// first.
+enum ItemAttribute {
+    kFromName,
+    kFromUserName,
+    kFromServer,
+    kToName,
+    kToUserName,
+    kToServer,
+    kText,
+    kTime,
+    kGroupType,
+    kStatusType,
+    kItemAttributes,
+    kItemTexts = kTime
+};
+const char* const kItemAttributeNames[kItemAttributes] = {
+    "from_name", "from_user_name", "from_server", "to_name",     "to_user_name",
+    "to_server", "text",           "time",        "group_type", "status_type",
+};
+
+// Each of a message's attributes as a look-up by name finds it (null when
+// it has none). One pass over the element's attributes finds them all when
+// none of the names stands twice; otherwise the look-ups by name, each
+// starting where the one before ended, decide which one counts.
+void ItemAttributes(pugi::xml_node node, pugi::xml_attribute (&found)[kItemAttributes])
+{
+    int next = 0;  // the one that follows in a saved file
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        const char* name = a.name();
+        int slot = next < kItemAttributes && strcmp(name, kItemAttributeNames[next]) == 0 ? next : -1;
+        for (int i = 0; slot < 0 && i < kItemAttributes; ++i) {
+            slot = strcmp(name, kItemAttributeNames[i]) == 0 ? i : -1;
+        }
+        if (slot < 0) {
+            continue;
+        }
+        if (found[slot]) {
+            pugi::xml_attribute hint = node.first_attribute();
+            for (int i = 0; i < kItemAttributes; ++i) {
+                found[i] = node.attribute(kItemAttributeNames[i], hint);
+            }
+            return;
+        }
+        found[slot] = a;
+        next = slot + 1;
+    }
+}
+
+// A number attribute as pugixml's as_int reads it (0 without one); a value
+// of digits alone up to the largest int, as a saved file holds them, is
+// read here.
+int StoredNumber(pugi::xml_attribute attr)
+{
+    const char* s = attr.value();
+    long long value = 0;
+    int i = 0;
+    for (; i < 10 && s[i] >= '0' && s[i] <= '9'; ++i) {
+        value = value * 10 + (s[i] - '0');
+    }
+    return i > 0 && s[i] == '\0' && value <= INT_MAX ? static_cast<int>(value) : attr.as_int(0);
 }
 
 // The element whose start tag a failed parse stopped in (null when the error
@@ -255,8 +320,9 @@ bool CTextMessageModel::MyOlderThanAll(int groupType, int time)
     return g.oldest >= time;
 }
 
-int CTextMessageModel::MyInsertItem(ItemData item)
+int CTextMessageModel::MyInsertItem(std::unique_ptr<ItemData> copy)
 {
+    const ItemData& item = *copy;
     if (!validGroup(item.m_iGroupType) || !validStatus(item.m_eStatusType)) {
         return -1;
     }
@@ -286,12 +352,13 @@ int CTextMessageModel::MyInsertItem(ItemData item)
         }
         result = placePosition >= 0 ? placePosition : static_cast<int>(m_listItem.size());
     }
-    ItemData* copy = new ItemData(std::move(item));
-    m_listItem.insert(place, copy);
-    MyIndexAdd(*copy);
-    m_pLastInserted = copy;
-    if (copy->IsUnreadInbox()) {
-        MyAddUnRead(copy->m_strToUserName, 1);
+    ItemData* kept = copy.get();
+    m_listItem.insert(place, kept);
+    copy.release();
+    MyIndexAdd(*kept);
+    m_pLastInserted = kept;
+    if (kept->IsUnreadInbox()) {
+        MyAddUnRead(kept->m_strToUserName, 1);
     }
     return result;
 }
@@ -323,7 +390,7 @@ std::list<CTextMessageModel::ItemData*>::iterator CTextMessageModel::MyErase(std
 
 int CTextMessageModel::AddDetailMessage(const ItemData& item)
 {
-    const int result = MyInsertItem(item);
+    const int result = MyInsertItem(std::unique_ptr<ItemData>(new ItemData(item)));
     if (result < 0) {
         return result;
     }
@@ -725,8 +792,16 @@ bool CTextMessageModel::MyLoadConfigFile()
         }
         return false;
     }
+    // Blanks written as references at the end of a value: see StoredText.
+    // That parse reads the bytes as they are, before the one below parses
+    // them in place.
+    pugi::xml_document written;
+    const bool references = bytes.find("&#") != std::string::npos;
+    if (references) {
+        written.load_buffer(bytes.data(), bytes.size(), kWrittenParseOptions);
+    }
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), kParseOptions);
+    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(&bytes[0], bytes.size(), kParseOptions);
     const pugi::xml_node unfinished = parsed ? pugi::xml_node() : UnfinishedElement(doc, parsed);
     if (!parsed) {
         // What parsed before the error is taken in; the file itself is kept
@@ -735,11 +810,6 @@ bool CTextMessageModel::MyLoadConfigFile()
         app_log(kLogModule, APP_LOG_WARNING,
                 "Text message: %s does not load whole (%s at byte %td); kept aside at the first save\n",
                 filePath().c_str(), parsed.description(), parsed.offset);
-    }
-    // Blanks written as references at the end of a value: see StoredText.
-    pugi::xml_document written;
-    if (bytes.find("&#") != std::string::npos) {
-        written.load_buffer(bytes.data(), bytes.size(), kWrittenParseOptions);
     }
     pugi::xml_node root = doc.child("root_message");
     pugi::xml_node first = root.child("item");
@@ -754,25 +824,26 @@ bool CTextMessageModel::MyLoadConfigFile()
         if (node.type() != pugi::node_element) {
             continue;
         }
-        // The attributes stand in this order in a saved file; the hints make
-        // each lookup start where the last one ended.
-        pugi::xml_attribute hint = node.first_attribute();
-        pugi::xml_attribute writtenHint = writtenNode.first_attribute();
-        const auto text = [&](const char* name) {
-            const pugi::xml_attribute attr = node.attribute(name, hint);
-            return StoredText(attr, writtenNode.attribute(name, writtenHint));
+        pugi::xml_attribute attrs[kItemAttributes];
+        ItemAttributes(node, attrs);
+        std::unique_ptr<ItemData> item(new ItemData);
+        std::string* const texts[kItemTexts] = {
+            &item->m_strFromName, &item->m_strFromUserName, &item->m_strFromServer, &item->m_strToName,
+            &item->m_strToUserName, &item->m_strToServer, &item->m_strText,
         };
-        ItemData item;
-        item.m_strFromName = text("from_name");
-        item.m_strFromUserName = text("from_user_name");
-        item.m_strFromServer = text("from_server");
-        item.m_strToName = text("to_name");
-        item.m_strToUserName = text("to_user_name");
-        item.m_strToServer = text("to_server");
-        item.m_strText = text("text");
-        item.m_tTime = node.attribute("time", hint).as_int(0);
-        item.m_iGroupType = node.attribute("group_type", hint).as_int(0);
-        item.m_eStatusType = node.attribute("status_type", hint).as_int(0);
+        if (references) {
+            pugi::xml_attribute writtenHint = writtenNode.first_attribute();
+            for (int i = 0; i < kItemTexts; ++i) {
+                *texts[i] = StoredText(attrs[i], writtenNode.attribute(kItemAttributeNames[i], writtenHint));
+            }
+        } else {
+            for (int i = 0; i < kItemTexts; ++i) {
+                texts[i]->assign(attrs[i].value());
+            }
+        }
+        item->m_tTime = StoredNumber(attrs[kTime]);
+        item->m_iGroupType = StoredNumber(attrs[kGroupType]);
+        item->m_eStatusType = StoredNumber(attrs[kStatusType]);
         if (MyInsertItem(std::move(item)) >= 0) {
             ++accepted;
         } else {
