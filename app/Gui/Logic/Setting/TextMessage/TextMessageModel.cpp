@@ -149,46 +149,117 @@ const char* const kItemAttributeNames[kItemAttributes] = {
     "to_server", "text",           "time",        "group_type", "status_type",
 };
 
-// Each of a message's attributes as a look-up by name finds it (null when
-// it has none). One pass over the element's attributes finds them all when
-// none of the names stands twice; otherwise the look-ups by name, each
-// starting where the one before ended, decide which one counts.
-void ItemAttributes(pugi::xml_node node, pugi::xml_attribute (&found)[kItemAttributes])
+// Whether a name is a given one, compared byte by byte up to its end.
+template <size_t N>
+bool IsName(const char* name, const char (&literal)[N])
 {
+    for (size_t i = 0; i < N; ++i) {
+        if (name[i] != literal[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a name is the one at a place of the saved order (as
+// kItemAttributeNames holds them; each compared with its length known).
+bool IsNameAt(const char* name, int slot)
+{
+    switch (slot) {
+    case kFromName: return IsName(name, "from_name");
+    case kFromUserName: return IsName(name, "from_user_name");
+    case kFromServer: return IsName(name, "from_server");
+    case kToName: return IsName(name, "to_name");
+    case kToUserName: return IsName(name, "to_user_name");
+    case kToServer: return IsName(name, "to_server");
+    case kText: return IsName(name, "text");
+    case kTime: return IsName(name, "time");
+    case kGroupType: return IsName(name, "group_type");
+    case kStatusType: return IsName(name, "status_type");
+    default: return false;
+    }
+}
+
+// A message's attribute values as look-ups by name find them (null where
+// it has none), in one pass over the element's attributes; false when one
+// of the names stands twice, where the look-ups decide which one counts.
+bool ItemValues(pugi::xml_node node, const char* (&values)[kItemAttributes])
+{
+    unsigned int seen = 0;
     int next = 0;  // the one that follows in a saved file
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    // A null attribute's name is empty; a parsed one's never is.
+    for (pugi::xml_attribute a = node.first_attribute();; a = a.next_attribute()) {
         const char* name = a.name();
-        int slot = next < kItemAttributes && strcmp(name, kItemAttributeNames[next]) == 0 ? next : -1;
+        if (*name == '\0') {
+            return true;
+        }
+        int slot = IsNameAt(name, next) ? next : -1;
         for (int i = 0; slot < 0 && i < kItemAttributes; ++i) {
-            slot = strcmp(name, kItemAttributeNames[i]) == 0 ? i : -1;
+            slot = IsNameAt(name, i) ? i : -1;
         }
         if (slot < 0) {
             continue;
         }
-        if (found[slot]) {
-            pugi::xml_attribute hint = node.first_attribute();
-            for (int i = 0; i < kItemAttributes; ++i) {
-                found[i] = node.attribute(kItemAttributeNames[i], hint);
-            }
-            return;
+        if ((seen & (1u << slot)) != 0) {
+            return false;
         }
-        found[slot] = a;
+        seen |= 1u << slot;
+        values[slot] = a.value();
         next = slot + 1;
     }
 }
 
-// A number attribute as pugixml's as_int reads it (0 without one); a value
-// of digits alone up to the largest int, as a saved file holds them, is
-// read here.
-int StoredNumber(pugi::xml_attribute attr)
+// A message read by looking each attribute up by name, each look-up
+// starting where the one before ended; written is the same element parsed
+// with references left as written (null when the file holds none).
+void ReadItem(pugi::xml_node node, pugi::xml_node written, CTextMessageModel::ItemData* item)
 {
-    const char* s = attr.value();
-    long long value = 0;
-    int i = 0;
-    for (; i < 10 && s[i] >= '0' && s[i] <= '9'; ++i) {
-        value = value * 10 + (s[i] - '0');
+    pugi::xml_attribute hint = node.first_attribute();
+    pugi::xml_attribute writtenHint = written.first_attribute();
+    std::string* const texts[kItemTexts] = {
+        &item->m_strFromName, &item->m_strFromUserName, &item->m_strFromServer, &item->m_strToName,
+        &item->m_strToUserName, &item->m_strToServer, &item->m_strText,
+    };
+    for (int i = 0; i < kItemTexts; ++i) {
+        const pugi::xml_attribute attr = node.attribute(kItemAttributeNames[i], hint);
+        *texts[i] = StoredText(attr, written.attribute(kItemAttributeNames[i], writtenHint));
     }
-    return i > 0 && s[i] == '\0' && value <= INT_MAX ? static_cast<int>(value) : attr.as_int(0);
+    item->m_tTime = node.attribute(kItemAttributeNames[kTime], hint).as_int(0);
+    item->m_iGroupType = node.attribute(kItemAttributeNames[kGroupType], hint).as_int(0);
+    item->m_eStatusType = node.attribute(kItemAttributeNames[kStatusType], hint).as_int(0);
+}
+
+// The same message from the values of one pass (ItemValues) of an element
+// without references. A number attribute of digits alone up to the largest
+// int, as a saved file holds them, is read here; others as pugixml's as_int
+// reads them.
+void ReadItem(pugi::xml_node node, const char* const (&values)[kItemAttributes], CTextMessageModel::ItemData* item)
+{
+    std::string* const texts[kItemTexts] = {
+        &item->m_strFromName, &item->m_strFromUserName, &item->m_strFromServer, &item->m_strToName,
+        &item->m_strToUserName, &item->m_strToServer, &item->m_strText,
+    };
+    for (int i = 0; i < kItemTexts; ++i) {
+        if (values[i] != nullptr) {
+            *texts[i] = std::string(values[i]);
+        }
+    }
+    int* const numbers[kItemAttributes - kItemTexts] = {&item->m_tTime, &item->m_iGroupType, &item->m_eStatusType};
+    for (int i = kItemTexts; i < kItemAttributes; ++i) {
+        const char* s = values[i];
+        if (s == nullptr) {
+            *numbers[i - kItemTexts] = 0;
+            continue;
+        }
+        long long value = 0;
+        int n = 0;
+        for (; n < 10 && s[n] >= '0' && s[n] <= '9'; ++n) {
+            value = value * 10 + (s[n] - '0');
+        }
+        *numbers[i - kItemTexts] = n > 0 && s[n] == '\0' && value <= INT_MAX
+                                       ? static_cast<int>(value)
+                                       : node.attribute(kItemAttributeNames[i]).as_int(0);
+    }
 }
 
 // The element whose start tag a failed parse stopped in (null when the error
@@ -328,7 +399,7 @@ int CTextMessageModel::MyInsertItem(std::unique_ptr<ItemData> copy)
     }
     int result = static_cast<int>(m_listItem.size());
     auto place = m_listItem.end();
-    if (m_groups[item.m_iGroupType].count >= MAX_GROUP_MESSAGES - 1 ||
+    if (m_groups[item.m_iGroupType].count >= MAX_GROUP_MESSAGES ||
         !MyOlderThanAll(item.m_iGroupType, item.m_tTime)) {
         int position = 0;
         int placePosition = -1;
@@ -824,26 +895,13 @@ bool CTextMessageModel::MyLoadConfigFile()
         if (node.type() != pugi::node_element) {
             continue;
         }
-        pugi::xml_attribute attrs[kItemAttributes];
-        ItemAttributes(node, attrs);
         std::unique_ptr<ItemData> item(new ItemData);
-        std::string* const texts[kItemTexts] = {
-            &item->m_strFromName, &item->m_strFromUserName, &item->m_strFromServer, &item->m_strToName,
-            &item->m_strToUserName, &item->m_strToServer, &item->m_strText,
-        };
-        if (references) {
-            pugi::xml_attribute writtenHint = writtenNode.first_attribute();
-            for (int i = 0; i < kItemTexts; ++i) {
-                *texts[i] = StoredText(attrs[i], writtenNode.attribute(kItemAttributeNames[i], writtenHint));
-            }
+        const char* values[kItemAttributes] = {};
+        if (!references && ItemValues(node, values)) {
+            ReadItem(node, values, item.get());
         } else {
-            for (int i = 0; i < kItemTexts; ++i) {
-                texts[i]->assign(attrs[i].value());
-            }
+            ReadItem(node, writtenNode, item.get());
         }
-        item->m_tTime = StoredNumber(attrs[kTime]);
-        item->m_iGroupType = StoredNumber(attrs[kGroupType]);
-        item->m_eStatusType = StoredNumber(attrs[kStatusType]);
         if (MyInsertItem(std::move(item)) >= 0) {
             ++accepted;
         } else {
