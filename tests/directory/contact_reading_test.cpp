@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 
+#include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_media.h"
 #include "Directory/ContactFiles.h"
 #include "Directory/ContactLocalSaveAction.h"
@@ -161,7 +162,9 @@ TEST_F(ContactReadingTest, TheBackgroundLoadKeepsTheFirstOfEachNameInAnyOrder)
     files.emplace_back("odd elements",
                        contact("", 1) + "<contact mobile_number=\"2\"/>\n" +
                            contact("ann", 3, " display_name=\"zed\"") + contact("ann", 4) + contact("zed", 5) +
-                           contact("bob", 6, " display_name=\"\""));
+                           contact("bob", 6, " display_name=\"\"") +
+                           "<contact mobile_number=\"7\" display_name=\"bob\"/>\n" +
+                           "<contact display_nam=\"x\" display_name=\"ann\"/>\n" + contact("carl", 8));
     for (int f = 0; f < 40; ++f) {
         std::string body;
         const int count = 1 + static_cast<int>(random() % 30);
@@ -203,6 +206,74 @@ TEST_F(ContactReadingTest, TheBackgroundLoadKeepsTheFirstOfEachNameInAnyOrder)
                 got.push_back(Describe(item));
             }
             ASSERT_EQ(got, PlainBackgroundLoad(file.second));
+        }
+    }
+}
+
+// Contact elements of random names (repeats, names equal without case, out
+// of order now and then) in random groups, each with random attributes.
+std::string RandomNamedContacts(std::mt19937& random, int count)
+{
+    const char* const groups[] = {"0", "1", "1", "2", "3", "9", "x"};
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        std::string name = "n" + std::to_string(random() % (count + 20));
+        if (random() % 7 == 0) {
+            name[0] = 'N';
+        }
+        const std::string others = RandomContacts(random, 1);
+        out += "<contact display_name=\"" + name + "\" group_id_name=\"" + groups[random() % 7] + "\"" +
+               others.substr(strlen("<contact"));
+    }
+    return out;
+}
+
+TEST_F(ContactReadingTest, AReloadReadsIntoTheRecordsItReplacesAsAFreshLoadReads)
+{
+    // What the model holds: every record, the counts, the call log's name
+    // of a number.
+    auto modelState = [] {
+        std::vector<std::string> out;
+        for (const auto& item : Model()->Contacts()) {
+            out.push_back(Describe(*item));
+        }
+        out.push_back("black " + std::to_string(Model()->GetCurrentBlackCount()));
+        out.push_back("favourites " + std::to_string(Model()->GetCurrentFavorateCount()));
+        out.push_back("count " + std::to_string(Model()->GetCurrentContactCount()));
+        out.push_back("call log " + CallLogName("7"));
+        return out;
+    };
+    std::mt19937 random(11);
+    WriteGroups(GroupXml(0, "All Contacts") + GroupXml(1, "Blacklist") + GroupXml(2, "Work") + GroupXml(3, "Home"));
+    // Before and after: fewer, as many and more records than the file fills,
+    // over the limits, and a file without its root.
+    const std::vector<std::pair<int, int>> sizes = {{40, 10}, {10, 40}, {300, 300}, {1200, 5}, {5, 1200}, {0, 50}};
+    for (const auto& size : sizes) {
+        const std::string before = RandomNamedContacts(random, size.first);
+        const std::string after = RandomNamedContacts(random, size.second);
+        for (bool broken : {false, true}) {
+            SCOPED_TRACE(std::to_string(size.first) + " then " + std::to_string(size.second) +
+                         (broken ? ", no root" : ""));
+            // The file read after the one given first, the answer and what
+            // the model then holds.
+            auto reload = [&](const std::string& first) {
+                ReleaseAll();
+                WriteContacts(first);
+                AddCall("7");
+                Model();
+                WriteContacts(after);
+                if (broken) {
+                    root.write("/config/data/contact_list.xml", after);
+                }
+                CommonUnits_SetErrorId(0);
+                const bool loaded = Model()->ReloadContactXml();
+                std::vector<std::string> state = modelState();
+                state.push_back("loaded " + std::to_string(loaded));
+                state.push_back("error " + std::to_string(CommonUnits_SetErrorId(0)));
+                return state;
+            };
+            // The plain way: no record to read into again.
+            ASSERT_EQ(reload(before), reload(""));
         }
     }
 }

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -94,8 +97,10 @@ std::string* FieldOf(CallLogDetailData& detail, const char* name)
     }
 }
 
-void ParseEntries(const pugi::xml_node& group, CBSCallLogModel::CallLogType kind,
-                  std::list<std::unique_ptr<CallLogDetailData>>& out)
+typedef std::list<std::unique_ptr<CallLogDetailData>> EntryList;
+
+// The entries of a group, in document order.
+void ParseEntries(const pugi::xml_node& group, CBSCallLogModel::CallLogType kind, EntryList& out)
 {
     for (pugi::xml_node entry = group.child("callLogsEntry"); entry; entry = entry.next_sibling("callLogsEntry")) {
         std::unique_ptr<CallLogDetailData> detail(new CallLogDetailData());
@@ -104,18 +109,20 @@ void ParseEntries(const pugi::xml_node& group, CBSCallLogModel::CallLogType kind
             if (field.type() != pugi::node_element) {
                 continue;
             }
+            std::string* target = FieldOf(*detail, field.name());
+            if (target == nullptr) {
+                continue;
+            }
             const char* begin = nullptr;
             const char* end = nullptr;
             TrimmedRange(field.child_value(), begin, end);
-            if (begin == end) {
-                continue;
-            }
-            std::string* target = FieldOf(*detail, field.name());
-            if (target != nullptr) {
+            if (begin != end) {
                 *target = std::string(begin, end);
             }
         }
-        if (strcasecmp(detail->m_strName.c_str(), "Unavailable") == 0) {
+        // The texts hold no NUL, so only a name of that length can match.
+        if (detail->m_strName.size() == std::strlen("Unavailable") &&
+            strcasecmp(detail->m_strName.c_str(), "Unavailable") == 0) {
             CALLLOG_INFO("Using number %s instead of %s\n", detail->m_strNumber.c_str(), detail->m_strName.c_str());
             detail->m_strName = detail->m_strNumber;
         }
@@ -216,15 +223,11 @@ bool TimegmIsPlain()
     return true;
 }
 
-// TransformTime2Time_t. plainUtc: timegm is known to follow the plain
-// calendar (TimegmIsPlain), so a time with a zone is converted here.
-time_t InstantOf(const char* text, bool withSeconds, bool plainUtc)
+// The fields of "%d-%d-%dT%d:%d:%d" into fields (those that do not match
+// stay 0); gives where the zone starts ("Z", "+hh:mm" or "-hh:mm", after the
+// time of day), null for none.
+const char* GeneralFields(const char* text, int* fields)
 {
-    if (text == nullptr) {
-        return 0;
-    }
-    // "%d-%d-%dT%d:%d:%d": fields that do not match stay 0.
-    int fields[6] = {0, 0, 0, 0, 0, 0};
     const char separators[] = "--T::";
     const char* p = text;
     for (int i = 0; i < 6; ++i) {
@@ -242,6 +245,51 @@ time_t InstantOf(const char* text, bool withSeconds, bool plainUtc)
             ++p;
         }
     }
+    const char* time = std::strchr(text, 'T');
+    return time != nullptr ? std::strpbrk(time, "Z+-") : nullptr;
+}
+
+// "yyyy-mm-ddThh:mm:ss" with no further digit: the length of that form.
+const int kCanonicalLength = 19;
+
+// The fields of a time in the form servers send ("yyyy-mm-ddThh:mm:ss" and
+// no digit after it), read as GeneralFields reads them; false for any other
+// text.
+bool ReadCanonicalFields(const char* text, int* fields)
+{
+    // Read in order, so that the text's end stops the test.
+    auto digit = [text](int at) { return static_cast<unsigned>(text[at] - '0') <= 9; };
+    auto pair = [&digit](int at) { return digit(at) && digit(at + 1); };
+    if (!(pair(0) && pair(2) && text[4] == '-' && pair(5) && text[7] == '-' && pair(8) && text[10] == 'T' &&
+          pair(11) && text[13] == ':' && pair(14) && text[16] == ':' && pair(17) && !digit(kCanonicalLength))) {
+        return false;
+    }
+    auto two = [text](int at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+    fields[0] = two(0) * 100 + two(2);
+    fields[1] = two(5);
+    fields[2] = two(8);
+    fields[3] = two(11);
+    fields[4] = two(14);
+    fields[5] = two(17);
+    return true;
+}
+
+// TransformTime2Time_t. plainUtc: timegm is known to follow the plain
+// calendar (TimegmIsPlain), so a time with a zone is converted here.
+time_t InstantOf(const char* text, bool withSeconds, bool plainUtc)
+{
+    if (text == nullptr) {
+        return 0;
+    }
+    // "%d-%d-%dT%d:%d:%d": fields that do not match stay 0.
+    int fields[6] = {0, 0, 0, 0, 0, 0};
+    const char* zone = nullptr;
+    if (ReadCanonicalFields(text, fields)) {
+        // Only digits, "-", ":" and the one "T" come before the zone.
+        zone = std::strpbrk(text + kCanonicalLength, "Z+-");
+    } else {
+        zone = GeneralFields(text, fields);
+    }
     const int year = fields[0], month = fields[1], day = fields[2];
     const int hour = fields[3], minute = fields[4], second = fields[5];
     struct tm when;
@@ -253,10 +301,6 @@ time_t InstantOf(const char* text, bool withSeconds, bool plainUtc)
     when.tm_min = minute;
     when.tm_sec = withSeconds ? second : 0;
     when.tm_isdst = -1;
-
-    // The zone follows the time of day: "Z", "+hh:mm" or "-hh:mm".
-    const char* time = std::strchr(text, 'T');
-    const char* zone = time != nullptr ? std::strpbrk(time, "Z+-") : nullptr;
     if (zone == nullptr) {
         return mktime(&when);
     }
@@ -281,23 +325,21 @@ time_t InstantOf(const char* text, bool withSeconds, bool plainUtc)
 }
 
 // Newest first by the instant; equal instants keep document order.
-void SortNewestFirst(std::list<std::unique_ptr<CallLogDetailData>>& entries)
+void SortNewestFirst(EntryList& entries)
 {
-    typedef std::list<std::unique_ptr<CallLogDetailData>> List;
     // Each time text is converted once; the entries move over in the new
     // order without being copied.
     const bool plainUtc = TimegmIsPlain();
-    std::vector<std::pair<time_t, List::iterator>> keyed;
+    std::vector<std::pair<time_t, EntryList::iterator>> keyed;
     keyed.reserve(entries.size());
-    for (List::iterator it = entries.begin(); it != entries.end(); ++it) {
+    for (EntryList::iterator it = entries.begin(); it != entries.end(); ++it) {
         keyed.emplace_back(InstantOf((*it)->m_strTime.c_str(), true, plainUtc), it);
     }
     std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const std::pair<time_t, List::iterator>& a, const std::pair<time_t, List::iterator>& b) {
-                         return a.first > b.first;
-                     });
-    List sorted;
-    for (const std::pair<time_t, List::iterator>& item : keyed) {
+                     [](const std::pair<time_t, EntryList::iterator>& a,
+                        const std::pair<time_t, EntryList::iterator>& b) { return a.first > b.first; });
+    EntryList sorted;
+    for (const std::pair<time_t, EntryList::iterator>& item : keyed) {
         sorted.splice(sorted.end(), entries, item.second);
     }
     entries.swap(sorted);

@@ -47,6 +47,16 @@ void SetText(std::string& text, const char* value)
     text.append(value);
 }
 
+// path = RealPath(shown, kind), with no string made for an empty one.
+void SetRealPath(std::string& path, const char* shown, PHFileType kind)
+{
+    if (*shown == '\0') {
+        path.clear();
+    } else {
+        path = RealPath(shown, kind);
+    }
+}
+
 }  // namespace
 
 std::string DataPath(const std::string& name)
@@ -93,7 +103,10 @@ inline bool IsName(const char* name, const char (&literal)[N])
 
 }  // namespace
 
-ContactAttribute ContactAttributeOf(const char* name)
+namespace {
+
+// ContactAttributeOf, inlined into the reading of an element.
+inline ContactAttribute AttributeOf(const char* name)
 {
     switch (name[0]) {
     case 'd':
@@ -117,6 +130,13 @@ ContactAttribute ContactAttributeOf(const char* name)
     default:
         return CA_NONE;  // name_index is derived: recomputed from the name, never read
     }
+}
+
+}  // namespace
+
+ContactAttribute ContactAttributeOf(const char* name)
+{
+    return AttributeOf(name);
 }
 
 bool IsStoredText(const std::string& text)
@@ -201,7 +221,7 @@ void ReadContact(const pugi::xml_node& node, CContactGeneralModel::ItemData& ite
     item.Reset();
     // One pass over the attributes (a contact has eleven).
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        switch (ContactAttributeOf(a.name())) {
+        switch (AttributeOf(a.name())) {
         case CA_DISPLAY_NAME:
             SetText(item.m_strDisplayName, a.value());
             break;
@@ -218,20 +238,22 @@ void ReadContact(const pugi::xml_node& node, CContactGeneralModel::ItemData& ite
             item.m_nLine = ReadInt(a.value());
             break;
         case CA_RING:
-            item.m_strRing = RealPath(a.value(), PHFILE_RING);
+            SetRealPath(item.m_strRing, a.value(), PHFILE_RING);
             break;
         case CA_GROUP_ID:
             item.m_nGroupId = ReadInt(a.value());
             break;
         case CA_DEFAULT_PHOTO:
-            item.m_strDefaultPhoto = RealPath(a.value(), PHFILE_CONTACT_IMAGE);
+            SetRealPath(item.m_strDefaultPhoto, a.value(), PHFILE_CONTACT_IMAGE);
             break;
         case CA_SELECTED_PHOTO:
             item.m_nSelectedPhoto = ReadInt(a.value());
             break;
-        case CA_FAVOURITE:
-            item.m_bFavorate = strcmp(a.value(), "1") == 0;
+        case CA_FAVOURITE: {
+            const char* value = a.value();
+            item.m_bFavorate = value[0] == '1' && value[1] == '\0';  // the value is "1"
             break;
+        }
         case CA_NONE:
             break;
         }

@@ -233,6 +233,9 @@ private:
 
     bool MyLoadGroupFromXmlFile(const std::string& name);
     bool MyLoadContactFromXmlFile(const std::string& name);
+    // The same, the records of spare (a list just replaced) read into again
+    // in place of new ones while it lasts; what is left of it is freed.
+    bool MyLoadContactFromXmlFile(const std::string& name, ItemList& spare);
     bool MyLoadGroupFromTaskAction(CContactLocalSaveAction* job);
     bool MyLoadContactFromTaskAction(CContactLocalSaveAction* job);
     bool MyStartReload();
@@ -251,6 +254,14 @@ private:
     // already (record is *entry, freed when refused), or null to make it from
     // record once it is taken.
     int MyPlaceContact(ItemData& record, std::unique_ptr<ItemData> entry, bool save);
+    // The same for the first record of spare, moved with its list node into
+    // the list when it is taken (left in spare when refused); not saved.
+    int MyPlaceSpareContact(ItemList& spare);
+    // The limits and the order: the count MyPlaceContact gives, or a failure
+    // (negative, the error set); place is where the record goes.
+    int MyFindContactPlace(const ItemData& record, ItemList::iterator& place);
+    // What follows an insertion: counts, call log, and the save when asked.
+    void MyContactPlaced(const ItemData& inserted, bool save);
     bool MyUpdateAllContactGroupId(int fromId, int toId);
     int MyAddGroup(const ContactGroupData& group, int id);
     int MyInsertGroup(const GroupData& record, bool save);

@@ -191,7 +191,7 @@ int CContactGeneralModel::MyInsertContact(std::unique_ptr<ItemData> entry, bool 
     return MyPlaceContact(record, std::move(entry), save);
 }
 
-int CContactGeneralModel::MyPlaceContact(ItemData& record, std::unique_ptr<ItemData> entry, bool save)
+int CContactGeneralModel::MyFindContactPlace(const ItemData& record, ItemList::iterator& place)
 {
     if (record.m_nGroupId == DIR_GROUP_BLACKLIST) {
         if (m_nCurrentBlackCount >= m_nMaxBlackCount) {
@@ -201,7 +201,7 @@ int CContactGeneralModel::MyPlaceContact(ItemData& record, std::unique_ptr<ItemD
         return Fail(CU_ERR_CONTACT_LIST_FULL);
     }
     int counter = 0;
-    auto place = m_listContact.begin();
+    place = m_listContact.begin();
     if (!m_listContact.empty() &&
         strcasecmp(m_listContact.back()->m_strDisplayName.c_str(), record.m_strDisplayName.c_str()) < 0) {
         // After the last one (the common case of a load in file order): no
@@ -223,13 +223,11 @@ int CContactGeneralModel::MyPlaceContact(ItemData& record, std::unique_ptr<ItemD
             break;
         }
     }
-    if (!entry) {
-        entry.reset(new (std::nothrow) ItemData(std::move(record)));
-        if (!entry) {
-            return Fail(CU_ERR_ALLOC_MEMORY);
-        }
-    }
-    const ItemData& inserted = **m_listContact.insert(place, std::move(entry));
+    return counter;
+}
+
+void CContactGeneralModel::MyContactPlaced(const ItemData& inserted, bool save)
+{
     if (m_bGroupCountValid) {
         ++m_mapGroupCount[inserted.m_nGroupId];
     }
@@ -239,6 +237,39 @@ int CContactGeneralModel::MyPlaceContact(ItemData& record, std::unique_ptr<ItemD
     if (save) {
         MySetContactDirty(true);
     }
+}
+
+int CContactGeneralModel::MyPlaceContact(ItemData& record, std::unique_ptr<ItemData> entry, bool save)
+{
+    ItemList::iterator place;
+    const int counter = MyFindContactPlace(record, place);
+    if (counter < 0) {
+        return counter;
+    }
+    if (!entry) {
+        entry.reset(new (std::nothrow) ItemData(std::move(record)));
+        if (!entry) {
+            return Fail(CU_ERR_ALLOC_MEMORY);
+        }
+    }
+    const ItemData& inserted = **m_listContact.insert(place, std::move(entry));
+    MyContactPlaced(inserted, save);
+    return counter;
+}
+
+int CContactGeneralModel::MyPlaceSpareContact(ItemList& spare)
+{
+    ItemData& record = *spare.front();
+    if (MyFindGroupById(record.m_nGroupId) == nullptr) {
+        record.m_nGroupId = DIR_GROUP_ALL;
+    }
+    ItemList::iterator place;
+    const int counter = MyFindContactPlace(record, place);
+    if (counter < 0) {
+        return counter;
+    }
+    m_listContact.splice(place, spare, spare.begin());
+    MyContactPlaced(record, false);
     return counter;
 }
 

@@ -176,6 +176,12 @@ bool CContactGeneralModel::MyLoadGroupFromXmlFile(const std::string& name)
 
 bool CContactGeneralModel::MyLoadContactFromXmlFile(const std::string& name)
 {
+    ItemList none;
+    return MyLoadContactFromXmlFile(name, none);
+}
+
+bool CContactGeneralModel::MyLoadContactFromXmlFile(const std::string& name, ItemList& spare)
+{
     const std::string path = contactfiles::DataPath(name);
     pugi::xml_document doc;
     doc.load_file(platform::devicePath(path).c_str(), contactfiles::kParseOptions);
@@ -186,10 +192,19 @@ bool CContactGeneralModel::MyLoadContactFromXmlFile(const std::string& name)
     }
     bool result = true;
     for (pugi::xml_node node = root.child("contact"); node; node = node.next_sibling("contact")) {
+        int placed = 0;
+        if (!spare.empty()) {
+            // A record of the list replaced, with its list node and the
+            // room of its texts: taken as it is, or read into again next.
+            contactfiles::ReadContact(node, *spare.front());
+            if (MyPlaceSpareContact(spare) < 0) {
+                result = false;
+            }
+            continue;
+        }
         // Read straight into the entry the list keeps (on the stack should
         // no memory be had for it: refused as it goes in).
         std::unique_ptr<ItemData> entry(new (std::nothrow) ItemData());
-        int placed = 0;
         if (entry) {
             contactfiles::ReadContact(node, *entry);
             placed = MyInsertContact(std::move(entry), false);
@@ -215,8 +230,12 @@ bool CContactGeneralModel::ReloadGroupXml()
 
 bool CContactGeneralModel::ReloadContactXml()
 {
+    // The records replaced are read into again rather than freed and made
+    // anew; what the file does not fill is freed at the end of the load.
+    ItemList replaced;
+    replaced.swap(m_listContact);
     const bool cleared = MyClearContactList();
-    const bool loaded = MyLoadContactFromXmlFile(contactfiles::kContactFileName);
+    const bool loaded = MyLoadContactFromXmlFile(contactfiles::kContactFileName, replaced);
     MyResetSearchKeys();
     return cleared && loaded;
 }

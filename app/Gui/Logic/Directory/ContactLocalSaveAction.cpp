@@ -72,12 +72,27 @@ public:
         return true;
     }
 
+    // True while no name came out of that order: the names kept, each one
+    // not before the one kept last (without case), are in the list's order.
+    bool Ordered() const { return m_bOrdered; }
+
 private:
     pugi::xml_node m_first;
     bool m_bOrdered = true;
     std::vector<const char*> m_run;
     std::unordered_set<std::string_view> m_set;
 };
+
+// The value of the element's first "display_name" attribute ("" when it has
+// none): the phone writes it first.
+const char* DisplayName(const pugi::xml_node& node)
+{
+    const pugi::xml_attribute first = node.first_attribute();
+    if (first && strcmp(first.name(), "display_name") == 0) {
+        return first.value();
+    }
+    return node.attribute("display_name").value();
+}
 
 }  // namespace
 
@@ -194,7 +209,7 @@ bool CContactLocalSaveAction::LoadItem()
         }
         SeenNames seen(root.child("contact"));
         for (pugi::xml_node node = root.child("contact"); node; node = node.next_sibling("contact")) {
-            const char* name = node.attribute("display_name").value();
+            const char* name = DisplayName(node);
             if (*name == '\0' || !seen.Insert(node, name)) {
                 continue;
             }
@@ -202,8 +217,8 @@ bool CContactLocalSaveAction::LoadItem()
             contactfiles::ReadContact(node, m_listItem.back());
         }
         // A file the phone wrote is in order already (a stable sort would
-        // leave it as it is).
-        if (!std::is_sorted(m_listItem.begin(), m_listItem.end(), CompareItem)) {
+        // leave it as it is); the names met tell so while they kept it.
+        if (!seen.Ordered() && !std::is_sorted(m_listItem.begin(), m_listItem.end(), CompareItem)) {
             m_listItem.sort(CompareItem);  // std::list::sort is stable
         }
     } catch (...) {

@@ -51,9 +51,22 @@ const char* LocalName(const char* name)
     return colon != nullptr ? colon + 1 : name;
 }
 
+// strcmp(a, b) == 0 for the short names of these documents, without a call.
+bool SameText(const char* a, const char* b)
+{
+    while (*a == *b) {
+        if (*a == '\0') {
+            return true;
+        }
+        ++a;
+        ++b;
+    }
+    return false;
+}
+
 bool IsNamed(const pugi::xml_node& node, const char* local)
 {
-    return node.type() == pugi::node_element && strcmp(LocalName(node.name()), local) == 0;
+    return node.type() == pugi::node_element && SameText(LocalName(node.name()), local);
 }
 
 // The first child element of that local name (any prefix or namespace).
@@ -80,7 +93,7 @@ void Children(const pugi::xml_node& node, const char* const (&names)[N], pugi::x
         }
         const char* local = LocalName(c.name());
         for (size_t i = 0; i < N; ++i) {
-            if (!seen[i] && strcmp(local, names[i]) == 0) {
+            if (!seen[i] && SameText(local, names[i])) {
                 found[i] = c;
                 seen[i] = true;
                 --left;
@@ -133,14 +146,9 @@ bool IsLowerCaseOf(std::string_view text, std::string_view name)
     return true;
 }
 
-// The text up to its first NUL (where a C string ends), without the white
-// space around it.
-std::string_view TrimView(std::string_view text)
+// The text without the white space around it.
+std::string_view TrimBlanks(std::string_view text)
 {
-    const size_t nul = text.find('\0');
-    if (nul != std::string_view::npos) {
-        text = text.substr(0, nul);
-    }
     size_t b = 0;
     while (b < text.size() && IsSpace(static_cast<unsigned char>(text[b]))) {
         ++b;
@@ -150,6 +158,19 @@ std::string_view TrimView(std::string_view text)
         --e;
     }
     return text.substr(b, e - b);
+}
+
+// The text up to its first NUL (where a C string ends), without the white
+// space around it.
+std::string_view TrimView(std::string_view text)
+{
+    return TrimBlanks(text.substr(0, text.find('\0')));
+}
+
+// A C string holds no NUL to look for.
+std::string_view TrimView(const char* text)
+{
+    return TrimBlanks(text);
 }
 
 std::string Trim(const char* text)
@@ -192,6 +213,8 @@ struct Line {
 std::vector<Line> SplitLines(const char* body, size_t length)
 {
     std::vector<Line> lines;
+    // Room for lines of a usual length, so that the list seldom moves.
+    lines.reserve(length / 32 + 1);
     const char* p = body;
     const char* stop = body + length;
     while (p < stop) {
@@ -459,9 +482,10 @@ bool SplitMultipart(const char* body, size_t length, std::vector<Part>& parts)
 
 namespace {
 
+// uri holds no NUL (a C string, or a view that TrimView gave).
 std::string UserPart(std::string_view uri)
 {
-    const std::string_view t = TrimView(uri);
+    const std::string_view t = TrimBlanks(uri);
     size_t skip = 0;
     if (t.compare(0, 4, "sip:") == 0) {
         skip = 4;
@@ -544,7 +568,7 @@ bool CBLFListParse::Append(BLF_DATE* entry)
         delete entry;
         return false;
     }
-    m_mapFirst.emplace(entry->strUser, m_listData.end()->prev);
+    m_mapFirst.try_emplace(entry->strUser, m_listData.end()->prev);
     return true;
 }
 
@@ -710,7 +734,7 @@ void CBLFListParse::ParseStatus(pugi::xml_node* infoNode)
             continue;
         }
         anyDialog = true;
-        const std::string direction = dialog.attribute("direction").value();
+        const char* const direction = dialog.attribute("direction").value();
         static const char* const kDialogParts[] = {"state", "local", "remote", "callpark"};
         pugi::xml_node parts[4];
         Children(dialog, kDialogParts, parts);
@@ -735,7 +759,7 @@ void CBLFListParse::ParseStatus(pugi::xml_node* infoNode)
             continue;
         }
         BLF_DATE* entry = found->value;
-        int status = TranslateState(state.c_str(), direction.c_str());
+        int status = TranslateState(state.c_str(), direction);
         if (callPark && !localIdentity && state == "confirmed") {
             status = CN_BLF_STATUS_PARKED;
         }
@@ -777,7 +801,7 @@ void CBLFListParse::ParseStatus(pugi::xml_node* infoNode)
             }
         }
         app_log(kLog, APP_LOG_INFO, "Remote URI:%s, Status:%s, new status:%d Direction:%s, Remote:%s, ext=%s\n",
-                monitored.c_str(), state.c_str(), status, direction.c_str(), remoteName.c_str(), extension.c_str());
+                monitored.c_str(), state.c_str(), status, direction, remoteName.c_str(), extension.c_str());
         app_log(kLog, APP_LOG_INFO, "%d->%d\n", entry->cStatus, status);
         if (entry->strRemoteName.empty() || entry->strRemoteName == remoteName) {
             entry->strRemoteName = remoteName;
