@@ -6,7 +6,10 @@
 
 #include <unistd.h>
 
+#include <pugixml.hpp>
+
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CommonUnits/commonunits_status.h"
@@ -387,6 +390,97 @@ TEST_F(TextMessageTest, OlderFilesReadAsBefore)
                       "</root_message>\n");
     CTextMessageModel store;
     EXPECT_THAT(texts(store, 2), ElementsAre("a b", "tab here\tkept"));
+}
+
+// The loader reads a message's attributes in one pass and its numbers on its
+// own: what it takes in is what looking each attribute up by name (each
+// look-up starting where the one before ended) and pugixml's as_int give,
+// inserted one by one, also for repeated, missing, reordered and unknown
+// attributes and numbers in every form.
+TEST_F(TextMessageTest, ALoadedFileGivesWhatLookupsByNameGive)
+{
+    const std::vector<std::string> numbers = {
+        "5",          "007",        "+5",         " 7",         "-3",          "0x10",        "",
+        "12abc",      "1e3",        "2147483647", "2147483648", "9999999999",  "4294967297",  "00000000001",
+        "1700000000", "-2147483649", "1 ",        "\t4",        "0",           "12345678901", "0X1f",
+    };
+    const std::vector<std::string> boxes = {"1", "01", " 2", "+3", "0x4", "4 ", "2", "1", "3"};
+    std::string file = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root_message>\n";
+    const auto add = [&file](const std::string& attributes) { file += "\t<item " + attributes + " />\n"; };
+    const std::string names = "from_name=\"Bob\" from_user_name=\"2001\" from_server=\"pbx.example.net\" "
+                              "to_name=\"Desk\" to_user_name=\"100\" to_server=\"pbx.example.net\" ";
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        add(names + "text=\"time " + std::to_string(i) + "\" time=\"" + numbers[i] + "\" group_type=\"" +
+            boxes[i % boxes.size()] + "\" status_type=\"" + (i % 2 != 0 ? "1" : "2") + "\"");
+        add(names + "text=\"group " + std::to_string(i) + "\" time=\"" + std::to_string(900 - i) +
+            "\" group_type=\"" + numbers[i] + "\" status_type=\"1\"");
+        add(names + "text=\"status " + std::to_string(i) + "\" time=\"" + std::to_string(800 - i) +
+            "\" group_type=\"1\" status_type=\"" + numbers[i] + "\"");
+    }
+    add("status_type=\"1\" group_type=\"2\" time=\"70\" text=\"reordered\" to_user_name=\"101\" from_name=\"Al\"");
+    add("text=\"first\" time=\"60\" group_type=\"2\" status_type=\"1\" text=\"second\"");
+    add("time=\"50\" text=\"one\" group_type=\"2\" text=\"two\" status_type=\"1\" text=\"three\"");
+    add("from_name=\"x\" time=\"40\" from_name=\"y\" group_type=\"3\" time=\"41\" status_type=\"2\" text=\"times\"");
+    add("group_type=\"2\" status_type=\"1\" group_type=\"9\" time=\"30\" text=\"boxes\"");
+    add("extra=\"1\" text=\"unknown ones\" Time=\"5\" time=\"20\" group_type=\"2\" status_type=\"2\" to=\"x\"");
+    add("text=\"no numbers\"");
+    add("time=\"10\" group_type=\"4\" status_type=\"1\"");
+    for (int i = 0; i < 52; ++i) {
+        add("text=\"full " + std::to_string(i) + "\" time=\"" + std::to_string(600 - i) +
+            "\" group_type=\"3\" status_type=\"2\"");
+    }
+    file += "\t<other text=\"another element\" group_type=\"4\" status_type=\"2\" time=\"1\" />\n</root_message>\n";
+    ASSERT_EQ(file.find("&#"), std::string::npos);
+
+    // The plain way, into a store that starts empty.
+    CTextMessageModel plain;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(file.data(), file.size(), pugi::parse_default | pugi::parse_wnorm_attribute));
+    for (pugi::xml_node node : doc.child("root_message").children()) {
+        pugi::xml_attribute hint = node.first_attribute();
+        Item i;
+        i.m_strFromName = node.attribute("from_name", hint).as_string();
+        i.m_strFromUserName = node.attribute("from_user_name", hint).as_string();
+        i.m_strFromServer = node.attribute("from_server", hint).as_string();
+        i.m_strToName = node.attribute("to_name", hint).as_string();
+        i.m_strToUserName = node.attribute("to_user_name", hint).as_string();
+        i.m_strToServer = node.attribute("to_server", hint).as_string();
+        i.m_strText = node.attribute("text", hint).as_string();
+        i.m_tTime = node.attribute("time", hint).as_int(0);
+        i.m_iGroupType = node.attribute("group_type", hint).as_int(0);
+        i.m_eStatusType = node.attribute("status_type", hint).as_int(0);
+        plain.AddDetailMessage(i);
+    }
+
+    root.write(kFile, file);
+    CTextMessageModel store;
+    const auto fields = [](const Item* i) {
+        return std::make_tuple(i->m_strFromName, i->m_strFromUserName, i->m_strFromServer, i->m_strToName,
+                               i->m_strToUserName, i->m_strToServer, i->m_strText, i->m_tTime, i->m_iGroupType,
+                               i->m_eStatusType);
+    };
+    std::vector<decltype(fields(nullptr))> loaded;
+    std::vector<decltype(fields(nullptr))> expected;
+    for (const Item* i : store.GetItems()) {
+        loaded.push_back(fields(i));
+    }
+    for (const Item* i : plain.GetItems()) {
+        expected.push_back(fields(i));
+    }
+    EXPECT_EQ(loaded, expected);
+    EXPECT_GT(loaded.size(), 60u);
+    EXPECT_EQ(store.GetTotalUnRead(), plain.GetTotalUnRead());
+
+    // Spot checks that the cases are the ones meant: of a repeated name the
+    // look-ups take the first after the one found before it, and a message
+    // older than all of a full box replaces its oldest one.
+    EXPECT_THAT(texts(store, 2), testing::IsSupersetOf({"first", "one", "reordered", "unknown ones"}));
+    EXPECT_THAT(texts(store, 2), testing::Not(testing::Contains("second")));
+    const std::vector<std::string> full = texts(store, 3);
+    ASSERT_EQ(full.size(), 50u);
+    EXPECT_EQ(full[1], "full 0");
+    EXPECT_EQ(full[48], "full 47");
+    EXPECT_EQ(full[49], "full 51");
 }
 
 // A file that does not parse whole: the messages before the damage are taken

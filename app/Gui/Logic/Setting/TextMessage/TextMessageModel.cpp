@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <utility>
 
@@ -124,6 +126,140 @@ std::string StoredText(pugi::xml_attribute attr, pugi::xml_attribute written)
         return attr.as_string();
     }
     return value.first_child().attribute("v").as_string();
+}
+
+// A message's attributes, in the order a saved file holds them: its texts
+// first.
+enum ItemAttribute {
+    kFromName,
+    kFromUserName,
+    kFromServer,
+    kToName,
+    kToUserName,
+    kToServer,
+    kText,
+    kTime,
+    kGroupType,
+    kStatusType,
+    kItemAttributes,
+    kItemTexts = kTime
+};
+const char* const kItemAttributeNames[kItemAttributes] = {
+    "from_name", "from_user_name", "from_server", "to_name",     "to_user_name",
+    "to_server", "text",           "time",        "group_type", "status_type",
+};
+
+// Whether a name is a given one, compared byte by byte up to its end.
+template <size_t N>
+bool IsName(const char* name, const char (&literal)[N])
+{
+    for (size_t i = 0; i < N; ++i) {
+        if (name[i] != literal[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a name is the one at a place of the saved order (as
+// kItemAttributeNames holds them; each compared with its length known).
+bool IsNameAt(const char* name, int slot)
+{
+    switch (slot) {
+    case kFromName: return IsName(name, "from_name");
+    case kFromUserName: return IsName(name, "from_user_name");
+    case kFromServer: return IsName(name, "from_server");
+    case kToName: return IsName(name, "to_name");
+    case kToUserName: return IsName(name, "to_user_name");
+    case kToServer: return IsName(name, "to_server");
+    case kText: return IsName(name, "text");
+    case kTime: return IsName(name, "time");
+    case kGroupType: return IsName(name, "group_type");
+    case kStatusType: return IsName(name, "status_type");
+    default: return false;
+    }
+}
+
+// A message's attribute values as look-ups by name find them (null where
+// it has none), in one pass over the element's attributes; false when one
+// of the names stands twice, where the look-ups decide which one counts.
+bool ItemValues(pugi::xml_node node, const char* (&values)[kItemAttributes])
+{
+    unsigned int seen = 0;
+    int next = 0;  // the one that follows in a saved file
+    // A null attribute's name is empty; a parsed one's never is.
+    for (pugi::xml_attribute a = node.first_attribute();; a = a.next_attribute()) {
+        const char* name = a.name();
+        if (*name == '\0') {
+            return true;
+        }
+        int slot = IsNameAt(name, next) ? next : -1;
+        for (int i = 0; slot < 0 && i < kItemAttributes; ++i) {
+            slot = IsNameAt(name, i) ? i : -1;
+        }
+        if (slot < 0) {
+            continue;
+        }
+        if ((seen & (1u << slot)) != 0) {
+            return false;
+        }
+        seen |= 1u << slot;
+        values[slot] = a.value();
+        next = slot + 1;
+    }
+}
+
+// A message read by looking each attribute up by name, each look-up
+// starting where the one before ended; written is the same element parsed
+// with references left as written (null when the file holds none).
+void ReadItem(pugi::xml_node node, pugi::xml_node written, CTextMessageModel::ItemData* item)
+{
+    pugi::xml_attribute hint = node.first_attribute();
+    pugi::xml_attribute writtenHint = written.first_attribute();
+    std::string* const texts[kItemTexts] = {
+        &item->m_strFromName, &item->m_strFromUserName, &item->m_strFromServer, &item->m_strToName,
+        &item->m_strToUserName, &item->m_strToServer, &item->m_strText,
+    };
+    for (int i = 0; i < kItemTexts; ++i) {
+        const pugi::xml_attribute attr = node.attribute(kItemAttributeNames[i], hint);
+        *texts[i] = StoredText(attr, written.attribute(kItemAttributeNames[i], writtenHint));
+    }
+    item->m_tTime = node.attribute(kItemAttributeNames[kTime], hint).as_int(0);
+    item->m_iGroupType = node.attribute(kItemAttributeNames[kGroupType], hint).as_int(0);
+    item->m_eStatusType = node.attribute(kItemAttributeNames[kStatusType], hint).as_int(0);
+}
+
+// The same message from the values of one pass (ItemValues) of an element
+// without references. A number attribute of digits alone up to the largest
+// int, as a saved file holds them, is read here; others as pugixml's as_int
+// reads them.
+void ReadItem(pugi::xml_node node, const char* const (&values)[kItemAttributes], CTextMessageModel::ItemData* item)
+{
+    std::string* const texts[kItemTexts] = {
+        &item->m_strFromName, &item->m_strFromUserName, &item->m_strFromServer, &item->m_strToName,
+        &item->m_strToUserName, &item->m_strToServer, &item->m_strText,
+    };
+    for (int i = 0; i < kItemTexts; ++i) {
+        if (values[i] != nullptr) {
+            *texts[i] = std::string(values[i]);
+        }
+    }
+    int* const numbers[kItemAttributes - kItemTexts] = {&item->m_tTime, &item->m_iGroupType, &item->m_eStatusType};
+    for (int i = kItemTexts; i < kItemAttributes; ++i) {
+        const char* s = values[i];
+        if (s == nullptr) {
+            *numbers[i - kItemTexts] = 0;
+            continue;
+        }
+        long long value = 0;
+        int n = 0;
+        for (; n < 10 && s[n] >= '0' && s[n] <= '9'; ++n) {
+            value = value * 10 + (s[n] - '0');
+        }
+        *numbers[i - kItemTexts] = n > 0 && s[n] == '\0' && value <= INT_MAX
+                                       ? static_cast<int>(value)
+                                       : node.attribute(kItemAttributeNames[i]).as_int(0);
+    }
 }
 
 // The element whose start tag a failed parse stopped in (null when the error
@@ -255,14 +391,15 @@ bool CTextMessageModel::MyOlderThanAll(int groupType, int time)
     return g.oldest >= time;
 }
 
-int CTextMessageModel::MyInsertItem(ItemData item)
+int CTextMessageModel::MyInsertItem(std::unique_ptr<ItemData> copy)
 {
+    const ItemData& item = *copy;
     if (!validGroup(item.m_iGroupType) || !validStatus(item.m_eStatusType)) {
         return -1;
     }
     int result = static_cast<int>(m_listItem.size());
     auto place = m_listItem.end();
-    if (m_groups[item.m_iGroupType].count >= MAX_GROUP_MESSAGES - 1 ||
+    if (m_groups[item.m_iGroupType].count >= MAX_GROUP_MESSAGES ||
         !MyOlderThanAll(item.m_iGroupType, item.m_tTime)) {
         int position = 0;
         int placePosition = -1;
@@ -286,12 +423,13 @@ int CTextMessageModel::MyInsertItem(ItemData item)
         }
         result = placePosition >= 0 ? placePosition : static_cast<int>(m_listItem.size());
     }
-    ItemData* copy = new ItemData(std::move(item));
-    m_listItem.insert(place, copy);
-    MyIndexAdd(*copy);
-    m_pLastInserted = copy;
-    if (copy->IsUnreadInbox()) {
-        MyAddUnRead(copy->m_strToUserName, 1);
+    ItemData* kept = copy.get();
+    m_listItem.insert(place, kept);
+    copy.release();
+    MyIndexAdd(*kept);
+    m_pLastInserted = kept;
+    if (kept->IsUnreadInbox()) {
+        MyAddUnRead(kept->m_strToUserName, 1);
     }
     return result;
 }
@@ -323,7 +461,7 @@ std::list<CTextMessageModel::ItemData*>::iterator CTextMessageModel::MyErase(std
 
 int CTextMessageModel::AddDetailMessage(const ItemData& item)
 {
-    const int result = MyInsertItem(item);
+    const int result = MyInsertItem(std::unique_ptr<ItemData>(new ItemData(item)));
     if (result < 0) {
         return result;
     }
@@ -725,8 +863,16 @@ bool CTextMessageModel::MyLoadConfigFile()
         }
         return false;
     }
+    // Blanks written as references at the end of a value: see StoredText.
+    // That parse reads the bytes as they are, before the one below parses
+    // them in place.
+    pugi::xml_document written;
+    const bool references = bytes.find("&#") != std::string::npos;
+    if (references) {
+        written.load_buffer(bytes.data(), bytes.size(), kWrittenParseOptions);
+    }
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), kParseOptions);
+    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(&bytes[0], bytes.size(), kParseOptions);
     const pugi::xml_node unfinished = parsed ? pugi::xml_node() : UnfinishedElement(doc, parsed);
     if (!parsed) {
         // What parsed before the error is taken in; the file itself is kept
@@ -735,11 +881,6 @@ bool CTextMessageModel::MyLoadConfigFile()
         app_log(kLogModule, APP_LOG_WARNING,
                 "Text message: %s does not load whole (%s at byte %td); kept aside at the first save\n",
                 filePath().c_str(), parsed.description(), parsed.offset);
-    }
-    // Blanks written as references at the end of a value: see StoredText.
-    pugi::xml_document written;
-    if (bytes.find("&#") != std::string::npos) {
-        written.load_buffer(bytes.data(), bytes.size(), kWrittenParseOptions);
     }
     pugi::xml_node root = doc.child("root_message");
     pugi::xml_node first = root.child("item");
@@ -754,25 +895,13 @@ bool CTextMessageModel::MyLoadConfigFile()
         if (node.type() != pugi::node_element) {
             continue;
         }
-        // The attributes stand in this order in a saved file; the hints make
-        // each lookup start where the last one ended.
-        pugi::xml_attribute hint = node.first_attribute();
-        pugi::xml_attribute writtenHint = writtenNode.first_attribute();
-        const auto text = [&](const char* name) {
-            const pugi::xml_attribute attr = node.attribute(name, hint);
-            return StoredText(attr, writtenNode.attribute(name, writtenHint));
-        };
-        ItemData item;
-        item.m_strFromName = text("from_name");
-        item.m_strFromUserName = text("from_user_name");
-        item.m_strFromServer = text("from_server");
-        item.m_strToName = text("to_name");
-        item.m_strToUserName = text("to_user_name");
-        item.m_strToServer = text("to_server");
-        item.m_strText = text("text");
-        item.m_tTime = node.attribute("time", hint).as_int(0);
-        item.m_iGroupType = node.attribute("group_type", hint).as_int(0);
-        item.m_eStatusType = node.attribute("status_type", hint).as_int(0);
+        std::unique_ptr<ItemData> item(new ItemData);
+        const char* values[kItemAttributes] = {};
+        if (!references && ItemValues(node, values)) {
+            ReadItem(node, values, item.get());
+        } else {
+            ReadItem(node, writtenNode, item.get());
+        }
         if (MyInsertItem(std::move(item)) >= 0) {
             ++accepted;
         } else {

@@ -8,6 +8,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "Setting/TextMessage/TextMessageData.h"
@@ -101,7 +102,9 @@ public:
 private:
     void MyInit();
     void MyFinal();
-    int MyInsertItem(ItemData item);
+    // Takes the message over; -1 (and the message dropped) for a group or
+    // status it does not know.
+    int MyInsertItem(std::unique_ptr<ItemData> item);
     // The message at a position of a group; end() when none.
     std::list<ItemData*>::iterator MyFind(int groupType, int index);
     std::list<ItemData*>::const_iterator MyFind(int groupType, int index) const;
