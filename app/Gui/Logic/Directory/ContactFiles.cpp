@@ -374,14 +374,8 @@ void FileText::AddGroup(const CContactGeneralModel::GroupData& group)
 void FileText::AddContact(const CContactGeneralModel::ItemData& item)
 {
     m_bEmpty = false;
-    std::string ring;
-    if (!item.m_strRing.empty()) {
-        ring = ShownPath(item.m_strRing, PHFILE_RING);
-    }
-    std::string photo;
-    if (!item.m_strDefaultPhoto.empty()) {
-        photo = ShownPath(item.m_strDefaultPhoto, PHFILE_CONTACT_IMAGE);
-    }
+    const std::string ring = ShownPath(item.m_strRing, PHFILE_RING);
+    const std::string photo = ShownPath(item.m_strDefaultPhoto, PHFILE_CONTACT_IMAGE);
     char* out = MyRoom(256 + 3 * kNumberRoom + EscapedRoom(item.m_strDisplayName) +
                        EscapedRoom(item.m_strOfficeNumber) + EscapedRoom(item.m_strMobileNumber) +
                        EscapedRoom(item.m_strOtherNumber) + EscapedRoom(ring) + EscapedRoom(photo) +
