@@ -160,18 +160,11 @@ bool IsStoredText(const std::string& text)
     return !blank || text.empty();
 }
 
-void MakeStoredText(std::string& text)
-{
-    if (!IsStoredText(text)) {
-        text = StoredText(text);
-    }
-}
+namespace {
 
-std::string StoredText(const std::string& text)
+// The stored form made anew (of a text not in it).
+std::string Squeezed(const std::string& text)
 {
-    if (IsStoredText(text)) {
-        return text;
-    }
     std::string out;
     out.reserve(text.size());
     bool blank = false;
@@ -187,6 +180,20 @@ std::string StoredText(const std::string& text)
         out.push_back(c);
     }
     return out;
+}
+
+}  // namespace
+
+void MakeStoredText(std::string& text)
+{
+    if (!IsStoredText(text)) {
+        text = Squeezed(text);
+    }
+}
+
+std::string StoredText(const std::string& text)
+{
+    return IsStoredText(text) ? text : Squeezed(text);
 }
 
 ContactGeneralItemData StoredContact(const ContactGeneralItemData& contact)
