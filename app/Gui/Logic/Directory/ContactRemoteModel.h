@@ -25,6 +25,7 @@
 #include "Directory/Remote/ContactRemoteAction.h"
 #include "Directory/Remote/ContactRemoteItems.h"
 #include "Directory/Remote/TinyTree.h"
+#include "Directory/directory_testing.h"  // the test hook the model befriends
 #include "TaskAction/TaskActionCallbackBase.h"
 
 namespace NS_DIRECTORY {
@@ -46,16 +47,6 @@ enum { DIR_REMOTE_NO_NETWORK = -14 };
 
 class CContactRemoteSearchHelper;
 class CContactRemoteSearchAction;
-
-}  // namespace NS_DIRECTORY
-
-namespace directory_testing {
-// The remote phonebook's caller name of number found by walking the whole
-// tree (what the number index must answer alike); empty without a model.
-std::string RemoteNameByNumberWalk(const std::string& number);
-}  // namespace directory_testing
-
-namespace NS_DIRECTORY {
 
 class CContactRemoteModel : public NS_TA::CTaskActionCallbackBase {
 public:
