@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-
 #include "CallLog/CallLogModel.h"
 #include "CommonUnits/commonunits_api.h"
 #include "CommonUnits/commonunits_media.h"
