@@ -68,8 +68,8 @@ int SaveCallLogSwitch()
     return value;
 }
 
-// Steps 4 to 6 of adding a call: the entry of the call, with the names the
-// directory knows (logged).
+// The entry of a call being added, with the names the directory knows
+// (logged).
 void FillEntry(CCallLogModel::ItemData& item, const CallLogAddItemData& data)
 {
     item.m_nType = data.m_nType;
@@ -101,7 +101,6 @@ void FillEntry(CCallLogModel::ItemData& item, const CallLogAddItemData& data)
 
     item.m_strNameIndex = CommonUnits_ToKeyString(item.m_strRemoteDisplayName);
     item.m_bNotify = true;
-
 }
 
 }  // namespace

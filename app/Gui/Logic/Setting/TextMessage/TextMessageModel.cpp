@@ -148,6 +148,13 @@ const char* const kItemAttributeNames[kItemAttributes] = {
     "from_name", "from_user_name", "from_server", "to_name",     "to_user_name",
     "to_server", "text",           "time",        "group_type", "status_type",
 };
+// The fields of a message's text attributes, in the same order.
+std::string CTextMessageModel::ItemData::* const kItemTextFields[kItemTexts] = {
+    &CTextMessageModel::ItemData::m_strFromName,   &CTextMessageModel::ItemData::m_strFromUserName,
+    &CTextMessageModel::ItemData::m_strFromServer, &CTextMessageModel::ItemData::m_strToName,
+    &CTextMessageModel::ItemData::m_strToUserName, &CTextMessageModel::ItemData::m_strToServer,
+    &CTextMessageModel::ItemData::m_strText,
+};
 
 // Whether a name is a given one, compared byte by byte up to its end.
 template <size_t N>
@@ -216,13 +223,9 @@ void ReadItem(pugi::xml_node node, pugi::xml_node written, CTextMessageModel::It
 {
     pugi::xml_attribute hint = node.first_attribute();
     pugi::xml_attribute writtenHint = written.first_attribute();
-    std::string* const texts[kItemTexts] = {
-        &item->m_strFromName, &item->m_strFromUserName, &item->m_strFromServer, &item->m_strToName,
-        &item->m_strToUserName, &item->m_strToServer, &item->m_strText,
-    };
     for (int i = 0; i < kItemTexts; ++i) {
         const pugi::xml_attribute attr = node.attribute(kItemAttributeNames[i], hint);
-        *texts[i] = StoredText(attr, written.attribute(kItemAttributeNames[i], writtenHint));
+        item->*kItemTextFields[i] = StoredText(attr, written.attribute(kItemAttributeNames[i], writtenHint));
     }
     item->m_tTime = node.attribute(kItemAttributeNames[kTime], hint).as_int(0);
     item->m_iGroupType = node.attribute(kItemAttributeNames[kGroupType], hint).as_int(0);
@@ -235,13 +238,9 @@ void ReadItem(pugi::xml_node node, pugi::xml_node written, CTextMessageModel::It
 // reads them.
 void ReadItem(pugi::xml_node node, const char* const (&values)[kItemAttributes], CTextMessageModel::ItemData* item)
 {
-    std::string* const texts[kItemTexts] = {
-        &item->m_strFromName, &item->m_strFromUserName, &item->m_strFromServer, &item->m_strToName,
-        &item->m_strToUserName, &item->m_strToServer, &item->m_strText,
-    };
     for (int i = 0; i < kItemTexts; ++i) {
         if (values[i] != nullptr) {
-            *texts[i] = std::string(values[i]);
+            item->*kItemTextFields[i] = std::string(values[i]);
         }
     }
     int* const numbers[kItemAttributes - kItemTexts] = {&item->m_tTime, &item->m_iGroupType, &item->m_eStatusType};
@@ -818,16 +817,12 @@ bool CTextMessageModel::MySaveConfigFile()
             app_log(kLogModule, APP_LOG_ERR, "Text message: an item could not be added, not saved\n");
             return false;
         }
-        AppendFileAttribute(node, "from_name", item->m_strFromName);
-        AppendFileAttribute(node, "from_user_name", item->m_strFromUserName);
-        AppendFileAttribute(node, "from_server", item->m_strFromServer);
-        AppendFileAttribute(node, "to_name", item->m_strToName);
-        AppendFileAttribute(node, "to_user_name", item->m_strToUserName);
-        AppendFileAttribute(node, "to_server", item->m_strToServer);
-        AppendFileAttribute(node, "text", item->m_strText);
-        node.append_attribute("time") = item->m_tTime;
-        node.append_attribute("group_type") = item->m_iGroupType;
-        node.append_attribute("status_type") = item->m_eStatusType;
+        for (int i = 0; i < kItemTexts; ++i) {
+            AppendFileAttribute(node, kItemAttributeNames[i], item->*kItemTextFields[i]);
+        }
+        node.append_attribute(kItemAttributeNames[kTime]) = item->m_tTime;
+        node.append_attribute(kItemAttributeNames[kGroupType]) = item->m_iGroupType;
+        node.append_attribute(kItemAttributeNames[kStatusType]) = item->m_eStatusType;
     }
     std::ostringstream out;
     doc.save(out, "\t", pugi::format_indent | pugi::format_no_escapes, pugi::encoding_auto);
