@@ -396,21 +396,11 @@ bool readSetting(pugi::xml_node item, std::string_view& section, std::string_vie
         logLineBreak("setting");
         return false;
     }
-    const char* equals = static_cast<const char*>(memchr(raw, '=', length));
-    if (equals == nullptr) {
+    if (memchr(raw, '=', length) == nullptr) {
         app_log(XB_LOG_MODULE, APP_LOG_INFO, "Configuration item dropped: no value in [%s]\n", raw);
         return false;
     }
-    // ScanConfig's split: the section ends at the first dot before the '='.
-    const char* dot = static_cast<const char*>(memchr(raw, '.', static_cast<size_t>(equals - raw)));
-    if (dot == nullptr) {
-        section = std::string_view(raw, length);
-        param = std::string_view(raw, static_cast<size_t>(equals - raw));
-    } else {
-        section = std::string_view(raw, static_cast<size_t>(dot - raw));
-        param = std::string_view(dot + 1, static_cast<size_t>(equals - dot - 1));
-    }
-    value = std::string_view(equals + 1, static_cast<size_t>(raw + length - equals - 1));
+    splitSetting(std::string_view(raw, length), section, param, value);
     section = trimSpaces(section);
     param = trimSpaces(param);
     value = trimSpaces(value);
