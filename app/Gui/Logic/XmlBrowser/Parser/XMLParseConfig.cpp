@@ -250,19 +250,11 @@ ConfigItem* newConfigItem(XBConfigData* pData, int line)
     return item;
 }
 
-// Frees an item that was not appended (the last one made).
-void dropConfigItem(XBConfigData* pData, ConfigItem* item)
-{
-    if (!pData->stItemStore.Unmake(item) && !pData->stItemStore.Owns(item)) {
-        delete item;
-    }
-}
-
 // Appends an item; false (freed, logged) when no node could be made.
 bool appendConfigItem(XBConfigData* pData, ConfigItem* item, int line)
 {
     if (!pData->listConfigItem.push_back(item)) {
-        dropConfigItem(pData, item);
+        pData->stItemStore.Drop(item);
         xbparse::logNullPointer(line);
         return false;
     }
@@ -473,7 +465,7 @@ bool CXMLParseAction::ParseConfigV1(XBConfigData* pData, pugi::xml_node root, XB
         if (breaksLine(item->szPath) || breaksLine(item->szSection) || breaksLine(item->szParam) ||
             breaksLine(item->szValue)) {
             logLineBreak("path, section, parameter or value");
-            dropConfigItem(pData, item);
+            pData->stItemStore.Drop(item);
             continue;
         }
         // The file gives each item a "[ section ]" line and a "name = value"
@@ -482,7 +474,7 @@ bool CXMLParseAction::ParseConfigV1(XBConfigData* pData, pugi::xml_node root, XB
             item->szParam.find('=') != std::string::npos) {
             app_log(XB_LOG_MODULE, APP_LOG_INFO,
                     "Configuration item dropped: '[' or ']' in its section or '=' in its parameter\n");
-            dropConfigItem(pData, item);
+            pData->stItemStore.Drop(item);
             continue;
         }
         if (!appendConfigItem(pData, item, __LINE__)) {
