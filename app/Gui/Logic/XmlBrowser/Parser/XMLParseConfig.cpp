@@ -250,19 +250,11 @@ ConfigItem* newConfigItem(XBConfigData* pData, int line)
     return item;
 }
 
-// Frees an item that was not appended (the last one made).
-void dropConfigItem(XBConfigData* pData, ConfigItem* item)
-{
-    if (!pData->stItemStore.Unmake(item) && !pData->stItemStore.Owns(item)) {
-        delete item;
-    }
-}
-
 // Appends an item; false (freed, logged) when no node could be made.
 bool appendConfigItem(XBConfigData* pData, ConfigItem* item, int line)
 {
     if (!pData->listConfigItem.push_back(item)) {
-        dropConfigItem(pData, item);
+        pData->stItemStore.Drop(item);
         xbparse::logNullPointer(line);
         return false;
     }
@@ -396,21 +388,11 @@ bool readSetting(pugi::xml_node item, std::string_view& section, std::string_vie
         logLineBreak("setting");
         return false;
     }
-    const char* equals = static_cast<const char*>(memchr(raw, '=', length));
-    if (equals == nullptr) {
+    if (memchr(raw, '=', length) == nullptr) {
         app_log(XB_LOG_MODULE, APP_LOG_INFO, "Configuration item dropped: no value in [%s]\n", raw);
         return false;
     }
-    // ScanConfig's split: the section ends at the first dot before the '='.
-    const char* dot = static_cast<const char*>(memchr(raw, '.', static_cast<size_t>(equals - raw)));
-    if (dot == nullptr) {
-        section = std::string_view(raw, length);
-        param = std::string_view(raw, static_cast<size_t>(equals - raw));
-    } else {
-        section = std::string_view(raw, static_cast<size_t>(dot - raw));
-        param = std::string_view(dot + 1, static_cast<size_t>(equals - dot - 1));
-    }
-    value = std::string_view(equals + 1, static_cast<size_t>(raw + length - equals - 1));
+    splitSetting(std::string_view(raw, length), section, param, value);
     section = trimSpaces(section);
     param = trimSpaces(param);
     value = trimSpaces(value);
@@ -483,7 +465,7 @@ bool CXMLParseAction::ParseConfigV1(XBConfigData* pData, pugi::xml_node root, XB
         if (breaksLine(item->szPath) || breaksLine(item->szSection) || breaksLine(item->szParam) ||
             breaksLine(item->szValue)) {
             logLineBreak("path, section, parameter or value");
-            dropConfigItem(pData, item);
+            pData->stItemStore.Drop(item);
             continue;
         }
         // The file gives each item a "[ section ]" line and a "name = value"
@@ -492,7 +474,7 @@ bool CXMLParseAction::ParseConfigV1(XBConfigData* pData, pugi::xml_node root, XB
             item->szParam.find('=') != std::string::npos) {
             app_log(XB_LOG_MODULE, APP_LOG_INFO,
                     "Configuration item dropped: '[' or ']' in its section or '=' in its parameter\n");
-            dropConfigItem(pData, item);
+            pData->stItemStore.Drop(item);
             continue;
         }
         if (!appendConfigItem(pData, item, __LINE__)) {

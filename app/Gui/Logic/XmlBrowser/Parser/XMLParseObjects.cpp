@@ -77,8 +77,10 @@ bool appendItem(KRList<T*>& list, T* item, int line, ItemStore<T>* store = nullp
         return false;
     }
     if (!list.push_back(item)) {
-        if (store == nullptr || (!store->Unmake(item) && !store->Owns(item))) {
+        if (store == nullptr) {
             delete item;
+        } else {
+            store->Drop(item);
         }
         xbparse::logNullPointer(line);
         return false;

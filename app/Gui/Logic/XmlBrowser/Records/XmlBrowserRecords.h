@@ -107,6 +107,15 @@ public:
         --m_nUsed;
         return true;
     }
+    // Frees an item that was not kept: the last one made is given back, a
+    // heap item of its own is deleted, any other item of the store stays
+    // until the store goes.
+    void Drop(T* item)
+    {
+        if (!Unmake(item) && !Owns(item)) {
+            delete item;
+        }
+    }
     // True for an item made in the store.
     bool Owns(const T* item) const
     {
