@@ -51,16 +51,6 @@ Store& S()
     return *s;
 }
 
-std::string trim(const std::string& s)
-{
-    size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) {
-        return "";
-    }
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
-
 std::string_view trimView(std::string_view s)
 {
     const size_t b = s.find_first_not_of(" \t\r");
@@ -68,6 +58,11 @@ std::string_view trimView(std::string_view s)
         return std::string_view();
     }
     return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+std::string trim(const std::string& s)
+{
+    return std::string(trimView(s));
 }
 
 // The factory defaults are read in place: one string for each key and value

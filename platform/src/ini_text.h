@@ -85,13 +85,13 @@ inline bool isBlank(char c)
     return isspace(u) != 0;
 }
 
-// Narrows [b, e) of s to its part without blanks at either end (trim).
-inline void trimRange(const char* s, size_t& b, size_t& e)
+// Narrows [b, e) to its part without blanks at either end (trim).
+inline void trimRange(const char*& b, const char*& e)
 {
-    while (b < e && isBlank(s[b])) {
+    while (b < e && isBlank(*b)) {
         ++b;
     }
-    while (e > b && isBlank(s[e - 1])) {
+    while (e > b && isBlank(e[-1])) {
         --e;
     }
 }
@@ -127,24 +127,14 @@ int forEachLine(const std::string& text, Visit&& visit, int* firstBadLine)
         // starts and its value ends where it does.
         const char* tb = p;
         const char* te = end;
-        while (tb < te && isBlank(*tb)) {
-            ++tb;
-        }
-        while (te > tb && isBlank(te[-1])) {
-            --te;
-        }
+        trimRange(tb, te);
         bool readable = tb == te || *tb == ';' || *tb == '#';
         if (!readable && *tb == '[') {
             const char* const close = static_cast<const char*>(memchr(tb, ']', static_cast<size_t>(te - tb)));
             if (close != nullptr) {
                 const char* nb = tb + 1;
                 const char* ne = close;
-                while (nb < ne && isBlank(*nb)) {
-                    ++nb;
-                }
-                while (ne > nb && isBlank(ne[-1])) {
-                    --ne;
-                }
+                trimRange(nb, ne);
                 current = std::string_view(nb, static_cast<size_t>(ne - nb));
                 line.isSection = true;
                 readable = true;

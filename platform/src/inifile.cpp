@@ -471,9 +471,9 @@ bool iniFile::lastLineBlank(bool& any) const
     if (last == nullptr) {
         return false;
     }
-    size_t b = 0;
-    size_t e = last->size;
-    platform::ini::trimRange(last->data, b, e);
+    const char* b = last->data;
+    const char* e = b + last->size;
+    platform::ini::trimRange(b, e);
     return b == e;
 }
 

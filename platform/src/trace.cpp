@@ -77,13 +77,6 @@ void updateHighestLevelLocked(LogState& s)
     platform::detail::g_logHighestLevel.store(highest, std::memory_order_release);
 }
 
-// False when nothing would see the line: no capture is alive (captures take
-// every line, whatever its level) and no module logs at that level.
-bool lineWanted(int level)
-{
-    return platform::logLineWanted(level);
-}
-
 void maskSecretsLocked(const LogState& s, std::string& text)
 {
     for (const auto& entry : s.secrets) {
@@ -371,7 +364,7 @@ std::string LogCapture::all() const
 void app_log(int module, int level, const char* format, ...)
 {
     // The level first: a line nobody sees is neither formatted nor masked.
-    if (format == nullptr || !lineWanted(level)) {
+    if (format == nullptr || !platform::logLineWanted(level)) {
         return;
     }
     char buffer[2048];
@@ -402,7 +395,7 @@ void qelReportFailedCheck(const char* file, int line, const char* text)
 void qelTrace(int level, const char* format, ...)
 {
     const int logLevel = level <= 3 ? APP_LOG_WARNING : APP_LOG_DEBUG;
-    if (format == nullptr || !lineWanted(logLevel)) {
+    if (format == nullptr || !platform::logLineWanted(logLevel)) {
         return;
     }
     char buffer[2048];
