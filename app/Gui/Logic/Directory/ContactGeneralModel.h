@@ -244,6 +244,8 @@ private:
     void MyResetSearchKeys();
     void MyArmSaveRetry();
 
+    // A contact of a group that is not there joins "All Contacts".
+    void MyKeepInKnownGroup(ItemData& record) const;
     int MyInsertContact(const ItemData& record, bool save);
     int MyInsertContactNoCheckGroup(const ItemData& record, bool save);
     // The same, taking the record over (also one made already).

@@ -172,6 +172,13 @@ int CContactGeneralModel::AddBlackContact(const ContactGeneralItemData& contact)
     return AddContactById(DIR_GROUP_BLACKLIST, contact);
 }
 
+void CContactGeneralModel::MyKeepInKnownGroup(ItemData& record) const
+{
+    if (MyFindGroupById(record.m_nGroupId) == nullptr) {
+        record.m_nGroupId = DIR_GROUP_ALL;
+    }
+}
+
 int CContactGeneralModel::MyInsertContactNoCheckGroup(const ItemData& record, bool save)
 {
     return MyInsertContactNoCheckGroup(ItemData(record), save);
@@ -184,9 +191,7 @@ int CContactGeneralModel::MyInsertContactNoCheckGroup(ItemData&& record, bool sa
 
 int CContactGeneralModel::MyInsertContact(std::unique_ptr<ItemData> entry, bool save)
 {
-    if (MyFindGroupById(entry->m_nGroupId) == nullptr) {
-        entry->m_nGroupId = DIR_GROUP_ALL;
-    }
+    MyKeepInKnownGroup(*entry);
     ItemData& record = *entry;
     return MyPlaceContact(record, std::move(entry), save);
 }
@@ -260,9 +265,7 @@ int CContactGeneralModel::MyPlaceContact(ItemData& record, std::unique_ptr<ItemD
 int CContactGeneralModel::MyPlaceSpareContact(ItemList& spare)
 {
     ItemData& record = *spare.front();
-    if (MyFindGroupById(record.m_nGroupId) == nullptr) {
-        record.m_nGroupId = DIR_GROUP_ALL;
-    }
+    MyKeepInKnownGroup(record);
     ItemList::iterator place;
     const int counter = MyFindContactPlace(record, place);
     if (counter < 0) {
@@ -280,9 +283,7 @@ int CContactGeneralModel::MyInsertContact(const ItemData& record, bool save)
 
 int CContactGeneralModel::MyInsertContact(ItemData&& record, bool save)
 {
-    if (MyFindGroupById(record.m_nGroupId) == nullptr) {
-        record.m_nGroupId = DIR_GROUP_ALL;
-    }
+    MyKeepInKnownGroup(record);
     return MyInsertContactNoCheckGroup(std::move(record), save);
 }
 

@@ -355,9 +355,7 @@ bool CContactGeneralModel::MyLoadContactFromTaskAction(CContactLocalSaveAction* 
         std::unique_ptr<ItemData> item(new ItemData(loaded));
         // A contact of a group that is not there joins "All Contacts", as
         // on the synchronous load, so that it can be shown and edited.
-        if (MyFindGroupById(item->m_nGroupId) == nullptr) {
-            item->m_nGroupId = DIR_GROUP_ALL;
-        }
+        MyKeepInKnownGroup(*item);
         MyCountIn(*item, 1);
         const std::string* numbers[] = {&item->m_strMobileNumber, &item->m_strOfficeNumber,
                                         &item->m_strOtherNumber};

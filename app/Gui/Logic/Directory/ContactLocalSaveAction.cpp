@@ -33,6 +33,17 @@ void ParseFile(pugi::xml_document& doc, const std::string& path)
     }
 }
 
+// The value of the element's first "display_name" attribute ("" when it has
+// none): the phone writes it first.
+const char* DisplayName(const pugi::xml_node& node)
+{
+    const pugi::xml_attribute first = node.first_attribute();
+    if (first && strcmp(first.name(), "display_name") == 0) {
+        return first.value();
+    }
+    return node.attribute("display_name").value();
+}
+
 // The display names of the contact elements met so far (exact comparison),
 // as they stand in the parsed document. A file in the order of the list
 // (names compared without case, as the phone writes it) needs no table: a
@@ -53,7 +64,7 @@ public:
             } else if (order > 0) {
                 m_bOrdered = false;
                 for (pugi::xml_node met = m_first; met != node; met = met.next_sibling("contact")) {
-                    const char* metName = met.attribute("display_name").value();
+                    const char* metName = DisplayName(met);
                     if (*metName != '\0') {
                         m_set.insert(metName);
                     }
@@ -82,17 +93,6 @@ private:
     std::vector<const char*> m_run;
     std::unordered_set<std::string_view> m_set;
 };
-
-// The value of the element's first "display_name" attribute ("" when it has
-// none): the phone writes it first.
-const char* DisplayName(const pugi::xml_node& node)
-{
-    const pugi::xml_attribute first = node.first_attribute();
-    if (first && strcmp(first.name(), "display_name") == 0) {
-        return first.value();
-    }
-    return node.attribute("display_name").value();
-}
 
 }  // namespace
 
