@@ -455,7 +455,11 @@ TEST_F(BSCallLogTest, TwoListsBackToBackEachKeepTheirAnswer)
     EXPECT_THAT(Lines(received), ElementsAre("In/2"));
 }
 
-TEST(BSCallLogTimeTest, ZoneOffsetsAreApplied)
+// The conversions read stored settings (the date format): each test starts
+// from a fresh root, whatever ran before it.
+class BSCallLogTimeTest : public phonetest::RootedTest {};
+
+TEST_F(BSCallLogTimeTest, ZoneOffsetsAreApplied)
 {
     struct Case {
         const char* text;
@@ -569,7 +573,7 @@ std::vector<std::string> OddTimes()
     return texts;
 }
 
-TEST(BSCallLogTimeTest, ConversionReadsAsTheLibraryReadersDo)
+TEST_F(BSCallLogTimeTest, ConversionReadsAsTheLibraryReadersDo)
 {
     for (const std::string& text : OddTimes()) {
         for (bool seconds : {true, false}) {
